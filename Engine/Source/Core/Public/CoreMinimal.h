@@ -1,0 +1,16 @@
+#pragma once
+
+// The umbrella of core types that every engine and game header starts with.
+// Each area adds its headers in its own block.
+
+#include "CoreTypes.h"
+
+// Templates and containers
+
+// Strings, names and text
+
+// Math
+
+// Misc: GUIDs, time, paths, files, command line
+
+// Delegates, logging, tasks

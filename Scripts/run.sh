@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the application and starts it; arguments go to the application.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./Scripts/setup.sh
+BUILD_DIR=${HALVORIN_BUILD_DIR:-Build/Release}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$BUILD_DIR" --target Halvorin
+exec "$BUILD_DIR/Programs/Halvorin/Halvorin" "$@"

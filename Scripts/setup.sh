@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the build, the tests and the application need.
+# Idempotent: packages already present are left alone, so a second run does nothing.
+set -euo pipefail
+
+PACKAGES=(
+	build-essential
+	cmake
+	ninja-build
+	ccache
+	pkg-config
+	python3
+	googletest
+	libgtest-dev
+	libgmock-dev
+	libbenchmark-dev
+	libssl-dev
+)
+
+missing=()
+for package in "${PACKAGES[@]}"; do
+	if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+		missing+=("$package")
+	fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+	exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+	SUDO=()
+elif command -v sudo >/dev/null 2>&1; then
+	SUDO=(sudo)
+else
+	echo "setup.sh: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+	exit 1
+fi
+
+echo "setup.sh: installing ${missing[*]}"
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+"${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -15,6 +15,14 @@ PACKAGES=(
 	libgmock-dev
 	libbenchmark-dev
 	libssl-dev
+	nlohmann-json3-dev
+	libcurl4-openssl-dev
+	libcpp-httplib-dev
+	libpng-dev
+	libjpeg-dev
+	libstb-dev
+	libtinyexr-dev
+	zlib1g-dev
 )
 
 missing=()

@@ -8,6 +8,10 @@
 // Templates and containers
 
 // Strings, names and text
+#include "Misc/Char.h"
+#include "Misc/CString.h"
+#include "Containers/UnrealString.h"
+#include "Containers/StringConv.h"
 
 // Math
 

@@ -6,6 +6,24 @@
 #include "CoreTypes.h"
 
 // Templates and containers
+#include "Templates/UnrealTypeTraits.h"
+#include "Templates/UnrealTemplate.h"
+#include "Templates/TypeHash.h"
+#include "Templates/Less.h"
+#include "Templates/Greater.h"
+#include "Templates/Invoke.h"
+#include "Templates/Sorting.h"
+#include "Containers/ContainerAllocationPolicies.h"
+#include "Containers/ContainersFwd.h"
+#include "Containers/ArrayView.h"
+#include "Containers/Array.h"
+#include "Templates/Tuple.h"
+#include "Containers/Set.h"
+#include "Containers/Map.h"
+#include "Misc/Optional.h"
+#include "Templates/SharedPointer.h"
+#include "Templates/UniquePtr.h"
+#include "Templates/Function.h"
 
 // Strings, names and text
 #include "Misc/Char.h"

@@ -569,3 +569,16 @@ TEST(String, PrintsReadablyInTestFailures)
 	EXPECT_EQ(Stream.str(), "\"\xC3\x87"
 							"ay\"");
 }
+
+TEST(String, FormatOrderedAndNamed)
+{
+	const FString Path(TEXT("Saved"));
+	EXPECT_TRUE(FString::Format(TEXT("{0}/{1}.sav, {2} {3} {0}"), {Path, TEXT("Slot"), 3, 1.5}).Equals(TEXT("Saved/Slot.sav, 3 1.500000 Saved")));
+	EXPECT_TRUE(FString::Format(TEXT("{1}{5}`{0`}{x}{"), {TEXT("a"), TEXT("b")}).Equals(TEXT("b{5}{0}{x}{")));
+
+	FStringFormatNamedArguments Named;
+	Named.Add(TEXT("Room"), FString(TEXT("Hall")));
+	Named.Add(TEXT("Count"), int64(-2));
+	EXPECT_TRUE(FString::Format(TEXT("{room}={Count}, {Missing}"), Named).Equals(TEXT("Hall=-2, {Missing}")));
+	EXPECT_TRUE(FString::Format(TEXT(""), Named).IsEmpty());
+}

@@ -30,6 +30,11 @@
 #include "Misc/CString.h"
 #include "Containers/UnrealString.h"
 #include "Containers/StringConv.h"
+#include "Containers/StringFormatArg.h"
+#include "UObject/NameTypes.h"
+#include "Internationalization/Culture.h"
+#include "Internationalization/Internationalization.h"
+#include "Internationalization/Text.h"
 
 // Math
 

@@ -31,6 +31,11 @@ enum Type
 }
 
 class FString;
+struct FStringFormatArg;
+
+// FString::Format's arguments; Containers/StringFormatArg.h defines the argument type.
+using FStringFormatNamedArguments = TMap<FString, FStringFormatArg>;
+using FStringFormatOrderedArguments = TArray<FStringFormatArg>;
 
 namespace UE::Core::Private
 {
@@ -373,6 +378,13 @@ public:
 			return UE::Core::Private::FormatPrintf(Format, Packed, static_cast<int32>(sizeof...(ArgTypes)));
 		}
 	}
+
+	/**
+	 * "{0}" takes the ordered arguments and "{Name}" the named ones (names ignore ASCII case); "`{" and "`}"
+	 * write literal braces. A placeholder without an argument stays as written.
+	 */
+	static FString Format(const TCHAR* InFormatString, const FStringFormatOrderedArguments& InOrderedArguments);
+	static FString Format(const TCHAR* InFormatString, const FStringFormatNamedArguments& InNamedArguments);
 
 private:
 	FString& PathAppend(const TCHAR* Str, int32 Count);

@@ -96,3 +96,25 @@ TEST(ImageResize, FitWithinKeepsAspectRatio)
 		EXPECT_EQ(Height, Case.Height) << Case.SrcWidth << " x " << Case.SrcHeight;
 	}
 }
+
+TEST(ImageResize, ColourArraysResizeAsWholePixels)
+{
+	// Any four-byte colour type works; FColor is one.
+	struct FTestColor
+	{
+		uint8 B, G, R, A;
+	};
+	TArray<FTestColor> Src;
+	Src.Add({ 0, 0, 0, 0 });
+	Src.Add({ 100, 50, 20, 200 });
+	TArray<FTestColor> Dst;
+	ASSERT_TRUE(FImageResize::ResizeColors(2, 1, Src, 1, 1, Dst));
+	ASSERT_EQ(Dst.Num(), 1);
+	EXPECT_EQ(Dst[0].B, 50);
+	EXPECT_EQ(Dst[0].G, 25);
+	EXPECT_EQ(Dst[0].R, 10);
+	EXPECT_EQ(Dst[0].A, 100);
+	// The array must hold exactly the stated source size.
+	EXPECT_FALSE(FImageResize::ResizeColors(3, 1, Src, 1, 1, Dst));
+	EXPECT_EQ(Dst.Num(), 0);
+}

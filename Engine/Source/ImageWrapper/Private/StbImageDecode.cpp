@@ -16,8 +16,9 @@
 #pragma GCC diagnostic ignored "-Wimplicit-fallthrough"
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+// Optimised builds inline stb_image's reader into the function below, where its warnings would surface; they stay off to the end.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <stb/stb_image.h>
-#pragma GCC diagnostic pop
 
 static_assert(STBI_MAX_DIMENSIONS == FImageWrapperLimits::MaxDimension, "stb_image's own limit must match the module's");
 
@@ -49,3 +50,5 @@ namespace ImageWrapperPrivate
 		return true;
 	}
 }
+
+#pragma GCC diagnostic pop

@@ -16,6 +16,25 @@ public:
 	// The same on raw buffers the caller owns; Dst must hold DstWidth * DstHeight * 4 bytes and must not overlap Src.
 	static bool ResizeBGRA8(const uint8* Src, int32 SrcWidth, int32 SrcHeight, uint8* Dst, int32 DstWidth, int32 DstHeight);
 
+	// For arrays of four-byte colours such as FColor, in the argument order of FImageUtils::ImageResize. Src must hold SrcWidth * SrcHeight entries.
+	template<typename ColorType>
+	static bool ResizeColors(int32 SrcWidth, int32 SrcHeight, const TArray<ColorType>& Src, int32 DstWidth, int32 DstHeight, TArray<ColorType>& Dst)
+	{
+		static_assert(sizeof(ColorType) == 4, "ResizeColors takes four 8-bit channels per pixel");
+		Dst.Empty();
+		if (SrcWidth <= 0 || SrcHeight <= 0 || int64(Src.Num()) != int64(SrcWidth) * SrcHeight || DstWidth <= 0 || DstHeight <= 0 || int64(DstWidth) * DstHeight > int64(0x1FFFFFFF))
+		{
+			return false;
+		}
+		Dst.SetNumUninitialized(DstWidth * DstHeight);
+		if (!ResizeBGRA8(reinterpret_cast<const uint8*>(Src.GetData()), SrcWidth, SrcHeight, reinterpret_cast<uint8*>(Dst.GetData()), DstWidth, DstHeight))
+		{
+			Dst.Empty();
+			return false;
+		}
+		return true;
+	}
+
 	// Largest size with the source's aspect ratio that fits MaxWidth x MaxHeight (never enlarges; never below 1 x 1).
 	static void FitWithin(int32 SrcWidth, int32 SrcHeight, int32 MaxWidth, int32 MaxHeight, int32& OutWidth, int32& OutHeight);
 };

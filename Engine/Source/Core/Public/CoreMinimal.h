@@ -24,6 +24,9 @@
 #include "Templates/SharedPointer.h"
 #include "Templates/UniquePtr.h"
 #include "Templates/Function.h"
+#include "Misc/EnumClassFlags.h"
+#include "HAL/UnrealMemory.h"
+#include "Containers/EnumAsByte.h"
 
 // Strings, names and text
 #include "Misc/Char.h"

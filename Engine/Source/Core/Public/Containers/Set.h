@@ -738,8 +738,13 @@ private:
 		return INDEX_NONE;
 	}
 
+	// Integer keys hash to themselves, so the bits are spread before masking: keys that are multiples
+	// of a power of two would otherwise share a bucket.
 	FORCEINLINE int32 BucketOf(uint32 Hash) const
 	{
+		Hash ^= Hash >> 16;
+		Hash *= 0x45d9f3bu;
+		Hash ^= Hash >> 16;
 		return (int32)(Hash & (uint32)(Buckets.Num() - 1));
 	}
 

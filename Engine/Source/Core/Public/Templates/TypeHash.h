@@ -32,10 +32,14 @@ FORCEINLINE constexpr uint32 HashCombineFast(uint32 A, uint32 B)
 
 FORCEINLINE uint32 PointerHash(const void* Key)
 {
-	const UPTRINT Value = reinterpret_cast<UPTRINT>(Key);
-	// The low bits of heap addresses are mostly zero.
-	const uint64 Shifted = (uint64)Value >> 4;
-	return (uint32)Shifted ^ (uint32)(Shifted >> 32) * 23u;
+	// Neighbouring small objects differ only in a few low bits, so every bit is mixed in.
+	uint64 Value = (uint64)reinterpret_cast<UPTRINT>(Key);
+	Value ^= Value >> 33;
+	Value *= 0xff51afd7ed558ccdull;
+	Value ^= Value >> 33;
+	Value *= 0xc4ceb9fe1a85ec53ull;
+	Value ^= Value >> 33;
+	return (uint32)Value;
 }
 
 FORCEINLINE uint32 PointerHash(const void* Key, uint32 C)

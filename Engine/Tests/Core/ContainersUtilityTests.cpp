@@ -1,5 +1,6 @@
 #include "CoreMinimal.h"
 #include "Containers/StaticArray.h"
+#include "Misc/TVariant.h"
 
 #include <gtest/gtest.h>
 
@@ -98,4 +99,36 @@ TEST(ContainersUtility, MemoryHelpersAndSmallContainers)
 	EXPECT_EQ(Fixed.Num(), 3);
 	EXPECT_EQ(Fixed[0] + Fixed[1] + Fixed[2], 17);
 	EXPECT_DEATH(Fixed[3] = 0, "Assertion failed");
+}
+
+TEST(ContainersVariant, HoldsOneAlternativeAtATime)
+{
+	TVariant<FEmptyVariantState, int32, FString> Variant;
+	EXPECT_TRUE(Variant.IsType<FEmptyVariantState>());
+	Variant.Set<FString>(TEXT("oak"));
+	EXPECT_TRUE(Variant.IsType<FString>());
+	EXPECT_EQ(Variant.Get<FString>(), TEXT("oak"));
+	EXPECT_EQ(Variant.TryGet<int32>(), nullptr);
+	Variant.Emplace<int32>(4);
+	ASSERT_NE(Variant.TryGet<int32>(), nullptr);
+	EXPECT_EQ(*Variant.TryGet<int32>(), 4);
+	EXPECT_EQ(Variant.GetIndex(), (SIZE_T)1);
+	EXPECT_EQ((TVariant<FEmptyVariantState, int32, FString>::IndexOfType<FString>()), (SIZE_T)2);
+
+	const int32 Doubled = Visit([](const auto& Value) -> int32
+	{
+		if constexpr (std::is_same_v<std::decay_t<decltype(Value)>, int32>)
+		{
+			return Value * 2;
+		}
+		else
+		{
+			return -1;
+		}
+	}, Variant);
+	EXPECT_EQ(Doubled, 8);
+
+	TVariant<int32, FString> InPlace(TInPlaceType<FString>(), TEXT("x"));
+	EXPECT_EQ(InPlace.Get<FString>(), TEXT("x"));
+	EXPECT_DEATH(InPlace.Get<int32>(), "Assertion failed");
 }

@@ -35,6 +35,15 @@ TEST(BmpTgaImageWrapper, DecodesExactPixelsInBothRowOrders)
 	}
 }
 
+TEST(BmpTgaImageWrapper, PaletteBitmapLooksUpEveryIndex)
+{
+	const std::vector<uint8> Expected = {
+		255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,
+		10, 20, 30, 255, 10, 20, 30, 255, 255, 0, 0, 255,
+	};
+	EXPECT_EQ(Decode(EImageFormat::BMP, LoadFixture("palette8_3x2.bmp"), ERGBFormat::RGBA, 8), Expected);
+}
+
 TEST(BmpTgaImageWrapper, RunLengthTargaExpandsPackets)
 {
 	// One bottom-up row: a run of two red pixels, then a raw blue one.

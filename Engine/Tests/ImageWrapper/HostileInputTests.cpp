@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <random>
 #include <string>
 
 #include <jpeglib.h>
@@ -269,6 +270,9 @@ namespace
 			{ EImageFormat::PNG, "rgb_2x2.png" },
 			{ EImageFormat::PNG, "rgba16_2x2.png" },
 			{ EImageFormat::PNG, "palette_2x2.png" },
+			{ EImageFormat::PNG, "interlaced_5x5.png" },
+			{ EImageFormat::PNG, "gray1_10x1.png" },
+			{ EImageFormat::BMP, "palette8_3x2.bmp" },
 			{ EImageFormat::BMP, "bgr24_3x2.bmp" },
 			{ EImageFormat::BMP, "bgra32_3x2_topdown.bmp" },
 			{ EImageFormat::TGA, "rgba_3x2.tga" },
@@ -415,6 +419,29 @@ TEST(HostileImageInput, EveryCorruptedByteOfEveryFixtureIsHandled)
 				Damaged[Offset] = uint8(Change == 0x80 || Change == 0x01 ? Damaged[Offset] ^ Change : Change);
 				DecodeDamaged(Fixture.Format, Damaged, Fixture.Name + " byte " + std::to_string(Offset) + " changed by " + std::to_string(Change));
 			}
+		}
+	}
+}
+
+TEST(HostileImageInput, SeededMultiByteDamageIsHandled)
+{
+	// Several bytes at once reach states single-byte damage cannot, such as a consistent-looking but wrong header.
+	std::mt19937 Random(20261221);
+	for (const FFixture& Fixture : AllFixtures())
+	{
+		for (int32 Round = 0; Round < 300; ++Round)
+		{
+			std::vector<uint8> Damaged = Fixture.Bytes;
+			const int32 Changes = 1 + int32(Random() % 6);
+			for (int32 Change = 0; Change < Changes; ++Change)
+			{
+				Damaged[Random() % Damaged.size()] = uint8(Random());
+			}
+			if (Random() % 4 == 0)
+			{
+				Damaged.resize(Random() % Damaged.size());
+			}
+			DecodeDamaged(Fixture.Format, Damaged, Fixture.Name + " round " + std::to_string(Round));
 		}
 	}
 }

@@ -53,6 +53,22 @@ TEST(PngImageWrapper, DecodesEveryColourTypeToExactPixels)
 	}
 }
 
+TEST(PngImageWrapper, InterlacedAndLowBitDepthFilesDecode)
+{
+	std::vector<uint8> Interlaced;
+	for (int32 Y = 0; Y < 5; ++Y)
+	{
+		for (int32 X = 0; X < 5; ++X)
+		{
+			Interlaced.insert(Interlaced.end(), { uint8(X * 50), uint8(Y * 50), uint8((X + Y) * 20), uint8(255 - X * Y) });
+		}
+	}
+	EXPECT_EQ(Decode(EImageFormat::PNG, LoadFixture("interlaced_5x5.png"), ERGBFormat::RGBA, 8), Interlaced);
+
+	// One bit per pixel scales to full black and white.
+	EXPECT_EQ(Decode(EImageFormat::PNG, LoadFixture("gray1_10x1.png"), ERGBFormat::Gray, 8), (std::vector<uint8> { 255, 0, 255, 255, 0, 0, 0, 255, 0, 255 }));
+}
+
 TEST(PngImageWrapper, SixteenBitSamplesKeepFullPrecisionInNativeOrder)
 {
 	const std::vector<uint8> File = LoadFixture("rgba16_2x2.png");

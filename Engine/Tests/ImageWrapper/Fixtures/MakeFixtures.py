@@ -57,6 +57,24 @@ palette = png_chunk(b"PLTE", bytes([255, 0, 0, 0, 255, 0, 0, 0, 255]))
 transparency = png_chunk(b"tRNS", bytes([255, 128]))
 write("palette_2x2.png", png(2, 2, 8, 3, [bytes([0, 1]), bytes([2, 0])], [palette, transparency]))
 
+# Adam7 interlacing: seven reduced images, each filtered and stored one after the other in the same zlib stream.
+def png_interlaced(width, height, pixels):
+    passes = [(0, 0, 8, 8), (4, 0, 8, 8), (0, 4, 4, 8), (2, 0, 4, 4), (0, 2, 2, 4), (1, 0, 2, 2), (0, 1, 1, 2)]
+    raw = b""
+    for x0, y0, dx, dy in passes:
+        for y in range(y0, height, dy):
+            row = bytes(v for x in range(x0, width, dx) for v in pixels[y][x])
+            if row:
+                raw += b"\0" + row
+    ihdr = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 1)
+    return b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) + png_chunk(b"IDAT", zlib.compress(raw, 9)) + png_chunk(b"IEND", b"")
+
+
+INTERLACED_5X5 = [[(x * 50, y * 50, (x + y) * 20, 255 - x * y) for x in range(5)] for y in range(5)]
+write("interlaced_5x5.png", png_interlaced(5, 5, INTERLACED_5X5))
+# One bit per pixel: 10110001 then 01 padded.
+write("gray1_10x1.png", png(10, 1, 1, 0, [bytes([0b10110001, 0b01000000])]))
+
 # BMP ------------------------------------------------------------------------------------------------------------
 
 def bmp(width, height, bpp, rows_top_down, top_down):
@@ -71,6 +89,18 @@ def bmp(width, height, bpp, rows_top_down, top_down):
 
 write("bgr24_3x2.bmp", bmp(3, 2, 24, [bytes(v for p in row for v in (p[2], p[1], p[0])) for row in RGBA_3X2], False))
 write("bgra32_3x2_topdown.bmp", bmp(3, 2, 32, [bytes(v for p in row for v in (p[2], p[1], p[0], p[3])) for row in RGBA_3X2], True))
+
+# 8-bit palette: a 40-byte header, then four BGRX palette entries, then one index per pixel.
+def bmp_palette(width, height, palette, rows_top_down):
+    row_bytes = ((width * 8 + 31) // 32) * 4
+    pixels = b"".join(bytes(row) + b"\0" * (row_bytes - len(row)) for row in reversed(rows_top_down))
+    colours = b"".join(bytes((b, g, r, 0)) for r, g, b in palette)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(pixels), 2835, 2835, len(palette), 0)
+    offset = 14 + len(info) + len(colours)
+    return b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + info + colours + pixels
+
+
+write("palette8_3x2.bmp", bmp_palette(3, 2, [(255, 0, 0), (0, 255, 0), (0, 0, 255), (10, 20, 30)], [[0, 1, 2], [3, 3, 0]]))
 
 # TGA ------------------------------------------------------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace
 {
@@ -88,6 +89,8 @@ TEST(StringPrintf, StringArguments)
 	TCHAR Buffer[8] = {'b', 'u', 'f', 0};
 	EXPECT_PRINTF("buf", TEXT("%s"), Buffer);
 	EXPECT_PRINTF("", TEXT("%s"), TEXT(""));
+	EXPECT_PRINTF("x|y", TEXT("%s|%s"), TEXT('x'), 'y');
+	EXPECT_PRINTF("std ş", TEXT("%s %s"), std::string("std"), std::u16string(u"ş"));
 	EXPECT_PRINTF("no args", TEXT("no args"));
 	EXPECT_TRUE(FString::Printf(nullptr).IsEmpty());
 }

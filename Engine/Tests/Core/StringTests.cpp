@@ -11,6 +11,12 @@
 
 namespace
 {
+template <typename A, typename B>
+constexpr bool CanAdd = requires(A Lhs, B Rhs)
+{
+	Lhs + Rhs;
+};
+
 FString Describe(const TArray<FString>& Parts)
 {
 	FString Result;
@@ -104,6 +110,14 @@ TEST(String, AppendingAndConcatenation)
 	EXPECT_TRUE((FString(TEXT("a")) + TEXT("b") + TEXT('c') + FString(TEXT("d"))).Equals(TEXT("abcd")));
 	EXPECT_TRUE((TEXT("x") + FString(TEXT("y"))).Equals(TEXT("xy")));
 	EXPECT_TRUE((TEXT('x') + FString(TEXT("y"))).Equals(TEXT("xy")));
+	EXPECT_TRUE((FString(TEXT("a")) + 'b').Equals(TEXT("ab")));
+	FString Narrow;
+	Narrow += 'c';
+	Narrow += '\xC3';
+	EXPECT_TRUE(Narrow.Equals(TEXT("c\uFFFD")));
+	// An int is not a character, so FString + 5 cannot append U+0005 by accident.
+	static_assert(!CanAdd<FString, int>);
+	static_assert(CanAdd<FString, TCHAR>);
 
 	// Self-append must not read freed memory.
 	FString Self(TEXT("ab"));

@@ -143,6 +143,7 @@ int64 DoubleToInt64(double Value)
 }
 
 void AppendString(std::u16string& Out, const FConversionSpec& Spec, const FPrintfArg& Arg);
+void AppendCharacter(std::u16string& Out, const FConversionSpec& Spec, const FPrintfArg& Arg);
 
 void AppendPointer(std::u16string& Out, const FConversionSpec& Spec, uint64 Address)
 {
@@ -245,6 +246,11 @@ void AppendString(std::u16string& Out, const FConversionSpec& Spec, const FPrint
 	case FPrintfArg::EKind::Signed:
 	case FPrintfArg::EKind::Unsigned:
 	{
+		if (Arg.bIsCharacter)
+		{
+			AppendCharacter(Out, Spec, Arg);
+			break;
+		}
 		FConversionSpec NumberSpec = Spec;
 		NumberSpec.Precision = -1;
 		NumberSpec.Conversion = 'd';

@@ -276,26 +276,6 @@ FString operator+(const TCHAR* Lhs, const FString& Rhs)
 	return Result;
 }
 
-FString operator+(const FString& Lhs, TCHAR Rhs)
-{
-	FString Result(Lhs);
-	Result.AppendChar(Rhs);
-	return Result;
-}
-
-FString operator+(FString&& Lhs, TCHAR Rhs)
-{
-	Lhs.AppendChar(Rhs);
-	return std::move(Lhs);
-}
-
-FString operator+(TCHAR Lhs, const FString& Rhs)
-{
-	FString Result = FString::Chr(Lhs);
-	Result.Append(Rhs);
-	return Result;
-}
-
 FString& FString::PathAppend(const TCHAR* Str, int32 Count)
 {
 	if (Data.empty())

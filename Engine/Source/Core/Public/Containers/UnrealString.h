@@ -56,6 +56,8 @@ struct FPrintfArg
 	EKind Kind = EKind::Signed;
 	// Byte size of an integer argument, so "%x" of int32(-1) gives "ffffffff" as in C.
 	uint8 IntSize = 8;
+	// A character type, which "%s" writes as the character rather than its code.
+	bool bIsCharacter = false;
 	union
 	{
 		int64 Signed;
@@ -72,6 +74,19 @@ struct FPrintfArg
 
 template <typename T>
 inline constexpr bool TAlwaysFalse = false;
+
+template <typename T>
+inline constexpr bool TIsCharType = std::is_same_v<T, TCHAR> || std::is_same_v<T, ANSICHAR>;
+
+// A narrow character is one byte of UTF-8: only ASCII stands for itself.
+constexpr TCHAR ToWideChar(TCHAR Ch)
+{
+	return Ch;
+}
+constexpr TCHAR ToWideChar(ANSICHAR Ch)
+{
+	return static_cast<uint8>(Ch) < 0x80 ? static_cast<TCHAR>(Ch) : TCHAR(0xFFFD);
+}
 
 template <typename T>
 FPrintfArg MakePrintfArg(const T& Value);
@@ -155,16 +170,42 @@ public:
 
 	FString& operator+=(const FString& Text) { return Append(Text); }
 	FString& operator+=(const TCHAR* Text) { return Append(Text); }
-	FString& operator+=(TCHAR Ch) { return AppendChar(Ch); }
+	// Characters only: an int does not silently become a character.
+	template <typename CharType>
+	requires UE::Core::Private::TIsCharType<CharType>
+		FString& operator+=(CharType Ch)
+	{
+		return AppendChar(UE::Core::Private::ToWideChar(Ch));
+	}
 
 	friend FString operator+(const FString& Lhs, const FString& Rhs);
 	friend FString operator+(FString&& Lhs, const FString& Rhs);
 	friend FString operator+(const FString& Lhs, const TCHAR* Rhs);
 	friend FString operator+(FString&& Lhs, const TCHAR* Rhs);
 	friend FString operator+(const TCHAR* Lhs, const FString& Rhs);
-	friend FString operator+(const FString& Lhs, TCHAR Rhs);
-	friend FString operator+(FString&& Lhs, TCHAR Rhs);
-	friend FString operator+(TCHAR Lhs, const FString& Rhs);
+	template <typename CharType>
+	requires UE::Core::Private::TIsCharType<CharType>
+	friend FString operator+(const FString& Lhs, CharType Rhs)
+	{
+		FString Result(Lhs);
+		Result.AppendChar(UE::Core::Private::ToWideChar(Rhs));
+		return Result;
+	}
+	template <typename CharType>
+	requires UE::Core::Private::TIsCharType<CharType>
+	friend FString operator+(FString&& Lhs, CharType Rhs)
+	{
+		Lhs.AppendChar(UE::Core::Private::ToWideChar(Rhs));
+		return std::move(Lhs);
+	}
+	template <typename CharType>
+	requires UE::Core::Private::TIsCharType<CharType>
+	friend FString operator+(CharType Lhs, const FString& Rhs)
+	{
+		FString Result = Chr(UE::Core::Private::ToWideChar(Lhs));
+		Result.Append(Rhs);
+		return Result;
+	}
 
 	// Path join: exactly one "/" between the parts ("a/" / "/b" is "a/b"); an empty left side gives the right side.
 	FString& operator/=(const FString& Rhs) { return PathAppend(*Rhs, Rhs.Len()); }
@@ -507,6 +548,7 @@ FPrintfArg MakePrintfArg(const T& Value)
 	else if constexpr (std::is_integral_v<DecayedType>)
 	{
 		Arg.IntSize = static_cast<uint8>(sizeof(DecayedType));
+		Arg.bIsCharacter = std::is_same_v<DecayedType, char> || std::is_same_v<DecayedType, char8_t> || std::is_same_v<DecayedType, char16_t> || std::is_same_v<DecayedType, char32_t> || std::is_same_v<DecayedType, wchar_t>;
 		if constexpr (std::is_signed_v<DecayedType>)
 		{
 			Arg.Kind = FPrintfArg::EKind::Signed;
@@ -543,6 +585,16 @@ FPrintfArg MakePrintfArg(const T& Value)
 		Arg.Kind = FPrintfArg::EKind::WideString;
 		Arg.WideString = *Value;
 	}
+	else if constexpr (std::is_same_v<DecayedType, std::string>)
+	{
+		Arg.Kind = FPrintfArg::EKind::AnsiString;
+		Arg.AnsiString = Value.c_str();
+	}
+	else if constexpr (std::is_same_v<DecayedType, std::u16string>)
+	{
+		Arg.Kind = FPrintfArg::EKind::WideString;
+		Arg.WideString = Value.c_str();
+	}
 	else if constexpr (std::is_same_v<DecayedType, std::nullptr_t>)
 	{
 		Arg.Kind = FPrintfArg::EKind::WideString;
@@ -555,7 +607,7 @@ FPrintfArg MakePrintfArg(const T& Value)
 	}
 	else
 	{
-		static_assert(TAlwaysFalse<T>, "FString::Printf takes integers, enums, floating values, const TCHAR* (use *MyString), FString and pointers");
+		static_assert(TAlwaysFalse<T>, "FString::Printf takes integers, enums, floating values, const TCHAR* (use *MyString), FString, std::string and pointers");
 	}
 	return Arg;
 }

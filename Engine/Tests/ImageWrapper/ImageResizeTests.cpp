@@ -51,6 +51,41 @@ TEST(ImageResize, EnlargingInterpolatesBetweenPixelCentres)
 	EXPECT_EQ(ToVector(Out), (std::vector<uint8> { 0, 0, 0, 0, 50, 25, 10, 64, 150, 75, 30, 191, 200, 100, 40, 255 }));
 }
 
+TEST(ImageResize, BothPassOrdersGiveTheSameResult)
+{
+	// Shrinking one axis while enlarging the other runs the passes in the other order; a transposed input must give the transposed output.
+	const int32 Width = 9;
+	const int32 Height = 4;
+	std::vector<uint8> Pixels(size_t(Width) * Height * 4);
+	std::vector<uint8> Transposed(Pixels.size());
+	for (int32 Y = 0; Y < Height; ++Y)
+	{
+		for (int32 X = 0; X < Width; ++X)
+		{
+			for (int32 C = 0; C < 4; ++C)
+			{
+				const uint8 Value = uint8((X * 29 + Y * 71 + C * 13) % 256);
+				Pixels[(size_t(Y) * Width + X) * 4 + C] = Value;
+				Transposed[(size_t(X) * Height + Y) * 4 + C] = Value;
+			}
+		}
+	}
+	TArray<uint8> Wide;
+	TArray<uint8> Tall;
+	ASSERT_TRUE(FImageResize::ResizeBGRA8(Pixels.data(), Width, Height, 3, 10, Wide));
+	ASSERT_TRUE(FImageResize::ResizeBGRA8(Transposed.data(), Height, Width, 10, 3, Tall));
+	for (int32 Y = 0; Y < 10; ++Y)
+	{
+		for (int32 X = 0; X < 3; ++X)
+		{
+			for (int32 C = 0; C < 4; ++C)
+			{
+				EXPECT_NEAR(Wide[(Y * 3 + X) * 4 + C], Tall[(X * 10 + Y) * 4 + C], 1) << X << ", " << Y;
+			}
+		}
+	}
+}
+
 TEST(ImageResize, FlatImagesStayFlatAtAnySize)
 {
 	const std::vector<uint8> Flat(7 * 5 * 4, 123);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -62,6 +63,47 @@ namespace
 	}
 }
 
+namespace
+{
+	// Walks Lines lines of four-channel pixels, resampling each along its length with Taps. Steps and strides are in elements,
+	// so the same loop serves rows (step one pixel) and columns (step one row).
+	template<typename InType, typename OutType>
+	void ResampleLines(const InType* In, size_t InLineStride, size_t InStep, OutType* Out, size_t OutLineStride, size_t OutStep, int32 Lines, const std::vector<FTap>& Taps, const std::vector<float>& Weights)
+	{
+		for (int32 Line = 0; Line < Lines; ++Line)
+		{
+			const InType* InLine = In + size_t(Line) * InLineStride;
+			OutType* OutLine = Out + size_t(Line) * OutLineStride;
+			for (size_t Index = 0; Index < Taps.size(); ++Index)
+			{
+				const FTap& Tap = Taps[Index];
+				float Sum[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
+				for (int32 TapIndex = 0; TapIndex < Tap.Count; ++TapIndex)
+				{
+					const float Weight = Weights[size_t(Tap.WeightOffset + TapIndex)];
+					const InType* Pixel = InLine + size_t(Tap.First + TapIndex) * InStep;
+					for (int32 Channel = 0; Channel < 4; ++Channel)
+					{
+						Sum[Channel] += Weight * float(Pixel[Channel]);
+					}
+				}
+				OutType* Target = OutLine + Index * OutStep;
+				for (int32 Channel = 0; Channel < 4; ++Channel)
+				{
+					if constexpr (std::is_same_v<OutType, uint8>)
+					{
+						Target[Channel] = uint8(std::clamp(Sum[Channel] + 0.5f, 0.0f, 255.0f));
+					}
+					else
+					{
+						Target[Channel] = Sum[Channel];
+					}
+				}
+			}
+		}
+	}
+}
+
 bool FImageResize::ResizeBGRA8(const uint8* Src, int32 SrcWidth, int32 SrcHeight, uint8* Dst, int32 DstWidth, int32 DstHeight)
 {
 	using namespace ImageWrapperPrivate;
@@ -76,52 +118,21 @@ bool FImageResize::ResizeBGRA8(const uint8* Src, int32 SrcWidth, int32 SrcHeight
 	BuildTaps(SrcWidth, DstWidth, ColumnTaps, ColumnWeights);
 	BuildTaps(SrcHeight, DstHeight, RowTaps, RowWeights);
 
-	// Horizontal pass into floats, one source row at a time, then the vertical pass per destination row.
-	std::vector<float> Horizontal(size_t(DstWidth) * size_t(SrcHeight) * 4);
-	for (int32 Y = 0; Y < SrcHeight; ++Y)
+	// Two separable passes through a float image; whichever axis goes first, the intermediate is the smaller of the two orders.
+	const size_t SrcRow = size_t(SrcWidth) * 4;
+	const size_t DstRow = size_t(DstWidth) * 4;
+	std::vector<float> Intermediate;
+	if (size_t(DstWidth) * size_t(SrcHeight) <= size_t(SrcWidth) * size_t(DstHeight))
 	{
-		const uint8* SrcRow = Src + size_t(Y) * size_t(SrcWidth) * 4;
-		float* OutRow = Horizontal.data() + size_t(Y) * size_t(DstWidth) * 4;
-		for (int32 X = 0; X < DstWidth; ++X)
-		{
-			const FTap& Tap = ColumnTaps[size_t(X)];
-			float Sum[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-			for (int32 Index = 0; Index < Tap.Count; ++Index)
-			{
-				const float Weight = ColumnWeights[size_t(Tap.WeightOffset + Index)];
-				const uint8* Pixel = SrcRow + size_t(Tap.First + Index) * 4;
-				for (int32 Channel = 0; Channel < 4; ++Channel)
-				{
-					Sum[Channel] += Weight * Pixel[Channel];
-				}
-			}
-			for (int32 Channel = 0; Channel < 4; ++Channel)
-			{
-				OutRow[X * 4 + Channel] = Sum[Channel];
-			}
-		}
+		Intermediate.resize(DstRow * size_t(SrcHeight));
+		ResampleLines(Src, SrcRow, 4, Intermediate.data(), DstRow, 4, SrcHeight, ColumnTaps, ColumnWeights);
+		ResampleLines(Intermediate.data(), 4, DstRow, Dst, 4, DstRow, DstWidth, RowTaps, RowWeights);
 	}
-	for (int32 Y = 0; Y < DstHeight; ++Y)
+	else
 	{
-		const FTap& Tap = RowTaps[size_t(Y)];
-		uint8* OutRow = Dst + size_t(Y) * size_t(DstWidth) * 4;
-		for (int32 X = 0; X < DstWidth; ++X)
-		{
-			float Sum[4] = { 0.0f, 0.0f, 0.0f, 0.0f };
-			for (int32 Index = 0; Index < Tap.Count; ++Index)
-			{
-				const float Weight = RowWeights[size_t(Tap.WeightOffset + Index)];
-				const float* Pixel = Horizontal.data() + (size_t(Tap.First + Index) * size_t(DstWidth) + size_t(X)) * 4;
-				for (int32 Channel = 0; Channel < 4; ++Channel)
-				{
-					Sum[Channel] += Weight * Pixel[Channel];
-				}
-			}
-			for (int32 Channel = 0; Channel < 4; ++Channel)
-			{
-				OutRow[X * 4 + Channel] = uint8(std::clamp(Sum[Channel] + 0.5f, 0.0f, 255.0f));
-			}
-		}
+		Intermediate.resize(SrcRow * size_t(DstHeight));
+		ResampleLines(Src, 4, SrcRow, Intermediate.data(), 4, SrcRow, SrcWidth, RowTaps, RowWeights);
+		ResampleLines(Intermediate.data(), SrcRow, 4, Dst, DstRow, 4, DstHeight, ColumnTaps, ColumnWeights);
 	}
 	return true;
 }

@@ -683,6 +683,13 @@ public:
 		new (Data + Index) ElementType(MoveTemp(Item));
 	}
 
+	template<typename... ArgsType>
+	ElementType& EmplaceAt_GetRef(int32 Index, ArgsType&&... Args)
+	{
+		EmplaceAt(Index, Forward<ArgsType>(Args)...);
+		return Data[Index];
+	}
+
 	int32 Insert(const ElementType& Item, int32 Index)
 	{
 		EmplaceAt(Index, Item);
@@ -813,6 +820,11 @@ public:
 		RemoveAt(Index, Count, bAllowShrinking ? EAllowShrinking::Yes : EAllowShrinking::No);
 	}
 
+	void RemoveAt(int32 Index, EAllowShrinking AllowShrinking)
+	{
+		RemoveAt(Index, 1, AllowShrinking);
+	}
+
 	void RemoveAtSwap(int32 Index, int32 Count = 1, EAllowShrinking AllowShrinking = EAllowShrinking::Yes)
 	{
 		if (Count == 0)
@@ -831,6 +843,11 @@ public:
 	void RemoveAtSwap(int32 Index, int32 Count, bool bAllowShrinking)
 	{
 		RemoveAtSwap(Index, Count, bAllowShrinking ? EAllowShrinking::Yes : EAllowShrinking::No);
+	}
+
+	void RemoveAtSwap(int32 Index, EAllowShrinking AllowShrinking)
+	{
+		RemoveAtSwap(Index, 1, AllowShrinking);
 	}
 
 	template<typename PredicateType>

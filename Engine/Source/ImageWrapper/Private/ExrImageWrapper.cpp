@@ -65,6 +65,7 @@ namespace
 	{
 		if (Error != nullptr)
 		{
+			LogLibraryMessage(TEXT("tinyexr"), Error);
 			FreeEXRErrorMessage(Error);
 		}
 	}

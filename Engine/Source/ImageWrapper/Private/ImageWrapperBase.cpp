@@ -1,6 +1,10 @@
 #include "ImageWrapperBase.h"
+#include "Containers/StringConv.h"
+#include "IImageWrapperModule.h"
 
 #include <cstring>
+
+DEFINE_LOG_CATEGORY(LogImageWrapper);
 
 bool FImageWrapperBase::SetCompressed(const void* InCompressedData, int64 InCompressedSize)
 {
@@ -13,6 +17,7 @@ bool FImageWrapperBase::SetCompressed(const void* InCompressedData, int64 InComp
 	FImageHeaderInfo Parsed;
 	if (!ParseHeader(Bytes, InCompressedSize, Parsed) || !ImageWrapperPrivate::AreDimensionsAllowed(Parsed.Width, Parsed.Height))
 	{
+		UE_LOG(LogImageWrapper, Verbose, TEXT("Refused %lld bytes as %s: bad signature or header, size over the limits, or less data than the header claims"), InCompressedSize, IImageWrapperModule::Get().GetExtension(GetImageFormat()));
 		return false;
 	}
 	CompressedData.assign(Bytes, Bytes + InCompressedSize);
@@ -122,6 +127,7 @@ bool FImageWrapperBase::EnsureDecoded()
 	{
 		// A corrupt image stays corrupt; do not pay for decoding it again on every GetRaw.
 		bDecodeFailed = true;
+		UE_LOG(LogImageWrapper, Verbose, TEXT("Could not decode the %d x %d %s image: its pixel data is damaged or incomplete"), Header.Width, Header.Height, IImageWrapperModule::Get().GetExtension(GetImageFormat()));
 		return false;
 	}
 	Raw = std::move(Decoded);
@@ -139,6 +145,11 @@ namespace ImageWrapperPrivate
 		// Headers and tables cost a little even for the tiniest image.
 		constexpr int64 Slack = 4096;
 		return RawBytes <= CompressedBytes * MaxRatio + Slack;
+	}
+
+	void LogLibraryMessage(const TCHAR* Library, const char* Message)
+	{
+		UE_LOG(LogImageWrapper, Verbose, TEXT("%s: %s"), Library, *UTF8ToFString(Message ? Message : ""));
 	}
 
 	uint16 ReadBigEndian16(const uint8* Data)

@@ -2,9 +2,13 @@
 
 #include "CoreMinimal.h"
 #include "IImageWrapper.h"
+#include "Logging/LogMacros.h"
 #include "RawImage.h"
 
 #include <vector>
+
+// Refusals and library messages are Verbose: probing unknown data is normal, and callers log failures with their own context.
+DECLARE_LOG_CATEGORY_EXTERN(LogImageWrapper, Log, All);
 
 // What a format reads from a header without decoding pixels.
 struct FImageHeaderInfo
@@ -57,6 +61,9 @@ namespace ImageWrapperPrivate
 	// Deflate, RLE and the like cannot expand their input more than about a thousandfold; a header claiming more raw bytes
 	// than that from the data it has is forged, and is refused before anything is allocated for it.
 	bool IsPlausibleExpansion(int64 RawBytes, int64 CompressedBytes, int64 MaxRatio);
+
+	// Passes a decoding library's own error text to the log.
+	void LogLibraryMessage(const TCHAR* Library, const char* Message);
 
 	uint16 ReadBigEndian16(const uint8* Data);
 	uint32 ReadBigEndian32(const uint8* Data);

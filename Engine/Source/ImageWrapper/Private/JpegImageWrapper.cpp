@@ -30,6 +30,12 @@ namespace
 
 	void OnJpegError(j_common_ptr Info)
 	{
+		if (UE_LOG_ACTIVE(LogImageWrapper, Verbose))
+		{
+			char Message[JMSG_LENGTH_MAX] = {};
+			(*Info->err->format_message)(Info, Message);
+			LogLibraryMessage(TEXT("libjpeg"), Message);
+		}
 		FJpegErrorManager* Errors = reinterpret_cast<FJpegErrorManager*>(Info->err);
 		longjmp(Errors->JumpBuffer, 1);
 	}

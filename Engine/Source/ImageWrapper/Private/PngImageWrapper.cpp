@@ -39,6 +39,7 @@ namespace
 
 	void OnPngError(png_structp Png, png_const_charp Message)
 	{
+		LogLibraryMessage(TEXT("libpng"), Message);
 		png_longjmp(Png, 1);
 	}
 

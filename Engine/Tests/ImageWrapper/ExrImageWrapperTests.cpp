@@ -46,6 +46,19 @@ TEST(ExrImageWrapper, FloatColourWithoutAlphaIsOpaque)
 	EXPECT_EQ(AsFloats(ToVector(Raw)), (std::vector<float> { 1.5f, 2.5f, 3.5f, 1.0f, 1e-3f, 100.0f, 0.0f, 1.0f }));
 }
 
+TEST(ExrImageWrapper, LuminanceOnlyDecodesAsGray)
+{
+	const std::vector<uint8> File = LoadFixture("luminance_2x1_half.exr");
+	TSharedPtr<IImageWrapper> Wrapper = MakeWrapper(EImageFormat::EXR);
+	ASSERT_TRUE(Wrapper->SetCompressed(File.data(), int64(File.size())));
+	EXPECT_EQ(Wrapper->GetFormat(), ERGBFormat::GrayF);
+	TArray<uint8> Raw;
+	ASSERT_TRUE(Wrapper->GetRaw(ERGBFormat::GrayF, 32, Raw));
+	EXPECT_EQ(AsFloats(ToVector(Raw)), (std::vector<float> { 0.25f, 6.0f }));
+	ASSERT_TRUE(Wrapper->GetRaw(ERGBFormat::RGBAF, 32, Raw));
+	EXPECT_EQ(AsFloats(ToVector(Raw)), (std::vector<float> { 0.25f, 0.25f, 0.25f, 1.0f, 6.0f, 6.0f, 6.0f, 1.0f }));
+}
+
 TEST(ExrImageWrapper, EncodeThenDecodeInHalfAndFloat)
 {
 	const int32 Width = 17;

@@ -283,6 +283,7 @@ namespace
 			{ EImageFormat::HDR, "rle_8x2.hdr" },
 			{ EImageFormat::EXR, "rgba_2x2_half.exr" },
 			{ EImageFormat::EXR, "rgb_2x1_float.exr" },
+			{ EImageFormat::EXR, "luminance_2x1_half.exr" },
 		};
 		for (const auto& [Format, Name] : Files)
 		{

@@ -106,6 +106,7 @@ TEST(PngImageWrapper, EncodeThenDecodeReturnsTheSamePixels)
 		{ ERGBFormat::BGRA, 8, 5, 7 },
 		{ ERGBFormat::Gray, 8, 9, 4 },
 		{ ERGBFormat::RGBA, 16, 4, 3 },
+		{ ERGBFormat::BGRA, 16, 3, 3 },
 		{ ERGBFormat::Gray, 16, 2, 5 },
 	};
 	for (const FRoundTrip& Case : Cases)

@@ -215,3 +215,5 @@ EXR_RGBA_2X2 = [
 write("rgba_2x2_half.exr", exr(2, 2, [b"A", b"B", b"G", b"R"], 1, [[(p[3], p[2], p[1], p[0]) for p in row] for row in EXR_RGBA_2X2]))
 # Float colour without alpha: alpha reads as one.
 write("rgb_2x1_float.exr", exr(2, 1, [b"B", b"G", b"R"], 2, [[(3.5, 2.5, 1.5), (0.0, 100.0, 1e-3)]]))
+# Luminance only: decodes to one gray channel.
+write("luminance_2x1_half.exr", exr(2, 1, [b"Y"], 1, [[(0.25,), (6.0,)]]))

@@ -172,6 +172,38 @@ TEST_F(ContainersArray, RemovingByAnElementOfTheSameArrayComparesWithTheOriginal
 	EXPECT_EQ(Array.Num(), 2);
 }
 
+TEST_F(ContainersArray, AssigningFromInsideItsOwnElementsIsSafe)
+{
+	struct FNode
+	{
+		FTracked Value;
+		TArray<FNode> Children;
+	};
+	FNode Root{FTracked(0), {}};
+	Root.Children.Add(FNode{FTracked(1), {}});
+	Root.Children[0].Children.Add(FNode{FTracked(2), {}});
+	Root.Children[0].Children.Add(FNode{FTracked(3), {}});
+
+	// A node taking over its child's children, by copy and by move.
+	Root.Children = Root.Children[0].Children;
+	ASSERT_EQ(Root.Children.Num(), 2);
+	EXPECT_EQ(Root.Children[1].Value.Get(), 3);
+	Root.Children[0].Children.Add(FNode{FTracked(4), {}});
+	Root.Children = MoveTemp(Root.Children[0].Children);
+	ASSERT_EQ(Root.Children.Num(), 1);
+	EXPECT_EQ(Root.Children[0].Value.Get(), 4);
+
+	Root.Children.Add(FNode{FTracked(5), {}});
+	Root.Children[0].Children.Add(FNode{FTracked(6), {}});
+	Root.Children.Append(MoveTemp(Root.Children[0].Children));
+	EXPECT_EQ(Root.Children.Num(), 3);
+	EXPECT_EQ(Root.Children.Last().Value.Get(), 6);
+
+	TArray<FTracked> Flat = MakeTracked({8, 9});
+	Flat.Init(Flat[1], 3);
+	EXPECT_EQ(TrackedValues(Flat), TArray<int32>({9, 9, 9}));
+}
+
 TEST_F(ContainersArray, FindingByValueKeyAndPredicate)
 {
 	TArray<int32> Array = {5, 3, 5, 8};

@@ -332,6 +332,23 @@ TEST_F(ContainersMap, UnusualKeyTypes)
 	EXPECT_EQ(ByDigit.FindRef(3), 2);
 }
 
+TEST_F(ContainersMap, AssigningFromInsideItsOwnValuesIsSafe)
+{
+	struct FTree
+	{
+		FTracked Value;
+		TMap<int32, FTree> Children;
+	};
+	FTree Root;
+	Root.Children.Add(1).Children.Add(2).Value = FTracked(2);
+	Root.Children.FindChecked(1).Children.Add(3).Value = FTracked(3);
+	Root.Children = Root.Children.FindChecked(1).Children;
+	EXPECT_EQ(KeysInOrder(Root.Children), TArray<int32>({2, 3}));
+	Root.Children = MoveTemp(Root.Children.FindChecked(3).Children);
+	EXPECT_TRUE(Root.Children.IsEmpty());
+	EXPECT_EQ(FTracked::NumLive, 1);
+}
+
 TEST_F(ContainersMap, MultiMapKeepsEveryValueInOrder)
 {
 	TMultiMap<FString, int32> Map;

@@ -315,12 +315,14 @@ public:
 		return *this;
 	}
 
+	// Other may live inside one of our own elements (a tree node taking a child's children), so it is
+	// copied before anything of ours is destroyed.
 	TArray& operator=(const TArray& Other)
 	{
 		if (this != &Other)
 		{
-			Reset(Other.ArrayNum);
-			AppendCopies(Other.Data, Other.ArrayNum);
+			TArray Copy(Other);
+			*this = MoveTemp(Copy);
 		}
 		return *this;
 	}
@@ -329,8 +331,8 @@ public:
 		requires(!std::is_same_v<InAllocator, OtherAllocator>)
 	TArray& operator=(const TArray<ElementType, OtherAllocator>& Other)
 	{
-		Reset(Other.Num());
-		AppendCopies(Other.GetData(), Other.Num());
+		TArray Copy(Other.GetData(), Other.Num());
+		*this = MoveTemp(Copy);
 		return *this;
 	}
 
@@ -342,18 +344,12 @@ public:
 		return *this;
 	}
 
+	// Other's storage is taken before ours is released, in case Other lives inside one of our elements.
 	TArray& operator=(TArray&& Other) noexcept
 	{
 		if (this != &Other)
 		{
-			UE::Core::Private::Array::DestructItems(Data, ArrayNum);
-			UE::Core::Private::Array::Deallocate(Data);
-			Data = Other.Data;
-			ArrayNum = Other.ArrayNum;
-			ArrayMax = Other.ArrayMax;
-			Other.Data = nullptr;
-			Other.ArrayNum = 0;
-			Other.ArrayMax = 0;
+			TakeStorage(Other);
 		}
 		return *this;
 	}
@@ -362,14 +358,7 @@ public:
 		requires(!std::is_same_v<InAllocator, OtherAllocator>)
 	TArray& operator=(TArray<ElementType, OtherAllocator>&& Other) noexcept
 	{
-		UE::Core::Private::Array::DestructItems(Data, ArrayNum);
-		UE::Core::Private::Array::Deallocate(Data);
-		Data = Other.Data;
-		ArrayNum = Other.ArrayNum;
-		ArrayMax = Other.ArrayMax;
-		Other.Data = nullptr;
-		Other.ArrayNum = 0;
-		Other.ArrayMax = 0;
+		TakeStorage(Other);
 		return *this;
 	}
 
@@ -518,16 +507,12 @@ public:
 	void Init(const ElementType& Element, int32 Number)
 	{
 		check(Number >= 0);
-		if (IsInArray(&Element))
-		{
-			ElementType Copy(Element);
-			Init(Copy, Number);
-			return;
-		}
+		// Element may belong to what Empty destroys.
+		const ElementType Copy(Element);
 		Empty(Number);
 		for (int32 Index = 0; Index < Number; ++Index)
 		{
-			new (Data + Index) ElementType(Element);
+			new (Data + Index) ElementType(Copy);
 		}
 		ArrayNum = Number;
 	}
@@ -635,10 +620,13 @@ public:
 		{
 			return Append(static_cast<const TArray&>(*this));
 		}
-		Reserve(ArrayNum + Source.Num());
-		UE::Core::Private::Array::RelocateItems(Data + ArrayNum, Source.GetData(), Source.Num());
-		ArrayNum += Source.Num();
+		// Source is emptied before we grow: if it lives inside one of our elements, growing moves it.
+		ElementType* SourceData = Source.Data;
+		const int32 SourceNum = Source.ArrayNum;
 		Source.ArrayNum = 0;
+		Reserve(ArrayNum + SourceNum);
+		UE::Core::Private::Array::RelocateItems(Data + ArrayNum, SourceData, SourceNum);
+		ArrayNum += SourceNum;
 	}
 
 	template<typename OtherElementType, typename OtherSizeType>
@@ -753,10 +741,11 @@ public:
 		{
 			return Insert(static_cast<const TArray&>(*this), Index);
 		}
-		const int32 Count = Items.Num();
-		OpenGap(Index, Count);
-		UE::Core::Private::Array::RelocateItems(Data + Index, Items.GetData(), Count);
+		ElementType* SourceData = Items.Data;
+		const int32 Count = Items.ArrayNum;
 		Items.ArrayNum = 0;
+		OpenGap(Index, Count);
+		UE::Core::Private::Array::RelocateItems(Data + Index, SourceData, Count);
 		return Index;
 	}
 
@@ -907,19 +896,15 @@ public:
 		return RemoveAllSwap(Predicate, bAllowShrinking ? EAllowShrinking::Yes : EAllowShrinking::No);
 	}
 
+	// Every element is compared before any is removed: Item may be one of them, or live inside one.
 	int32 Remove(const ElementType& Item)
 	{
-		if (!IsInArray(&Item))
+		const int32 First = Find(Item);
+		if (First == INDEX_NONE)
 		{
-			return RemoveAll([&Item](const ElementType& Element) { return Element == Item; });
+			return 0;
 		}
-		// Item lives in this array and would be moved or destroyed while the others are compared with it.
-		TArray<bool> Matches;
-		Matches.SetNumZeroed(ArrayNum);
-		for (int32 Index = 0; Index < ArrayNum; ++Index)
-		{
-			Matches[Index] = Data[Index] == Item;
-		}
+		TArray<bool> Matches = MatchesFrom(First, Item);
 		const bool* Match = Matches.GetData();
 		const ElementType* Base = Data;
 		return RemoveAll([Match, Base](const ElementType& Element) { return Match[&Element - Base]; });
@@ -938,21 +923,23 @@ public:
 
 	int32 RemoveSwap(const ElementType& Item, EAllowShrinking AllowShrinking = EAllowShrinking::Yes)
 	{
+		const int32 First = Find(Item);
+		if (First == INDEX_NONE)
+		{
+			return 0;
+		}
+		const TArray<bool> Matches = MatchesFrom(First, Item);
+		// From the back, so each hole is filled with an element already known to stay.
 		int32 Removed = 0;
-		for (int32 Index = Find(Item); Index != INDEX_NONE; Index = Find(Item))
+		for (int32 Index = ArrayNum - 1; Index >= First; --Index)
 		{
-			if (&Data[Index] == &Item)
+			if (Matches[Index])
 			{
-				ElementType Copy(Item);
-				return Removed + RemoveSwap(Copy, AllowShrinking);
+				RemoveAtSwap(Index, 1, EAllowShrinking::No);
+				++Removed;
 			}
-			RemoveAtSwap(Index, 1, EAllowShrinking::No);
-			++Removed;
 		}
-		if (Removed > 0)
-		{
-			ShrinkIfWasteful(AllowShrinking);
-		}
+		ShrinkIfWasteful(AllowShrinking);
 		return Removed;
 	}
 
@@ -1186,6 +1173,32 @@ public:
 	FORCEINLINE const ElementType* end() const { return Data + ArrayNum; }
 
 private:
+	TArray<bool> MatchesFrom(int32 First, const ElementType& Item) const
+	{
+		TArray<bool> Matches;
+		Matches.SetNumZeroed(ArrayNum);
+		for (int32 Index = First; Index < ArrayNum; ++Index)
+		{
+			Matches[Index] = Data[Index] == Item;
+		}
+		return Matches;
+	}
+
+	template<typename OtherAllocator>
+	void TakeStorage(TArray<ElementType, OtherAllocator>& Other)
+	{
+		ElementType* OldData = Data;
+		const int32 OldNum = ArrayNum;
+		Data = Other.Data;
+		ArrayNum = Other.ArrayNum;
+		ArrayMax = Other.ArrayMax;
+		Other.Data = nullptr;
+		Other.ArrayNum = 0;
+		Other.ArrayMax = 0;
+		UE::Core::Private::Array::DestructItems(OldData, OldNum);
+		UE::Core::Private::Array::Deallocate(OldData);
+	}
+
 	bool IsInArray(const ElementType* Ptr) const
 	{
 		return Data != nullptr && Ptr >= Data && Ptr < Data + ArrayMax;

@@ -139,7 +139,6 @@ private:
 public:
 	TSet() = default;
 	TSet(const TSet&) = default;
-	TSet& operator=(const TSet&) = default;
 
 	TSet(TSet&& Other) noexcept
 		: Slots(MoveTemp(Other.Slots))
@@ -149,14 +148,27 @@ public:
 		Other.NumAlive = 0;
 	}
 
+	// Both assignments read all of Other before releasing anything, in case Other lives inside one of our elements.
+	TSet& operator=(const TSet& Other)
+	{
+		if (this != &Other)
+		{
+			TSet Copy(Other);
+			*this = MoveTemp(Copy);
+		}
+		return *this;
+	}
+
 	TSet& operator=(TSet&& Other) noexcept
 	{
 		if (this != &Other)
 		{
-			Slots = MoveTemp(Other.Slots);
-			Buckets = MoveTemp(Other.Buckets);
-			NumAlive = Other.NumAlive;
+			TArray<int32> NewBuckets = MoveTemp(Other.Buckets);
+			const int32 NewNumAlive = Other.NumAlive;
 			Other.NumAlive = 0;
+			Slots = MoveTemp(Other.Slots);
+			Buckets = MoveTemp(NewBuckets);
+			NumAlive = NewNumAlive;
 		}
 		return *this;
 	}

@@ -136,22 +136,17 @@ namespace UE::Core::Private::Function
 			return Callable->Call(Forward<ParamTypes>(Params)...);
 		}
 
-		void TakeFrom(TFunctionStorage& Other)
-		{
-			if (this != &Other)
-			{
-				delete Callable;
-				Callable = Other.Callable;
-				Other.Callable = nullptr;
-			}
-		}
-
+		// The old callable goes last: Other may be one of its captures.
 		template<bool bOtherCopyable>
 		void TakeFrom(TFunctionStorage<bOtherCopyable, ReturnType, ParamTypes...>& Other)
 		{
-			delete Callable;
-			Callable = Other.Callable;
-			Other.Callable = nullptr;
+			if ((void*)this != (void*)&Other)
+			{
+				FCallable* OldCallable = Callable;
+				Callable = Other.Callable;
+				Other.Callable = nullptr;
+				delete OldCallable;
+			}
 		}
 
 		template<bool bOtherCopyable>
@@ -164,8 +159,7 @@ namespace UE::Core::Private::Function
 
 		void ResetCallable()
 		{
-			delete Callable;
-			Callable = nullptr;
+			delete Exchange(Callable, nullptr);
 		}
 
 		template<bool, typename, typename...>

@@ -113,6 +113,14 @@ TEST(StringPrintf, MismatchedOrMissingArgumentsStaySane)
 	int Value = 0;
 	EXPECT_TRUE(FString::Printf(TEXT("%p"), &Value).StartsWith(TEXT("0x")));
 	EXPECT_PRINTF("%n", TEXT("%n"), &Value);
+	// Truncated or odd specifications are written as they stand.
+	EXPECT_PRINTF("%-", TEXT("%-"));
+	EXPECT_PRINTF("%.", TEXT("%."), 1);
+	EXPECT_PRINTF("%*d", TEXT("%*d"));
+	EXPECT_PRINTF("%*d", TEXT("%*d"), 5);
+	EXPECT_PRINTF("%1$d", TEXT("%1$d"), 5);
+	EXPECT_PRINTF("%ll", TEXT("%ll"), 5);
+	EXPECT_PRINTF("7", TEXT("%hhhhd"), 7);
 }
 
 TEST(StringPrintf, DecimalPointIgnoresProcessLocale)

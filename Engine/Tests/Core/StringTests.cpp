@@ -124,6 +124,8 @@ TEST(String, AppendingAndConcatenation)
 	Self += Self;
 	Self += *Self;
 	EXPECT_TRUE(Self.Equals(TEXT("abababab")));
+	Self = *Self + 6;
+	EXPECT_TRUE(Self.Equals(TEXT("ab")));
 }
 
 TEST(String, PathJoinPutsExactlyOneSlash)

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <ostream>
 
 namespace
@@ -141,7 +142,7 @@ FString& FString::operator=(const TCHAR* Str)
 	{
 		Data.clear();
 	}
-	else if (Str < Data.data() || Str > Data.data() + Data.size())
+	else if (std::less<const TCHAR*>()(Str, Data.data()) || std::greater<const TCHAR*>()(Str, Data.data() + Data.size()))
 	{
 		Data.assign(Str);
 	}

@@ -304,7 +304,8 @@ public:
 	// Splits around the first (or last) occurrence of InS; either output may be null. False, outputs untouched, when absent.
 	bool Split(const FString& InS, FString* LeftS, FString* RightS, ESearchCase::Type SearchCase = ESearchCase::IgnoreCase, ESearchDir::Type SearchDir = ESearchDir::FromStart) const;
 
-	// Appends to OutArray after emptying it; returns its new size. The delimiter is matched case-sensitively.
+	// Replaces OutArray's contents and returns its size. Delimiters match case-sensitively; an empty string gives
+	// no elements, and an empty delimiter gives the whole string as one.
 	int32 ParseIntoArray(TArray<FString>& OutArray, const TCHAR* Delimiter, bool bInCullEmpty = true) const;
 	int32 ParseIntoArray(TArray<FString>& OutArray, const TCHAR* const* DelimArray, int32 NumDelims, bool bInCullEmpty = true) const;
 	// Splits at "\r\n", "\r" and "\n".

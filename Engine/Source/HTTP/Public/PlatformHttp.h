@@ -1,0 +1,6 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GenericPlatform/GenericPlatformHttp.h"
+
+typedef FGenericPlatformHttp FPlatformHttp;

@@ -44,3 +44,7 @@
 // Misc: GUIDs, time, paths, files, command line
 
 // Delegates, logging, tasks
+#include "CoreGlobals.h"
+#include "Delegates/Delegate.h"
+#include "Logging/LogMacros.h"
+#include "Misc/OutputDevice.h"

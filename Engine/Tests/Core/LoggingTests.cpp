@@ -162,6 +162,32 @@ TEST(Logging, LineCarriesFormattedTextCategoryAndVerbosity)
 	EXPECT_EQ(Lines[1].Category, FName(TEXT("LogCore")));
 }
 
+namespace
+{
+	class FClassWithCategory
+	{
+	public:
+		DECLARE_LOG_CATEGORY_CLASS(LogTestClassCategory, Verbose, All);
+
+		static void Report()
+		{
+			UE_LOG(LogTestClassCategory, Verbose, TEXT("from the class"));
+		}
+	};
+
+	DEFINE_LOG_CATEGORY_CLASS(FClassWithCategory, LogTestClassCategory);
+}
+
+TEST(Logging, ClassCategoriesLogLikeOthers)
+{
+	FLogCapture Capture;
+	FClassWithCategory::Report();
+	TArray<FBufferedLine> Lines = Capture.TakeLines();
+	ASSERT_EQ(Lines.Num(), 1);
+	EXPECT_EQ(Lines[0].Category, FName(TEXT("LogTestClassCategory")));
+	EXPECT_EQ(Lines[0].Verbosity, ELogVerbosity::Verbose);
+}
+
 TEST(Logging, SuppressedLinesDoNotEvaluateTheirArguments)
 {
 	FLogCapture Capture;
@@ -198,6 +224,17 @@ TEST(Logging, LogCommandsSetCategoriesNowAndLater)
 		EXPECT_EQ(LogTestCommands.GetVerbosity(), ELogVerbosity::Log) << ToUtf8(Commands);
 	}
 	ApplyLogCommands(TEXT("LogTestLateCategory"));
+}
+
+TEST(Logging, LogCommandsComeFromTheCommandLine)
+{
+	EXPECT_TRUE(ApplyLogCommandsFromCommandLine(TEXT("Halvorin -windowed -LogCmds=\"LogTestCommands VeryVerbose, LogTemp Warning\" -nosound")));
+	EXPECT_EQ(LogTestCommands.GetVerbosity(), ELogVerbosity::VeryVerbose);
+	EXPECT_EQ(LogTemp.GetVerbosity(), ELogVerbosity::Warning);
+	EXPECT_FALSE(ApplyLogCommandsFromCommandLine(TEXT("Halvorin -windowed")));
+	ApplyLogCommands(TEXT("LogTestCommands, LogTemp"));
+	EXPECT_EQ(LogTestCommands.GetVerbosity(), ELogVerbosity::Log);
+	EXPECT_EQ(LogTemp.GetVerbosity(), ELogVerbosity::Log);
 }
 
 TEST(Logging, VerbosityNamesRoundTrip)

@@ -2,6 +2,8 @@
 
 #include "Containers/Array.h"
 #include "Containers/UnrealString.h"
+#include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
 
 #include <algorithm>
 #include <mutex>
@@ -125,6 +127,18 @@ void ApplyLogCommands(const FString& Commands)
 			}
 		}
 	}
+}
+
+bool ApplyLogCommandsFromCommandLine(const TCHAR* CommandLine)
+{
+	const TCHAR* Stream = CommandLine ? CommandLine : FCommandLine::Get();
+	FString Commands;
+	if (!Stream || !FParse::Value(Stream, TEXT("-LogCmds="), Commands, false))
+	{
+		return false;
+	}
+	ApplyLogCommands(Commands);
+	return true;
 }
 
 FLogCategoryBase* FindLogCategory(const FName& CategoryName)

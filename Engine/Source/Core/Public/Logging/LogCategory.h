@@ -81,5 +81,8 @@ public:
  */
 void ApplyLogCommands(const FString& Commands);
 
+/** Applies the -LogCmds="..." value of the command line (FCommandLine's when null); false when there is none. */
+bool ApplyLogCommandsFromCommandLine(const TCHAR* CommandLine = nullptr);
+
 /** The category with this name, or null. */
 FLogCategoryBase* FindLogCategory(const FName& CategoryName);

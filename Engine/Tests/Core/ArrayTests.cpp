@@ -5,6 +5,7 @@
 #include "Algo/BinarySearch.h"
 #include "Algo/Find.h"
 #include "Algo/IndexOf.h"
+#include "Algo/IsSorted.h"
 #include "Algo/MaxElement.h"
 #include "Algo/MinElement.h"
 #include "Algo/NoneOf.h"
@@ -12,6 +13,7 @@
 #include "Algo/Sort.h"
 #include "Algo/StableSort.h"
 #include "Algo/Transform.h"
+#include "Algo/Unique.h"
 #include "Containers/Queue.h"
 
 #include <gtest/gtest.h>
@@ -487,6 +489,11 @@ TEST(ContainersAlgo, SearchesAndFolds)
 	int32 Plain[] = {3, 1, 2};
 	Algo::Sort(Plain);
 	EXPECT_EQ(Plain[0], 1);
+	EXPECT_TRUE(Algo::IsSorted(Plain));
+
+	TArray<FString> Runs = {TEXT("a"), TEXT("A"), TEXT("b"), TEXT("b"), TEXT("c"), TEXT("a")};
+	Runs.SetNum(Algo::Unique(Runs));
+	EXPECT_EQ(Runs, TArray<FString>({TEXT("a"), TEXT("b"), TEXT("c"), TEXT("a")}));
 }
 
 TEST(ContainersQueue, FirstInFirstOutAcrossThreads)

@@ -140,6 +140,15 @@ TEST_F(ContainersSharedPointer, SharedFromThisHandsOutTheSameOwnership)
 	EXPECT_FALSE(OnStack.DoesSharedInstanceExist());
 }
 
+TEST_F(ContainersSharedPointer, OpaqueOwnershipThroughVoid)
+{
+	TSharedPtr<void> Opaque = MakeShared<FShape>(9);
+	EXPECT_EQ(FShape::NumLive, 1);
+	EXPECT_EQ(static_cast<FShape*>(Opaque.Get())->Id, 9);
+	Opaque.Reset();
+	EXPECT_EQ(FShape::NumLive, 0) << "the object is destroyed as what it was made as";
+}
+
 TEST_F(ContainersSharedPointer, CustomDeleterRunsOnce)
 {
 	int32 NumDeleted = 0;

@@ -111,13 +111,14 @@ public:
 
 	// Shares ownership with Owner while pointing at something Owner keeps alive (a member, a base).
 	template<class OtherType>
-	TSharedRef(const TSharedRef<OtherType, Mode>& Owner, ObjectType& InObject)
+		requires(!std::is_void_v<ObjectType>)
+	TSharedRef(const TSharedRef<OtherType, Mode>& Owner, std::add_lvalue_reference_t<ObjectType> InObject)
 		: Ptr(Owner.Ptr, &InObject)
 	{
 	}
 
-	FORCEINLINE ObjectType& Get() const { return *Ptr; }
-	FORCEINLINE ObjectType& operator*() const { return *Ptr; }
+	FORCEINLINE std::add_lvalue_reference_t<ObjectType> Get() const { return *Ptr; }
+	FORCEINLINE std::add_lvalue_reference_t<ObjectType> operator*() const { return *Ptr; }
 	FORCEINLINE ObjectType* operator->() const { return Ptr.get(); }
 	FORCEINLINE constexpr bool IsValid() const { return true; }
 	FORCEINLINE int32 GetSharedReferenceCount() const { return (int32)Ptr.use_count(); }
@@ -248,7 +249,7 @@ public:
 	FORCEINLINE bool IsValid() const { return Ptr != nullptr; }
 	FORCEINLINE explicit operator bool() const { return Ptr != nullptr; }
 
-	FORCEINLINE ObjectType& operator*() const
+	FORCEINLINE std::add_lvalue_reference_t<ObjectType> operator*() const
 	{
 		check(IsValid());
 		return *Ptr;

@@ -17,7 +17,7 @@ bool FImageWrapperBase::SetCompressed(const void* InCompressedData, int64 InComp
 	FImageHeaderInfo Parsed;
 	if (!ParseHeader(Bytes, InCompressedSize, Parsed) || !ImageWrapperPrivate::AreDimensionsAllowed(Parsed.Width, Parsed.Height))
 	{
-		UE_LOG(LogImageWrapper, Verbose, TEXT("Refused %lld bytes as %s: bad signature or header, size over the limits, or less data than the header claims"), InCompressedSize, IImageWrapperModule::Get().GetExtension(GetImageFormat()));
+		UE_LOG(LogImageWrapper, Verbose, TEXT("Refused %d bytes as %s: bad signature or header, size over the limits, or less data than the header claims"), InCompressedSize, IImageWrapperModule::Get().GetExtension(GetImageFormat()));
 		return false;
 	}
 	CompressedData.assign(Bytes, Bytes + InCompressedSize);

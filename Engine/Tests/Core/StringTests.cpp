@@ -584,6 +584,10 @@ TEST(String, PrintsReadablyInTestFailures)
 	PrintTo(FString(TEXT("Çay")), &Stream);
 	EXPECT_EQ(Stream.str(), "\"\xC3\x87"
 							"ay\"");
+	std::ostringstream Streamed;
+	Streamed << FString(TEXT("Çay")) << ' ' << FName(TEXT("StringTestsStreamed_2")) << ' ' << FText::FromString(TEXT("ş"));
+	EXPECT_EQ(Streamed.str(), "\xC3\x87"
+							  "ay StringTestsStreamed_2 \xC5\x9F");
 }
 
 TEST(String, FormatOrderedAndNamed)

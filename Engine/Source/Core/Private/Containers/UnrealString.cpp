@@ -917,6 +917,11 @@ void PrintTo(const FString& Text, std::ostream* Stream)
 	*Stream << '"' << FStringToUTF8(Text) << '"';
 }
 
+std::ostream& operator<<(std::ostream& Stream, const FString& Text)
+{
+	return Stream << FStringToUTF8(Text);
+}
+
 namespace
 {
 FString BytesToHexImpl(const uint8* Bytes, int32 Count, const char* Digits)

@@ -450,3 +450,8 @@ void PrintTo(const FText& Text, std::ostream* Stream)
 {
 	*Stream << '"' << FStringToUTF8(Text.ToString()) << '"';
 }
+
+std::ostream& operator<<(std::ostream& Stream, const FText& Text)
+{
+	return Stream << FStringToUTF8(Text.ToString());
+}

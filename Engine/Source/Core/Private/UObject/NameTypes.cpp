@@ -221,3 +221,8 @@ void PrintTo(const FName& Name, std::ostream* Stream)
 {
 	*Stream << FStringToUTF8(Name.ToString());
 }
+
+std::ostream& operator<<(std::ostream& Stream, const FName& Name)
+{
+	return Stream << FStringToUTF8(Name.ToString());
+}

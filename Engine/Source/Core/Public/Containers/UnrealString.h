@@ -436,8 +436,10 @@ private:
 
 uint32 GetTypeHash(const FString& Text);
 
-// Readable GoogleTest failure messages (UTF-8).
+// Readable GoogleTest failure messages (UTF-8). Streaming writes the text without quotes, so
+// EXPECT_TRUE(...) << MyString works; a raw const TCHAR* cannot be streamed (the standard library forbids it).
 void PrintTo(const FString& Text, std::ostream* Stream);
+std::ostream& operator<<(std::ostream& Stream, const FString& Text);
 
 // Upper-case hex, two characters per byte.
 FString BytesToHex(const uint8* Bytes, int32 Count);

@@ -384,6 +384,7 @@ FText FText::FormatNamed(FTextFormat Fmt, ArgTypes&&... Args)
 
 // Readable GoogleTest failure messages (UTF-8).
 void PrintTo(const FText& Text, std::ostream* Stream);
+std::ostream& operator<<(std::ostream& Stream, const FText& Text);
 
 // Localizable literals. String tables and translations resolve through the namespace and key later;
 // until then the text is the literal itself.

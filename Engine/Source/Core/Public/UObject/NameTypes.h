@@ -101,6 +101,7 @@ inline void LexFromString(FName& OutValue, const TCHAR* Buffer)
 }
 
 void PrintTo(const FName& Name, std::ostream* Stream);
+std::ostream& operator<<(std::ostream& Stream, const FName& Name);
 
 // Order FNames alphabetically (FNameLexicalLess) or quickly (FNameFastLess) in sorted containers.
 struct FNameLexicalLess

@@ -44,7 +44,7 @@ public:
 	int32 Total = 0;
 };
 
-template<class T>
+template <class T>
 struct TWeakObjectPtr
 {
 	TWeakObjectPtr(const T* InObject = nullptr)
@@ -67,47 +67,47 @@ struct TWeakObjectPtr
 
 namespace
 {
-	int32 GStaticTotal = 0;
+int32 GStaticTotal = 0;
 
-	void StaticAdd(int32 Value, int32 Payload)
+void StaticAdd(int32 Value, int32 Payload)
+{
+	GStaticTotal += Value * Payload;
+}
+
+class FCounter : public TSharedFromThis<FCounter>
+{
+public:
+	void Add(int32 Value)
 	{
-		GStaticTotal += Value * Payload;
+		Total += Value;
 	}
 
-	class FCounter : public TSharedFromThis<FCounter>
+	void AddScaled(int32 Value, int32 Scale, std::string Tag)
 	{
-	public:
-		void Add(int32 Value)
-		{
-			Total += Value;
-		}
+		Total += Value * Scale;
+		LastTag = Tag;
+	}
 
-		void AddScaled(int32 Value, int32 Scale, std::string Tag)
-		{
-			Total += Value * Scale;
-			LastTag = Tag;
-		}
+	int32 Peek(int32 Value) const
+	{
+		return Total + Value;
+	}
 
-		int32 Peek(int32 Value) const
-		{
-			return Total + Value;
-		}
+	void BindSelf(TDelegate<void(int32)>& Delegate)
+	{
+		Delegate.BindSP(this, &FCounter::Add);
+	}
 
-		void BindSelf(TDelegate<void(int32)>& Delegate)
-		{
-			Delegate.BindSP(this, &FCounter::Add);
-		}
+	int32 Total = 0;
+	std::string LastTag;
+};
 
-		int32 Total = 0;
-		std::string LastTag;
-	};
-
-	DECLARE_DELEGATE_OneParam(FOnValue, int32);
-	DECLARE_DELEGATE_RetVal_OneParam(int32, FPeekValue, int32);
-	DECLARE_MULTICAST_DELEGATE_OneParam(FOnValueMulticast, int32);
-	DECLARE_TS_MULTICAST_DELEGATE_OneParam(FOnValueThreadSafe, int32);
-	DECLARE_MULTICAST_DELEGATE_TwoParams(FOnNamedValue, const FString& /*Name*/, int32);
-}
+DECLARE_DELEGATE_OneParam(FOnValue, int32);
+DECLARE_DELEGATE_RetVal_OneParam(int32, FPeekValue, int32);
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnValueMulticast, int32);
+DECLARE_TS_MULTICAST_DELEGATE_OneParam(FOnValueThreadSafe, int32);
+DECLARE_MULTICAST_DELEGATE_TwoParams(FOnNamedValue, const FString& /*Name*/, int32);
+} // namespace
 
 TEST(Delegate, EveryBindKindCallsItsTargetWithParamsThenPayload)
 {
@@ -118,7 +118,9 @@ TEST(Delegate, EveryBindKindCallsItsTargetWithParamsThenPayload)
 	EXPECT_EQ(GStaticTotal, 6);
 
 	int32 LambdaTotal = 0;
-	Delegate.BindLambda([&LambdaTotal](int32 Value, int32 Payload) { LambdaTotal += Value + Payload; }, 10);
+	Delegate.BindLambda([&LambdaTotal](int32 Value, int32 Payload)
+						{ LambdaTotal += Value + Payload; },
+						10);
 	Delegate.Execute(1);
 	EXPECT_EQ(LambdaTotal, 11);
 
@@ -140,7 +142,8 @@ TEST(Delegate, EveryBindKindCallsItsTargetWithParamsThenPayload)
 	Delegate.Execute(8);
 	EXPECT_EQ(Shared->Total, 15);
 
-	Delegate.BindSPLambda(Shared, [&LambdaTotal](int32 Value) { LambdaTotal = Value; });
+	Delegate.BindSPLambda(Shared, [&LambdaTotal](int32 Value)
+						  { LambdaTotal = Value; });
 	Delegate.Execute(99);
 	EXPECT_EQ(LambdaTotal, 99);
 
@@ -148,7 +151,8 @@ TEST(Delegate, EveryBindKindCallsItsTargetWithParamsThenPayload)
 	Delegate.BindUObject(&Object, &UFakeObject::Hit);
 	Delegate.Execute(7);
 	EXPECT_EQ(Object.Total, 7);
-	Delegate.BindWeakLambda(&Object, [&LambdaTotal](int32 Value) { LambdaTotal = -Value; });
+	Delegate.BindWeakLambda(&Object, [&LambdaTotal](int32 Value)
+							{ LambdaTotal = -Value; });
 	Delegate.Execute(3);
 	EXPECT_EQ(LambdaTotal, -3);
 
@@ -156,7 +160,10 @@ TEST(Delegate, EveryBindKindCallsItsTargetWithParamsThenPayload)
 	EXPECT_EQ(FPeekValue::CreateRaw(ConstRaw, &FCounter::Peek).Execute(1), 21);
 	EXPECT_EQ(FPeekValue::CreateSP(Shared, &FCounter::Peek).Execute(1), 16);
 	EXPECT_EQ(FPeekValue::CreateUObject(&Object, &UFakeObject::Peek).Execute(1), 8);
-	EXPECT_EQ(FPeekValue::CreateLambda([](int32 Value) { return Value * 2; }).Execute(21), 42);
+	EXPECT_EQ(FPeekValue::CreateLambda([](int32 Value)
+									   { return Value * 2; })
+				  .Execute(21),
+			  42);
 }
 
 TEST(Delegate, PayloadIsStoredInTheBindingNotReferenced)
@@ -174,7 +181,8 @@ TEST(Delegate, SharedBindingsDieWithTheirOwner)
 	TSharedPtr<FCounter> Owner = MakeShared<FCounter>();
 	int32 Calls = 0;
 	FOnValue Method = FOnValue::CreateSP(Owner.ToSharedRef(), &FCounter::Add);
-	FOnValue Lambda = FOnValue::CreateSPLambda(Owner, [&Calls](int32) { ++Calls; });
+	FOnValue Lambda = FOnValue::CreateSPLambda(Owner, [&Calls](int32)
+											   { ++Calls; });
 	EXPECT_TRUE(Method.IsBound());
 	EXPECT_TRUE(Lambda.IsBound());
 	EXPECT_TRUE(Method.IsBoundToObject(Owner.Get()));
@@ -192,7 +200,8 @@ TEST(Delegate, UObjectBindingsDieWithTheObject)
 	auto Object = std::make_unique<UFakeObject>();
 	int32 Calls = 0;
 	FOnValue Method = FOnValue::CreateUObject(Object.get(), &UFakeObject::Hit);
-	FOnValue Lambda = FOnValue::CreateWeakLambda(Object.get(), [&Calls](int32) { ++Calls; });
+	FOnValue Lambda = FOnValue::CreateWeakLambda(Object.get(), [&Calls](int32)
+												 { ++Calls; });
 	EXPECT_TRUE(Lambda.IsBoundToObject(Object.get()));
 	Object.reset();
 	EXPECT_FALSE(Method.IsBound());
@@ -206,7 +215,8 @@ TEST(Delegate, ExecuteIfBoundSaysWhetherItRan)
 	EXPECT_FALSE(Delegate.IsBound());
 	EXPECT_FALSE(Delegate.ExecuteIfBound(1));
 	int32 Seen = 0;
-	Delegate.BindLambda([&Seen](int32 Value) { Seen = Value; });
+	Delegate.BindLambda([&Seen](int32 Value)
+						{ Seen = Value; });
 	EXPECT_TRUE(Delegate.ExecuteIfBound(5));
 	EXPECT_EQ(Seen, 5);
 	Delegate.Unbind();
@@ -218,7 +228,8 @@ TEST(Delegate, CopiesOwnTheirFunctorAndShareTheHandle)
 {
 	FSimpleDelegate Original;
 	std::vector<int32> Seen;
-	Original.BindLambda([&Seen, Count = 0]() mutable { Seen.push_back(++Count); });
+	Original.BindLambda([&Seen, Count = 0]() mutable
+						{ Seen.push_back(++Count); });
 	FSimpleDelegate Copy = Original;
 	EXPECT_EQ(Copy.GetHandle(), Original.GetHandle());
 	Original.Execute();
@@ -284,17 +295,18 @@ TEST(DelegateHandle, EveryBindingGetsItsOwnHandle)
 
 namespace
 {
-	// Records the order listeners ran in, by name.
-	struct FCallLog
-	{
-		std::vector<std::string> Calls;
+// Records the order listeners ran in, by name.
+struct FCallLog
+{
+	std::vector<std::string> Calls;
 
-		auto Listener(const char* Name)
-		{
-			return [this, Name](int32) { Calls.push_back(Name); };
-		}
-	};
-}
+	auto Listener(const char* Name)
+	{
+		return [this, Name](int32)
+		{ Calls.push_back(Name); };
+	}
+};
+} // namespace
 
 TEST(MulticastDelegate, BroadcastCallsTheLastBoundFirst)
 {
@@ -389,7 +401,8 @@ TEST(MulticastDelegate, RemoveByHandleAndRemoveAllByOwner)
 	Event.AddRaw(&Owner, &FCounter::Add);
 	Event.AddRaw(&Other, &FCounter::Add);
 	Event.AddRaw(&Owner, &FCounter::AddScaled, 10, std::string("scaled"));
-	FDelegateHandle Lambda = Event.AddLambda([&LambdaCalls](int32) { ++LambdaCalls; });
+	FDelegateHandle Lambda = Event.AddLambda([&LambdaCalls](int32)
+											 { ++LambdaCalls; });
 
 	EXPECT_TRUE(Event.IsBoundToObject(&Owner));
 	EXPECT_EQ(Event.RemoveAll(&Owner), 2);
@@ -426,7 +439,8 @@ TEST(MulticastDelegate, DeadListenersAreSkipped)
 	auto Object = std::make_unique<UFakeObject>();
 	Event.AddSP(Shared.ToSharedRef(), &FCounter::Add);
 	Event.AddUObject(Object.get(), &UFakeObject::Hit);
-	Event.AddWeakLambda(Object.get(), [](int32) { ADD_FAILURE() << "owner is gone"; });
+	Event.AddWeakLambda(Object.get(), [](int32)
+						{ ADD_FAILURE() << "owner is gone"; });
 	TWeakPtr<FCounter> Weak = Shared;
 	Shared.Reset();
 	Object.reset();
@@ -464,7 +478,8 @@ TEST(MulticastDelegate, ReferenceParametersReachEveryListener)
 	std::vector<std::string> Seen;
 	for (int32 Index = 0; Index < 2; ++Index)
 	{
-		Event.AddLambda([&Seen](const FString& Name, int32 Value) { Seen.push_back(std::to_string(Name.Len()) + ":" + std::to_string(Value)); });
+		Event.AddLambda([&Seen](const FString& Name, int32 Value)
+						{ Seen.push_back(std::to_string(Name.Len()) + ":" + std::to_string(Value)); });
 	}
 	Event.Broadcast(FString(TEXT("abc")), 7);
 	EXPECT_EQ(Seen, (std::vector<std::string>{"3:7", "3:7"}));
@@ -474,7 +489,8 @@ TEST(MulticastDelegate, CopiesHaveTheirOwnListenerList)
 {
 	FOnValueMulticast Event;
 	int32 Calls = 0;
-	Event.AddLambda([&Calls](int32) { ++Calls; });
+	Event.AddLambda([&Calls](int32)
+					{ ++Calls; });
 	FOnValueMulticast Copy = Event;
 	Event.Clear();
 	Copy.Broadcast(0);
@@ -484,31 +500,32 @@ TEST(MulticastDelegate, CopiesHaveTheirOwnListenerList)
 
 namespace
 {
-	class FEventOwner
+class FEventOwner
+{
+public:
+	DECLARE_EVENT_OneParam(FEventOwner, FChanged, int32);
+
+	FChanged& OnChanged()
 	{
-	public:
-		DECLARE_EVENT_OneParam(FEventOwner, FChanged, int32);
+		return Changed;
+	}
 
-		FChanged& OnChanged()
-		{
-			return Changed;
-		}
+	void Change(int32 Value)
+	{
+		Changed.Broadcast(Value);
+	}
 
-		void Change(int32 Value)
-		{
-			Changed.Broadcast(Value);
-		}
-
-	private:
-		FChanged Changed;
-	};
-}
+private:
+	FChanged Changed;
+};
+} // namespace
 
 TEST(MulticastDelegate, EventsBroadcastLikeMulticastDelegates)
 {
 	FEventOwner Owner;
 	int32 Seen = 0;
-	Owner.OnChanged().AddLambda([&Seen](int32 Value) { Seen = Value; });
+	Owner.OnChanged().AddLambda([&Seen](int32 Value)
+								{ Seen = Value; });
 	Owner.Change(9);
 	EXPECT_EQ(Seen, 9);
 }
@@ -517,7 +534,8 @@ TEST(MulticastDelegate, ThreadSafeVariantSurvivesConcurrentAddRemoveAndBroadcast
 {
 	FOnValueThreadSafe Event;
 	std::atomic<int32> Calls{0};
-	Event.AddLambda([&Calls](int32) { ++Calls; });
+	Event.AddLambda([&Calls](int32)
+					{ ++Calls; });
 
 	constexpr int32 NumThreads = 4;
 	constexpr int32 NumRounds = 200;
@@ -529,7 +547,8 @@ TEST(MulticastDelegate, ThreadSafeVariantSurvivesConcurrentAddRemoveAndBroadcast
 			{
 				for (int32 Round = 0; Round < NumRounds; ++Round)
 				{
-					FDelegateHandle Handle = Event.AddLambda([&Calls](int32) { ++Calls; });
+					FDelegateHandle Handle = Event.AddLambda([&Calls](int32)
+															 { ++Calls; });
 					Event.Broadcast(Round);
 					EXPECT_TRUE(Event.Remove(Handle));
 				}

@@ -28,76 +28,76 @@ DEFINE_LOG_CATEGORY_STATIC(LogTestCommands, Log, All);
 
 namespace
 {
-	std::string ToUtf8(const FString& Text)
+std::string ToUtf8(const FString& Text)
+{
+	return FStringToUTF8(Text);
+}
+
+// Captures what reaches GLog during a test and keeps it off the console.
+class FLogCapture
+{
+public:
+	FLogCapture()
 	{
-		return FStringToUTF8(Text);
+		GLog->AddOutputDevice(&Device);
+		GLog->RemoveOutputDevice(FOutputDeviceStdErr::Get());
 	}
 
-	// Captures what reaches GLog during a test and keeps it off the console.
-	class FLogCapture
+	~FLogCapture()
 	{
-	public:
-		FLogCapture()
-		{
-			GLog->AddOutputDevice(&Device);
-			GLog->RemoveOutputDevice(FOutputDeviceStdErr::Get());
-		}
-
-		~FLogCapture()
-		{
-			GLog->RemoveOutputDevice(&Device);
-			GLog->AddOutputDevice(FOutputDeviceStdErr::Get());
-		}
-
-		TArray<FBufferedLine> TakeLines()
-		{
-			TArray<FBufferedLine> Lines;
-			Device.GetContents(Lines);
-			return Lines;
-		}
-
-		FBufferedOutputDevice Device;
-	};
-
-	// A temporary folder removed with the fixture.
-	class FTempFolder
-	{
-	public:
-		FTempFolder()
-		{
-			Path = std::filesystem::temp_directory_path() / ("HalvorinLoggingTests-" + std::to_string(::getpid()) + "-" + std::to_string(NextId++));
-			std::filesystem::create_directories(Path);
-		}
-
-		~FTempFolder()
-		{
-			std::error_code Error;
-			std::filesystem::remove_all(Path, Error);
-		}
-
-		std::filesystem::path Path;
-
-	private:
-		static inline int32 NextId = 0;
-	};
-
-	std::string ReadFile(const std::filesystem::path& Path)
-	{
-		std::ifstream Stream(Path, std::ios::binary);
-		return std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
+		GLog->RemoveOutputDevice(&Device);
+		GLog->AddOutputDevice(FOutputDeviceStdErr::Get());
 	}
 
-	std::vector<std::string> SplitLines(const std::string& Text)
+	TArray<FBufferedLine> TakeLines()
 	{
-		std::vector<std::string> Lines;
-		std::stringstream Stream(Text);
-		for (std::string Line; std::getline(Stream, Line);)
-		{
-			Lines.push_back(Line);
-		}
+		TArray<FBufferedLine> Lines;
+		Device.GetContents(Lines);
 		return Lines;
 	}
+
+	FBufferedOutputDevice Device;
+};
+
+// A temporary folder removed with the fixture.
+class FTempFolder
+{
+public:
+	FTempFolder()
+	{
+		Path = std::filesystem::temp_directory_path() / ("HalvorinLoggingTests-" + std::to_string(::getpid()) + "-" + std::to_string(NextId++));
+		std::filesystem::create_directories(Path);
+	}
+
+	~FTempFolder()
+	{
+		std::error_code Error;
+		std::filesystem::remove_all(Path, Error);
+	}
+
+	std::filesystem::path Path;
+
+private:
+	static inline int32 NextId = 0;
+};
+
+std::string ReadFile(const std::filesystem::path& Path)
+{
+	std::ifstream Stream(Path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(Stream), std::istreambuf_iterator<char>());
 }
+
+std::vector<std::string> SplitLines(const std::string& Text)
+{
+	std::vector<std::string> Lines;
+	std::stringstream Stream(Text);
+	for (std::string Line; std::getline(Stream, Line);)
+	{
+		Lines.push_back(Line);
+	}
+	return Lines;
+}
+} // namespace
 
 TEST(Logging, CategoryPrintsOnlyUpToItsVerbosity)
 {
@@ -110,7 +110,7 @@ TEST(Logging, CategoryPrintsOnlyUpToItsVerbosity)
 		{ELogVerbosity::Warning, {ELogVerbosity::Error, ELogVerbosity::Warning}},
 		{ELogVerbosity::Log, {ELogVerbosity::Error, ELogVerbosity::Warning, ELogVerbosity::Display, ELogVerbosity::Log}},
 		{ELogVerbosity::VeryVerbose,
-			{ELogVerbosity::Error, ELogVerbosity::Warning, ELogVerbosity::Display, ELogVerbosity::Log, ELogVerbosity::Verbose, ELogVerbosity::VeryVerbose}},
+		 {ELogVerbosity::Error, ELogVerbosity::Warning, ELogVerbosity::Display, ELogVerbosity::Log, ELogVerbosity::Verbose, ELogVerbosity::VeryVerbose}},
 		{ELogVerbosity::NoLogging, {}},
 	};
 	EXPECT_EQ(LogTestWarnings.GetVerbosity(), ELogVerbosity::Warning);
@@ -164,19 +164,19 @@ TEST(Logging, LineCarriesFormattedTextCategoryAndVerbosity)
 
 namespace
 {
-	class FClassWithCategory
+class FClassWithCategory
+{
+public:
+	DECLARE_LOG_CATEGORY_CLASS(LogTestClassCategory, Verbose, All);
+
+	static void Report()
 	{
-	public:
-		DECLARE_LOG_CATEGORY_CLASS(LogTestClassCategory, Verbose, All);
+		UE_LOG(LogTestClassCategory, Verbose, TEXT("from the class"));
+	}
+};
 
-		static void Report()
-		{
-			UE_LOG(LogTestClassCategory, Verbose, TEXT("from the class"));
-		}
-	};
-
-	DEFINE_LOG_CATEGORY_CLASS(FClassWithCategory, LogTestClassCategory);
-}
+DEFINE_LOG_CATEGORY_CLASS(FClassWithCategory, LogTestClassCategory);
+} // namespace
 
 TEST(Logging, ClassCategoriesLogLikeOthers)
 {
@@ -192,7 +192,8 @@ TEST(Logging, SuppressedLinesDoNotEvaluateTheirArguments)
 {
 	FLogCapture Capture;
 	int32 Evaluations = 0;
-	auto Expensive = [&Evaluations]() { return ++Evaluations; };
+	auto Expensive = [&Evaluations]()
+	{ return ++Evaluations; };
 	UE_LOG(LogTestWarnings, Verbose, TEXT("%d"), Expensive());
 	EXPECT_EQ(Evaluations, 0);
 	UE_CLOG(false, LogTestWarnings, Error, TEXT("%d"), Expensive());
@@ -240,7 +241,7 @@ TEST(Logging, LogCommandsComeFromTheCommandLine)
 TEST(Logging, VerbosityNamesRoundTrip)
 {
 	const ELogVerbosity::Type All[] = {ELogVerbosity::NoLogging, ELogVerbosity::Fatal, ELogVerbosity::Error, ELogVerbosity::Warning,
-		ELogVerbosity::Display, ELogVerbosity::Log, ELogVerbosity::Verbose, ELogVerbosity::VeryVerbose};
+									   ELogVerbosity::Display, ELogVerbosity::Log, ELogVerbosity::Verbose, ELogVerbosity::VeryVerbose};
 	for (ELogVerbosity::Type Verbosity : All)
 	{
 		EXPECT_EQ(ParseLogVerbosityFromString(FString(ToString(Verbosity))), Verbosity) << ToUtf8(ToString(Verbosity));

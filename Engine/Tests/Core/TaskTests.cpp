@@ -23,76 +23,80 @@
 
 namespace
 {
-	// Generous: only a broken pool ever reaches it.
-	constexpr auto WorkerTimeout = std::chrono::seconds(20);
+// Generous: only a broken pool ever reaches it.
+constexpr auto WorkerTimeout = std::chrono::seconds(20);
 
-	// Holds worker threads until the test opens it, so work is still queued when the test acts.
-	class FGate
+// Holds worker threads until the test opens it, so work is still queued when the test acts.
+class FGate
+{
+public:
+	void Open()
 	{
-	public:
-		void Open()
 		{
-			{
-				std::lock_guard<std::mutex> Lock(Mutex);
-				bOpen = true;
-			}
-			Changed.notify_all();
+			std::lock_guard<std::mutex> Lock(Mutex);
+			bOpen = true;
 		}
+		Changed.notify_all();
+	}
 
-		bool WaitOpen()
-		{
-			std::unique_lock<std::mutex> Lock(Mutex);
-			return Changed.wait_for(Lock, WorkerTimeout, [this] { return bOpen; });
-		}
-
-	private:
-		std::mutex Mutex;
-		std::condition_variable Changed;
-		bool bOpen = false;
-	};
-
-	// Each test starts and ends with an empty game-thread queue, on the game thread, with real workers.
-	class FTaskTest : public ::testing::Test
+	bool WaitOpen()
 	{
-	protected:
-		void SetUp() override
-		{
-			SetGameThreadToCurrent();
-			FGameThreadQueue::Get().Clear();
-			FTaskPool::SetInlineExecutionForTesting(false);
-		}
+		std::unique_lock<std::mutex> Lock(Mutex);
+		return Changed.wait_for(Lock, WorkerTimeout, [this]
+								{ return bOpen; });
+	}
 
-		void TearDown() override
-		{
-			FTaskPool::SetInlineExecutionForTesting(false);
-			FGameThreadQueue::Get().Clear();
-		}
+private:
+	std::mutex Mutex;
+	std::condition_variable Changed;
+	bool bOpen = false;
+};
 
-		// Drains until Condition holds, for results that workers hand back to the game thread.
-		template<typename ConditionType>
-		bool DrainUntil(ConditionType Condition)
+// Each test starts and ends with an empty game-thread queue, on the game thread, with real workers.
+class FTaskTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		SetGameThreadToCurrent();
+		FGameThreadQueue::Get().Clear();
+		FTaskPool::SetInlineExecutionForTesting(false);
+	}
+
+	void TearDown() override
+	{
+		FTaskPool::SetInlineExecutionForTesting(false);
+		FGameThreadQueue::Get().Clear();
+	}
+
+	// Drains until Condition holds, for results that workers hand back to the game thread.
+	template <typename ConditionType>
+	bool DrainUntil(ConditionType Condition)
+	{
+		const auto Deadline = std::chrono::steady_clock::now() + WorkerTimeout;
+		while (!Condition())
 		{
-			const auto Deadline = std::chrono::steady_clock::now() + WorkerTimeout;
-			while (!Condition())
+			if (std::chrono::steady_clock::now() > Deadline)
 			{
-				if (std::chrono::steady_clock::now() > Deadline)
-				{
-					return false;
-				}
-				FGameThreadQueue::Get().Drain();
-				std::this_thread::yield();
+				return false;
 			}
-			return true;
+			FGameThreadQueue::Get().Drain();
+			std::this_thread::yield();
 		}
-	};
-}
+		return true;
+	}
+};
+} // namespace
 
 TEST_F(FTaskTest, GameThreadTasksRunOnlyWhenTheQueueIsDrained)
 {
 	std::vector<int32> Order;
-	AsyncTask(ENamedThreads::GameThread, [&Order] { Order.push_back(1); });
-	AsyncTask(ENamedThreads::GameThread_Local, [&Order] { Order.push_back(2); });
-	Async(EAsyncExecution::TaskGraphMainThread, [&Order] { Order.push_back(3); });
+	AsyncTask(ENamedThreads::GameThread, [&Order]
+			  { Order.push_back(1); });
+	AsyncTask(ENamedThreads::GameThread_Local, [&Order]
+			  { Order.push_back(2); });
+	Async(EAsyncExecution::TaskGraphMainThread, [&Order]
+		  { Order.push_back(3); });
 	EXPECT_TRUE(Order.empty());
 	EXPECT_EQ(FGameThreadQueue::Get().Num(), 3);
 	EXPECT_EQ(FGameThreadQueue::Get().Drain(), 3);
@@ -108,10 +112,13 @@ TEST_F(FTaskTest, DrainLeavesTasksQueuedDuringItForTheNextDrain)
 	Requeue = [&]()
 	{
 		++Runs;
-		Queue.Enqueue([&] { Requeue(); });
+		Queue.Enqueue([&]
+					  { Requeue(); });
 	};
-	Queue.Enqueue([&] { Requeue(); });
-	Queue.Enqueue([&] { ++Runs; });
+	Queue.Enqueue([&]
+				  { Requeue(); });
+	Queue.Enqueue([&]
+				  { ++Runs; });
 	EXPECT_EQ(Queue.Drain(), 2);
 	EXPECT_EQ(Runs, 2);
 	EXPECT_EQ(Queue.Num(), 1);
@@ -125,8 +132,10 @@ TEST_F(FTaskTest, ClearDuringADrainDropsTheRestOfIt)
 {
 	FGameThreadQueue Queue;
 	int32 Runs = 0;
-	Queue.Enqueue([&] { ++Runs; Queue.Clear(); });
-	Queue.Enqueue([&] { ++Runs; });
+	Queue.Enqueue([&]
+				  { ++Runs; Queue.Clear(); });
+	Queue.Enqueue([&]
+				  { ++Runs; });
 	Queue.Enqueue(nullptr);
 	EXPECT_EQ(Queue.Drain(), 1);
 	EXPECT_EQ(Runs, 1);
@@ -138,7 +147,9 @@ TEST_F(FTaskTest, DrainOutsideTheGameThreadRunsNothing)
 	FGameThreadQueue Queue;
 	Queue.Enqueue([] {});
 	int32 Ran = -1;
-	std::thread([&] { Ran = Queue.Drain(); }).join();
+	std::thread([&]
+				{ Ran = Queue.Drain(); })
+		.join();
 	EXPECT_EQ(Ran, 0);
 	EXPECT_EQ(Queue.Num(), 1);
 }
@@ -151,18 +162,19 @@ TEST_F(FTaskTest, WorkersHandResultsBackThroughTheGameThreadQueue)
 	for (int32 Index = 0; Index < NumTasks; ++Index)
 	{
 		AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask,
-			[Index, &Results, &OnGameThread]()
-			{
-				const int32 Square = Index * Index;
-				AsyncTask(ENamedThreads::GameThread,
-					[Square, &Results, &OnGameThread]()
-					{
-						OnGameThread += IsInGameThread() ? 1 : 0;
-						Results.push_back(Square);
-					});
-			});
+				  [Index, &Results, &OnGameThread]()
+				  {
+					  const int32 Square = Index * Index;
+					  AsyncTask(ENamedThreads::GameThread,
+								[Square, &Results, &OnGameThread]()
+								{
+									OnGameThread += IsInGameThread() ? 1 : 0;
+									Results.push_back(Square);
+								});
+				  });
 	}
-	ASSERT_TRUE(DrainUntil([&] { return static_cast<int32>(Results.size()) == NumTasks; }));
+	ASSERT_TRUE(DrainUntil([&]
+						   { return static_cast<int32>(Results.size()) == NumTasks; }));
 	EXPECT_EQ(OnGameThread.load(), NumTasks);
 }
 
@@ -183,7 +195,10 @@ TEST_F(FTaskTest, AsyncReturnsThroughTheFuture)
 	{
 		std::atomic<bool> bCompleted{false};
 		TFuture<std::string> Future = Async(
-			Case.Execution, [] { return std::string("result"); }, [&bCompleted] { bCompleted = true; });
+			Case.Execution, []
+			{ return std::string("result"); },
+			[&bCompleted]
+			{ bCompleted = true; });
 		ASSERT_TRUE(Future.IsValid());
 		ASSERT_TRUE(Future.WaitFor(FTimespan::FromSeconds(20.0))) << Case.Name;
 		EXPECT_EQ(Future.Get(), "result") << Case.Name;
@@ -199,7 +214,8 @@ TEST_F(FTaskTest, AsyncReturnsThroughTheFuture)
 
 TEST_F(FTaskTest, AsyncOnTheGameThreadIsReadyOnlyAfterADrain)
 {
-	TFuture<int32> Future = Async(EAsyncExecution::TaskGraphMainThread, [] { return 7; });
+	TFuture<int32> Future = Async(EAsyncExecution::TaskGraphMainThread, []
+								  { return 7; });
 	EXPECT_FALSE(Future.IsReady());
 	FGameThreadQueue::Get().Drain();
 	EXPECT_TRUE(Future.IsReady());
@@ -214,17 +230,19 @@ TEST_F(FTaskTest, InlineExecutionRunsBackgroundWorkAtOnceButKeepsTheGameThreadHa
 	std::thread::id RanOn;
 	bool bHandedBack = false;
 	AsyncTask(ENamedThreads::AnyHiPriThreadHiPriTask,
-		[&]()
-		{
-			RanOn = std::this_thread::get_id();
-			AsyncTask(ENamedThreads::GameThread, [&] { bHandedBack = true; });
-		});
+			  [&]()
+			  {
+				  RanOn = std::this_thread::get_id();
+				  AsyncTask(ENamedThreads::GameThread, [&]
+							{ bHandedBack = true; });
+			  });
 	EXPECT_EQ(RanOn, Caller);
 	EXPECT_FALSE(bHandedBack);
 	FGameThreadQueue::Get().Drain();
 	EXPECT_TRUE(bHandedBack);
 
-	TFuture<int32> Future = Async(EAsyncExecution::Thread, [] { return 5; });
+	TFuture<int32> Future = Async(EAsyncExecution::Thread, []
+								  { return 5; });
 	EXPECT_TRUE(Future.IsReady());
 	EXPECT_EQ(Future.Get(), 5);
 }
@@ -237,14 +255,17 @@ TEST_F(FTaskTest, PoolShutdownFinishesQueuedWork)
 	std::atomic<int32> Done{0};
 	for (int32 Index = 0; Index < 2; ++Index)
 	{
-		Pool.Enqueue([&] { Gate.WaitOpen(); ++Done; });
+		Pool.Enqueue([&]
+					 { Gate.WaitOpen(); ++Done; });
 	}
 	for (int32 Index = 0; Index < 100; ++Index)
 	{
-		Pool.Enqueue([&] { ++Done; });
+		Pool.Enqueue([&]
+					 { ++Done; });
 	}
 	EXPECT_GT(Pool.NumPending(), 0);
-	std::thread Opener([&] { Gate.Open(); });
+	std::thread Opener([&]
+					   { Gate.Open(); });
 	Pool.Shutdown();
 	Opener.join();
 	EXPECT_EQ(Done.load(), 102);
@@ -252,7 +273,8 @@ TEST_F(FTaskTest, PoolShutdownFinishesQueuedWork)
 
 	// Work queued after shutdown runs on the caller instead of being lost.
 	bool bRan = false;
-	Pool.Enqueue([&] { bRan = true; });
+	Pool.Enqueue([&]
+				 { bRan = true; });
 	EXPECT_TRUE(bRan);
 	Pool.Shutdown();
 }
@@ -272,7 +294,8 @@ TEST_F(FTaskTest, HighPriorityWorkRunsBeforeWaitingNormalWork)
 		};
 	};
 	std::atomic<bool> bBlocked{false};
-	Pool.Enqueue([&] { bBlocked = true; Gate.WaitOpen(); });
+	Pool.Enqueue([&]
+				 { bBlocked = true; Gate.WaitOpen(); });
 	Pool.Enqueue(Record("Normal"));
 	Pool.Enqueue(Record("High"), true);
 	Gate.Open();
@@ -285,7 +308,8 @@ TEST_F(FTaskTest, TasksKnowTheyRunOnAWorker)
 {
 	FTaskPool Pool(1);
 	std::atomic<bool> bOnWorker{false};
-	Pool.Enqueue([&] { bOnWorker = Pool.IsInWorkerThread(); });
+	Pool.Enqueue([&]
+				 { bOnWorker = Pool.IsInWorkerThread(); });
 	Pool.Shutdown();
 	EXPECT_TRUE(bOnWorker);
 	EXPECT_FALSE(Pool.IsInWorkerThread());
@@ -297,7 +321,8 @@ TEST(Future, PromiseSetOnAnotherThreadWakesTheWaiter)
 	TFuture<int32> Future = Promise.GetFuture();
 	EXPECT_FALSE(Future.IsReady());
 	EXPECT_FALSE(Future.WaitFor(FTimespan(0)));
-	std::thread Setter([&Promise] { Promise.SetValue(11); });
+	std::thread Setter([&Promise]
+					   { Promise.SetValue(11); });
 	EXPECT_EQ(Future.Get(), 11);
 	Setter.join();
 	EXPECT_TRUE(Promise.IsSet());
@@ -320,15 +345,18 @@ TEST(Future, ThenAndNextChainOnTheSettingThread)
 	TPromise<int32> Promise;
 	std::vector<std::string> Steps;
 	TFuture<std::string> Chained = Promise.GetFuture()
-		.Then([&Steps](TFuture<int32> Previous) { Steps.push_back("then"); return Previous.Get() * 2; })
-		.Next([&Steps](int32 Doubled) { Steps.push_back("next"); return std::to_string(Doubled); });
+									   .Then([&Steps](TFuture<int32> Previous)
+											 { Steps.push_back("then"); return Previous.Get() * 2; })
+									   .Next([&Steps](int32 Doubled)
+											 { Steps.push_back("next"); return std::to_string(Doubled); });
 	EXPECT_TRUE(Steps.empty());
 	Promise.SetValue(21);
 	EXPECT_EQ(Steps, (std::vector<std::string>{"then", "next"}));
 	EXPECT_EQ(Chained.Get(), "42");
 
 	// A continuation added to a finished future runs at once.
-	TFuture<void> Done = MakeFulfilledPromise<int32>(1).GetFuture().Next([&Steps](int32) { Steps.push_back("late"); });
+	TFuture<void> Done = MakeFulfilledPromise<int32>(1).GetFuture().Next([&Steps](int32)
+																		 { Steps.push_back("late"); });
 	EXPECT_TRUE(Done.IsReady());
 	EXPECT_EQ(Steps.back(), "late");
 }
@@ -373,10 +401,14 @@ TEST(CoreGlobals, GameThreadIsTheOneThatWasSet)
 	SetGameThreadToCurrent();
 	EXPECT_TRUE(IsInGameThread());
 	bool bWorkerIsGameThread = true;
-	std::thread([&] { bWorkerIsGameThread = IsInGameThread(); }).join();
+	std::thread([&]
+				{ bWorkerIsGameThread = IsInGameThread(); })
+		.join();
 	EXPECT_FALSE(bWorkerIsGameThread);
 
-	std::thread([] { SetGameThreadToCurrent(); }).join();
+	std::thread([]
+				{ SetGameThreadToCurrent(); })
+		.join();
 	EXPECT_FALSE(IsInGameThread());
 	SetGameThreadToCurrent();
 	EXPECT_TRUE(IsInGameThread());
@@ -386,7 +418,9 @@ TEST(CoreGlobals, EngineExitRequestIsSeenEverywhere)
 {
 	CancelEngineExitRequest();
 	EXPECT_FALSE(IsEngineExitRequested());
-	std::thread([] { RequestEngineExit(TEXT("test")); }).join();
+	std::thread([]
+				{ RequestEngineExit(TEXT("test")); })
+		.join();
 	EXPECT_TRUE(IsEngineExitRequested());
 	CancelEngineExitRequest();
 	EXPECT_FALSE(IsEngineExitRequested());
@@ -466,7 +500,9 @@ TEST(ThreadSafeCounter, ReadWriteLockLetsReadersShare)
 		FScopeLock Scope(&Section);
 		Scope.Unlock();
 		std::atomic<bool> bTaken{false};
-		std::thread([&] { bTaken = Section.TryLock(); if (bTaken) { Section.Unlock(); } }).join();
+		std::thread([&]
+					{ bTaken = Section.TryLock(); if (bTaken) { Section.Unlock(); } })
+			.join();
 		EXPECT_TRUE(bTaken);
 	}
 }

@@ -10,12 +10,12 @@
 
 namespace
 {
-	struct FFireRecord
-	{
-		int32 Tick;
-		float Elapsed;
-	};
-}
+struct FFireRecord
+{
+	int32 Tick;
+	float Elapsed;
+};
+} // namespace
 
 TEST(Ticker, FiresOnceItsDelayHasPassedAndRepeatsAfterIt)
 {
@@ -38,7 +38,9 @@ TEST(Ticker, FiresOnceItsDelayHasPassedAndRepeatsAfterIt)
 		FTSTicker Ticker;
 		std::vector<int32> Fired;
 		int32 TickIndex = 0;
-		Ticker.AddTicker(FTickerDelegate::CreateLambda([&](float) { Fired.push_back(TickIndex); return true; }), Case.Delay);
+		Ticker.AddTicker(FTickerDelegate::CreateLambda([&](float)
+													   { Fired.push_back(TickIndex); return true; }),
+						 Case.Delay);
 		for (float Delta : Case.Deltas)
 		{
 			Ticker.Tick(Delta);
@@ -53,7 +55,9 @@ TEST(Ticker, ReceivesTheTimeSinceAddedOrLastFired)
 	FTSTicker Ticker;
 	Ticker.Tick(5.0f);
 	std::vector<float> Elapsed;
-	Ticker.AddTicker(FTickerDelegate::CreateLambda([&Elapsed](float Seconds) { Elapsed.push_back(Seconds); return true; }), 1.0f);
+	Ticker.AddTicker(FTickerDelegate::CreateLambda([&Elapsed](float Seconds)
+												   { Elapsed.push_back(Seconds); return true; }),
+					 1.0f);
 	for (float Delta : {0.75f, 0.75f, 0.25f, 0.25f, 0.5f})
 	{
 		Ticker.Tick(Delta);
@@ -67,7 +71,8 @@ TEST(Ticker, ReturningFalseRemovesTheTicker)
 {
 	FTSTicker Ticker;
 	int32 Calls = 0;
-	FTSTicker::FDelegateHandle Handle = Ticker.AddTicker(TEXT("ThreeTimes"), 0.0f, [&Calls](float) { return ++Calls < 3; });
+	FTSTicker::FDelegateHandle Handle = Ticker.AddTicker(TEXT("ThreeTimes"), 0.0f, [&Calls](float)
+														 { return ++Calls < 3; });
 	for (int32 Index = 0; Index < 10; ++Index)
 	{
 		Ticker.Tick(0.1f);
@@ -84,16 +89,18 @@ TEST(Ticker, RemovalInsideACallbackStopsThatTickerAtOnce)
 	FTSTicker::FDelegateHandle Later;
 	FTSTicker::FDelegateHandle Self;
 	Self = Ticker.AddTicker(TEXT("Remover"), 0.0f,
-		[&](float)
-		{
-			Calls.push_back("Remover");
-			FTSTicker::RemoveTicker(Later);
-			FTSTicker::RemoveTicker(Self);
-			// Asking to continue does not undo the removal.
-			return true;
-		});
-	Later = Ticker.AddTicker(TEXT("Later"), 0.0f, [&](float) { Calls.push_back("Later"); return true; });
-	FTSTicker::FDelegateHandle Survivor = Ticker.AddTicker(TEXT("Survivor"), 0.0f, [&](float) { Calls.push_back("Survivor"); return true; });
+							[&](float)
+							{
+								Calls.push_back("Remover");
+								FTSTicker::RemoveTicker(Later);
+								FTSTicker::RemoveTicker(Self);
+								// Asking to continue does not undo the removal.
+								return true;
+							});
+	Later = Ticker.AddTicker(TEXT("Later"), 0.0f, [&](float)
+							 { Calls.push_back("Later"); return true; });
+	FTSTicker::FDelegateHandle Survivor = Ticker.AddTicker(TEXT("Survivor"), 0.0f, [&](float)
+														   { Calls.push_back("Survivor"); return true; });
 
 	Ticker.Tick(0.1f);
 	Ticker.Tick(0.1f);
@@ -109,12 +116,13 @@ TEST(Ticker, TickersAddedInsideACallbackStartOnTheNextTick)
 	std::vector<float> ChildElapsed;
 	int32 ParentCalls = 0;
 	Ticker.AddTicker(TEXT("Parent"), 0.0f,
-		[&](float)
-		{
-			++ParentCalls;
-			Ticker.AddTicker(TEXT("Child"), 0.0f, [&](float Elapsed) { ChildElapsed.push_back(Elapsed); return false; });
-			return false;
-		});
+					 [&](float)
+					 {
+						 ++ParentCalls;
+						 Ticker.AddTicker(TEXT("Child"), 0.0f, [&](float Elapsed)
+										  { ChildElapsed.push_back(Elapsed); return false; });
+						 return false;
+					 });
 	Ticker.Tick(0.1f);
 	EXPECT_EQ(ParentCalls, 1);
 	EXPECT_TRUE(ChildElapsed.empty());
@@ -153,8 +161,10 @@ TEST(Ticker, TickerWhoseObjectIsGoneIsDropped)
 TEST(Ticker, HandlesCompareByTicker)
 {
 	FTSTicker Ticker;
-	FTSTicker::FDelegateHandle First = Ticker.AddTicker(TEXT("A"), 0.0f, [](float) { return true; });
-	FTSTicker::FDelegateHandle Second = Ticker.AddTicker(TEXT("B"), 0.0f, [](float) { return true; });
+	FTSTicker::FDelegateHandle First = Ticker.AddTicker(TEXT("A"), 0.0f, [](float)
+														{ return true; });
+	FTSTicker::FDelegateHandle Second = Ticker.AddTicker(TEXT("B"), 0.0f, [](float)
+														 { return true; });
 	FTSTicker::FDelegateHandle Copy = First;
 	EXPECT_EQ(Copy, First);
 	EXPECT_NE(First, Second);
@@ -172,8 +182,7 @@ TEST(Ticker, TickerObjectTicksWhileItLives)
 	{
 	public:
 		explicit FCountingObject(FTSTicker& InTicker, int32& InCalls)
-			: FTSTickerObjectBase(0.0f, InTicker)
-			, Calls(InCalls)
+			: FTSTickerObjectBase(0.0f, InTicker), Calls(InCalls)
 		{
 		}
 
@@ -212,7 +221,8 @@ TEST(Ticker, OtherThreadsMayAddAndRemoveWhileItTicks)
 			{
 				for (int32 Index = 0; Index < NumPerThread; ++Index)
 				{
-					FTSTicker::FDelegateHandle Handle = Ticker.AddTicker(TEXT("Worker"), 0.0f, [&Calls](float) { ++Calls; return true; });
+					FTSTicker::FDelegateHandle Handle = Ticker.AddTicker(TEXT("Worker"), 0.0f, [&Calls](float)
+																		 { ++Calls; return true; });
 					FTSTicker::RemoveTicker(Handle);
 				}
 			});

@@ -12,17 +12,17 @@ bool GIsAutomationTesting = false;
 
 namespace
 {
-	std::atomic<std::thread::id>& GameThreadId()
-	{
-		static std::atomic<std::thread::id> Id{std::this_thread::get_id()};
-		return Id;
-	}
-
-	// Static initialisation runs on main's thread, which is the game thread unless start-up says otherwise.
-	const bool bGameThreadRecorded = (GameThreadId(), true);
-
-	std::atomic<bool> bEngineExitRequested{false};
+std::atomic<std::thread::id>& GameThreadId()
+{
+	static std::atomic<std::thread::id> Id{std::this_thread::get_id()};
+	return Id;
 }
+
+// Static initialisation runs on main's thread, which is the game thread unless start-up says otherwise.
+const bool bGameThreadRecorded = (GameThreadId(), true);
+
+std::atomic<bool> bEngineExitRequested{false};
+} // namespace
 
 bool IsInGameThread()
 {

@@ -7,32 +7,32 @@
 
 namespace UE::Tasks::Private
 {
-	void DispatchAsync(EAsyncExecution Execution, TUniqueFunction<void()>&& Task)
+void DispatchAsync(EAsyncExecution Execution, TUniqueFunction<void()>&& Task)
+{
+	switch (Execution)
 	{
-		switch (Execution)
+	case EAsyncExecution::TaskGraphMainThread:
+		FGameThreadQueue::Get().Enqueue(std::move(Task));
+		break;
+	case EAsyncExecution::Thread:
+	case EAsyncExecution::ThreadIfForkSafe:
+		if (FTaskPool::IsInlineExecutionForTesting())
 		{
-		case EAsyncExecution::TaskGraphMainThread:
-			FGameThreadQueue::Get().Enqueue(std::move(Task));
-			break;
-		case EAsyncExecution::Thread:
-		case EAsyncExecution::ThreadIfForkSafe:
-			if (FTaskPool::IsInlineExecutionForTesting())
-			{
-				Task();
-			}
-			else
-			{
-				std::thread(std::move(Task)).detach();
-			}
-			break;
-		case EAsyncExecution::TaskGraph:
-		case EAsyncExecution::ThreadPool:
-		case EAsyncExecution::LargeThreadPool:
-			FTaskPool::Get().Enqueue(std::move(Task));
-			break;
+			Task();
 		}
+		else
+		{
+			std::thread(std::move(Task)).detach();
+		}
+		break;
+	case EAsyncExecution::TaskGraph:
+	case EAsyncExecution::ThreadPool:
+	case EAsyncExecution::LargeThreadPool:
+		FTaskPool::Get().Enqueue(std::move(Task));
+		break;
 	}
 }
+} // namespace UE::Tasks::Private
 
 void AsyncTask(ENamedThreads::Type Thread, TUniqueFunction<void()> Function)
 {

@@ -6,7 +6,7 @@ std::atomic<bool> FTaskPool::bInlineExecution{false};
 
 namespace
 {
-	thread_local const FTaskPool* GCurrentWorkerPool = nullptr;
+thread_local const FTaskPool* GCurrentWorkerPool = nullptr;
 }
 
 FTaskPool& FTaskPool::Get()
@@ -23,7 +23,8 @@ FTaskPool::FTaskPool(int32 InNumThreads)
 	Workers.reserve(static_cast<size_t>(NumThreads));
 	for (int32 Index = 0; Index < NumThreads; ++Index)
 	{
-		Workers.emplace_back([this] { WorkerLoop(); });
+		Workers.emplace_back([this]
+							 { WorkerLoop(); });
 	}
 }
 
@@ -109,7 +110,8 @@ void FTaskPool::WorkerLoop()
 		TUniqueFunction<void()> Task;
 		{
 			std::unique_lock<std::mutex> Lock(Mutex);
-			WorkAvailable.wait(Lock, [this] { return bStopping || !HighPriorityTasks.empty() || !NormalTasks.empty(); });
+			WorkAvailable.wait(Lock, [this]
+							   { return bStopping || !HighPriorityTasks.empty() || !NormalTasks.empty(); });
 			std::deque<TUniqueFunction<void()>>& Source = !HighPriorityTasks.empty() ? HighPriorityTasks : NormalTasks;
 			if (Source.empty())
 			{

@@ -4,9 +4,9 @@
 
 namespace
 {
-	// Frame deltas summed as floats land a hair short of a round delay; this much earlier still counts as on time.
-	constexpr double FireTimeTolerance = 1.0e-6;
-}
+// Frame deltas summed as floats land a hair short of a round delay; this much earlier still counts as on time.
+constexpr double FireTimeTolerance = 1.0e-6;
+} // namespace
 
 bool FTSTicker::FDelegateHandle::IsValid() const
 {
@@ -101,7 +101,8 @@ void FTSTicker::Tick(float DeltaTime)
 	std::vector<std::shared_ptr<FElement>> Dropped;
 	{
 		std::lock_guard<std::mutex> Lock(Mutex);
-		auto FirstRemoved = std::stable_partition(Elements.begin(), Elements.end(), [](const std::shared_ptr<FElement>& Element) { return !Element->bRemoved.load(); });
+		auto FirstRemoved = std::stable_partition(Elements.begin(), Elements.end(), [](const std::shared_ptr<FElement>& Element)
+												  { return !Element->bRemoved.load(); });
 		Dropped.assign(std::make_move_iterator(FirstRemoved), std::make_move_iterator(Elements.end()));
 		Elements.erase(FirstRemoved, Elements.end());
 		bInTick = false;

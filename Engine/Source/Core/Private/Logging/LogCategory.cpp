@@ -11,36 +11,36 @@
 
 namespace
 {
-	// Every live category, and what -LogCmds said about names not registered yet.
-	struct FLogCategoryRegistry
-	{
-		std::mutex Mutex;
-		std::vector<FLogCategoryBase*> Categories;
-		std::vector<std::pair<FName, ELogVerbosity::Type>> PendingByName;
-		bool bHasGlobal = false;
-		ELogVerbosity::Type GlobalVerbosity = ELogVerbosity::Log;
+// Every live category, and what -LogCmds said about names not registered yet.
+struct FLogCategoryRegistry
+{
+	std::mutex Mutex;
+	std::vector<FLogCategoryBase*> Categories;
+	std::vector<std::pair<FName, ELogVerbosity::Type>> PendingByName;
+	bool bHasGlobal = false;
+	ELogVerbosity::Type GlobalVerbosity = ELogVerbosity::Log;
 
-		static FLogCategoryRegistry& Get()
-		{
-			// Leaked: categories in other files are destroyed at exit in no known order.
-			static FLogCategoryRegistry* Registry = new FLogCategoryRegistry();
-			return *Registry;
-		}
-	};
-
-	// Restoring a default is recorded as NumVerbosity.
-	void ApplyTo(FLogCategoryBase& Category, ELogVerbosity::Type Verbosity)
+	static FLogCategoryRegistry& Get()
 	{
-		if (Verbosity == ELogVerbosity::NumVerbosity)
-		{
-			Category.ResetFromDefault();
-		}
-		else
-		{
-			Category.SetVerbosity(Verbosity);
-		}
+		// Leaked: categories in other files are destroyed at exit in no known order.
+		static FLogCategoryRegistry* Registry = new FLogCategoryRegistry();
+		return *Registry;
+	}
+};
+
+// Restoring a default is recorded as NumVerbosity.
+void ApplyTo(FLogCategoryBase& Category, ELogVerbosity::Type Verbosity)
+{
+	if (Verbosity == ELogVerbosity::NumVerbosity)
+	{
+		Category.ResetFromDefault();
+	}
+	else
+	{
+		Category.SetVerbosity(Verbosity);
 	}
 }
+} // namespace
 
 FLogCategoryBase::FLogCategoryBase(const TCHAR* InCategoryName, ELogVerbosity::Type InDefaultVerbosity, ELogVerbosity::Type InCompileTimeVerbosity)
 	: FLogCategoryBase(FName(InCategoryName), InDefaultVerbosity, InCompileTimeVerbosity)
@@ -48,10 +48,7 @@ FLogCategoryBase::FLogCategoryBase(const TCHAR* InCategoryName, ELogVerbosity::T
 }
 
 FLogCategoryBase::FLogCategoryBase(const FName& InCategoryName, ELogVerbosity::Type InDefaultVerbosity, ELogVerbosity::Type InCompileTimeVerbosity)
-	: CategoryName(InCategoryName)
-	, Verbosity(ELogVerbosity::All)
-	, DefaultVerbosity(InDefaultVerbosity)
-	, CompileTimeVerbosity(InCompileTimeVerbosity)
+	: CategoryName(InCategoryName), Verbosity(ELogVerbosity::All), DefaultVerbosity(InDefaultVerbosity), CompileTimeVerbosity(InCompileTimeVerbosity)
 {
 	ResetFromDefault();
 	FLogCategoryRegistry& Registry = FLogCategoryRegistry::Get();

@@ -43,7 +43,7 @@ FString FOutputDeviceHelper::FormatLogLine(ELogVerbosity::Type Verbosity, const 
 	{
 		const FDateTime Stamp = LogTime == ELogTimes::UTC ? FDateTime::UtcNow() : FDateTime::Now();
 		Line = FString::Printf(TEXT("[%04d.%02d.%02d-%02d.%02d.%02d:%03d][%3llu]"), Stamp.GetYear(), Stamp.GetMonth(), Stamp.GetDay(),
-			Stamp.GetHour(), Stamp.GetMinute(), Stamp.GetSecond(), Stamp.GetMillisecond(), static_cast<unsigned long long>(GFrameCounter % 1000));
+							   Stamp.GetHour(), Stamp.GetMinute(), Stamp.GetSecond(), Stamp.GetMillisecond(), static_cast<unsigned long long>(GFrameCounter % 1000));
 		break;
 	}
 	case ELogTimes::SinceGStartTime:

@@ -9,20 +9,20 @@
 
 namespace
 {
-	std::filesystem::path BackupPathFor(const std::filesystem::path& Path)
+std::filesystem::path BackupPathFor(const std::filesystem::path& Path)
+{
+	const FDateTime Stamp = FDateTime::UtcNow();
+	const std::string Suffix = FStringToUTF8(FString::Printf(TEXT("-backup-%04d.%02d.%02d-%02d.%02d.%02d"), Stamp.GetYear(), Stamp.GetMonth(),
+															 Stamp.GetDay(), Stamp.GetHour(), Stamp.GetMinute(), Stamp.GetSecond()));
+	std::filesystem::path Backup = Path.parent_path() / (Path.stem().string() + Suffix + Path.extension().string());
+	// Two runs within one second must not overwrite each other's backup.
+	for (int32 Attempt = 1; std::filesystem::exists(Backup) && Attempt < 1000; ++Attempt)
 	{
-		const FDateTime Stamp = FDateTime::UtcNow();
-		const std::string Suffix = FStringToUTF8(FString::Printf(TEXT("-backup-%04d.%02d.%02d-%02d.%02d.%02d"), Stamp.GetYear(), Stamp.GetMonth(),
-			Stamp.GetDay(), Stamp.GetHour(), Stamp.GetMinute(), Stamp.GetSecond()));
-		std::filesystem::path Backup = Path.parent_path() / (Path.stem().string() + Suffix + Path.extension().string());
-		// Two runs within one second must not overwrite each other's backup.
-		for (int32 Attempt = 1; std::filesystem::exists(Backup) && Attempt < 1000; ++Attempt)
-		{
-			Backup = Path.parent_path() / (Path.stem().string() + Suffix + "_" + std::to_string(Attempt) + Path.extension().string());
-		}
-		return Backup;
+		Backup = Path.parent_path() / (Path.stem().string() + Suffix + "_" + std::to_string(Attempt) + Path.extension().string());
 	}
+	return Backup;
 }
+} // namespace
 
 FOutputDeviceFile::FOutputDeviceFile(const TCHAR* InFilename, bool bDisableBackup, bool bAppendIfExists)
 	: Filename(InFilename ? InFilename : TEXT(""))

@@ -23,7 +23,7 @@ enum class EAsyncExecution
 
 namespace UE::Tasks::Private
 {
-	void DispatchAsync(EAsyncExecution Execution, TUniqueFunction<void()>&& Task);
+void DispatchAsync(EAsyncExecution Execution, TUniqueFunction<void()>&& Task);
 }
 
 /** Runs Function on the game thread's queue (GameThread) or on the worker pool (any other value). */
@@ -33,7 +33,7 @@ void AsyncTask(ENamedThreads::Type Thread, TUniqueFunction<void()> Function);
  * Runs Callable where Execution says and returns the future of its result. CompletionCallback runs right after
  * the result is set, on the same thread.
  */
-template<typename CallableType>
+template <typename CallableType>
 auto Async(EAsyncExecution Execution, CallableType&& Callable, TUniqueFunction<void()> CompletionCallback = nullptr)
 	-> TFuture<decltype(std::forward<CallableType>(Callable)())>
 {
@@ -41,15 +41,15 @@ auto Async(EAsyncExecution Execution, CallableType&& Callable, TUniqueFunction<v
 	TPromise<FResult> Promise(std::move(CompletionCallback));
 	TFuture<FResult> Future = Promise.GetFuture();
 	UE::Tasks::Private::DispatchAsync(Execution,
-		[Function = std::decay_t<CallableType>(std::forward<CallableType>(Callable)), Promise = std::move(Promise)]() mutable
-		{
-			UE::Tasks::Private::SetPromiseFrom(Promise, Function);
-		});
+									  [Function = std::decay_t<CallableType>(std::forward<CallableType>(Callable)), Promise = std::move(Promise)]() mutable
+									  {
+										  UE::Tasks::Private::SetPromiseFrom(Promise, Function);
+									  });
 	return Future;
 }
 
 /** Async(EAsyncExecution::Thread, ...). */
-template<typename CallableType>
+template <typename CallableType>
 auto AsyncThread(CallableType&& Callable, TUniqueFunction<void()> CompletionCallback = nullptr)
 {
 	return Async(EAsyncExecution::Thread, std::forward<CallableType>(Callable), std::move(CompletionCallback));

@@ -12,162 +12,164 @@
 #include <type_traits>
 #include <utility>
 
-template<typename ResultType>
+template <typename ResultType>
 class TFuture;
 
-template<typename ResultType>
+template <typename ResultType>
 class TSharedFuture;
 
-template<typename ResultType>
+template <typename ResultType>
 class TPromise;
 
 namespace UE::Tasks::Private
 {
-	struct FVoidResult
+struct FVoidResult
+{
+};
+
+template <typename T>
+using TStorageOf = std::conditional_t<std::is_void_v<T>, FVoidResult, T>;
+
+/**
+ * What a promise and its futures share. The result is set once; waiters wake, then the completion callback and
+ * the continuation run on the thread that set it (or at once, for a continuation added afterwards).
+ */
+template <typename StorageType>
+class TFutureState
+{
+public:
+	TFutureState() = default;
+
+	explicit TFutureState(TUniqueFunction<void()>&& InCompletionCallback)
+		: CompletionCallback(std::move(InCompletionCallback))
 	{
-	};
+	}
 
-	template<typename T>
-	using TStorageOf = std::conditional_t<std::is_void_v<T>, FVoidResult, T>;
-
-	/**
-	 * What a promise and its futures share. The result is set once; waiters wake, then the completion callback and
-	 * the continuation run on the thread that set it (or at once, for a continuation added afterwards).
-	 */
-	template<typename StorageType>
-	class TFutureState
+	bool IsComplete() const
 	{
-	public:
-		TFutureState() = default;
+		std::lock_guard<std::mutex> Lock(Mutex);
+		return bComplete;
+	}
 
-		explicit TFutureState(TUniqueFunction<void()>&& InCompletionCallback)
-			: CompletionCallback(std::move(InCompletionCallback))
-		{
-		}
+	void Wait() const
+	{
+		std::unique_lock<std::mutex> Lock(Mutex);
+		Completed.wait(Lock, [this]
+					   { return bComplete; });
+	}
 
-		bool IsComplete() const
+	bool WaitFor(double Seconds) const
+	{
+		std::unique_lock<std::mutex> Lock(Mutex);
+		const auto Duration = std::chrono::duration<double>(Seconds > 0.0 ? Seconds : 0.0);
+		return Completed.wait_for(Lock, Duration, [this]
+								  { return bComplete; });
+	}
+
+	/** False, and the value dropped, when the result was already set. */
+	template <typename... ArgTypes>
+	bool EmplaceResult(ArgTypes&&... Args)
+	{
 		{
 			std::lock_guard<std::mutex> Lock(Mutex);
-			return bComplete;
-		}
-
-		void Wait() const
-		{
-			std::unique_lock<std::mutex> Lock(Mutex);
-			Completed.wait(Lock, [this] { return bComplete; });
-		}
-
-		bool WaitFor(double Seconds) const
-		{
-			std::unique_lock<std::mutex> Lock(Mutex);
-			const auto Duration = std::chrono::duration<double>(Seconds > 0.0 ? Seconds : 0.0);
-			return Completed.wait_for(Lock, Duration, [this] { return bComplete; });
-		}
-
-		/** False, and the value dropped, when the result was already set. */
-		template<typename... ArgTypes>
-		bool EmplaceResult(ArgTypes&&... Args)
-		{
+			if (bComplete)
 			{
-				std::lock_guard<std::mutex> Lock(Mutex);
-				if (bComplete)
-				{
-					return false;
-				}
-				Result.emplace(std::forward<ArgTypes>(Args)...);
+				return false;
 			}
-			MarkComplete();
-			return true;
+			Result.emplace(std::forward<ArgTypes>(Args)...);
 		}
+		MarkComplete();
+		return true;
+	}
 
-		/** A promise destroyed unfulfilled: waiters wake with a default value, where the type has one. */
-		void Abandon()
-		{
-			{
-				std::lock_guard<std::mutex> Lock(Mutex);
-				if (bComplete)
-				{
-					return;
-				}
-				if constexpr (std::is_default_constructible_v<StorageType>)
-				{
-					Result.emplace();
-				}
-			}
-			MarkComplete();
-		}
-
-		/** Waits for the result. */
-		StorageType& GetResult()
-		{
-			Wait();
-			check(Result.has_value());
-			return *Result;
-		}
-
-		void SetContinuation(TUniqueFunction<void()>&& InContinuation)
-		{
-			{
-				std::lock_guard<std::mutex> Lock(Mutex);
-				if (!bComplete)
-				{
-					Continuation = std::move(InContinuation);
-					return;
-				}
-			}
-			InContinuation();
-		}
-
-	private:
-		void MarkComplete()
-		{
-			TUniqueFunction<void()> Callback;
-			TUniqueFunction<void()> Next;
-			{
-				std::lock_guard<std::mutex> Lock(Mutex);
-				bComplete = true;
-				Callback = std::move(CompletionCallback);
-				Next = std::move(Continuation);
-			}
-			Completed.notify_all();
-			if (Callback)
-			{
-				Callback();
-			}
-			if (Next)
-			{
-				Next();
-			}
-		}
-
-		mutable std::mutex Mutex;
-		mutable std::condition_variable Completed;
-		std::optional<StorageType> Result;
-		bool bComplete = false;
-		TUniqueFunction<void()> CompletionCallback;
-		TUniqueFunction<void()> Continuation;
-	};
-
-	template<typename ResultType>
-	using TFutureStatePtr = std::shared_ptr<TFutureState<TStorageOf<ResultType>>>;
-
-	template<typename ResultType, typename FunctionType, typename... ArgTypes>
-	void SetPromiseFrom(TPromise<ResultType>& Promise, FunctionType& Function, ArgTypes&&... Args)
+	/** A promise destroyed unfulfilled: waiters wake with a default value, where the type has one. */
+	void Abandon()
 	{
-		if constexpr (std::is_void_v<ResultType>)
 		{
-			Function(std::forward<ArgTypes>(Args)...);
-			Promise.SetValue();
+			std::lock_guard<std::mutex> Lock(Mutex);
+			if (bComplete)
+			{
+				return;
+			}
+			if constexpr (std::is_default_constructible_v<StorageType>)
+			{
+				Result.emplace();
+			}
 		}
-		else
+		MarkComplete();
+	}
+
+	/** Waits for the result. */
+	StorageType& GetResult()
+	{
+		Wait();
+		check(Result.has_value());
+		return *Result;
+	}
+
+	void SetContinuation(TUniqueFunction<void()>&& InContinuation)
+	{
 		{
-			Promise.SetValue(Function(std::forward<ArgTypes>(Args)...));
+			std::lock_guard<std::mutex> Lock(Mutex);
+			if (!bComplete)
+			{
+				Continuation = std::move(InContinuation);
+				return;
+			}
+		}
+		InContinuation();
+	}
+
+private:
+	void MarkComplete()
+	{
+		TUniqueFunction<void()> Callback;
+		TUniqueFunction<void()> Next;
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			bComplete = true;
+			Callback = std::move(CompletionCallback);
+			Next = std::move(Continuation);
+		}
+		Completed.notify_all();
+		if (Callback)
+		{
+			Callback();
+		}
+		if (Next)
+		{
+			Next();
 		}
 	}
+
+	mutable std::mutex Mutex;
+	mutable std::condition_variable Completed;
+	std::optional<StorageType> Result;
+	bool bComplete = false;
+	TUniqueFunction<void()> CompletionCallback;
+	TUniqueFunction<void()> Continuation;
+};
+
+template <typename ResultType>
+using TFutureStatePtr = std::shared_ptr<TFutureState<TStorageOf<ResultType>>>;
+
+template <typename ResultType, typename FunctionType, typename... ArgTypes>
+void SetPromiseFrom(TPromise<ResultType>& Promise, FunctionType& Function, ArgTypes&&... Args)
+{
+	if constexpr (std::is_void_v<ResultType>)
+	{
+		Function(std::forward<ArgTypes>(Args)...);
+		Promise.SetValue();
+	}
+	else
+	{
+		Promise.SetValue(Function(std::forward<ArgTypes>(Args)...));
+	}
 }
+} // namespace UE::Tasks::Private
 
 /** Reads the shared state; the common part of TFuture and TSharedFuture. */
-template<typename ResultType>
+template <typename ResultType>
 class TFutureBase
 {
 public:
@@ -207,13 +209,13 @@ protected:
 };
 
 /** The one reader of a promise's result; move-only. Get waits for it. */
-template<typename ResultType>
+template <typename ResultType>
 class TFuture : public TFutureBase<ResultType>
 {
-	template<typename>
+	template <typename>
 	friend class TPromise;
 
-	template<typename>
+	template <typename>
 	friend class TFuture;
 
 public:
@@ -266,7 +268,7 @@ public:
 	 * Calls Continuation(TFuture<ResultType>) once the result is set, on the thread that sets it, and returns the
 	 * future of what it returns. This future becomes invalid.
 	 */
-	template<typename FunctionType>
+	template <typename FunctionType>
 	auto Then(FunctionType&& Continuation) -> TFuture<decltype(Continuation(std::declval<TFuture<ResultType>>()))>
 	{
 		using FNextResult = decltype(Continuation(std::declval<TFuture<ResultType>>()));
@@ -284,7 +286,7 @@ public:
 	}
 
 	/** Like Then, with the result itself (nothing, for void) instead of the future. */
-	template<typename FunctionType>
+	template <typename FunctionType>
 	auto Next(FunctionType&& Continuation)
 	{
 		return Then(
@@ -310,10 +312,10 @@ private:
 };
 
 /** A copyable reader of a result; every copy sees the same value. */
-template<typename ResultType>
+template <typename ResultType>
 class TSharedFuture : public TFutureBase<ResultType>
 {
-	template<typename>
+	template <typename>
 	friend class TFuture;
 
 public:
@@ -348,7 +350,7 @@ private:
  * Sets a result once, from any thread. A promise destroyed without a value still completes its future, with a
  * default-constructed value where the type has one, so nobody waits forever.
  */
-template<typename ResultType>
+template <typename ResultType>
 class TPromise
 {
 	using FStorage = UE::Tasks::Private::TStorageOf<ResultType>;
@@ -398,26 +400,23 @@ public:
 		return TFuture<ResultType>(State);
 	}
 
-	void SetValue(const FStorage& Value)
-		requires(!std::is_void_v<ResultType>)
+	void SetValue(const FStorage& Value) requires(!std::is_void_v<ResultType>)
 	{
 		EmplaceValue(Value);
 	}
 
-	void SetValue(FStorage&& Value)
-		requires(!std::is_void_v<ResultType>)
+	void SetValue(FStorage&& Value) requires(!std::is_void_v<ResultType>)
 	{
 		EmplaceValue(std::move(Value));
 	}
 
-	void SetValue()
-		requires std::is_void_v<ResultType>
+	void SetValue() requires std::is_void_v<ResultType>
 	{
 		EmplaceValue();
 	}
 
 	/** A second value is ignored (and reported): the first one stands. */
-	template<typename... ArgTypes>
+	template <typename... ArgTypes>
 	void EmplaceValue(ArgTypes&&... Args)
 	{
 		if (ensure(State))
@@ -447,7 +446,7 @@ private:
 };
 
 /** A promise that already holds its value: MakeFulfilledPromise<int32>(5).GetFuture(). */
-template<typename ResultType, typename... ArgTypes>
+template <typename ResultType, typename... ArgTypes>
 TPromise<ResultType> MakeFulfilledPromise(ArgTypes&&... Args)
 {
 	TPromise<ResultType> Promise;

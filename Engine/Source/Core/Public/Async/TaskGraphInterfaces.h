@@ -8,45 +8,45 @@
  */
 namespace ENamedThreads
 {
-	enum Type : int32
-	{
-		UnusedAnchor = -1,
-		RHIThread = 0,
-		GameThread = 1,
-		ActualRenderingThread = 2,
-		AnyThread = 0xff,
+enum Type : int32
+{
+	UnusedAnchor = -1,
+	RHIThread = 0,
+	GameThread = 1,
+	ActualRenderingThread = 2,
+	AnyThread = 0xff,
 
-		MainQueue = 0x000,
-		LocalQueue = 0x100,
-		ThreadIndexMask = 0xff,
-		QueueIndexMask = 0x100,
+	MainQueue = 0x000,
+	LocalQueue = 0x100,
+	ThreadIndexMask = 0xff,
+	QueueIndexMask = 0x100,
 
-		NormalTaskPriority = 0x000,
-		HighTaskPriority = 0x200,
-		TaskPriorityMask = 0x200,
+	NormalTaskPriority = 0x000,
+	HighTaskPriority = 0x200,
+	TaskPriorityMask = 0x200,
 
-		NormalThreadPriority = 0x000,
-		HighThreadPriority = 0x400,
-		BackgroundThreadPriority = 0x800,
-		ThreadPriorityMask = 0xc00,
+	NormalThreadPriority = 0x000,
+	HighThreadPriority = 0x400,
+	BackgroundThreadPriority = 0x800,
+	ThreadPriorityMask = 0xc00,
 
-		GameThread_Local = GameThread | LocalQueue,
+	GameThread_Local = GameThread | LocalQueue,
 
-		AnyHiPriThreadNormalTask = AnyThread | HighThreadPriority | NormalTaskPriority,
-		AnyHiPriThreadHiPriTask = AnyThread | HighThreadPriority | HighTaskPriority,
-		AnyNormalThreadNormalTask = AnyThread | NormalThreadPriority | NormalTaskPriority,
-		AnyNormalThreadHiPriTask = AnyThread | NormalThreadPriority | HighTaskPriority,
-		AnyBackgroundThreadNormalTask = AnyThread | BackgroundThreadPriority | NormalTaskPriority,
-		AnyBackgroundHiPriTask = AnyThread | BackgroundThreadPriority | HighTaskPriority,
-	};
+	AnyHiPriThreadNormalTask = AnyThread | HighThreadPriority | NormalTaskPriority,
+	AnyHiPriThreadHiPriTask = AnyThread | HighThreadPriority | HighTaskPriority,
+	AnyNormalThreadNormalTask = AnyThread | NormalThreadPriority | NormalTaskPriority,
+	AnyNormalThreadHiPriTask = AnyThread | NormalThreadPriority | HighTaskPriority,
+	AnyBackgroundThreadNormalTask = AnyThread | BackgroundThreadPriority | NormalTaskPriority,
+	AnyBackgroundHiPriTask = AnyThread | BackgroundThreadPriority | HighTaskPriority,
+};
 
-	inline Type GetThreadIndex(Type ThreadAndIndex)
-	{
-		return static_cast<Type>(ThreadAndIndex & ThreadIndexMask);
-	}
-
-	inline bool IsHighTaskPriority(Type ThreadAndIndex)
-	{
-		return (ThreadAndIndex & HighTaskPriority) != 0;
-	}
+inline Type GetThreadIndex(Type ThreadAndIndex)
+{
+	return static_cast<Type>(ThreadAndIndex & ThreadIndexMask);
 }
+
+inline bool IsHighTaskPriority(Type ThreadAndIndex)
+{
+	return (ThreadAndIndex & HighTaskPriority) != 0;
+}
+} // namespace ENamedThreads

@@ -44,16 +44,16 @@ struct FDefaultTSDelegateUserPolicy
 	static constexpr bool bIsThreadSafe = true;
 };
 
-template<typename DelegateSignature, typename UserPolicy = FDefaultDelegateUserPolicy>
+template <typename DelegateSignature, typename UserPolicy = FDefaultDelegateUserPolicy>
 class TDelegate;
 
-template<typename DelegateSignature, typename UserPolicy = FDefaultDelegateUserPolicy>
+template <typename DelegateSignature, typename UserPolicy = FDefaultDelegateUserPolicy>
 class TMulticastDelegate;
 
-template<typename InRetValType, typename... ParamTypes, typename UserPolicy>
+template <typename InRetValType, typename... ParamTypes, typename UserPolicy>
 class TDelegate<InRetValType(ParamTypes...), UserPolicy>
 {
-	template<typename, typename>
+	template <typename, typename>
 	friend class TMulticastDelegate;
 
 public:
@@ -64,16 +64,16 @@ public:
 private:
 	using IInstance = IBaseDelegateInstance<FuncType>;
 
-	template<typename... VarTypes>
+	template <typename... VarTypes>
 	using TStaticFuncPtr = RetValType (*)(ParamTypes..., std::decay_t<VarTypes>...);
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	using TMethodPtr = typename UE::Delegates::Private::TMemFunPtrType<false, std::remove_const_t<UserClass>, RetValType(ParamTypes..., std::decay_t<VarTypes>...)>::Type;
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	using TConstMethodPtr = typename UE::Delegates::Private::TMemFunPtrType<true, std::remove_const_t<UserClass>, RetValType(ParamTypes..., std::decay_t<VarTypes>...)>::Type;
 
-	template<typename FunctorType, typename... VarTypes>
+	template <typename FunctorType, typename... VarTypes>
 	static constexpr bool TIsCallable = std::is_invocable_v<std::decay_t<FunctorType>&, ParamTypes..., std::decay_t<VarTypes>&...>;
 
 public:
@@ -84,14 +84,12 @@ public:
 	}
 
 	TDelegate(const TDelegate& Other)
-		: Instance(Other.Instance ? std::shared_ptr<IInstance>(Other.Instance->Clone()) : nullptr)
-		, Handle(Other.Handle)
+		: Instance(Other.Instance ? std::shared_ptr<IInstance>(Other.Instance->Clone()) : nullptr), Handle(Other.Handle)
 	{
 	}
 
 	TDelegate(TDelegate&& Other) noexcept
-		: Instance(std::move(Other.Instance))
-		, Handle(Other.Handle)
+		: Instance(std::move(Other.Instance)), Handle(Other.Handle)
 	{
 		Other.Handle.Reset();
 	}
@@ -121,13 +119,13 @@ public:
 
 	// ---- Static constructors ----
 
-	template<typename... VarTypes>
+	template <typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateStatic(TStaticFuncPtr<VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return FromInstance(std::make_unique<TBaseStaticDelegateInstance<FuncType, std::decay_t<VarTypes>...>>(InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename FunctorType, typename... VarTypes>
+	template <typename FunctorType, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateLambda(FunctorType&& InFunctor, VarTypes&&... Vars)
 	{
 		static_assert(TIsCallable<FunctorType, VarTypes...>, "The lambda cannot be called with the delegate's parameters followed by the payload");
@@ -136,7 +134,7 @@ public:
 	}
 
 	/** A lambda that runs only while the UObject lives. */
-	template<typename UserClass, typename FunctorType, typename... VarTypes>
+	template <typename UserClass, typename FunctorType, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateWeakLambda(UserClass* InUserObject, FunctorType&& InFunctor, VarTypes&&... Vars)
 	{
 		static_assert(TIsCallable<FunctorType, VarTypes...>, "The lambda cannot be called with the delegate's parameters followed by the payload");
@@ -145,13 +143,13 @@ public:
 	}
 
 	/** A lambda that runs only while the shared-pointer owner lives. */
-	template<typename UserClass, ESPMode Mode, typename FunctorType, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename FunctorType, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateSPLambda(const TSharedRef<UserClass, Mode>& InUserObject, FunctorType&& InFunctor, VarTypes&&... Vars)
 	{
 		return CreateSPLambda(TSharedPtr<UserClass, Mode>(InUserObject), std::forward<FunctorType>(InFunctor), std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, ESPMode Mode, typename FunctorType, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename FunctorType, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateSPLambda(const TSharedPtr<UserClass, Mode>& InUserObject, FunctorType&& InFunctor, VarTypes&&... Vars)
 	{
 		static_assert(TIsCallable<FunctorType, VarTypes...>, "The lambda cannot be called with the delegate's parameters followed by the payload");
@@ -159,13 +157,13 @@ public:
 			InUserObject, std::forward<FunctorType>(InFunctor), std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename FunctorType, typename... VarTypes>
+	template <typename UserClass, typename FunctorType, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateSPLambda(UserClass* InUserObject, FunctorType&& InFunctor, VarTypes&&... Vars)
 	{
 		return CreateSPLambda(StaticCastSharedRef<UserClass>(InUserObject->AsShared()), std::forward<FunctorType>(InFunctor), std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateRaw(UserClass* InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		static_assert(!std::is_const_v<UserClass>, "A const object can only be bound to a const member function");
@@ -173,14 +171,14 @@ public:
 			InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateRaw(UserClass* InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return FromInstance(std::make_unique<TBaseRawMethodDelegateInstance<true, const UserClass, FuncType, std::decay_t<VarTypes>...>>(
 			InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, ESPMode Mode, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateSP(const TSharedPtr<UserClass, Mode>& InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		static_assert(!std::is_const_v<UserClass>, "A const object can only be bound to a const member function");
@@ -188,63 +186,63 @@ public:
 			InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, ESPMode Mode, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateSP(const TSharedPtr<UserClass, Mode>& InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return FromInstance(std::make_unique<TBaseSPMethodDelegateInstance<true, UserClass, Mode, FuncType, std::decay_t<VarTypes>...>>(
 			InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, ESPMode Mode, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateSP(const TSharedRef<UserClass, Mode>& InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return CreateSP(TSharedPtr<UserClass, Mode>(InUserObject), InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, ESPMode Mode, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateSP(const TSharedRef<UserClass, Mode>& InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return CreateSP(TSharedPtr<UserClass, Mode>(InUserObject), InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
 	/** From `this` of a class derived from TSharedFromThis. */
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateSP(UserClass* InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return CreateSP(StaticCastSharedRef<UserClass>(InUserObject->AsShared()), InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateSP(UserClass* InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return CreateSP(StaticCastSharedRef<UserClass>(InUserObject->AsShared()), InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateThreadSafeSP(const TSharedRef<UserClass, ESPMode::ThreadSafe>& InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateThreadSafeSP(const TSharedRef<UserClass, ESPMode::ThreadSafe>& InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateThreadSafeSP(UserClass* InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateThreadSafeSP(UserClass* InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateUObject(UserClass* InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		static_assert(!std::is_const_v<UserClass>, "A const object can only be bound to a const member function");
@@ -252,7 +250,7 @@ public:
 			InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateUObject(UserClass* InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return FromInstance(std::make_unique<TBaseUObjectMethodDelegateInstance<true, const UserClass, FuncType, std::decay_t<VarTypes>...>>(
@@ -260,7 +258,7 @@ public:
 	}
 
 	/** Calls the object's reflected function by name; see the note at the top of this file. */
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	[[nodiscard]] static TDelegate CreateUFunction(UserClass* InUserObject, const FName& InFunctionName, VarTypes&&... Vars)
 	{
 		TDelegateInstancePtr<FuncType> NewInstance = MakeUFunctionDelegateInstance<FuncType>(InUserObject, InFunctionName, std::forward<VarTypes>(Vars)...);
@@ -279,115 +277,115 @@ public:
 		*this = std::move(Other);
 	}
 
-	template<typename... VarTypes>
+	template <typename... VarTypes>
 	void BindStatic(TStaticFuncPtr<VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateStatic(InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename FunctorType, typename... VarTypes>
+	template <typename FunctorType, typename... VarTypes>
 	void BindLambda(FunctorType&& InFunctor, VarTypes&&... Vars)
 	{
 		*this = CreateLambda(std::forward<FunctorType>(InFunctor), std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename FunctorType, typename... VarTypes>
+	template <typename UserClass, typename FunctorType, typename... VarTypes>
 	void BindWeakLambda(UserClass* InUserObject, FunctorType&& InFunctor, VarTypes&&... Vars)
 	{
 		*this = CreateWeakLambda(InUserObject, std::forward<FunctorType>(InFunctor), std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename OwnerType, typename FunctorType, typename... VarTypes>
+	template <typename OwnerType, typename FunctorType, typename... VarTypes>
 	void BindSPLambda(const OwnerType& InUserObject, FunctorType&& InFunctor, VarTypes&&... Vars)
 	{
 		*this = CreateSPLambda(InUserObject, std::forward<FunctorType>(InFunctor), std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	void BindRaw(UserClass* InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateRaw(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	void BindRaw(UserClass* InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateRaw(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, ESPMode Mode, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename... VarTypes>
 	void BindSP(const TSharedRef<UserClass, Mode>& InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, ESPMode Mode, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename... VarTypes>
 	void BindSP(const TSharedRef<UserClass, Mode>& InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, ESPMode Mode, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename... VarTypes>
 	void BindSP(const TSharedPtr<UserClass, Mode>& InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, ESPMode Mode, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename... VarTypes>
 	void BindSP(const TSharedPtr<UserClass, Mode>& InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	void BindSP(UserClass* InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	void BindSP(UserClass* InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	void BindThreadSafeSP(const TSharedRef<UserClass, ESPMode::ThreadSafe>& InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	void BindThreadSafeSP(const TSharedRef<UserClass, ESPMode::ThreadSafe>& InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	void BindThreadSafeSP(UserClass* InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	void BindThreadSafeSP(UserClass* InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	void BindUObject(UserClass* InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateUObject(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	void BindUObject(UserClass* InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		*this = CreateUObject(InUserObject, InFunc, std::forward<VarTypes>(Vars)...);
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	void BindUFunction(UserClass* InUserObject, const FName& InFunctionName, VarTypes&&... Vars)
 	{
 		*this = CreateUFunction(InUserObject, InFunctionName, std::forward<VarTypes>(Vars)...);
@@ -467,24 +465,24 @@ private:
 
 namespace UE::Delegates::Private
 {
-	struct FNoLock
+struct FNoLock
+{
+	void lock()
 	{
-		void lock()
-		{
-		}
+	}
 
-		void unlock()
-		{
-		}
-	};
-}
+	void unlock()
+	{
+	}
+};
+} // namespace UE::Delegates::Private
 
 /**
  * Calls every bound listener on Broadcast, from the last added to the first. A listener removed during a broadcast
  * is not called afterwards, one added during a broadcast waits for the next. The list lives apart from the delegate
  * and a broadcast holds it, so a listener may destroy the object that owns the delegate.
  */
-template<typename... ParamTypes, typename UserPolicy>
+template <typename... ParamTypes, typename UserPolicy>
 class TMulticastDelegate<void(ParamTypes...), UserPolicy>
 {
 public:
@@ -494,13 +492,13 @@ private:
 	using IInstance = IBaseDelegateInstance<void(ParamTypes...)>;
 	using FLock = std::conditional_t<UserPolicy::bIsThreadSafe, std::mutex, UE::Delegates::Private::FNoLock>;
 
-	template<typename... VarTypes>
+	template <typename... VarTypes>
 	using TStaticFuncPtr = void (*)(ParamTypes..., std::decay_t<VarTypes>...);
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	using TMethodPtr = typename UE::Delegates::Private::TMemFunPtrType<false, std::remove_const_t<UserClass>, void(ParamTypes..., std::decay_t<VarTypes>...)>::Type;
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	using TConstMethodPtr = typename UE::Delegates::Private::TMemFunPtrType<true, std::remove_const_t<UserClass>, void(ParamTypes..., std::decay_t<VarTypes>...)>::Type;
 
 	struct FEntry
@@ -599,115 +597,115 @@ public:
 		return Handle;
 	}
 
-	template<typename... VarTypes>
+	template <typename... VarTypes>
 	FDelegateHandle AddStatic(TStaticFuncPtr<VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateStatic(InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename FunctorType, typename... VarTypes>
+	template <typename FunctorType, typename... VarTypes>
 	FDelegateHandle AddLambda(FunctorType&& InFunctor, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateLambda(std::forward<FunctorType>(InFunctor), std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename FunctorType, typename... VarTypes>
+	template <typename UserClass, typename FunctorType, typename... VarTypes>
 	FDelegateHandle AddWeakLambda(UserClass* InUserObject, FunctorType&& InFunctor, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateWeakLambda(InUserObject, std::forward<FunctorType>(InFunctor), std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename OwnerType, typename FunctorType, typename... VarTypes>
+	template <typename OwnerType, typename FunctorType, typename... VarTypes>
 	FDelegateHandle AddSPLambda(const OwnerType& InUserObject, FunctorType&& InFunctor, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateSPLambda(InUserObject, std::forward<FunctorType>(InFunctor), std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	FDelegateHandle AddRaw(UserClass* InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateRaw(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	FDelegateHandle AddRaw(UserClass* InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateRaw(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, ESPMode Mode, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename... VarTypes>
 	FDelegateHandle AddSP(const TSharedRef<UserClass, Mode>& InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, ESPMode Mode, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename... VarTypes>
 	FDelegateHandle AddSP(const TSharedRef<UserClass, Mode>& InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, ESPMode Mode, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename... VarTypes>
 	FDelegateHandle AddSP(const TSharedPtr<UserClass, Mode>& InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, ESPMode Mode, typename... VarTypes>
+	template <typename UserClass, ESPMode Mode, typename... VarTypes>
 	FDelegateHandle AddSP(const TSharedPtr<UserClass, Mode>& InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	FDelegateHandle AddSP(UserClass* InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	FDelegateHandle AddSP(UserClass* InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	FDelegateHandle AddThreadSafeSP(const TSharedRef<UserClass, ESPMode::ThreadSafe>& InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	FDelegateHandle AddThreadSafeSP(const TSharedRef<UserClass, ESPMode::ThreadSafe>& InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	FDelegateHandle AddThreadSafeSP(UserClass* InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	FDelegateHandle AddThreadSafeSP(UserClass* InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateSP(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	FDelegateHandle AddUObject(UserClass* InUserObject, TMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateUObject(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	FDelegateHandle AddUObject(UserClass* InUserObject, TConstMethodPtr<UserClass, VarTypes...> InFunc, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateUObject(InUserObject, InFunc, std::forward<VarTypes>(Vars)...));
 	}
 
-	template<typename UserClass, typename... VarTypes>
+	template <typename UserClass, typename... VarTypes>
 	FDelegateHandle AddUFunction(UserClass* InUserObject, const FName& InFunctionName, VarTypes&&... Vars)
 	{
 		return Add(FDelegate::CreateUFunction(InUserObject, InFunctionName, std::forward<VarTypes>(Vars)...));

@@ -9,10 +9,10 @@
 #define FUNC_DECLARE_MULTICAST_DELEGATE(MulticastDelegateName, ReturnType, ...) typedef TMulticastDelegate<ReturnType(__VA_ARGS__)> MulticastDelegateName;
 #define FUNC_DECLARE_TS_MULTICAST_DELEGATE(MulticastDelegateName, ReturnType, ...) typedef TMulticastDelegate<ReturnType(__VA_ARGS__), FDefaultTSDelegateUserPolicy> MulticastDelegateName;
 // An event is a multicast delegate its owning class declares; the friend keeps the engine's spelling valid.
-#define FUNC_DECLARE_EVENT(OwningType, EventName, ReturnType, ...) \
+#define FUNC_DECLARE_EVENT(OwningType, EventName, ReturnType, ...)       \
 	class EventName : public TMulticastDelegate<ReturnType(__VA_ARGS__)> \
-	{ \
-		friend class OwningType; \
+	{                                                                    \
+		friend class OwningType;                                         \
 	};
 
 #define DECLARE_DELEGATE(DelegateName) FUNC_DECLARE_DELEGATE(DelegateName, void)

@@ -6,7 +6,7 @@
 #include <memory>
 #include <type_traits>
 
-template<typename FuncType>
+template <typename FuncType>
 class IBaseDelegateInstance;
 
 /**
@@ -21,7 +21,7 @@ class IBaseDelegateInstance;
  *  - IsSafeToExecute, GetObjectPtr, HasSameObject, GetUObject: see IDelegateInstance.
  * The delegate keeps the binding's FDelegateHandle itself, so instances need not know it.
  */
-template<typename RetType, typename... ParamTypes>
+template <typename RetType, typename... ParamTypes>
 class IBaseDelegateInstance<RetType(ParamTypes...)> : public IDelegateInstance
 {
 public:
@@ -40,23 +40,23 @@ public:
 	virtual std::unique_ptr<IBaseDelegateInstance> Clone() const = 0;
 };
 
-template<typename FuncType>
+template <typename FuncType>
 using TDelegateInstancePtr = std::unique_ptr<IBaseDelegateInstance<FuncType>>;
 
 namespace UE::Delegates::Private
 {
-	template<bool bConst, typename Class, typename FuncType>
-	struct TMemFunPtrType;
+template <bool bConst, typename Class, typename FuncType>
+struct TMemFunPtrType;
 
-	template<typename Class, typename RetType, typename... ArgTypes>
-	struct TMemFunPtrType<false, Class, RetType(ArgTypes...)>
-	{
-		using Type = RetType (Class::*)(ArgTypes...);
-	};
+template <typename Class, typename RetType, typename... ArgTypes>
+struct TMemFunPtrType<false, Class, RetType(ArgTypes...)>
+{
+	using Type = RetType (Class::*)(ArgTypes...);
+};
 
-	template<typename Class, typename RetType, typename... ArgTypes>
-	struct TMemFunPtrType<true, Class, RetType(ArgTypes...)>
-	{
-		using Type = RetType (Class::*)(ArgTypes...) const;
-	};
-}
+template <typename Class, typename RetType, typename... ArgTypes>
+struct TMemFunPtrType<true, Class, RetType(ArgTypes...)>
+{
+	using Type = RetType (Class::*)(ArgTypes...) const;
+};
+} // namespace UE::Delegates::Private

@@ -16,52 +16,51 @@
 
 namespace UE::Delegates::Private
 {
-	template<typename RetType, typename CallableType, typename PayloadTuple, typename... ArgTypes>
-	RetType InvokeWithPayload(CallableType&& Callable, PayloadTuple& Payload, ArgTypes&&... Args)
-	{
-		return std::apply(
-			[&](auto&... Vars) -> RetType
+template <typename RetType, typename CallableType, typename PayloadTuple, typename... ArgTypes>
+RetType InvokeWithPayload(CallableType&& Callable, PayloadTuple& Payload, ArgTypes&&... Args)
+{
+	return std::apply(
+		[&](auto&... Vars) -> RetType
+		{
+			if constexpr (std::is_void_v<RetType>)
 			{
-				if constexpr (std::is_void_v<RetType>)
-				{
-					std::invoke(Callable, std::forward<ArgTypes>(Args)..., Vars...);
-				}
-				else
-				{
-					return std::invoke(Callable, std::forward<ArgTypes>(Args)..., Vars...);
-				}
-			},
-			Payload);
-	}
-
-	// A UObject pointer for GetUObject only where the class really is one; Core alone never knows UObject.
-	template<typename UserClass>
-	UObject* AsUObject(UserClass* Object)
-	{
-		if constexpr (std::is_base_of_v<UObject, std::remove_cv_t<UserClass>>)
-		{
-			return const_cast<std::remove_cv_t<UserClass>*>(Object);
-		}
-		else
-		{
-			return nullptr;
-		}
-	}
+				std::invoke(Callable, std::forward<ArgTypes>(Args)..., Vars...);
+			}
+			else
+			{
+				return std::invoke(Callable, std::forward<ArgTypes>(Args)..., Vars...);
+			}
+		},
+		Payload);
 }
 
-template<typename FuncType, typename... VarTypes>
+// A UObject pointer for GetUObject only where the class really is one; Core alone never knows UObject.
+template <typename UserClass>
+UObject* AsUObject(UserClass* Object)
+{
+	if constexpr (std::is_base_of_v<UObject, std::remove_cv_t<UserClass>>)
+	{
+		return const_cast<std::remove_cv_t<UserClass>*>(Object);
+	}
+	else
+	{
+		return nullptr;
+	}
+}
+} // namespace UE::Delegates::Private
+
+template <typename FuncType, typename... VarTypes>
 class TBaseStaticDelegateInstance;
 
-template<typename RetType, typename... ParamTypes, typename... VarTypes>
+template <typename RetType, typename... ParamTypes, typename... VarTypes>
 class TBaseStaticDelegateInstance<RetType(ParamTypes...), VarTypes...> : public IBaseDelegateInstance<RetType(ParamTypes...)>
 {
 public:
 	using FFuncPtr = RetType (*)(ParamTypes..., VarTypes...);
 
-	template<typename... InVarTypes>
+	template <typename... InVarTypes>
 	explicit TBaseStaticDelegateInstance(FFuncPtr InFunc, InVarTypes&&... Vars)
-		: Func(InFunc)
-		, Payload(std::forward<InVarTypes>(Vars)...)
+		: Func(InFunc), Payload(std::forward<InVarTypes>(Vars)...)
 	{
 	}
 
@@ -90,17 +89,16 @@ private:
 	mutable std::tuple<VarTypes...> Payload;
 };
 
-template<typename FuncType, typename FunctorType, typename... VarTypes>
+template <typename FuncType, typename FunctorType, typename... VarTypes>
 class TBaseFunctorDelegateInstance;
 
-template<typename RetType, typename... ParamTypes, typename FunctorType, typename... VarTypes>
+template <typename RetType, typename... ParamTypes, typename FunctorType, typename... VarTypes>
 class TBaseFunctorDelegateInstance<RetType(ParamTypes...), FunctorType, VarTypes...> : public IBaseDelegateInstance<RetType(ParamTypes...)>
 {
 public:
-	template<typename InFunctorType, typename... InVarTypes>
+	template <typename InFunctorType, typename... InVarTypes>
 	explicit TBaseFunctorDelegateInstance(InFunctorType&& InFunctor, InVarTypes&&... Vars)
-		: Functor(std::forward<InFunctorType>(InFunctor))
-		, Payload(std::forward<InVarTypes>(Vars)...)
+		: Functor(std::forward<InFunctorType>(InFunctor)), Payload(std::forward<InVarTypes>(Vars)...)
 	{
 	}
 
@@ -131,18 +129,16 @@ private:
 };
 
 /** A lambda that runs only while a shared-pointer owner is alive; the owner is kept alive during the call. */
-template<typename FuncType, typename UserClass, ESPMode Mode, typename FunctorType, typename... VarTypes>
+template <typename FuncType, typename UserClass, ESPMode Mode, typename FunctorType, typename... VarTypes>
 class TBaseSPLambdaDelegateInstance;
 
-template<typename RetType, typename... ParamTypes, typename UserClass, ESPMode Mode, typename FunctorType, typename... VarTypes>
+template <typename RetType, typename... ParamTypes, typename UserClass, ESPMode Mode, typename FunctorType, typename... VarTypes>
 class TBaseSPLambdaDelegateInstance<RetType(ParamTypes...), UserClass, Mode, FunctorType, VarTypes...> : public IBaseDelegateInstance<RetType(ParamTypes...)>
 {
 public:
-	template<typename InFunctorType, typename... InVarTypes>
+	template <typename InFunctorType, typename... InVarTypes>
 	TBaseSPLambdaDelegateInstance(const TSharedPtr<UserClass, Mode>& InOwner, InFunctorType&& InFunctor, InVarTypes&&... Vars)
-		: Owner(InOwner)
-		, Functor(std::forward<InFunctorType>(InFunctor))
-		, Payload(std::forward<InVarTypes>(Vars)...)
+		: Owner(InOwner), Functor(std::forward<InFunctorType>(InFunctor)), Payload(std::forward<InVarTypes>(Vars)...)
 	{
 	}
 
@@ -186,20 +182,18 @@ private:
 };
 
 /** A lambda that runs only while a UObject owner is alive (CreateWeakLambda). */
-template<typename FuncType, typename UserClass, typename FunctorType, typename... VarTypes>
+template <typename FuncType, typename UserClass, typename FunctorType, typename... VarTypes>
 class TWeakBaseFunctorDelegateInstance;
 
-template<typename RetType, typename... ParamTypes, typename UserClass, typename FunctorType, typename... VarTypes>
+template <typename RetType, typename... ParamTypes, typename UserClass, typename FunctorType, typename... VarTypes>
 class TWeakBaseFunctorDelegateInstance<RetType(ParamTypes...), UserClass, FunctorType, VarTypes...> : public IBaseDelegateInstance<RetType(ParamTypes...)>
 {
 	using FObjectClass = std::remove_const_t<UserClass>;
 
 public:
-	template<typename InFunctorType, typename... InVarTypes>
+	template <typename InFunctorType, typename... InVarTypes>
 	TWeakBaseFunctorDelegateInstance(UserClass* InContextObject, InFunctorType&& InFunctor, InVarTypes&&... Vars)
-		: ContextObject(InContextObject)
-		, Functor(std::forward<InFunctorType>(InFunctor))
-		, Payload(std::forward<InVarTypes>(Vars)...)
+		: ContextObject(InContextObject), Functor(std::forward<InFunctorType>(InFunctor)), Payload(std::forward<InVarTypes>(Vars)...)
 	{
 	}
 
@@ -235,10 +229,10 @@ private:
 };
 
 /** A member function on a plain pointer: the caller guarantees the object outlives the binding. */
-template<bool bConst, typename UserClass, typename FuncType, typename... VarTypes>
+template <bool bConst, typename UserClass, typename FuncType, typename... VarTypes>
 class TBaseRawMethodDelegateInstance;
 
-template<bool bConst, typename UserClass, typename RetType, typename... ParamTypes, typename... VarTypes>
+template <bool bConst, typename UserClass, typename RetType, typename... ParamTypes, typename... VarTypes>
 class TBaseRawMethodDelegateInstance<bConst, UserClass, RetType(ParamTypes...), VarTypes...> : public IBaseDelegateInstance<RetType(ParamTypes...)>
 {
 	using FObjectClass = std::remove_const_t<UserClass>;
@@ -246,11 +240,9 @@ class TBaseRawMethodDelegateInstance<bConst, UserClass, RetType(ParamTypes...), 
 public:
 	using FMethodPtr = typename UE::Delegates::Private::TMemFunPtrType<bConst, FObjectClass, RetType(ParamTypes..., VarTypes...)>::Type;
 
-	template<typename... InVarTypes>
+	template <typename... InVarTypes>
 	TBaseRawMethodDelegateInstance(UserClass* InUserObject, FMethodPtr InMethodPtr, InVarTypes&&... Vars)
-		: UserObject(InUserObject)
-		, MethodPtr(InMethodPtr)
-		, Payload(std::forward<InVarTypes>(Vars)...)
+		: UserObject(InUserObject), MethodPtr(InMethodPtr), Payload(std::forward<InVarTypes>(Vars)...)
 	{
 	}
 
@@ -281,10 +273,10 @@ private:
 };
 
 /** A member function on an object held by a shared pointer; the object is kept alive during the call. */
-template<bool bConst, typename UserClass, ESPMode Mode, typename FuncType, typename... VarTypes>
+template <bool bConst, typename UserClass, ESPMode Mode, typename FuncType, typename... VarTypes>
 class TBaseSPMethodDelegateInstance;
 
-template<bool bConst, typename UserClass, ESPMode Mode, typename RetType, typename... ParamTypes, typename... VarTypes>
+template <bool bConst, typename UserClass, ESPMode Mode, typename RetType, typename... ParamTypes, typename... VarTypes>
 class TBaseSPMethodDelegateInstance<bConst, UserClass, Mode, RetType(ParamTypes...), VarTypes...> : public IBaseDelegateInstance<RetType(ParamTypes...)>
 {
 	using FObjectClass = std::remove_const_t<UserClass>;
@@ -292,11 +284,9 @@ class TBaseSPMethodDelegateInstance<bConst, UserClass, Mode, RetType(ParamTypes.
 public:
 	using FMethodPtr = typename UE::Delegates::Private::TMemFunPtrType<bConst, FObjectClass, RetType(ParamTypes..., VarTypes...)>::Type;
 
-	template<typename... InVarTypes>
+	template <typename... InVarTypes>
 	TBaseSPMethodDelegateInstance(const TSharedPtr<UserClass, Mode>& InUserObject, FMethodPtr InMethodPtr, InVarTypes&&... Vars)
-		: UserObject(InUserObject)
-		, MethodPtr(InMethodPtr)
-		, Payload(std::forward<InVarTypes>(Vars)...)
+		: UserObject(InUserObject), MethodPtr(InMethodPtr), Payload(std::forward<InVarTypes>(Vars)...)
 	{
 	}
 
@@ -340,10 +330,10 @@ private:
 };
 
 /** A member function on a UObject, held weakly: the binding is dead once the object is destroyed. */
-template<bool bConst, typename UserClass, typename FuncType, typename... VarTypes>
+template <bool bConst, typename UserClass, typename FuncType, typename... VarTypes>
 class TBaseUObjectMethodDelegateInstance;
 
-template<bool bConst, typename UserClass, typename RetType, typename... ParamTypes, typename... VarTypes>
+template <bool bConst, typename UserClass, typename RetType, typename... ParamTypes, typename... VarTypes>
 class TBaseUObjectMethodDelegateInstance<bConst, UserClass, RetType(ParamTypes...), VarTypes...> : public IBaseDelegateInstance<RetType(ParamTypes...)>
 {
 	using FObjectClass = std::remove_const_t<UserClass>;
@@ -351,11 +341,9 @@ class TBaseUObjectMethodDelegateInstance<bConst, UserClass, RetType(ParamTypes..
 public:
 	using FMethodPtr = typename UE::Delegates::Private::TMemFunPtrType<bConst, FObjectClass, RetType(ParamTypes..., VarTypes...)>::Type;
 
-	template<typename... InVarTypes>
+	template <typename... InVarTypes>
 	TBaseUObjectMethodDelegateInstance(UserClass* InUserObject, FMethodPtr InMethodPtr, InVarTypes&&... Vars)
-		: UserObject(InUserObject)
-		, MethodPtr(InMethodPtr)
-		, Payload(std::forward<InVarTypes>(Vars)...)
+		: UserObject(InUserObject), MethodPtr(InMethodPtr), Payload(std::forward<InVarTypes>(Vars)...)
 	{
 	}
 

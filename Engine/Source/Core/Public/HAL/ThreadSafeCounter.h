@@ -8,7 +8,7 @@
  * An atomic counter with the engine's return conventions: Increment and Decrement give the new value;
  * Add, Subtract, Set and Reset give the old one.
  */
-template<typename IntegerType>
+template <typename IntegerType>
 class TThreadSafeCounterBase
 {
 public:

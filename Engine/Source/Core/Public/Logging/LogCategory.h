@@ -62,7 +62,7 @@ private:
 	ELogVerbosity::Type CompileTimeVerbosity;
 };
 
-template<ELogVerbosity::Type InDefaultVerbosity, ELogVerbosity::Type InCompileTimeVerbosity>
+template <ELogVerbosity::Type InDefaultVerbosity, ELogVerbosity::Type InCompileTimeVerbosity>
 class FLogCategory : public FLogCategoryBase
 {
 public:

@@ -6,23 +6,23 @@ class FString;
 
 namespace ELogVerbosity
 {
-	enum Type : uint8
-	{
-		NoLogging = 0,
-		/** Always printed, then the process stops. */
-		Fatal,
-		Error,
-		Warning,
-		Display,
-		Log,
-		Verbose,
-		VeryVerbose,
-		All = VeryVerbose,
-		NumVerbosity,
-		VerbosityMask = 0xf,
-		SetColor = 0x40,
-		BreakOnLog = 0x80
-	};
+enum Type : uint8
+{
+	NoLogging = 0,
+	/** Always printed, then the process stops. */
+	Fatal,
+	Error,
+	Warning,
+	Display,
+	Log,
+	Verbose,
+	VeryVerbose,
+	All = VeryVerbose,
+	NumVerbosity,
+	VerbosityMask = 0xf,
+	SetColor = 0x40,
+	BreakOnLog = 0x80
+};
 }
 
 /** "Fatal", "Error", ... "VeryVerbose"; "NoLogging" for NoLogging and "UnknownVerbosity" for anything else. */

@@ -7,13 +7,13 @@
 
 namespace ELogTimes
 {
-	enum Type
-	{
-		None,
-		UTC,
-		SinceGStartTime,
-		Local,
-	};
+enum Type
+{
+	None,
+	UTC,
+	SinceGStartTime,
+	Local,
+};
 }
 
 /** Where log lines go: the console, a file, a test's buffer. */
@@ -85,19 +85,19 @@ public:
 	void Log(ELogVerbosity::Type Verbosity, const FString& S);
 	void Log(const FName& Category, ELogVerbosity::Type Verbosity, const FString& S);
 
-	template<typename... ArgTypes>
+	template <typename... ArgTypes>
 	void Logf(const TCHAR* Format, const ArgTypes&... Args)
 	{
 		Log(FString::Printf(Format, Args...));
 	}
 
-	template<typename... ArgTypes>
+	template <typename... ArgTypes>
 	void Logf(ELogVerbosity::Type Verbosity, const TCHAR* Format, const ArgTypes&... Args)
 	{
 		Log(Verbosity, FString::Printf(Format, Args...));
 	}
 
-	template<typename... ArgTypes>
+	template <typename... ArgTypes>
 	void CategorizedLogf(const FName& Category, ELogVerbosity::Type Verbosity, const TCHAR* Format, const ArgTypes&... Args)
 	{
 		Log(Category, Verbosity, FString::Printf(Format, Args...));
@@ -115,5 +115,5 @@ struct FOutputDeviceHelper
 	 * LogTime is not None, then the category unless it is None, then the verbosity unless it is Log.
 	 */
 	static FString FormatLogLine(ELogVerbosity::Type Verbosity, const FName& Category, const TCHAR* Message = nullptr,
-		ELogTimes::Type LogTime = ELogTimes::None, double Time = -1.0);
+								 ELogTimes::Type LogTime = ELogTimes::None, double Time = -1.0);
 };

@@ -147,7 +147,7 @@ namespace UE::Core::Private::Array
 	template<typename T>
 	void RelocateItems(T* Dest, T* Source, int32 Count)
 	{
-		if (Count <= 0 || Dest == Source)
+		if (Count <= 0 || Dest == Source || Dest == nullptr || Source == nullptr)
 		{
 			return;
 		}

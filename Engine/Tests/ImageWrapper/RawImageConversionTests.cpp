@@ -1,4 +1,5 @@
 #include "ImageWrapperTestHelpers.h"
+#include "ImageWrapperHelper.h"
 
 #include <cmath>
 #include <limits>
@@ -154,4 +155,18 @@ TEST(RawImageConversion, ExtensionsMapToFormats)
 	EXPECT_EQ(Module.GetImageFormatFromExtension(nullptr), EImageFormat::Invalid);
 	EXPECT_EQ(std::u16string(Module.GetExtension(EImageFormat::JPEG)), u"jpg");
 	EXPECT_EQ(std::u16string(Module.GetExtension(EImageFormat::Invalid)), u"");
+}
+
+TEST(RawImageConversion, HelperFilterListsOnlyReadableFormats)
+{
+	const FString Filter = ImageWrapperHelper::GetImageFilesFilterString(false);
+	EXPECT_TRUE(Filter.Equals(TEXT("Image files (*.png;*.jpg;*.jpeg;*.bmp;*.tga;*.hdr;*.exr)|*.png;*.jpg;*.jpeg;*.bmp;*.tga;*.hdr;*.exr"))) << Filter;
+	EXPECT_TRUE(ImageWrapperHelper::GetImageFilesFilterString(true).EndsWith(TEXT("|All files (*.*)|*.*")));
+	// Every pattern in the filter maps to a format the module can create a wrapper for.
+	for (const TCHAR* Extension : { TEXT("png"), TEXT("jpg"), TEXT("jpeg"), TEXT("bmp"), TEXT("tga"), TEXT("hdr"), TEXT("exr") })
+	{
+		EXPECT_TRUE(IImageWrapperModule::Get().CreateImageWrapper(ImageWrapperHelper::GetImageFormatFromExtension(Extension)).IsValid());
+	}
+	EXPECT_TRUE(ImageWrapperHelper::GetFormatExtension(EImageFormat::HDR, true).Equals(TEXT(".hdr")));
+	EXPECT_TRUE(ImageWrapperHelper::GetFormatExtension(EImageFormat::Invalid, true).IsEmpty());
 }

@@ -20,7 +20,15 @@ bool FImageWrapperBase::SetCompressed(const void* InCompressedData, int64 InComp
 		UE_LOG(LogImageWrapper, Verbose, TEXT("Refused %d bytes as %s: bad signature or header, size over the limits, or less data than the header claims"), InCompressedSize, IImageWrapperModule::Get().GetExtension(GetImageFormat()));
 		return false;
 	}
-	CompressedData.assign(Bytes, Bytes + InCompressedSize);
+	try
+	{
+		CompressedData.assign(Bytes, Bytes + InCompressedSize);
+	}
+	catch (...)
+	{
+		Reset();
+		return false;
+	}
 	Header = Parsed;
 	return true;
 }
@@ -44,7 +52,15 @@ bool FImageWrapperBase::SetRaw(const void* InRawData, int64 InRawSize, const int
 	Raw.Height = InHeight;
 	Raw.Format = InFormat;
 	Raw.BitDepth = InBitDepth;
-	Raw.Pixels.resize(size_t(PackedSize));
+	try
+	{
+		Raw.Pixels.resize(size_t(PackedSize));
+	}
+	catch (...)
+	{
+		Reset();
+		return false;
+	}
 	const uint8* Source = static_cast<const uint8*>(InRawData);
 	for (int32 Row = 0; Row < InHeight; ++Row)
 	{
@@ -87,7 +103,16 @@ TArray<uint8> FImageWrapperBase::GetCompressed(int32 Quality)
 	std::vector<uint8> Encoded;
 	if (bRawFromCaller)
 	{
-		if (!CanEncode() || !Raw.IsValid() || !Encode(Raw, Quality, Encoded))
+		bool bEncoded = false;
+		try
+		{
+			bEncoded = CanEncode() && Raw.IsValid() && Encode(Raw, Quality, Encoded);
+		}
+		catch (...)
+		{
+			bEncoded = false;
+		}
+		if (!bEncoded)
 		{
 			return Result;
 		}
@@ -123,7 +148,17 @@ bool FImageWrapperBase::EnsureDecoded()
 		return false;
 	}
 	FRawImage Decoded;
-	if (!Decode(CompressedData.data(), int64(CompressedData.size()), Header, Decoded) || !Decoded.IsValid() || Decoded.Width != Header.Width || Decoded.Height != Header.Height)
+	bool bDecoded = false;
+	try
+	{
+		bDecoded = Decode(CompressedData.data(), int64(CompressedData.size()), Header, Decoded);
+	}
+	catch (...)
+	{
+		// Out of memory for a large image is a failed decode, not a reason to unwind through the caller.
+		Decoded.Reset();
+	}
+	if (!bDecoded || !Decoded.IsValid() || Decoded.Width != Header.Width || Decoded.Height != Header.Height)
 	{
 		// A corrupt image stays corrupt; do not pay for decoding it again on every GetRaw.
 		bDecodeFailed = true;

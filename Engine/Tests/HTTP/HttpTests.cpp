@@ -585,6 +585,8 @@ TEST_F(HttpRequests, RefusedAddressesFailBeforeAnyConnection)
 		TEXT("http://127.0.0.1@example.com/"),
 		TEXT("http://localhost.example.com/"),
 		TEXT("https://"),
+		TEXT("http://127.0.0.1/a\r\nX-Injected: 1"),
+		TEXT("http://127.0.0.1/a b"),
 		TEXT("http://[::2]/"),
 	};
 	for (const FString& Url : Refused)
@@ -595,6 +597,15 @@ TEST_F(HttpRequests, RefusedAddressesFailBeforeAnyConnection)
 		EXPECT_FALSE(Outcome->bConnectedSuccessfully);
 		EXPECT_FALSE(Outcome->Response.IsValid());
 		EXPECT_EQ(Outcome->Status, EHttpRequestStatus::Failed);
+		EXPECT_EQ(Outcome->Reason, EHttpFailureReason::Other);
+	}
+
+	const TCHAR* const RefusedVerbs[] = {TEXT("GET /other HTTP/1.1\r\nX-Injected: 1\r\n"), TEXT("BAD VERB"), TEXT("GET\n")};
+	for (const TCHAR* Verb : RefusedVerbs)
+	{
+		SCOPED_TRACE(FStringToUTF8(Verb));
+		const std::shared_ptr<FOutcome> Outcome = std::make_shared<FOutcome>();
+		Run(MakeRequest(Verb, Server->Url("/echo"), Outcome), Outcome, false);
 		EXPECT_EQ(Outcome->Reason, EHttpFailureReason::Other);
 	}
 

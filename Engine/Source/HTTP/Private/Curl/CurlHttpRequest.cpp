@@ -20,13 +20,13 @@ namespace
 		AsyncTask(ENamedThreads::GameThread, MoveTemp(Task));
 	}
 
+	// Header names and verbs are both RFC 9110 tokens.
 	bool IsValidHeaderName(const FString& Name)
 	{
 		if (Name.IsEmpty())
 		{
 			return false;
 		}
-		// RFC 9110 token characters.
 		static const char* const Punctuation = "!#$%&'*+-.^_`|~";
 		for (const TCHAR Ch : Name)
 		{
@@ -337,6 +337,7 @@ bool FCurlHttpRequest::ProcessRequest()
 		ProgressRunId.store(ThisRun);
 		ProgressSent.store(0);
 		ProgressReceived.store(0);
+		bProgressQueued.store(false);
 
 		const UE::Http::Private::FCheckedUrl Checked = UE::Http::Private::CheckUrl(FStringToUTF8(Url));
 		std::FILE* BodyFile = nullptr;
@@ -344,6 +345,11 @@ bool FCurlHttpRequest::ProcessRequest()
 		if (!Checked.bAllowed)
 		{
 			RefusalReason = Checked.Reason;
+		}
+		else if (!IsValidHeaderName(Verb.IsEmpty() ? FString(TEXT("GET")) : Verb))
+		{
+			// The verb goes onto the request line as it is, so it must be a plain token.
+			RefusalReason = TEXT("malformed verb");
 		}
 		else if (!StreamedFile.IsEmpty())
 		{

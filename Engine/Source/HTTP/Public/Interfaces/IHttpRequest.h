@@ -6,10 +6,8 @@
 #include "Delegates/Delegate.h"
 #include "Misc/Optional.h"
 #include "Templates/SharedPointer.h"
+#include "HttpFwd.h"
 #include "Interfaces/IHttpBase.h"
-
-class IHttpRequest;
-class IHttpResponse;
 
 namespace EHttpRequestStatus
 {
@@ -69,10 +67,6 @@ inline const TCHAR* LexToString(EHttpFailureReason Reason)
 	}
 	return TEXT("Unknown");
 }
-
-typedef TSharedPtr<IHttpRequest, ESPMode::ThreadSafe> FHttpRequestPtr;
-typedef TSharedRef<IHttpRequest, ESPMode::ThreadSafe> FHttpRequestRef;
-typedef TSharedPtr<IHttpResponse, ESPMode::ThreadSafe> FHttpResponsePtr;
 
 // (Request, Response or null, whether a response arrived at all).
 DECLARE_DELEGATE_ThreeParams(FHttpRequestCompleteDelegate, FHttpRequestPtr, FHttpResponsePtr, bool);

@@ -306,6 +306,8 @@ TEST(HostileImageInput, ForgedAndBrokenFilesAreRefused)
 	const std::vector<uint8> Exr = LoadFixture("rgba_2x2_half.exr");
 	const size_t PngIdat = FindBytes(Png, Bytes("IDAT")) - 4;
 	const size_t ExrWindow = FindBytes(Exr, Bytes("dataWindow")) + 11 + 6 + 4;
+	// The first channel record follows the attribute's type and size: its name "A", then its pixel type.
+	const size_t ExrFirstChannelType = FindBytes(Exr, Bytes("chlist")) + 7 + 4 + 2;
 
 	const FHostileCase Cases[] = {
 		// Empty and truncated files.
@@ -364,6 +366,8 @@ TEST(HostileImageInput, ForgedAndBrokenFilesAreRefused)
 		{ "exr inverted window", EImageFormat::EXR, Patched(Exr, ExrWindow, LittleEndian32(5)), true },
 		{ "exr 16384 high from 400 bytes", EImageFormat::EXR, Patched(Exr, ExrWindow + 12, LittleEndian32(16383)), true },
 		{ "exr tiled flag", EImageFormat::EXR, Patched(Exr, 5, { 0x02 }), true },
+		{ "exr unknown pixel type", EImageFormat::EXR, Patched(Exr, ExrFirstChannelType, LittleEndian32(3)), true },
+		{ "exr negative pixel type", EImageFormat::EXR, Patched(Exr, ExrFirstChannelType, LittleEndian32(0xFFFFFFFFu)), true },
 
 		// Broken compressed data behind a valid header.
 		{ "png image data checksum wrong", EImageFormat::PNG, Patched(Png, PngIdat + 10, { uint8(Png[PngIdat + 10] ^ 0x55) }) },

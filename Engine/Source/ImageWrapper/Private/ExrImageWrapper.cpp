@@ -99,7 +99,9 @@ namespace
 		for (int32 Index = 0; Index < Header.num_channels; ++Index)
 		{
 			const EXRChannelInfo& Channel = Header.channels[Index];
-			if (Channel.x_sampling > 1 || Channel.y_sampling > 1)
+			// The library asserts on pixel types it does not know, so unknown ones never reach it.
+			const int PixelType = Header.pixel_types[Index];
+			if (Channel.x_sampling > 1 || Channel.y_sampling > 1 || (PixelType != TINYEXR_PIXELTYPE_UINT && PixelType != TINYEXR_PIXELTYPE_HALF && PixelType != TINYEXR_PIXELTYPE_FLOAT))
 			{
 				return false;
 			}

@@ -111,9 +111,12 @@ TEST_F(FTaskTest, DrainLeavesTasksQueuedDuringItForTheNextDrain)
 	std::function<void()> Requeue;
 	Requeue = [&]()
 	{
-		++Runs;
-		Queue.Enqueue([&]
-					  { Requeue(); });
+		// Bounded, so a drain that kept running new work fails the counts below instead of hanging.
+		if (++Runs < 1000)
+		{
+			Queue.Enqueue([&]
+						  { Requeue(); });
+		}
 	};
 	Queue.Enqueue([&]
 				  { Requeue(); });

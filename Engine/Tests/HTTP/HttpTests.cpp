@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -22,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // FString's == ignores case; bodies and header values must match exactly.
 #define EXPECT_TEXT(Actual, Expected) EXPECT_EQ(FStringToUTF8(FString(Actual)), FStringToUTF8(FString(Expected)))
@@ -432,8 +434,49 @@ TEST_F(HttpRequests, TimeOutFailsTheRequest)
 	EXPECT_EQ(Outcome->Reason, EHttpFailureReason::TimedOut);
 	EXPECT_EQ(Request->GetFailureReason(), EHttpFailureReason::TimedOut);
 
+	// Without a time-out of its own a request gets the module's.
 	Request->ClearTimeout();
 	EXPECT_FALSE(Request->GetTimeout().IsSet());
+	const float DefaultTimeout = FHttpModule::Get().GetHttpTimeout();
+	FHttpModule::Get().SetHttpTimeout(0.5f);
+	Run(Request, Outcome);
+	FHttpModule::Get().SetHttpTimeout(DefaultTimeout);
+	EXPECT_EQ(Outcome->Reason, EHttpFailureReason::TimedOut);
+}
+
+TEST_F(HttpRequests, SilenceLongerThanTheActivityTimeOutFailsTheRequest)
+{
+	const std::shared_ptr<FOutcome> Outcome = std::make_shared<FOutcome>();
+	const TSharedRef<IHttpRequest, ESPMode::ThreadSafe> Request = MakeRequest(TEXT("GET"), Server->Url("/stream"), Outcome);
+	Request->SetActivityTimeout(1.0f);
+	Run(Request, Outcome);
+	EXPECT_EQ(Outcome->Status, EHttpRequestStatus::Failed);
+	EXPECT_EQ(Outcome->Reason, EHttpFailureReason::TimedOut);
+}
+
+TEST_F(HttpRequests, ConcurrentRequestsEachGetTheirOwnAnswer)
+{
+	constexpr int32 Count = 12;
+	std::vector<std::shared_ptr<FOutcome>> Outcomes;
+	std::vector<FHttpRequestRef> Requests;
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		Outcomes.push_back(std::make_shared<FOutcome>());
+		Requests.push_back(MakeRequest(TEXT("POST"), Server->Url("/echo"), Outcomes.back()));
+		Requests.back()->SetContentAsString(FString::Printf(TEXT("body %d"), Index));
+		ASSERT_TRUE(Requests.back()->ProcessRequest());
+	}
+	ASSERT_TRUE(PumpUntil([&Outcomes]()
+	{
+		return std::all_of(Outcomes.begin(), Outcomes.end(), [](const std::shared_ptr<FOutcome>& Outcome) { return Outcome->Calls > 0; });
+	}));
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		SCOPED_TRACE(Index);
+		EXPECT_EQ(Outcomes[Index]->Calls, 1);
+		ASSERT_TRUE(Outcomes[Index]->Response.IsValid());
+		EXPECT_TEXT(Outcomes[Index]->Response->GetContentAsString(), FString::Printf(TEXT("body %d"), Index));
+	}
 }
 
 TEST_F(HttpRequests, ClosedPortIsAConnectionError)

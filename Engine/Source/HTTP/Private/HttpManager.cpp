@@ -122,7 +122,22 @@ namespace
 	int ReportTransferProgress(void* UserData, curl_off_t DownloadTotal, curl_off_t DownloadNow, curl_off_t UploadTotal, curl_off_t UploadNow)
 	{
 		FCurlTransfer& Transfer = *static_cast<FCurlTransfer*>(UserData);
-		Transfer.Request->ReportProgress(Transfer.RunId, static_cast<uint64>(UploadNow), static_cast<uint64>(DownloadNow));
+		const uint64 Sent = static_cast<uint64>(UploadNow);
+		const uint64 Received = static_cast<uint64>(DownloadNow);
+		const std::chrono::steady_clock::time_point Now = std::chrono::steady_clock::now();
+		if (Sent != Transfer.LastBytesSent || Received != Transfer.LastBytesReceived)
+		{
+			Transfer.LastBytesSent = Sent;
+			Transfer.LastBytesReceived = Received;
+			Transfer.LastActivity = Now;
+		}
+		else if (Transfer.ActivityTimeout > 0.0 && std::chrono::duration<double>(Now - Transfer.LastActivity).count() > Transfer.ActivityTimeout)
+		{
+			// curl's own low-speed check averages over several seconds; this is plain silence.
+			Transfer.bActivityTimedOut = true;
+			return 1;
+		}
+		Transfer.Request->ReportProgress(Transfer.RunId, Sent, Received);
 		return 0;
 	}
 
@@ -219,11 +234,9 @@ namespace
 		{
 			curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Transfer.ConnectTimeout * 1000.0));
 		}
-		if (Transfer.ActivityTimeout > 0.0)
-		{
-			curl_easy_setopt(Easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-			curl_easy_setopt(Easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, static_cast<long>(Transfer.ActivityTimeout + 0.999)));
-		}
+		Transfer.LastActivity = std::chrono::steady_clock::now();
+		Transfer.LastBytesSent = 0;
+		Transfer.LastBytesReceived = 0;
 	}
 
 	bool SetUpEasyHandle(FCurlTransfer& Transfer)
@@ -265,6 +278,10 @@ namespace
 
 	EHttpFailureReason ClassifyFailure(CURLcode Code, const FCurlTransfer& Transfer)
 	{
+		if (Transfer.bActivityTimedOut)
+		{
+			return EHttpFailureReason::TimedOut;
+		}
 		if (Transfer.bBodyTooLarge || Transfer.bHeadersTooLarge)
 		{
 			return EHttpFailureReason::Other;
@@ -551,6 +568,7 @@ struct FHttpManager::FImpl
 			{
 				const FString Detail = Transfer.bBodyTooLarge ? FString(TEXT("response larger than the limit"))
 					: Transfer.bHeadersTooLarge ? FString(TEXT("response headers too large"))
+					: Transfer.bActivityTimedOut ? FString(TEXT("no activity within the time-out"))
 					: UTF8ToFString(curl_easy_strerror(Code));
 				Complete(Transfer, EHttpRequestStatus::Failed, ClassifyFailure(Code, Transfer), nullptr, Detail);
 			}

@@ -41,6 +41,11 @@ struct FCurlTransfer
 	CURL* Easy = nullptr;
 	curl_slist* HeaderList = nullptr;
 	std::chrono::steady_clock::time_point StartTime;
+	// When bytes last moved either way, for the activity time-out.
+	std::chrono::steady_clock::time_point LastActivity;
+	uint64 LastBytesSent = 0;
+	uint64 LastBytesReceived = 0;
+	bool bActivityTimedOut = false;
 	TArray<uint8> ResponseBody;
 	TArray<FHttpHeader> ResponseHeaders;
 	uint64 ResponseHeaderBytes = 0;

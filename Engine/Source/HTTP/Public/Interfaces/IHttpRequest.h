@@ -108,7 +108,7 @@ public:
 	virtual void SetTimeout(float InTimeoutSecs) = 0;
 	virtual void ClearTimeout() = 0;
 	virtual TOptional<float> GetTimeout() const = 0;
-	// Fails the request when nothing has been sent or received for this long (whole seconds).
+	// Fails the request (TimedOut) when no byte has been sent or received for this many seconds.
 	virtual void SetActivityTimeout(float InTimeoutSecs) = 0;
 
 	// False, and a failed completion, for an empty or refused URL; false without a completion when

@@ -42,6 +42,10 @@
 // Math
 
 // Misc: GUIDs, time, paths, files, command line
+#include "Misc/Timespan.h"
+#include "Misc/DateTime.h"
+#include "Misc/Guid.h"
+#include "HAL/PlatformTime.h"
 
 // Delegates, logging, tasks
 #include "CoreGlobals.h"

@@ -30,73 +30,63 @@
 
 namespace
 {
-	/** A loopback web server on a free port, with the endpoints the tests talk to. */
-	class FLoopbackServer
+/** A loopback web server on a free port, with the endpoints the tests talk to. */
+class FLoopbackServer
+{
+public:
+	void Start()
 	{
-	public:
-		void Start()
+		Server.set_payload_max_length(16 * 1024 * 1024);
+		const auto Echo = [](const httplib::Request& Request, httplib::Response& Response)
 		{
-			Server.set_payload_max_length(16 * 1024 * 1024);
-			const auto Echo = [](const httplib::Request& Request, httplib::Response& Response)
-			{
-				Response.set_header("X-Method", Request.method);
-				Response.set_header("X-Echo-Test", Request.get_header_value("X-Test"));
-				Response.set_header("X-Echo-Content-Type", Request.get_header_value("Content-Type"));
-				Response.set_header("X-Echo-Authorization", Request.get_header_value("Authorization"));
-				Response.set_header("X-Echo-Query", Request.get_param_value("q"));
-				Response.set_content(Request.body, "application/octet-stream");
-			};
-			Server.Get("/echo", Echo);
-			Server.Post("/echo", Echo);
-			Server.Put("/echo", Echo);
-			Server.Patch("/echo", Echo);
-			Server.Delete("/echo", Echo);
+			Response.set_header("X-Method", Request.method);
+			Response.set_header("X-Echo-Test", Request.get_header_value("X-Test"));
+			Response.set_header("X-Echo-Content-Type", Request.get_header_value("Content-Type"));
+			Response.set_header("X-Echo-Authorization", Request.get_header_value("Authorization"));
+			Response.set_header("X-Echo-Query", Request.get_param_value("q"));
+			Response.set_content(Request.body, "application/octet-stream");
+		};
+		Server.Get("/echo", Echo);
+		Server.Post("/echo", Echo);
+		Server.Put("/echo", Echo);
+		Server.Patch("/echo", Echo);
+		Server.Delete("/echo", Echo);
 
-			Server.Get(R"(/status/(\d+))", [](const httplib::Request& Request, httplib::Response& Response)
-			{
+		Server.Get(R"(/status/(\d+))", [](const httplib::Request& Request, httplib::Response& Response)
+				   {
 				Response.status = std::stoi(Request.matches[1].str());
 				if (Response.status != 204)
 				{
 					Response.set_content("status " + Request.matches[1].str(), "text/plain");
-				}
-			});
+				} });
 
-			Server.Get("/binary", [](const httplib::Request&, httplib::Response& Response)
-			{
-				Response.set_content(BinaryBody(), "application/octet-stream");
-			});
+		Server.Get("/binary", [](const httplib::Request&, httplib::Response& Response)
+				   { Response.set_content(BinaryBody(), "application/octet-stream"); });
 
-			Server.Get("/large", [](const httplib::Request&, httplib::Response& Response)
-			{
-				Response.set_content(std::string(LargeSize, 'L'), "application/octet-stream");
-			});
+		Server.Get("/large", [](const httplib::Request&, httplib::Response& Response)
+				   { Response.set_content(std::string(LargeSize, 'L'), "application/octet-stream"); });
 
-			Server.Get("/large-chunked", [](const httplib::Request&, httplib::Response& Response)
-			{
-				Response.set_chunked_content_provider("application/octet-stream", [](size_t Offset, httplib::DataSink& Sink)
-				{
+		Server.Get("/large-chunked", [](const httplib::Request&, httplib::Response& Response)
+				   { Response.set_chunked_content_provider("application/octet-stream", [](size_t Offset, httplib::DataSink& Sink)
+														   {
 					if (Offset >= LargeSize)
 					{
 						Sink.done();
 						return true;
 					}
 					const std::string Chunk(4096, 'C');
-					return Sink.write(Chunk.data(), Chunk.size());
-				});
-			});
+					return Sink.write(Chunk.data(), Chunk.size()); }); });
 
-			// Answers only after three seconds, or as soon as the server is told to stop.
-			Server.Get("/delay", [this](const httplib::Request&, httplib::Response& Response)
-			{
+		// Answers only after three seconds, or as soon as the server is told to stop.
+		Server.Get("/delay", [this](const httplib::Request&, httplib::Response& Response)
+				   {
 				WaitForRelease(std::chrono::seconds(3));
-				Response.set_content("late", "text/plain");
-			});
+				Response.set_content("late", "text/plain"); });
 
-			// Sends one chunk, then holds the connection open until released.
-			Server.Get("/stream", [this](const httplib::Request&, httplib::Response& Response)
-			{
-				Response.set_chunked_content_provider("text/plain", [this](size_t Offset, httplib::DataSink& Sink)
-				{
+		// Sends one chunk, then holds the connection open until released.
+		Server.Get("/stream", [this](const httplib::Request&, httplib::Response& Response)
+				   { Response.set_chunked_content_provider("text/plain", [this](size_t Offset, httplib::DataSink& Sink)
+														   {
 					if (Offset == 0)
 					{
 						bStreamStarted.store(true);
@@ -104,173 +94,159 @@ namespace
 					}
 					WaitForRelease(std::chrono::seconds(3));
 					Sink.done();
-					return true;
-				});
-			});
+					return true; }); });
 
-			Server.Get("/redirect/echo", [](const httplib::Request&, httplib::Response& Response)
-			{
-				Response.set_redirect("/echo?q=moved", 302);
-			});
-			Server.Get("/redirect/file", [](const httplib::Request&, httplib::Response& Response)
-			{
-				Response.set_redirect("file:///etc/passwd", 302);
-			});
-			Server.Get("/redirect/outside", [](const httplib::Request&, httplib::Response& Response)
-			{
-				Response.set_redirect("http://example.com/", 302);
-			});
-			Server.Get("/redirect/loop", [](const httplib::Request&, httplib::Response& Response)
-			{
-				Response.set_redirect("/redirect/loop", 302);
-			});
-			Server.Post("/redirect/see-other", [](const httplib::Request&, httplib::Response& Response)
-			{
-				Response.set_redirect("/echo", 303);
-			});
-			Server.Get("/redirect/other-origin", [this](const httplib::Request&, httplib::Response& Response)
-			{
-				Response.set_redirect("http://localhost:" + std::to_string(Port) + "/echo", 302);
-			});
+		Server.Get("/redirect/echo", [](const httplib::Request&, httplib::Response& Response)
+				   { Response.set_redirect("/echo?q=moved", 302); });
+		Server.Get("/redirect/file", [](const httplib::Request&, httplib::Response& Response)
+				   { Response.set_redirect("file:///etc/passwd", 302); });
+		Server.Get("/redirect/outside", [](const httplib::Request&, httplib::Response& Response)
+				   { Response.set_redirect("http://example.com/", 302); });
+		Server.Get("/redirect/loop", [](const httplib::Request&, httplib::Response& Response)
+				   { Response.set_redirect("/redirect/loop", 302); });
+		Server.Post("/redirect/see-other", [](const httplib::Request&, httplib::Response& Response)
+					{ Response.set_redirect("/echo", 303); });
+		Server.Get("/redirect/other-origin", [this](const httplib::Request&, httplib::Response& Response)
+				   { Response.set_redirect("http://localhost:" + std::to_string(Port) + "/echo", 302); });
 
-			Port = Server.bind_to_any_port("127.0.0.1");
-			ASSERT_GT(Port, 0);
-			Thread = std::thread([this]() { Server.listen_after_bind(); });
-			const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-			while (!Server.is_running() && std::chrono::steady_clock::now() < Deadline)
-			{
-				std::this_thread::yield();
-			}
-			ASSERT_TRUE(Server.is_running());
-		}
-
-		void Stop()
+		Port = Server.bind_to_any_port("127.0.0.1");
+		ASSERT_GT(Port, 0);
+		Thread = std::thread([this]()
+							 { Server.listen_after_bind(); });
+		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+		while (!Server.is_running() && std::chrono::steady_clock::now() < Deadline)
 		{
-			{
-				std::lock_guard<std::mutex> Lock(Mutex);
-				bReleased = true;
-			}
-			Released.notify_all();
-			Server.stop();
-			if (Thread.joinable())
-			{
-				Thread.join();
-			}
-		}
-
-		void Release()
-		{
-			{
-				std::lock_guard<std::mutex> Lock(Mutex);
-				bReleased = true;
-			}
-			Released.notify_all();
-		}
-
-		FString Url(const char* Path) const { return UTF8ToFString("http://127.0.0.1:" + std::to_string(Port) + Path); }
-
-		static std::string BinaryBody()
-		{
-			std::string Body;
-			for (int32 Round = 0; Round < 4; ++Round)
-			{
-				for (int32 Byte = 0; Byte < 256; ++Byte)
-				{
-					Body += static_cast<char>(Byte);
-				}
-			}
-			return Body;
-		}
-
-		static constexpr size_t LargeSize = 64 * 1024;
-
-		int Port = 0;
-		std::atomic<bool> bStreamStarted{false};
-
-	private:
-		void WaitForRelease(std::chrono::seconds Limit)
-		{
-			std::unique_lock<std::mutex> Lock(Mutex);
-			Released.wait_for(Lock, Limit, [this]() { return bReleased; });
-		}
-
-		httplib::Server Server;
-		std::thread Thread;
-		std::mutex Mutex;
-		std::condition_variable Released;
-		bool bReleased = false;
-	};
-
-	struct FOutcome
-	{
-		int32 Calls = 0;
-		FHttpResponsePtr Response;
-		bool bConnectedSuccessfully = false;
-		EHttpRequestStatus::Type Status = EHttpRequestStatus::NotStarted;
-		EHttpFailureReason Reason = EHttpFailureReason::None;
-		std::thread::id Thread;
-		int32 ProgressCalls = 0;
-		int32 ProgressCallsAtCompletion = 0;
-		uint64 LastSent = 0;
-		uint64 LastReceived = 0;
-		bool bProgressWentBackwards = false;
-		bool bProgressOffGameThread = false;
-	};
-
-	// Drains the game-thread queue, as the engine tick does, until Done or a generous time limit.
-	bool PumpUntil(const std::function<bool()>& Done, double LimitSeconds = 30.0)
-	{
-		const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(LimitSeconds);
-		while (!Done())
-		{
-			if (std::chrono::steady_clock::now() > Deadline)
-			{
-				return false;
-			}
-			FGameThreadQueue::Get().Drain();
 			std::this_thread::yield();
 		}
-		return true;
+		ASSERT_TRUE(Server.is_running());
 	}
 
-	TSharedRef<IHttpRequest, ESPMode::ThreadSafe> MakeRequest(const TCHAR* Verb, const FString& Url, const std::shared_ptr<FOutcome>& Outcome)
+	void Stop()
 	{
-		TSharedRef<IHttpRequest, ESPMode::ThreadSafe> Request = FHttpModule::Get().CreateRequest();
-		Request->SetVerb(Verb);
-		Request->SetURL(Url);
-		Request->OnProcessRequestComplete().BindLambda([Outcome](FHttpRequestPtr Completed, FHttpResponsePtr Response, bool bConnectedSuccessfully)
 		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			bReleased = true;
+		}
+		Released.notify_all();
+		Server.stop();
+		if (Thread.joinable())
+		{
+			Thread.join();
+		}
+	}
+
+	void Release()
+	{
+		{
+			std::lock_guard<std::mutex> Lock(Mutex);
+			bReleased = true;
+		}
+		Released.notify_all();
+	}
+
+	FString Url(const char* Path) const { return UTF8ToFString("http://127.0.0.1:" + std::to_string(Port) + Path); }
+
+	static std::string BinaryBody()
+	{
+		std::string Body;
+		for (int32 Round = 0; Round < 4; ++Round)
+		{
+			for (int32 Byte = 0; Byte < 256; ++Byte)
+			{
+				Body += static_cast<char>(Byte);
+			}
+		}
+		return Body;
+	}
+
+	static constexpr size_t LargeSize = 64 * 1024;
+
+	int Port = 0;
+	std::atomic<bool> bStreamStarted{false};
+
+private:
+	void WaitForRelease(std::chrono::seconds Limit)
+	{
+		std::unique_lock<std::mutex> Lock(Mutex);
+		Released.wait_for(Lock, Limit, [this]()
+						  { return bReleased; });
+	}
+
+	httplib::Server Server;
+	std::thread Thread;
+	std::mutex Mutex;
+	std::condition_variable Released;
+	bool bReleased = false;
+};
+
+struct FOutcome
+{
+	int32 Calls = 0;
+	FHttpResponsePtr Response;
+	bool bConnectedSuccessfully = false;
+	EHttpRequestStatus::Type Status = EHttpRequestStatus::NotStarted;
+	EHttpFailureReason Reason = EHttpFailureReason::None;
+	std::thread::id Thread;
+	int32 ProgressCalls = 0;
+	int32 ProgressCallsAtCompletion = 0;
+	uint64 LastSent = 0;
+	uint64 LastReceived = 0;
+	bool bProgressWentBackwards = false;
+	bool bProgressOffGameThread = false;
+};
+
+// Drains the game-thread queue, as the engine tick does, until Done or a generous time limit.
+bool PumpUntil(const std::function<bool()>& Done, double LimitSeconds = 30.0)
+{
+	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(LimitSeconds);
+	while (!Done())
+	{
+		if (std::chrono::steady_clock::now() > Deadline)
+		{
+			return false;
+		}
+		FGameThreadQueue::Get().Drain();
+		std::this_thread::yield();
+	}
+	return true;
+}
+
+TSharedRef<IHttpRequest, ESPMode::ThreadSafe> MakeRequest(const TCHAR* Verb, const FString& Url, const std::shared_ptr<FOutcome>& Outcome)
+{
+	TSharedRef<IHttpRequest, ESPMode::ThreadSafe> Request = FHttpModule::Get().CreateRequest();
+	Request->SetVerb(Verb);
+	Request->SetURL(Url);
+	Request->OnProcessRequestComplete().BindLambda([Outcome](FHttpRequestPtr Completed, FHttpResponsePtr Response, bool bConnectedSuccessfully)
+												   {
 			++Outcome->Calls;
 			Outcome->Response = Response;
 			Outcome->bConnectedSuccessfully = bConnectedSuccessfully;
 			Outcome->Status = Completed->GetStatus();
 			Outcome->Reason = Completed->GetFailureReason();
 			Outcome->Thread = std::this_thread::get_id();
-			Outcome->ProgressCallsAtCompletion = Outcome->ProgressCalls;
-		});
-		Request->OnRequestProgress64().BindLambda([Outcome](FHttpRequestPtr, uint64 Sent, uint64 Received)
-		{
+			Outcome->ProgressCallsAtCompletion = Outcome->ProgressCalls; });
+	Request->OnRequestProgress64().BindLambda([Outcome](FHttpRequestPtr, uint64 Sent, uint64 Received)
+											  {
 			++Outcome->ProgressCalls;
 			Outcome->bProgressWentBackwards |= Sent < Outcome->LastSent || Received < Outcome->LastReceived;
 			Outcome->bProgressOffGameThread |= !IsInGameThread();
 			Outcome->LastSent = Sent;
-			Outcome->LastReceived = Received;
-		});
-		return Request;
-	}
-
-	TArray<uint8> BytesOf(const std::string& Text)
-	{
-		TArray<uint8> Bytes;
-		Bytes.Append(reinterpret_cast<const uint8*>(Text.data()), static_cast<int32>(Text.size()));
-		return Bytes;
-	}
-
-	std::string TextOf(const TArray<uint8>& Bytes)
-	{
-		return std::string(reinterpret_cast<const char*>(Bytes.GetData()), static_cast<size_t>(Bytes.Num()));
-	}
+			Outcome->LastReceived = Received; });
+	return Request;
 }
+
+TArray<uint8> BytesOf(const std::string& Text)
+{
+	TArray<uint8> Bytes;
+	Bytes.Append(reinterpret_cast<const uint8*>(Text.data()), static_cast<int32>(Text.size()));
+	return Bytes;
+}
+
+std::string TextOf(const TArray<uint8>& Bytes)
+{
+	return std::string(reinterpret_cast<const char*>(Bytes.GetData()), static_cast<size_t>(Bytes.Num()));
+}
+} // namespace
 
 class HttpRequests : public ::testing::Test
 {
@@ -293,7 +269,8 @@ protected:
 	void TearDown() override
 	{
 		FHttpModule::Get().SetMaxResponseBodySize(512ull * 1024ull * 1024ull);
-		EXPECT_TRUE(PumpUntil([]() { return FHttpModule::Get().GetHttpManager().GetNumActiveRequests() == 0; }));
+		EXPECT_TRUE(PumpUntil([]()
+							  { return FHttpModule::Get().GetHttpManager().GetNumActiveRequests() == 0; }));
 	}
 
 	// Processes the request and drains the queue until its one completion has arrived.
@@ -301,7 +278,8 @@ protected:
 	{
 		const int32 CallsBefore = Outcome->Calls;
 		EXPECT_EQ(Request->ProcessRequest(), bExpectAccepted);
-		ASSERT_TRUE(PumpUntil([&Outcome, CallsBefore]() { return Outcome->Calls > CallsBefore; }));
+		ASSERT_TRUE(PumpUntil([&Outcome, CallsBefore]()
+							  { return Outcome->Calls > CallsBefore; }));
 		EXPECT_EQ(Outcome->Calls, CallsBefore + 1);
 	}
 
@@ -467,9 +445,8 @@ TEST_F(HttpRequests, ConcurrentRequestsEachGetTheirOwnAnswer)
 		ASSERT_TRUE(Requests.back()->ProcessRequest());
 	}
 	ASSERT_TRUE(PumpUntil([&Outcomes]()
-	{
-		return std::all_of(Outcomes.begin(), Outcomes.end(), [](const std::shared_ptr<FOutcome>& Outcome) { return Outcome->Calls > 0; });
-	}));
+						  { return std::all_of(Outcomes.begin(), Outcomes.end(), [](const std::shared_ptr<FOutcome>& Outcome)
+											   { return Outcome->Calls > 0; }); }));
 	for (int32 Index = 0; Index < Count; ++Index)
 	{
 		SCOPED_TRACE(Index);
@@ -496,7 +473,8 @@ TEST_F(HttpRequests, CancelBeforeProcessingCompletesOnceAsCancelled)
 	Request->CancelRequest();
 	Request->CancelRequest();
 	EXPECT_FALSE(Request->ProcessRequest());
-	ASSERT_TRUE(PumpUntil([&Outcome]() { return Outcome->Calls > 0; }));
+	ASSERT_TRUE(PumpUntil([&Outcome]()
+						  { return Outcome->Calls > 0; }));
 	FGameThreadQueue::Get().Drain();
 	EXPECT_EQ(Outcome->Calls, 1);
 	EXPECT_EQ(Outcome->Reason, EHttpFailureReason::Cancelled);
@@ -517,11 +495,13 @@ TEST_F(HttpRequests, CancelDuringTransferCompletesOnceAndThenStaysQuiet)
 	const TSharedRef<IHttpRequest, ESPMode::ThreadSafe> Request = MakeRequest(TEXT("GET"), Server->Url("/stream"), Outcome);
 	ASSERT_TRUE(Request->ProcessRequest());
 	EXPECT_FALSE(Request->ProcessRequest());
-	ASSERT_TRUE(PumpUntil([this]() { return Server->bStreamStarted.load(); }));
+	ASSERT_TRUE(PumpUntil([this]()
+						  { return Server->bStreamStarted.load(); }));
 	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Processing);
 
 	Request->CancelRequest();
-	ASSERT_TRUE(PumpUntil([&Outcome]() { return Outcome->Calls > 0; }));
+	ASSERT_TRUE(PumpUntil([&Outcome]()
+						  { return Outcome->Calls > 0; }));
 	EXPECT_EQ(Outcome->Reason, EHttpFailureReason::Cancelled);
 	EXPECT_FALSE(Outcome->bConnectedSuccessfully);
 
@@ -546,7 +526,8 @@ TEST_F(HttpRequests, CompletionWaitsForTheQueueAndRunsOnTheDrainingThread)
 	EXPECT_GT(FGameThreadQueue::Get().Num(), 0);
 	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Processing);
 
-	ASSERT_TRUE(PumpUntil([&Outcome]() { return Outcome->Calls > 0; }));
+	ASSERT_TRUE(PumpUntil([&Outcome]()
+						  { return Outcome->Calls > 0; }));
 	EXPECT_EQ(Outcome->Thread, std::this_thread::get_id());
 	EXPECT_TRUE(IsInGameThread());
 	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Succeeded);
@@ -577,13 +558,12 @@ TEST_F(HttpRequests, HeadersAreReportedBeforeTheCompletion)
 	std::shared_ptr<std::string> Method = std::make_shared<std::string>();
 	std::shared_ptr<int32> CallsBeforeCompletion = std::make_shared<int32>(-1);
 	Request->OnHeaderReceived().BindLambda([Method, Outcome, CallsBeforeCompletion](FHttpRequestPtr, const FString& Name, const FString& Value)
-	{
+										   {
 		if (Name.Equals(TEXT("X-Method"), ESearchCase::IgnoreCase))
 		{
 			*Method = FStringToUTF8(Value);
 			*CallsBeforeCompletion = Outcome->Calls;
-		}
-	});
+		} });
 	Run(Request, Outcome);
 	EXPECT_EQ(*Method, "GET");
 	EXPECT_EQ(*CallsBeforeCompletion, 0);
@@ -591,13 +571,13 @@ TEST_F(HttpRequests, HeadersAreReportedBeforeTheCompletion)
 
 namespace
 {
-	class FRequestOwner : public TSharedFromThis<FRequestOwner>
-	{
-	public:
-		void OnComplete(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully) { ++Calls; }
-		static inline int32 Calls = 0;
-	};
-}
+class FRequestOwner : public TSharedFromThis<FRequestOwner>
+{
+public:
+	void OnComplete(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully) { ++Calls; }
+	static inline int32 Calls = 0;
+};
+} // namespace
 
 TEST_F(HttpRequests, OwnerGoneMeansNobodyIsCalled)
 {
@@ -608,7 +588,8 @@ TEST_F(HttpRequests, OwnerGoneMeansNobodyIsCalled)
 	Request->OnProcessRequestComplete().BindSP(Owner.ToSharedRef(), &FRequestOwner::OnComplete);
 	ASSERT_TRUE(Request->ProcessRequest());
 	Owner.Reset();
-	ASSERT_TRUE(PumpUntil([&Request]() { return EHttpRequestStatus::IsFinished(Request->GetStatus()); }));
+	ASSERT_TRUE(PumpUntil([&Request]()
+						  { return EHttpRequestStatus::IsFinished(Request->GetStatus()); }));
 	EXPECT_EQ(FRequestOwner::Calls, 0);
 	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Succeeded);
 }
@@ -746,7 +727,8 @@ TEST_F(HttpRequests, ShutdownAbandonsRequestsWithoutCallingBack)
 	const std::shared_ptr<FOutcome> Outcome = std::make_shared<FOutcome>();
 	const TSharedRef<IHttpRequest, ESPMode::ThreadSafe> Request = MakeRequest(TEXT("GET"), Server->Url("/stream"), Outcome);
 	ASSERT_TRUE(Request->ProcessRequest());
-	ASSERT_TRUE(PumpUntil([this]() { return Server->bStreamStarted.load(); }));
+	ASSERT_TRUE(PumpUntil([this]()
+						  { return Server->bStreamStarted.load(); }));
 	FHttpModule::Get().GetHttpManager().Flush(EHttpFlushReason::Shutdown);
 	FGameThreadQueue::Get().Drain();
 	FGameThreadQueue::Get().Drain();

@@ -17,58 +17,58 @@
 
 namespace
 {
-	using FCondensedFactory = TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>;
+using FCondensedFactory = TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>;
 
-	TSharedPtr<FJsonObject> ParseObject(const FString& Text)
+TSharedPtr<FJsonObject> ParseObject(const FString& Text)
+{
+	TSharedPtr<FJsonObject> Object;
+	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Object))
 	{
-		TSharedPtr<FJsonObject> Object;
-		if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Object))
-		{
-			return nullptr;
-		}
-		return Object;
+		return nullptr;
 	}
-
-	FString Condensed(const TSharedPtr<FJsonObject>& Object)
-	{
-		FString Out;
-		EXPECT_TRUE(FJsonSerializer::Serialize(Object, FCondensedFactory::Create(&Out)));
-		return Out;
-	}
-
-	FString Pretty(const TSharedPtr<FJsonObject>& Object)
-	{
-		FString Out;
-		EXPECT_TRUE(FJsonSerializer::Serialize(Object, TJsonWriterFactory<>::Create(&Out)));
-		return Out;
-	}
-
-	TArray<FString> KeysOf(const FJsonObject& Object)
-	{
-		TArray<FString> Keys;
-		for (const auto& Pair : Object.Values)
-		{
-			Keys.Add(Pair.Key);
-		}
-		return Keys;
-	}
-
-	TSharedPtr<FJsonObject> MakeSmallObject()
-	{
-		TSharedPtr<FJsonObject> Size = MakeShared<FJsonObject>();
-		Size->SetNumberField(TEXT("x"), 1.5);
-		Size->SetNumberField(TEXT("y"), 2);
-
-		TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
-		Object->SetStringField(TEXT("name"), TEXT("Sofa"));
-		Object->SetObjectField(TEXT("size"), Size);
-		Object->SetArrayField(TEXT("tags"), {MakeShared<FJsonValueString>(TEXT("a")), MakeShared<FJsonValueString>(TEXT("b"))});
-		Object->SetArrayField(TEXT("empty"), {});
-		Object->SetBoolField(TEXT("flag"), true);
-		Object->SetField(TEXT("none"), MakeShared<FJsonValueNull>());
-		return Object;
-	}
+	return Object;
 }
+
+FString Condensed(const TSharedPtr<FJsonObject>& Object)
+{
+	FString Out;
+	EXPECT_TRUE(FJsonSerializer::Serialize(Object, FCondensedFactory::Create(&Out)));
+	return Out;
+}
+
+FString Pretty(const TSharedPtr<FJsonObject>& Object)
+{
+	FString Out;
+	EXPECT_TRUE(FJsonSerializer::Serialize(Object, TJsonWriterFactory<>::Create(&Out)));
+	return Out;
+}
+
+TArray<FString> KeysOf(const FJsonObject& Object)
+{
+	TArray<FString> Keys;
+	for (const auto& Pair : Object.Values)
+	{
+		Keys.Add(Pair.Key);
+	}
+	return Keys;
+}
+
+TSharedPtr<FJsonObject> MakeSmallObject()
+{
+	TSharedPtr<FJsonObject> Size = MakeShared<FJsonObject>();
+	Size->SetNumberField(TEXT("x"), 1.5);
+	Size->SetNumberField(TEXT("y"), 2);
+
+	TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+	Object->SetStringField(TEXT("name"), TEXT("Sofa"));
+	Object->SetObjectField(TEXT("size"), Size);
+	Object->SetArrayField(TEXT("tags"), {MakeShared<FJsonValueString>(TEXT("a")), MakeShared<FJsonValueString>(TEXT("b"))});
+	Object->SetArrayField(TEXT("empty"), {});
+	Object->SetBoolField(TEXT("flag"), true);
+	Object->SetField(TEXT("none"), MakeShared<FJsonValueNull>());
+	return Object;
+}
+} // namespace
 
 TEST(JsonRoundTrip, ParsedDocumentWritesBackTheSameText)
 {
@@ -149,7 +149,7 @@ TEST(JsonObjectGetters, DefaultsForMissingAndOtherTypes)
 {
 	const TSharedPtr<FJsonObject> Object = ParseObject(
 		TEXT("{\"str\":\"text\",\"numstr\":\"42.5\",\"boolstr\":\"True\",\"num\":-7.75,\"big\":1e12,\"bool\":true,")
-		TEXT("\"arr\":[1,2],\"obj\":{\"k\":1},\"null\":null}"));
+			TEXT("\"arr\":[1,2],\"obj\":{\"k\":1},\"null\":null}"));
 	ASSERT_TRUE(Object.IsValid());
 
 	struct FGetterCase
@@ -591,14 +591,22 @@ TEST(JsonWriterLayout, MisuseMakesCloseFail)
 		void (*Write)(FWriter& Writer);
 	};
 	const FMisuseCase Cases[] = {
-		{"member without a name", [](FWriter& W) { W.WriteObjectStart(); W.WriteValue(1); W.WriteObjectEnd(); }},
-		{"name inside an array", [](FWriter& W) { W.WriteArrayStart(); W.WriteValue(TEXT("k"), 1); W.WriteArrayEnd(); }},
-		{"mismatched end", [](FWriter& W) { W.WriteObjectStart(); W.WriteArrayEnd(); }},
-		{"end without start", [](FWriter& W) { W.WriteObjectEnd(); }},
-		{"unclosed object", [](FWriter& W) { W.WriteObjectStart(); }},
-		{"second root", [](FWriter& W) { W.WriteObjectStart(); W.WriteObjectEnd(); W.WriteObjectStart(); W.WriteObjectEnd(); }},
-		{"prefix without value", [](FWriter& W) { W.WriteObjectStart(); W.WriteIdentifierPrefix(TEXT("k")); W.WriteObjectEnd(); }},
-		{"named root", [](FWriter& W) { W.WriteValue(TEXT("k"), 1); }},
+		{"member without a name", [](FWriter& W)
+		 { W.WriteObjectStart(); W.WriteValue(1); W.WriteObjectEnd(); }},
+		{"name inside an array", [](FWriter& W)
+		 { W.WriteArrayStart(); W.WriteValue(TEXT("k"), 1); W.WriteArrayEnd(); }},
+		{"mismatched end", [](FWriter& W)
+		 { W.WriteObjectStart(); W.WriteArrayEnd(); }},
+		{"end without start", [](FWriter& W)
+		 { W.WriteObjectEnd(); }},
+		{"unclosed object", [](FWriter& W)
+		 { W.WriteObjectStart(); }},
+		{"second root", [](FWriter& W)
+		 { W.WriteObjectStart(); W.WriteObjectEnd(); W.WriteObjectStart(); W.WriteObjectEnd(); }},
+		{"prefix without value", [](FWriter& W)
+		 { W.WriteObjectStart(); W.WriteIdentifierPrefix(TEXT("k")); W.WriteObjectEnd(); }},
+		{"named root", [](FWriter& W)
+		 { W.WriteValue(TEXT("k"), 1); }},
 	};
 	for (const FMisuseCase& Case : Cases)
 	{

@@ -22,301 +22,301 @@
 
 namespace
 {
-	constexpr int32 MaxRedirects = 5;
-	// Far above any real server's headers; keeps a hostile one from growing memory without bound.
-	constexpr uint64 MaxResponseHeaderBytes = 1024 * 1024;
+constexpr int32 MaxRedirects = 5;
+// Far above any real server's headers; keeps a hostile one from growing memory without bound.
+constexpr uint64 MaxResponseHeaderBytes = 1024 * 1024;
 
-	bool IsCredentialsHeader(const FHttpHeader& Header)
-	{
-		return Header.Name.Equals(TEXT("Authorization"), ESearchCase::IgnoreCase) || Header.Name.Equals(TEXT("Cookie"), ESearchCase::IgnoreCase)
-			|| Header.Name.Equals(TEXT("Proxy-Authorization"), ESearchCase::IgnoreCase);
-	}
+bool IsCredentialsHeader(const FHttpHeader& Header)
+{
+	return Header.Name.Equals(TEXT("Authorization"), ESearchCase::IgnoreCase) || Header.Name.Equals(TEXT("Cookie"), ESearchCase::IgnoreCase) || Header.Name.Equals(TEXT("Proxy-Authorization"), ESearchCase::IgnoreCase);
+}
 
-	bool HasHeader(const TArray<FHttpHeader>& Headers, const TCHAR* Name)
+bool HasHeader(const TArray<FHttpHeader>& Headers, const TCHAR* Name)
+{
+	for (const FHttpHeader& Header : Headers)
 	{
-		for (const FHttpHeader& Header : Headers)
+		if (Header.Name.Equals(Name, ESearchCase::IgnoreCase))
 		{
-			if (Header.Name.Equals(Name, ESearchCase::IgnoreCase))
-			{
-				return true;
-			}
+			return true;
 		}
-		return false;
 	}
+	return false;
+}
 
-	std::string_view TrimView(std::string_view Text)
+std::string_view TrimView(std::string_view Text)
+{
+	while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t'))
 	{
-		while (!Text.empty() && (Text.front() == ' ' || Text.front() == '\t'))
-		{
-			Text.remove_prefix(1);
-		}
-		while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t' || Text.back() == '\r' || Text.back() == '\n'))
-		{
-			Text.remove_suffix(1);
-		}
-		return Text;
+		Text.remove_prefix(1);
 	}
-
-	bool EqualsIgnoreCase(std::string_view A, std::string_view B)
+	while (!Text.empty() && (Text.back() == ' ' || Text.back() == '\t' || Text.back() == '\r' || Text.back() == '\n'))
 	{
-		return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y) { return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y)); });
+		Text.remove_suffix(1);
 	}
+	return Text;
+}
 
-	size_t ReceiveBody(char* Data, size_t Size, size_t Count, void* UserData)
+bool EqualsIgnoreCase(std::string_view A, std::string_view B)
+{
+	return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(), [](char X, char Y)
+											  { return std::tolower(static_cast<unsigned char>(X)) == std::tolower(static_cast<unsigned char>(Y)); });
+}
+
+size_t ReceiveBody(char* Data, size_t Size, size_t Count, void* UserData)
+{
+	FCurlTransfer& Transfer = *static_cast<FCurlTransfer*>(UserData);
+	const size_t Bytes = Size * Count;
+	const uint64 NewSize = static_cast<uint64>(Transfer.ResponseBody.Num()) + Bytes;
+	if (NewSize > Transfer.MaxBodySize || NewSize > static_cast<uint64>(std::numeric_limits<int32>::max()))
 	{
-		FCurlTransfer& Transfer = *static_cast<FCurlTransfer*>(UserData);
-		const size_t Bytes = Size * Count;
-		const uint64 NewSize = static_cast<uint64>(Transfer.ResponseBody.Num()) + Bytes;
-		if (NewSize > Transfer.MaxBodySize || NewSize > static_cast<uint64>(std::numeric_limits<int32>::max()))
+		Transfer.bBodyTooLarge = true;
+		return 0;
+	}
+	Transfer.ResponseBody.Append(reinterpret_cast<const uint8*>(Data), static_cast<int32>(Bytes));
+	return Bytes;
+}
+
+size_t ReceiveHeader(char* Data, size_t Size, size_t Count, void* UserData)
+{
+	FCurlTransfer& Transfer = *static_cast<FCurlTransfer*>(UserData);
+	const size_t Bytes = Size * Count;
+	Transfer.ResponseHeaderBytes += Bytes;
+	if (Transfer.ResponseHeaderBytes > MaxResponseHeaderBytes)
+	{
+		Transfer.bHeadersTooLarge = true;
+		return 0;
+	}
+	const std::string_view Line = TrimView(std::string_view(Data, Bytes));
+	if (Line.rfind("HTTP/", 0) == 0)
+	{
+		// A new status line: what came before was an interim (1xx) response.
+		Transfer.ResponseHeaders.Reset();
+		return Bytes;
+	}
+	const size_t Colon = Line.find(':');
+	if (Line.empty() || Colon == std::string_view::npos || Colon == 0)
+	{
+		return Bytes;
+	}
+	const std::string_view Name = TrimView(Line.substr(0, Colon));
+	const std::string_view Value = TrimView(Line.substr(Colon + 1));
+	if (EqualsIgnoreCase(Name, "Content-Length"))
+	{
+		const unsigned long long Announced = std::strtoull(std::string(Value).c_str(), nullptr, 10);
+		if (Announced > Transfer.MaxBodySize)
 		{
 			Transfer.bBodyTooLarge = true;
 			return 0;
 		}
-		Transfer.ResponseBody.Append(reinterpret_cast<const uint8*>(Data), static_cast<int32>(Bytes));
-		return Bytes;
 	}
+	Transfer.ResponseHeaders.Add(FHttpHeader{UTF8ToFString(Name), UTF8ToFString(Value)});
+	return Bytes;
+}
 
-	size_t ReceiveHeader(char* Data, size_t Size, size_t Count, void* UserData)
+size_t SendFileBody(char* Buffer, size_t Size, size_t Count, void* UserData)
+{
+	FCurlTransfer& Transfer = *static_cast<FCurlTransfer*>(UserData);
+	return std::fread(Buffer, 1, Size * Count, Transfer.BodyFile);
+}
+
+int ReportTransferProgress(void* UserData, curl_off_t DownloadTotal, curl_off_t DownloadNow, curl_off_t UploadTotal, curl_off_t UploadNow)
+{
+	FCurlTransfer& Transfer = *static_cast<FCurlTransfer*>(UserData);
+	const uint64 Sent = static_cast<uint64>(UploadNow);
+	const uint64 Received = static_cast<uint64>(DownloadNow);
+	const std::chrono::steady_clock::time_point Now = std::chrono::steady_clock::now();
+	if (Sent != Transfer.LastBytesSent || Received != Transfer.LastBytesReceived)
 	{
-		FCurlTransfer& Transfer = *static_cast<FCurlTransfer*>(UserData);
-		const size_t Bytes = Size * Count;
-		Transfer.ResponseHeaderBytes += Bytes;
-		if (Transfer.ResponseHeaderBytes > MaxResponseHeaderBytes)
-		{
-			Transfer.bHeadersTooLarge = true;
-			return 0;
-		}
-		const std::string_view Line = TrimView(std::string_view(Data, Bytes));
-		if (Line.rfind("HTTP/", 0) == 0)
-		{
-			// A new status line: what came before was an interim (1xx) response.
-			Transfer.ResponseHeaders.Reset();
-			return Bytes;
-		}
-		const size_t Colon = Line.find(':');
-		if (Line.empty() || Colon == std::string_view::npos || Colon == 0)
-		{
-			return Bytes;
-		}
-		const std::string_view Name = TrimView(Line.substr(0, Colon));
-		const std::string_view Value = TrimView(Line.substr(Colon + 1));
-		if (EqualsIgnoreCase(Name, "Content-Length"))
-		{
-			const unsigned long long Announced = std::strtoull(std::string(Value).c_str(), nullptr, 10);
-			if (Announced > Transfer.MaxBodySize)
-			{
-				Transfer.bBodyTooLarge = true;
-				return 0;
-			}
-		}
-		Transfer.ResponseHeaders.Add(FHttpHeader{UTF8ToFString(Name), UTF8ToFString(Value)});
-		return Bytes;
+		Transfer.LastBytesSent = Sent;
+		Transfer.LastBytesReceived = Received;
+		Transfer.LastActivity = Now;
 	}
-
-	size_t SendFileBody(char* Buffer, size_t Size, size_t Count, void* UserData)
+	else if (Transfer.ActivityTimeout > 0.0 && std::chrono::duration<double>(Now - Transfer.LastActivity).count() > Transfer.ActivityTimeout)
 	{
-		FCurlTransfer& Transfer = *static_cast<FCurlTransfer*>(UserData);
-		return std::fread(Buffer, 1, Size * Count, Transfer.BodyFile);
+		// curl's own low-speed check averages over several seconds; this is plain silence.
+		Transfer.bActivityTimedOut = true;
+		return 1;
 	}
+	Transfer.Request->ReportProgress(Transfer.RunId, Sent, Received);
+	return 0;
+}
 
-	int ReportTransferProgress(void* UserData, curl_off_t DownloadTotal, curl_off_t DownloadNow, curl_off_t UploadTotal, curl_off_t UploadNow)
+long RemainingMilliseconds(const FCurlTransfer& Transfer)
+{
+	if (Transfer.TotalTimeout <= 0.0)
 	{
-		FCurlTransfer& Transfer = *static_cast<FCurlTransfer*>(UserData);
-		const uint64 Sent = static_cast<uint64>(UploadNow);
-		const uint64 Received = static_cast<uint64>(DownloadNow);
-		const std::chrono::steady_clock::time_point Now = std::chrono::steady_clock::now();
-		if (Sent != Transfer.LastBytesSent || Received != Transfer.LastBytesReceived)
-		{
-			Transfer.LastBytesSent = Sent;
-			Transfer.LastBytesReceived = Received;
-			Transfer.LastActivity = Now;
-		}
-		else if (Transfer.ActivityTimeout > 0.0 && std::chrono::duration<double>(Now - Transfer.LastActivity).count() > Transfer.ActivityTimeout)
-		{
-			// curl's own low-speed check averages over several seconds; this is plain silence.
-			Transfer.bActivityTimedOut = true;
-			return 1;
-		}
-		Transfer.Request->ReportProgress(Transfer.RunId, Sent, Received);
 		return 0;
 	}
+	const double Spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - Transfer.StartTime).count();
+	const double Remaining = Transfer.TotalTimeout - Spent;
+	// curl reads 0 as "no limit", so an exhausted budget still gets one millisecond.
+	return Remaining > 0.001 ? static_cast<long>(Remaining * 1000.0) : 1;
+}
 
-	long RemainingMilliseconds(const FCurlTransfer& Transfer)
+void ApplyHeaders(FCurlTransfer& Transfer)
+{
+	if (Transfer.HeaderList != nullptr)
 	{
-		if (Transfer.TotalTimeout <= 0.0)
-		{
-			return 0;
-		}
-		const double Spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - Transfer.StartTime).count();
-		const double Remaining = Transfer.TotalTimeout - Spent;
-		// curl reads 0 as "no limit", so an exhausted budget still gets one millisecond.
-		return Remaining > 0.001 ? static_cast<long>(Remaining * 1000.0) : 1;
+		curl_slist_free_all(Transfer.HeaderList);
+		Transfer.HeaderList = nullptr;
 	}
-
-	void ApplyHeaders(FCurlTransfer& Transfer)
+	curl_slist* List = nullptr;
+	for (const FHttpHeader& Header : Transfer.Headers)
 	{
-		if (Transfer.HeaderList != nullptr)
+		if (Transfer.bLeftOrigin && IsCredentialsHeader(Header))
 		{
-			curl_slist_free_all(Transfer.HeaderList);
-			Transfer.HeaderList = nullptr;
+			continue;
 		}
-		curl_slist* List = nullptr;
-		for (const FHttpHeader& Header : Transfer.Headers)
-		{
-			if (Transfer.bLeftOrigin && IsCredentialsHeader(Header))
-			{
-				continue;
-			}
-			// "Name;" is how curl is told to send a header with an empty value.
-			const std::string Line = Header.Value.IsEmpty() ? FStringToUTF8(Header.Name) + ";" : FStringToUTF8(Header.Name) + ": " + FStringToUTF8(Header.Value);
-			List = curl_slist_append(List, Line.c_str());
-		}
-		// No "Expect: 100-continue" round trip, and no content type invented for the caller's body.
-		if (!HasHeader(Transfer.Headers, TEXT("Expect")))
-		{
-			List = curl_slist_append(List, "Expect:");
-		}
-		if (!HasHeader(Transfer.Headers, TEXT("Content-Type")))
-		{
-			List = curl_slist_append(List, "Content-Type:");
-		}
-		Transfer.HeaderList = List;
-		curl_easy_setopt(Transfer.Easy, CURLOPT_HTTPHEADER, List);
+		// "Name;" is how curl is told to send a header with an empty value.
+		const std::string Line = Header.Value.IsEmpty() ? FStringToUTF8(Header.Name) + ";" : FStringToUTF8(Header.Name) + ": " + FStringToUTF8(Header.Value);
+		List = curl_slist_append(List, Line.c_str());
 	}
-
-	void ApplyVerbAndBody(FCurlTransfer& Transfer)
+	// No "Expect: 100-continue" round trip, and no content type invented for the caller's body.
+	if (!HasHeader(Transfer.Headers, TEXT("Expect")))
 	{
-		static const char EmptyBody[] = "";
-		CURL* Easy = Transfer.Easy;
-		curl_easy_setopt(Easy, CURLOPT_CUSTOMREQUEST, nullptr);
-		curl_easy_setopt(Easy, CURLOPT_NOBODY, 0L);
-		curl_easy_setopt(Easy, CURLOPT_HTTPGET, 1L);
+		List = curl_slist_append(List, "Expect:");
+	}
+	if (!HasHeader(Transfer.Headers, TEXT("Content-Type")))
+	{
+		List = curl_slist_append(List, "Content-Type:");
+	}
+	Transfer.HeaderList = List;
+	curl_easy_setopt(Transfer.Easy, CURLOPT_HTTPHEADER, List);
+}
 
-		const std::string& Verb = Transfer.Verb;
-		if (Verb == "GET")
+void ApplyVerbAndBody(FCurlTransfer& Transfer)
+{
+	static const char EmptyBody[] = "";
+	CURL* Easy = Transfer.Easy;
+	curl_easy_setopt(Easy, CURLOPT_CUSTOMREQUEST, nullptr);
+	curl_easy_setopt(Easy, CURLOPT_NOBODY, 0L);
+	curl_easy_setopt(Easy, CURLOPT_HTTPGET, 1L);
+
+	const std::string& Verb = Transfer.Verb;
+	if (Verb == "GET")
+	{
+		return;
+	}
+	if (Verb == "HEAD")
+	{
+		curl_easy_setopt(Easy, CURLOPT_NOBODY, 1L);
+		return;
+	}
+	const bool bHasBody = Transfer.BodyFile != nullptr || Transfer.Body.Num() > 0;
+	if (Verb == "POST" || Verb == "PUT" || Verb == "PATCH" || bHasBody)
+	{
+		curl_easy_setopt(Easy, CURLOPT_POST, 1L);
+		if (Transfer.BodyFile != nullptr)
 		{
-			return;
+			std::fseek(Transfer.BodyFile, 0, SEEK_SET);
+			curl_easy_setopt(Easy, CURLOPT_POSTFIELDS, nullptr);
+			curl_easy_setopt(Easy, CURLOPT_READFUNCTION, &SendFileBody);
+			curl_easy_setopt(Easy, CURLOPT_READDATA, &Transfer);
+			curl_easy_setopt(Easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Transfer.BodyFileSize));
 		}
-		if (Verb == "HEAD")
+		else
 		{
-			curl_easy_setopt(Easy, CURLOPT_NOBODY, 1L);
-			return;
-		}
-		const bool bHasBody = Transfer.BodyFile != nullptr || Transfer.Body.Num() > 0;
-		if (Verb == "POST" || Verb == "PUT" || Verb == "PATCH" || bHasBody)
-		{
-			curl_easy_setopt(Easy, CURLOPT_POST, 1L);
-			if (Transfer.BodyFile != nullptr)
-			{
-				std::fseek(Transfer.BodyFile, 0, SEEK_SET);
-				curl_easy_setopt(Easy, CURLOPT_POSTFIELDS, nullptr);
-				curl_easy_setopt(Easy, CURLOPT_READFUNCTION, &SendFileBody);
-				curl_easy_setopt(Easy, CURLOPT_READDATA, &Transfer);
-				curl_easy_setopt(Easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Transfer.BodyFileSize));
-			}
-			else
-			{
-				curl_easy_setopt(Easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Transfer.Body.Num()));
-				curl_easy_setopt(Easy, CURLOPT_POSTFIELDS, Transfer.Body.Num() > 0 ? reinterpret_cast<const char*>(Transfer.Body.GetData()) : EmptyBody);
-			}
-		}
-		if (Verb != "POST")
-		{
-			curl_easy_setopt(Easy, CURLOPT_CUSTOMREQUEST, Verb.c_str());
+			curl_easy_setopt(Easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(Transfer.Body.Num()));
+			curl_easy_setopt(Easy, CURLOPT_POSTFIELDS, Transfer.Body.Num() > 0 ? reinterpret_cast<const char*>(Transfer.Body.GetData()) : EmptyBody);
 		}
 	}
-
-	void ApplyTimeouts(FCurlTransfer& Transfer)
+	if (Verb != "POST")
 	{
-		CURL* Easy = Transfer.Easy;
-		curl_easy_setopt(Easy, CURLOPT_TIMEOUT_MS, RemainingMilliseconds(Transfer));
-		if (Transfer.ConnectTimeout > 0.0)
-		{
-			curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Transfer.ConnectTimeout * 1000.0));
-		}
-		Transfer.LastActivity = std::chrono::steady_clock::now();
-		Transfer.LastBytesSent = 0;
-		Transfer.LastBytesReceived = 0;
-	}
-
-	bool SetUpEasyHandle(FCurlTransfer& Transfer)
-	{
-		Transfer.Easy = curl_easy_init();
-		if (Transfer.Easy == nullptr)
-		{
-			return false;
-		}
-		CURL* Easy = Transfer.Easy;
-		curl_easy_setopt(Easy, CURLOPT_PRIVATE, &Transfer);
-		curl_easy_setopt(Easy, CURLOPT_URL, Transfer.Url.c_str());
-		curl_easy_setopt(Easy, CURLOPT_PROTOCOLS_STR, "http,https");
-		curl_easy_setopt(Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-		// Redirects are followed here, one checked hop at a time.
-		curl_easy_setopt(Easy, CURLOPT_FOLLOWLOCATION, 0L);
-		curl_easy_setopt(Easy, CURLOPT_SSL_VERIFYPEER, 1L);
-		curl_easy_setopt(Easy, CURLOPT_SSL_VERIFYHOST, 2L);
-		// Traffic to this machine never goes through a proxy from the environment.
-		curl_easy_setopt(Easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-		curl_easy_setopt(Easy, CURLOPT_NOSIGNAL, 1L);
-		curl_easy_setopt(Easy, CURLOPT_ERRORBUFFER, Transfer.ErrorBuffer);
-		curl_easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &ReceiveBody);
-		curl_easy_setopt(Easy, CURLOPT_WRITEDATA, &Transfer);
-		curl_easy_setopt(Easy, CURLOPT_HEADERFUNCTION, &ReceiveHeader);
-		curl_easy_setopt(Easy, CURLOPT_HEADERDATA, &Transfer);
-		curl_easy_setopt(Easy, CURLOPT_NOPROGRESS, 0L);
-		curl_easy_setopt(Easy, CURLOPT_XFERINFOFUNCTION, &ReportTransferProgress);
-		curl_easy_setopt(Easy, CURLOPT_XFERINFODATA, &Transfer);
-		if (!HasHeader(Transfer.Headers, TEXT("User-Agent")))
-		{
-			curl_easy_setopt(Easy, CURLOPT_USERAGENT, "Halvorin");
-		}
-		ApplyVerbAndBody(Transfer);
-		ApplyHeaders(Transfer);
-		ApplyTimeouts(Transfer);
-		return true;
-	}
-
-	EHttpFailureReason ClassifyFailure(CURLcode Code, const FCurlTransfer& Transfer)
-	{
-		if (Transfer.bActivityTimedOut)
-		{
-			return EHttpFailureReason::TimedOut;
-		}
-		if (Transfer.bBodyTooLarge || Transfer.bHeadersTooLarge)
-		{
-			return EHttpFailureReason::Other;
-		}
-		switch (Code)
-		{
-		case CURLE_OPERATION_TIMEDOUT:
-			return EHttpFailureReason::TimedOut;
-		case CURLE_COULDNT_RESOLVE_PROXY:
-		case CURLE_COULDNT_RESOLVE_HOST:
-		case CURLE_COULDNT_CONNECT:
-		case CURLE_SSL_CONNECT_ERROR:
-		case CURLE_PEER_FAILED_VERIFICATION:
-		case CURLE_SEND_ERROR:
-		case CURLE_RECV_ERROR:
-		case CURLE_GOT_NOTHING:
-		case CURLE_PARTIAL_FILE:
-		case CURLE_HTTP2:
-		case CURLE_HTTP2_STREAM:
-			return EHttpFailureReason::ConnectionError;
-		default:
-			return EHttpFailureReason::Other;
-		}
-	}
-
-	bool IsRedirectStatus(long Status)
-	{
-		return Status == 301 || Status == 302 || Status == 303 || Status == 307 || Status == 308;
-	}
-
-	double SecondsSince(const FCurlTransfer& Transfer)
-	{
-		return std::chrono::duration<double>(std::chrono::steady_clock::now() - Transfer.StartTime).count();
+		curl_easy_setopt(Easy, CURLOPT_CUSTOMREQUEST, Verb.c_str());
 	}
 }
+
+void ApplyTimeouts(FCurlTransfer& Transfer)
+{
+	CURL* Easy = Transfer.Easy;
+	curl_easy_setopt(Easy, CURLOPT_TIMEOUT_MS, RemainingMilliseconds(Transfer));
+	if (Transfer.ConnectTimeout > 0.0)
+	{
+		curl_easy_setopt(Easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(Transfer.ConnectTimeout * 1000.0));
+	}
+	Transfer.LastActivity = std::chrono::steady_clock::now();
+	Transfer.LastBytesSent = 0;
+	Transfer.LastBytesReceived = 0;
+}
+
+bool SetUpEasyHandle(FCurlTransfer& Transfer)
+{
+	Transfer.Easy = curl_easy_init();
+	if (Transfer.Easy == nullptr)
+	{
+		return false;
+	}
+	CURL* Easy = Transfer.Easy;
+	curl_easy_setopt(Easy, CURLOPT_PRIVATE, &Transfer);
+	curl_easy_setopt(Easy, CURLOPT_URL, Transfer.Url.c_str());
+	curl_easy_setopt(Easy, CURLOPT_PROTOCOLS_STR, "http,https");
+	curl_easy_setopt(Easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+	// Redirects are followed here, one checked hop at a time.
+	curl_easy_setopt(Easy, CURLOPT_FOLLOWLOCATION, 0L);
+	curl_easy_setopt(Easy, CURLOPT_SSL_VERIFYPEER, 1L);
+	curl_easy_setopt(Easy, CURLOPT_SSL_VERIFYHOST, 2L);
+	// Traffic to this machine never goes through a proxy from the environment.
+	curl_easy_setopt(Easy, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+	curl_easy_setopt(Easy, CURLOPT_NOSIGNAL, 1L);
+	curl_easy_setopt(Easy, CURLOPT_ERRORBUFFER, Transfer.ErrorBuffer);
+	curl_easy_setopt(Easy, CURLOPT_WRITEFUNCTION, &ReceiveBody);
+	curl_easy_setopt(Easy, CURLOPT_WRITEDATA, &Transfer);
+	curl_easy_setopt(Easy, CURLOPT_HEADERFUNCTION, &ReceiveHeader);
+	curl_easy_setopt(Easy, CURLOPT_HEADERDATA, &Transfer);
+	curl_easy_setopt(Easy, CURLOPT_NOPROGRESS, 0L);
+	curl_easy_setopt(Easy, CURLOPT_XFERINFOFUNCTION, &ReportTransferProgress);
+	curl_easy_setopt(Easy, CURLOPT_XFERINFODATA, &Transfer);
+	if (!HasHeader(Transfer.Headers, TEXT("User-Agent")))
+	{
+		curl_easy_setopt(Easy, CURLOPT_USERAGENT, "Halvorin");
+	}
+	ApplyVerbAndBody(Transfer);
+	ApplyHeaders(Transfer);
+	ApplyTimeouts(Transfer);
+	return true;
+}
+
+EHttpFailureReason ClassifyFailure(CURLcode Code, const FCurlTransfer& Transfer)
+{
+	if (Transfer.bActivityTimedOut)
+	{
+		return EHttpFailureReason::TimedOut;
+	}
+	if (Transfer.bBodyTooLarge || Transfer.bHeadersTooLarge)
+	{
+		return EHttpFailureReason::Other;
+	}
+	switch (Code)
+	{
+	case CURLE_OPERATION_TIMEDOUT:
+		return EHttpFailureReason::TimedOut;
+	case CURLE_COULDNT_RESOLVE_PROXY:
+	case CURLE_COULDNT_RESOLVE_HOST:
+	case CURLE_COULDNT_CONNECT:
+	case CURLE_SSL_CONNECT_ERROR:
+	case CURLE_PEER_FAILED_VERIFICATION:
+	case CURLE_SEND_ERROR:
+	case CURLE_RECV_ERROR:
+	case CURLE_GOT_NOTHING:
+	case CURLE_PARTIAL_FILE:
+	case CURLE_HTTP2:
+	case CURLE_HTTP2_STREAM:
+		return EHttpFailureReason::ConnectionError;
+	default:
+		return EHttpFailureReason::Other;
+	}
+}
+
+bool IsRedirectStatus(long Status)
+{
+	return Status == 301 || Status == 302 || Status == 303 || Status == 307 || Status == 308;
+}
+
+double SecondsSince(const FCurlTransfer& Transfer)
+{
+	return std::chrono::duration<double>(std::chrono::steady_clock::now() - Transfer.StartTime).count();
+}
+} // namespace
 
 FCurlTransfer::~FCurlTransfer()
 {
@@ -358,7 +358,8 @@ struct FHttpManager::FImpl
 		}
 		Multi = curl_multi_init();
 		bStopRequested = false;
-		Thread = std::thread([this]() { Run(); });
+		Thread = std::thread([this]()
+							 { Run(); });
 	}
 
 	void StopThread()
@@ -529,7 +530,8 @@ struct FHttpManager::FImpl
 
 	void Finish(CURL* Easy, CURLcode Code)
 	{
-		const auto Found = std::find_if(Transfers.begin(), Transfers.end(), [Easy](const TUniquePtr<FCurlTransfer>& Transfer) { return Transfer->Easy == Easy; });
+		const auto Found = std::find_if(Transfers.begin(), Transfers.end(), [Easy](const TUniquePtr<FCurlTransfer>& Transfer)
+										{ return Transfer->Easy == Easy; });
 		if (Found == Transfers.end())
 		{
 			curl_multi_remove_handle(Multi, Easy);
@@ -566,10 +568,10 @@ struct FHttpManager::FImpl
 			}
 			else
 			{
-				const FString Detail = Transfer.bBodyTooLarge ? FString(TEXT("response larger than the limit"))
-					: Transfer.bHeadersTooLarge ? FString(TEXT("response headers too large"))
-					: Transfer.bActivityTimedOut ? FString(TEXT("no activity within the time-out"))
-					: UTF8ToFString(curl_easy_strerror(Code));
+				const FString Detail = Transfer.bBodyTooLarge		? FString(TEXT("response larger than the limit"))
+									   : Transfer.bHeadersTooLarge	? FString(TEXT("response headers too large"))
+									   : Transfer.bActivityTimedOut ? FString(TEXT("no activity within the time-out"))
+																	: UTF8ToFString(curl_easy_strerror(Code));
 				Complete(Transfer, EHttpRequestStatus::Failed, ClassifyFailure(Code, Transfer), nullptr, Detail);
 			}
 		}
@@ -621,7 +623,8 @@ void FHttpManager::RemoveRequest(const FCurlHttpRequest* Request)
 	TSharedPtr<FCurlHttpRequest, ESPMode::ThreadSafe> Removed;
 	std::lock_guard<std::mutex> Lock(Impl->Mutex);
 	auto& Active = Impl->ActiveRequests;
-	const auto Found = std::find_if(Active.begin(), Active.end(), [Request](const TSharedPtr<FCurlHttpRequest, ESPMode::ThreadSafe>& Entry) { return Entry.Get() == Request; });
+	const auto Found = std::find_if(Active.begin(), Active.end(), [Request](const TSharedPtr<FCurlHttpRequest, ESPMode::ThreadSafe>& Entry)
+									{ return Entry.Get() == Request; });
 	if (Found != Active.end())
 	{
 		Removed = MoveTemp(*Found);
@@ -638,7 +641,8 @@ int32 FHttpManager::GetNumActiveRequests() const
 bool FHttpManager::IsValidRequest(const IHttpRequest* RequestPtr) const
 {
 	std::lock_guard<std::mutex> Lock(Impl->Mutex);
-	return std::any_of(Impl->ActiveRequests.begin(), Impl->ActiveRequests.end(), [RequestPtr](const TSharedPtr<FCurlHttpRequest, ESPMode::ThreadSafe>& Entry) { return static_cast<const IHttpRequest*>(Entry.Get()) == RequestPtr; });
+	return std::any_of(Impl->ActiveRequests.begin(), Impl->ActiveRequests.end(), [RequestPtr](const TSharedPtr<FCurlHttpRequest, ESPMode::ThreadSafe>& Entry)
+					   { return static_cast<const IHttpRequest*>(Entry.Get()) == RequestPtr; });
 }
 
 void FHttpManager::Flush(EHttpFlushReason FlushReason)
@@ -660,5 +664,6 @@ void FHttpManager::Flush(EHttpFlushReason FlushReason)
 
 	const std::chrono::seconds Limit(FlushReason == EHttpFlushReason::FullFlush ? 60 : 5);
 	std::unique_lock<std::mutex> Lock(Impl->Mutex);
-	Impl->TransfersChanged.wait_for(Lock, Limit, [this]() { return Impl->NumTransfers <= 0; });
+	Impl->TransfersChanged.wait_for(Lock, Limit, [this]()
+									{ return Impl->NumTransfers <= 0; });
 }

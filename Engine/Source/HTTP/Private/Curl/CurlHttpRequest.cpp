@@ -15,86 +15,83 @@
 
 namespace
 {
-	void PostToGameThread(TUniqueFunction<void()> Task)
-	{
-		AsyncTask(ENamedThreads::GameThread, MoveTemp(Task));
-	}
+void PostToGameThread(TUniqueFunction<void()> Task)
+{
+	AsyncTask(ENamedThreads::GameThread, MoveTemp(Task));
+}
 
-	// Header names and verbs are both RFC 9110 tokens.
-	bool IsValidHeaderName(const FString& Name)
+// Header names and verbs are both RFC 9110 tokens.
+bool IsValidHeaderName(const FString& Name)
+{
+	if (Name.IsEmpty())
 	{
-		if (Name.IsEmpty())
+		return false;
+	}
+	static const char* const Punctuation = "!#$%&'*+-.^_`|~";
+	for (const TCHAR Ch : Name)
+	{
+		const bool bAlphaNumeric = (Ch >= TEXT('a') && Ch <= TEXT('z')) || (Ch >= TEXT('A') && Ch <= TEXT('Z')) || (Ch >= TEXT('0') && Ch <= TEXT('9'));
+		bool bPunctuation = false;
+		for (const char* Mark = Punctuation; *Mark != 0 && !bPunctuation; ++Mark)
+		{
+			bPunctuation = Ch == static_cast<TCHAR>(*Mark);
+		}
+		if (!bAlphaNumeric && !bPunctuation)
 		{
 			return false;
 		}
-		static const char* const Punctuation = "!#$%&'*+-.^_`|~";
-		for (const TCHAR Ch : Name)
-		{
-			const bool bAlphaNumeric = (Ch >= TEXT('a') && Ch <= TEXT('z')) || (Ch >= TEXT('A') && Ch <= TEXT('Z')) || (Ch >= TEXT('0') && Ch <= TEXT('9'));
-			bool bPunctuation = false;
-			for (const char* Mark = Punctuation; *Mark != 0 && !bPunctuation; ++Mark)
-			{
-				bPunctuation = Ch == static_cast<TCHAR>(*Mark);
-			}
-			if (!bAlphaNumeric && !bPunctuation)
-			{
-				return false;
-			}
-		}
-		return true;
 	}
-
-	bool IsValidHeaderValue(const FString& Value)
-	{
-		for (const TCHAR Ch : Value)
-		{
-			if (Ch == TEXT('\r') || Ch == TEXT('\n') || Ch == 0)
-			{
-				return false;
-			}
-		}
-		return true;
-	}
-
-	FString FindQueryParameter(const FString& Url, const FString& ParameterName)
-	{
-		int32 QueryStart = INDEX_NONE;
-		if (!Url.FindChar(TEXT('?'), QueryStart))
-		{
-			return FString();
-		}
-		FString Query = Url.Mid(QueryStart + 1);
-		int32 FragmentStart = INDEX_NONE;
-		if (Query.FindChar(TEXT('#'), FragmentStart))
-		{
-			Query.LeftInline(FragmentStart);
-		}
-		TArray<FString> Pairs;
-		Query.ParseIntoArray(Pairs, TEXT("&"), true);
-		for (const FString& Pair : Pairs)
-		{
-			FString Name = Pair;
-			FString Value;
-			Pair.Split(TEXT("="), &Name, &Value);
-			if (FGenericPlatformHttp::UrlDecode(Name).Equals(ParameterName))
-			{
-				return FGenericPlatformHttp::UrlDecode(Value);
-			}
-		}
-		return FString();
-	}
-
-	const TCHAR* StatusCodeText(EHttpRequestStatus::Type Status)
-	{
-		return EHttpRequestStatus::ToString(Status);
-	}
+	return true;
 }
 
+bool IsValidHeaderValue(const FString& Value)
+{
+	for (const TCHAR Ch : Value)
+	{
+		if (Ch == TEXT('\r') || Ch == TEXT('\n') || Ch == 0)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+FString FindQueryParameter(const FString& Url, const FString& ParameterName)
+{
+	int32 QueryStart = INDEX_NONE;
+	if (!Url.FindChar(TEXT('?'), QueryStart))
+	{
+		return FString();
+	}
+	FString Query = Url.Mid(QueryStart + 1);
+	int32 FragmentStart = INDEX_NONE;
+	if (Query.FindChar(TEXT('#'), FragmentStart))
+	{
+		Query.LeftInline(FragmentStart);
+	}
+	TArray<FString> Pairs;
+	Query.ParseIntoArray(Pairs, TEXT("&"), true);
+	for (const FString& Pair : Pairs)
+	{
+		FString Name = Pair;
+		FString Value;
+		Pair.Split(TEXT("="), &Name, &Value);
+		if (FGenericPlatformHttp::UrlDecode(Name).Equals(ParameterName))
+		{
+			return FGenericPlatformHttp::UrlDecode(Value);
+		}
+	}
+	return FString();
+}
+
+const TCHAR* StatusCodeText(EHttpRequestStatus::Type Status)
+{
+	return EHttpRequestStatus::ToString(Status);
+}
+} // namespace
+
 FCurlHttpResponse::FCurlHttpResponse(FString InUrl, int32 InResponseCode, TArray<FHttpHeader> InHeaders, TArray<uint8> InContent)
-	: Url(MoveTemp(InUrl))
-	, ResponseCode(InResponseCode)
-	, Headers(MoveTemp(InHeaders))
-	, Content(MoveTemp(InContent))
+	: Url(MoveTemp(InUrl)), ResponseCode(InResponseCode), Headers(MoveTemp(InHeaders)), Content(MoveTemp(InContent))
 {
 }
 
@@ -501,7 +498,8 @@ void FCurlHttpRequest::ReportProgress(uint64 InRunId, uint64 BytesSent, uint64 B
 	if (!bProgressQueued.exchange(true))
 	{
 		TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe> Self = SharedThis();
-		PostToGameThread([Self, InRunId]() { Self->DeliverProgress(InRunId); });
+		PostToGameThread([Self, InRunId]()
+						 { Self->DeliverProgress(InRunId); });
 	}
 }
 
@@ -513,7 +511,8 @@ void FCurlHttpRequest::ReportCompletion(uint64 InRunId, FHttpCompletion Completi
 void FCurlHttpRequest::QueueCompletion(uint64 InRunId, FHttpCompletion Completion)
 {
 	TSharedRef<FCurlHttpRequest, ESPMode::ThreadSafe> Self = SharedThis();
-	PostToGameThread([Self, InRunId, Completion = MoveTemp(Completion)]() mutable { Self->DeliverCompletion(InRunId, MoveTemp(Completion)); });
+	PostToGameThread([Self, InRunId, Completion = MoveTemp(Completion)]() mutable
+					 { Self->DeliverCompletion(InRunId, MoveTemp(Completion)); });
 }
 
 void FCurlHttpRequest::DeliverProgress(uint64 InRunId)

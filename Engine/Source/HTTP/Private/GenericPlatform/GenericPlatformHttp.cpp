@@ -6,89 +6,89 @@
 
 namespace
 {
-	int32 HexValue(char Ch)
+int32 HexValue(char Ch)
+{
+	if (Ch >= '0' && Ch <= '9')
 	{
-		if (Ch >= '0' && Ch <= '9')
-		{
-			return Ch - '0';
-		}
-		if (Ch >= 'a' && Ch <= 'f')
-		{
-			return Ch - 'a' + 10;
-		}
-		if (Ch >= 'A' && Ch <= 'F')
-		{
-			return Ch - 'A' + 10;
-		}
+		return Ch - '0';
+	}
+	if (Ch >= 'a' && Ch <= 'f')
+	{
+		return Ch - 'a' + 10;
+	}
+	if (Ch >= 'A' && Ch <= 'F')
+	{
+		return Ch - 'A' + 10;
+	}
+	return -1;
+}
+
+// The value of Count hex digits at Text[Index], or -1 when they are not all there.
+int32 ReadHex(const std::string& Text, size_t Index, size_t Count)
+{
+	if (Index + Count > Text.size())
+	{
 		return -1;
 	}
-
-	// The value of Count hex digits at Text[Index], or -1 when they are not all there.
-	int32 ReadHex(const std::string& Text, size_t Index, size_t Count)
+	int32 Value = 0;
+	for (size_t Offset = 0; Offset < Count; ++Offset)
 	{
-		if (Index + Count > Text.size())
+		const int32 Digit = HexValue(Text[Index + Offset]);
+		if (Digit < 0)
 		{
 			return -1;
 		}
-		int32 Value = 0;
-		for (size_t Offset = 0; Offset < Count; ++Offset)
-		{
-			const int32 Digit = HexValue(Text[Index + Offset]);
-			if (Digit < 0)
-			{
-				return -1;
-			}
-			Value = Value * 16 + Digit;
-		}
-		return Value;
+		Value = Value * 16 + Digit;
 	}
+	return Value;
+}
 
-	void AppendCodePointAsUTF8(std::string& Out, uint32 CodePoint)
+void AppendCodePointAsUTF8(std::string& Out, uint32 CodePoint)
+{
+	if (CodePoint < 0x80)
 	{
-		if (CodePoint < 0x80)
-		{
-			Out += static_cast<char>(CodePoint);
-		}
-		else if (CodePoint < 0x800)
-		{
-			Out += static_cast<char>(0xC0 | (CodePoint >> 6));
-			Out += static_cast<char>(0x80 | (CodePoint & 0x3F));
-		}
-		else if (CodePoint < 0x10000)
-		{
-			Out += static_cast<char>(0xE0 | (CodePoint >> 12));
-			Out += static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
-			Out += static_cast<char>(0x80 | (CodePoint & 0x3F));
-		}
-		else
-		{
-			Out += static_cast<char>(0xF0 | (CodePoint >> 18));
-			Out += static_cast<char>(0x80 | ((CodePoint >> 12) & 0x3F));
-			Out += static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
-			Out += static_cast<char>(0x80 | (CodePoint & 0x3F));
-		}
+		Out += static_cast<char>(CodePoint);
 	}
-
-	// Where the host part begins (after "scheme://"), or 0 for a URL without a scheme.
-	int32 AuthorityStart(const FString& Url)
+	else if (CodePoint < 0x800)
 	{
-		const int32 SchemeEnd = Url.Find(TEXT("://"), ESearchCase::CaseSensitive);
-		return SchemeEnd == INDEX_NONE ? 0 : SchemeEnd + 3;
+		Out += static_cast<char>(0xC0 | (CodePoint >> 6));
+		Out += static_cast<char>(0x80 | (CodePoint & 0x3F));
 	}
-
-	// The index of the first of "/?#" at or after Start, or the length.
-	int32 AuthorityEnd(const FString& Url, int32 Start)
+	else if (CodePoint < 0x10000)
 	{
-		for (int32 Index = Start; Index < Url.Len(); ++Index)
-		{
-			if (Url[Index] == TEXT('/') || Url[Index] == TEXT('?') || Url[Index] == TEXT('#'))
-			{
-				return Index;
-			}
-		}
-		return Url.Len();
+		Out += static_cast<char>(0xE0 | (CodePoint >> 12));
+		Out += static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
+		Out += static_cast<char>(0x80 | (CodePoint & 0x3F));
+	}
+	else
+	{
+		Out += static_cast<char>(0xF0 | (CodePoint >> 18));
+		Out += static_cast<char>(0x80 | ((CodePoint >> 12) & 0x3F));
+		Out += static_cast<char>(0x80 | ((CodePoint >> 6) & 0x3F));
+		Out += static_cast<char>(0x80 | (CodePoint & 0x3F));
 	}
 }
+
+// Where the host part begins (after "scheme://"), or 0 for a URL without a scheme.
+int32 AuthorityStart(const FString& Url)
+{
+	const int32 SchemeEnd = Url.Find(TEXT("://"), ESearchCase::CaseSensitive);
+	return SchemeEnd == INDEX_NONE ? 0 : SchemeEnd + 3;
+}
+
+// The index of the first of "/?#" at or after Start, or the length.
+int32 AuthorityEnd(const FString& Url, int32 Start)
+{
+	for (int32 Index = Start; Index < Url.Len(); ++Index)
+	{
+		if (Url[Index] == TEXT('/') || Url[Index] == TEXT('?') || Url[Index] == TEXT('#'))
+		{
+			return Index;
+		}
+	}
+	return Url.Len();
+}
+} // namespace
 
 FString FGenericPlatformHttp::UrlEncode(const FString& UnencodedString)
 {

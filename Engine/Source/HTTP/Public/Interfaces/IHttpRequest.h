@@ -11,35 +11,35 @@
 
 namespace EHttpRequestStatus
 {
-	enum Type
-	{
-		NotStarted,
-		Processing,
-		Failed,
-		Succeeded
-	};
+enum Type
+{
+	NotStarted,
+	Processing,
+	Failed,
+	Succeeded
+};
 
-	inline const TCHAR* ToString(Type Status)
+inline const TCHAR* ToString(Type Status)
+{
+	switch (Status)
 	{
-		switch (Status)
-		{
-		case NotStarted:
-			return TEXT("NotStarted");
-		case Processing:
-			return TEXT("Processing");
-		case Failed:
-			return TEXT("Failed");
-		case Succeeded:
-			return TEXT("Succeeded");
-		}
-		return TEXT("Unknown");
+	case NotStarted:
+		return TEXT("NotStarted");
+	case Processing:
+		return TEXT("Processing");
+	case Failed:
+		return TEXT("Failed");
+	case Succeeded:
+		return TEXT("Succeeded");
 	}
-
-	inline bool IsFinished(Type Status)
-	{
-		return Status == Failed || Status == Succeeded;
-	}
+	return TEXT("Unknown");
 }
+
+inline bool IsFinished(Type Status)
+{
+	return Status == Failed || Status == Succeeded;
+}
+} // namespace EHttpRequestStatus
 
 enum class EHttpFailureReason : uint8
 {

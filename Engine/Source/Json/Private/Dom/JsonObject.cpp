@@ -5,24 +5,24 @@
 
 namespace UE::Json::Private
 {
-	void DuplicateObject(const FJsonObject& Source, FJsonObject& Dest, int32 Depth);
+void DuplicateObject(const FJsonObject& Source, FJsonObject& Dest, int32 Depth);
 }
 
 namespace
 {
-	const TSharedPtr<FJsonValue>* FindValid(const FJsonObject& Object, const FString& FieldName)
-	{
-		const TSharedPtr<FJsonValue>* Field = Object.Values.Find(FieldName);
-		return Field != nullptr && Field->IsValid() ? Field : nullptr;
-	}
-
-	template<typename NumberType>
-	bool TryGetNumberFieldImpl(const FJsonObject& Object, const FString& FieldName, NumberType& OutNumber)
-	{
-		const TSharedPtr<FJsonValue>* Field = FindValid(Object, FieldName);
-		return Field != nullptr && (*Field)->TryGetNumber(OutNumber);
-	}
+const TSharedPtr<FJsonValue>* FindValid(const FJsonObject& Object, const FString& FieldName)
+{
+	const TSharedPtr<FJsonValue>* Field = Object.Values.Find(FieldName);
+	return Field != nullptr && Field->IsValid() ? Field : nullptr;
 }
+
+template <typename NumberType>
+bool TryGetNumberFieldImpl(const FJsonObject& Object, const FString& FieldName, NumberType& OutNumber)
+{
+	const TSharedPtr<FJsonValue>* Field = FindValid(Object, FieldName);
+	return Field != nullptr && (*Field)->TryGetNumber(OutNumber);
+}
+} // namespace
 
 TSharedPtr<FJsonValue> FJsonObject::TryGetField(const FString& FieldName) const
 {

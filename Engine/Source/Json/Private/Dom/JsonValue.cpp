@@ -12,156 +12,156 @@
 
 namespace
 {
-	template<typename IntType>
-	bool ConvertIntegral(double Number, IntType& OutNumber)
+template <typename IntType>
+bool ConvertIntegral(double Number, IntType& OutNumber)
+{
+	// The bounds are exact powers of two, so comparing against them in double is exact too.
+	constexpr double Lowest = static_cast<double>(std::numeric_limits<IntType>::min());
+	constexpr double UpperExclusive = 2.0 * static_cast<double>(std::numeric_limits<IntType>::max() / 2 + 1);
+	if (!std::isfinite(Number) || std::trunc(Number) != Number || Number < Lowest || Number >= UpperExclusive)
 	{
-		// The bounds are exact powers of two, so comparing against them in double is exact too.
-		constexpr double Lowest = static_cast<double>(std::numeric_limits<IntType>::min());
-		constexpr double UpperExclusive = 2.0 * static_cast<double>(std::numeric_limits<IntType>::max() / 2 + 1);
-		if (!std::isfinite(Number) || std::trunc(Number) != Number || Number < Lowest || Number >= UpperExclusive)
-		{
-			return false;
-		}
-		OutNumber = static_cast<IntType>(Number);
-		return true;
-	}
-
-	bool ValuesEqual(const FJsonValue& Lhs, const FJsonValue& Rhs, int32 Depth);
-
-	bool ObjectsEqual(const FJsonObject& Lhs, const FJsonObject& Rhs, int32 Depth)
-	{
-		if (Lhs.Values.Num() != Rhs.Values.Num())
-		{
-			return false;
-		}
-		for (const auto& Pair : Lhs.Values)
-		{
-			const TSharedPtr<FJsonValue>* Other = Rhs.Values.Find(Pair.Key);
-			if (Other == nullptr || Pair.Value.IsValid() != Other->IsValid())
-			{
-				return false;
-			}
-			if (Pair.Value.IsValid() && !ValuesEqual(*Pair.Value, **Other, Depth + 1))
-			{
-				return false;
-			}
-		}
-		return true;
-	}
-
-	bool ValuesEqual(const FJsonValue& Lhs, const FJsonValue& Rhs, int32 Depth)
-	{
-		if (Depth >= UE::Json::MaxNestingDepth || Lhs.Type != Rhs.Type)
-		{
-			return false;
-		}
-		switch (Lhs.Type)
-		{
-		case EJson::None:
-		case EJson::Null:
-			return true;
-		case EJson::String:
-			return Lhs.AsString().Equals(Rhs.AsString(), ESearchCase::CaseSensitive);
-		case EJson::Number:
-			return Lhs.AsNumber() == Rhs.AsNumber();
-		case EJson::Boolean:
-			return Lhs.AsBool() == Rhs.AsBool();
-		case EJson::Array:
-		{
-			const TArray<TSharedPtr<FJsonValue>>& LhsArray = Lhs.AsArray();
-			const TArray<TSharedPtr<FJsonValue>>& RhsArray = Rhs.AsArray();
-			if (LhsArray.Num() != RhsArray.Num())
-			{
-				return false;
-			}
-			for (int32 Index = 0; Index < LhsArray.Num(); ++Index)
-			{
-				const TSharedPtr<FJsonValue>& A = LhsArray[Index];
-				const TSharedPtr<FJsonValue>& B = RhsArray[Index];
-				if (A.IsValid() != B.IsValid() || (A.IsValid() && !ValuesEqual(*A, *B, Depth + 1)))
-				{
-					return false;
-				}
-			}
-			return true;
-		}
-		case EJson::Object:
-		{
-			const TSharedPtr<FJsonObject>* A = nullptr;
-			const TSharedPtr<FJsonObject>* B = nullptr;
-			Lhs.TryGetObject(A);
-			Rhs.TryGetObject(B);
-			const bool bAValid = A != nullptr && A->IsValid();
-			const bool bBValid = B != nullptr && B->IsValid();
-			if (bAValid != bBValid)
-			{
-				return false;
-			}
-			return !bAValid || ObjectsEqual(**A, **B, Depth);
-		}
-		}
 		return false;
 	}
+	OutNumber = static_cast<IntType>(Number);
+	return true;
 }
+
+bool ValuesEqual(const FJsonValue& Lhs, const FJsonValue& Rhs, int32 Depth);
+
+bool ObjectsEqual(const FJsonObject& Lhs, const FJsonObject& Rhs, int32 Depth)
+{
+	if (Lhs.Values.Num() != Rhs.Values.Num())
+	{
+		return false;
+	}
+	for (const auto& Pair : Lhs.Values)
+	{
+		const TSharedPtr<FJsonValue>* Other = Rhs.Values.Find(Pair.Key);
+		if (Other == nullptr || Pair.Value.IsValid() != Other->IsValid())
+		{
+			return false;
+		}
+		if (Pair.Value.IsValid() && !ValuesEqual(*Pair.Value, **Other, Depth + 1))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool ValuesEqual(const FJsonValue& Lhs, const FJsonValue& Rhs, int32 Depth)
+{
+	if (Depth >= UE::Json::MaxNestingDepth || Lhs.Type != Rhs.Type)
+	{
+		return false;
+	}
+	switch (Lhs.Type)
+	{
+	case EJson::None:
+	case EJson::Null:
+		return true;
+	case EJson::String:
+		return Lhs.AsString().Equals(Rhs.AsString(), ESearchCase::CaseSensitive);
+	case EJson::Number:
+		return Lhs.AsNumber() == Rhs.AsNumber();
+	case EJson::Boolean:
+		return Lhs.AsBool() == Rhs.AsBool();
+	case EJson::Array:
+	{
+		const TArray<TSharedPtr<FJsonValue>>& LhsArray = Lhs.AsArray();
+		const TArray<TSharedPtr<FJsonValue>>& RhsArray = Rhs.AsArray();
+		if (LhsArray.Num() != RhsArray.Num())
+		{
+			return false;
+		}
+		for (int32 Index = 0; Index < LhsArray.Num(); ++Index)
+		{
+			const TSharedPtr<FJsonValue>& A = LhsArray[Index];
+			const TSharedPtr<FJsonValue>& B = RhsArray[Index];
+			if (A.IsValid() != B.IsValid() || (A.IsValid() && !ValuesEqual(*A, *B, Depth + 1)))
+			{
+				return false;
+			}
+		}
+		return true;
+	}
+	case EJson::Object:
+	{
+		const TSharedPtr<FJsonObject>* A = nullptr;
+		const TSharedPtr<FJsonObject>* B = nullptr;
+		Lhs.TryGetObject(A);
+		Rhs.TryGetObject(B);
+		const bool bAValid = A != nullptr && A->IsValid();
+		const bool bBValid = B != nullptr && B->IsValid();
+		if (bAValid != bBValid)
+		{
+			return false;
+		}
+		return !bAValid || ObjectsEqual(**A, **B, Depth);
+	}
+	}
+	return false;
+}
+} // namespace
 
 namespace UE::Json::Private
 {
-	TSharedPtr<FJsonValue> DuplicateValue(const FJsonValue& Source, int32 Depth);
+TSharedPtr<FJsonValue> DuplicateValue(const FJsonValue& Source, int32 Depth);
 
-	// Copies into a fresh map first, so that Dest may even be a member of Source.
-	void DuplicateObject(const FJsonObject& Source, FJsonObject& Dest, int32 Depth)
+// Copies into a fresh map first, so that Dest may even be a member of Source.
+void DuplicateObject(const FJsonObject& Source, FJsonObject& Dest, int32 Depth)
+{
+	TMap<FString, TSharedPtr<FJsonValue>> Copy;
+	Copy.Reserve(Source.Values.Num());
+	for (const auto& Pair : Source.Values)
 	{
-		TMap<FString, TSharedPtr<FJsonValue>> Copy;
-		Copy.Reserve(Source.Values.Num());
-		for (const auto& Pair : Source.Values)
-		{
-			Copy.Add(Pair.Key, Pair.Value.IsValid() ? DuplicateValue(*Pair.Value, Depth + 1) : TSharedPtr<FJsonValue>());
-		}
-		Dest.Values = MoveTemp(Copy);
+		Copy.Add(Pair.Key, Pair.Value.IsValid() ? DuplicateValue(*Pair.Value, Depth + 1) : TSharedPtr<FJsonValue>());
 	}
+	Dest.Values = MoveTemp(Copy);
+}
 
-	// Nesting beyond the cap (only a cyclic graph gets there) is cut off as null.
-	TSharedPtr<FJsonValue> DuplicateValue(const FJsonValue& Source, int32 Depth)
+// Nesting beyond the cap (only a cyclic graph gets there) is cut off as null.
+TSharedPtr<FJsonValue> DuplicateValue(const FJsonValue& Source, int32 Depth)
+{
+	if (Depth >= UE::Json::MaxNestingDepth)
 	{
-		if (Depth >= UE::Json::MaxNestingDepth)
+		return MakeShared<FJsonValueNull>();
+	}
+	switch (Source.Type)
+	{
+	case EJson::String:
+		return MakeShared<FJsonValueString>(Source.AsString());
+	case EJson::Number:
+		return MakeShared<FJsonValueNumber>(Source.AsNumber());
+	case EJson::Boolean:
+		return MakeShared<FJsonValueBoolean>(Source.AsBool());
+	case EJson::Array:
+	{
+		TArray<TSharedPtr<FJsonValue>> Copy;
+		const TArray<TSharedPtr<FJsonValue>>& Elements = Source.AsArray();
+		Copy.Reserve(Elements.Num());
+		for (const TSharedPtr<FJsonValue>& Element : Elements)
 		{
-			return MakeShared<FJsonValueNull>();
+			Copy.Add(Element.IsValid() ? DuplicateValue(*Element, Depth + 1) : TSharedPtr<FJsonValue>());
 		}
-		switch (Source.Type)
+		return MakeShared<FJsonValueArray>(MoveTemp(Copy));
+	}
+	case EJson::Object:
+	{
+		const TSharedPtr<FJsonObject>* Object = nullptr;
+		if (Source.TryGetObject(Object) && Object->IsValid())
 		{
-		case EJson::String:
-			return MakeShared<FJsonValueString>(Source.AsString());
-		case EJson::Number:
-			return MakeShared<FJsonValueNumber>(Source.AsNumber());
-		case EJson::Boolean:
-			return MakeShared<FJsonValueBoolean>(Source.AsBool());
-		case EJson::Array:
-		{
-			TArray<TSharedPtr<FJsonValue>> Copy;
-			const TArray<TSharedPtr<FJsonValue>>& Elements = Source.AsArray();
-			Copy.Reserve(Elements.Num());
-			for (const TSharedPtr<FJsonValue>& Element : Elements)
-			{
-				Copy.Add(Element.IsValid() ? DuplicateValue(*Element, Depth + 1) : TSharedPtr<FJsonValue>());
-			}
-			return MakeShared<FJsonValueArray>(MoveTemp(Copy));
+			TSharedPtr<FJsonObject> Copy = MakeShared<FJsonObject>();
+			DuplicateObject(**Object, *Copy, Depth);
+			return MakeShared<FJsonValueObject>(Copy);
 		}
-		case EJson::Object:
-		{
-			const TSharedPtr<FJsonObject>* Object = nullptr;
-			if (Source.TryGetObject(Object) && Object->IsValid())
-			{
-				TSharedPtr<FJsonObject> Copy = MakeShared<FJsonObject>();
-				DuplicateObject(**Object, *Copy, Depth);
-				return MakeShared<FJsonValueObject>(Copy);
-			}
-			return MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>());
-		}
-		default:
-			return MakeShared<FJsonValueNull>();
-		}
+		return MakeShared<FJsonValueObject>(TSharedPtr<FJsonObject>());
+	}
+	default:
+		return MakeShared<FJsonValueNull>();
 	}
 }
+} // namespace UE::Json::Private
 
 double FJsonValue::AsNumber() const
 {
@@ -209,10 +209,10 @@ bool FJsonValue::TryGetNumber(float& OutNumber) const
 	return true;
 }
 
-#define HALVORIN_JSON_INTEGER_FORM(IntType)                      \
-	bool FJsonValue::TryGetNumber(IntType& OutNumber) const      \
-	{                                                            \
-		double Number = 0.0;                                     \
+#define HALVORIN_JSON_INTEGER_FORM(IntType)                                \
+	bool FJsonValue::TryGetNumber(IntType& OutNumber) const                \
+	{                                                                      \
+		double Number = 0.0;                                               \
 		return TryGetNumber(Number) && ConvertIntegral(Number, OutNumber); \
 	}
 

@@ -21,7 +21,7 @@ public:
 	TMap<FString, TSharedPtr<FJsonValue>> Values;
 
 	// The member when it has the given type (EJson::None accepts any); otherwise a null JSON value.
-	template<EJson JsonType>
+	template <EJson JsonType>
 	TSharedPtr<FJsonValue> GetField(const FString& FieldName) const
 	{
 		const TSharedPtr<FJsonValue>* Field = Values.Find(FieldName);
@@ -37,7 +37,7 @@ public:
 
 	bool HasField(const FString& FieldName) const;
 
-	template<EJson JsonType>
+	template <EJson JsonType>
 	bool HasTypedField(const FString& FieldName) const
 	{
 		const TSharedPtr<FJsonValue>* Field = Values.Find(FieldName);

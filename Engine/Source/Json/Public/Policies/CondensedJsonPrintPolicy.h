@@ -4,7 +4,7 @@
 #include "Policies/JsonPrintPolicy.h"
 
 /** No whitespace at all: {"a":1,"b":[true,null]}. */
-template<class CharType>
+template <class CharType>
 struct TCondensedJsonPrintPolicy : public TJsonPrintPolicy<CharType>
 {
 };

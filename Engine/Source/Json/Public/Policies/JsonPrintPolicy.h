@@ -4,7 +4,7 @@
 #include "Containers/UnrealString.h"
 
 /** How a JSON writer lays out its text; the base writes characters and leaves whitespace out. */
-template<class CharType>
+template <class CharType>
 struct TJsonPrintPolicy
 {
 	static void WriteChar(FString& Stream, TCHAR Char) { Stream.AppendChar(Char); }

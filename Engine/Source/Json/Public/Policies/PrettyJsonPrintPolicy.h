@@ -7,7 +7,7 @@
  * The engine's indented layout: tabs, one member or element per line, "key": value, and an object
  * that is a member's value opening on the line after its key. Lines end with LF.
  */
-template<class CharType>
+template <class CharType>
 struct TPrettyJsonPrintPolicy : public TJsonPrintPolicy<CharType>
 {
 	static void WriteLineTerminator(FString& Stream) { Stream.AppendChar(TEXT('\n')); }
@@ -22,7 +22,7 @@ struct TPrettyJsonPrintPolicy : public TJsonPrintPolicy<CharType>
 };
 
 /** The same layout with CR LF line ends, for files that Windows tools read. */
-template<class CharType>
+template <class CharType>
 struct TPrettyJsonPrintPolicyCRLF : public TPrettyJsonPrintPolicy<CharType>
 {
 	static void WriteLineTerminator(FString& Stream) { Stream.Append(TEXT("\r\n")); }

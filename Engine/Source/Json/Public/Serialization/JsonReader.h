@@ -8,7 +8,7 @@
  * The source text of one JSON document, read by FJsonSerializer::Deserialize. After a failed read
  * GetErrorMessage says what was wrong and where (a byte offset into the UTF-8 form of the text).
  */
-template<class CharType = TCHAR>
+template <class CharType = TCHAR>
 class TJsonReader
 {
 public:
@@ -27,7 +27,7 @@ private:
 	FString ErrorMessage;
 };
 
-template<class CharType = TCHAR>
+template <class CharType = TCHAR>
 class TJsonReaderFactory
 {
 public:

@@ -25,21 +25,21 @@ public:
 	// Any value may be the root here, a plain string or number included.
 	static bool Deserialize(const TSharedRef<TJsonReader<TCHAR>>& Reader, TSharedPtr<FJsonValue>& OutValue);
 
-	template<class CharType, class PrintPolicy>
+	template <class CharType, class PrintPolicy>
 	static bool Serialize(const TSharedRef<FJsonObject>& Object, const TSharedRef<TJsonWriter<CharType, PrintPolicy>>& Writer, bool bCloseWriter = true)
 	{
 		const bool bWritten = WriteObject(*Writer, *Object, nullptr, 0);
 		return Finish(*Writer, bWritten, bCloseWriter);
 	}
 
-	template<class CharType, class PrintPolicy>
+	template <class CharType, class PrintPolicy>
 	static bool Serialize(const TSharedPtr<FJsonObject>& Object, const TSharedRef<TJsonWriter<CharType, PrintPolicy>>& Writer, bool bCloseWriter = true)
 	{
 		const bool bWritten = Object.IsValid() && WriteObject(*Writer, *Object, nullptr, 0);
 		return Finish(*Writer, bWritten, bCloseWriter);
 	}
 
-	template<class CharType, class PrintPolicy>
+	template <class CharType, class PrintPolicy>
 	static bool Serialize(const TArray<TSharedPtr<FJsonValue>>& Array, const TSharedRef<TJsonWriter<CharType, PrintPolicy>>& Writer, bool bCloseWriter = true)
 	{
 		const bool bWritten = WriteArray(*Writer, Array, nullptr, 0);
@@ -47,7 +47,7 @@ public:
 	}
 
 	// An empty Identifier writes the value on its own (as the root or an array element).
-	template<class CharType, class PrintPolicy>
+	template <class CharType, class PrintPolicy>
 	static bool Serialize(const TSharedPtr<FJsonValue>& Value, const FString& Identifier, const TSharedRef<TJsonWriter<CharType, PrintPolicy>>& Writer, bool bCloseWriter = true)
 	{
 		const bool bWritten = Value.IsValid() && WriteValue(*Writer, *Value, Identifier.IsEmpty() ? nullptr : &Identifier, 0);
@@ -55,7 +55,7 @@ public:
 	}
 
 private:
-	template<class WriterType>
+	template <class WriterType>
 	static bool Finish(WriterType& Writer, bool bWritten, bool bCloseWriter)
 	{
 		if (bCloseWriter)
@@ -65,7 +65,7 @@ private:
 		return bWritten;
 	}
 
-	template<class WriterType>
+	template <class WriterType>
 	static bool WriteObject(WriterType& Writer, const FJsonObject& Object, const FString* Identifier, int32 Depth)
 	{
 		if (Depth >= UE::Json::MaxNestingDepth)
@@ -98,7 +98,7 @@ private:
 		return true;
 	}
 
-	template<class WriterType>
+	template <class WriterType>
 	static bool WriteArray(WriterType& Writer, const TArray<TSharedPtr<FJsonValue>>& Array, const FString* Identifier, int32 Depth)
 	{
 		if (Depth >= UE::Json::MaxNestingDepth)
@@ -131,7 +131,7 @@ private:
 		return true;
 	}
 
-	template<class WriterType>
+	template <class WriterType>
 	static bool WriteValue(WriterType& Writer, const FJsonValue& Value, const FString* Identifier, int32 Depth)
 	{
 		switch (Value.Type)

@@ -15,7 +15,7 @@ enum class EJson
 
 namespace UE::Json
 {
-	// Readers, writers, copies and comparisons refuse documents nested deeper than this, so that hostile
-	// input or a cyclic object graph cannot exhaust the stack.
-	inline constexpr int32 MaxNestingDepth = 512;
-}
+// Readers, writers, copies and comparisons refuse documents nested deeper than this, so that hostile
+// input or a cyclic object graph cannot exhaust the stack.
+inline constexpr int32 MaxNestingDepth = 512;
+} // namespace UE::Json

@@ -11,18 +11,18 @@
 
 namespace UE::Json::Private
 {
-	// A JSON string literal with its quotes, escaped per RFC 8259: quote, backslash and control
-	// characters are escaped (\n, \t ... or \u00XX); everything else, non-ASCII included, is kept.
-	void AppendQuotedString(FString& Out, const FString& Value);
+// A JSON string literal with its quotes, escaped per RFC 8259: quote, backslash and control
+// characters are escaped (\n, \t ... or \u00XX); everything else, non-ASCII included, is kept.
+void AppendQuotedString(FString& Out, const FString& Value);
 
-	// Integral values of magnitude below 1e17 are written as plain integers ("3", "-12"); any other
-	// finite value in the shortest form that reads back to the same double ("0.1", "1.5e-07",
-	// "1e+300"). JSON has no NaN or infinity, so those are written as null.
-	FString FormatNumber(double Value);
+// Integral values of magnitude below 1e17 are written as plain integers ("3", "-12"); any other
+// finite value in the shortest form that reads back to the same double ("0.1", "1.5e-07",
+// "1e+300"). JSON has no NaN or infinity, so those are written as null.
+FString FormatNumber(double Value);
 
-	FString FormatSigned(int64 Value);
-	FString FormatUnsigned(uint64 Value);
-}
+FString FormatSigned(int64 Value);
+FString FormatUnsigned(uint64 Value);
+} // namespace UE::Json::Private
 
 /**
  * Writes JSON text into an FString as a stream of calls, with the layout of its print policy.
@@ -30,7 +30,7 @@ namespace UE::Json::Private
  * writes nothing further and makes Close return false; it never stops the program.
  * The text is appended to the string as it is written.
  */
-template<class CharType = TCHAR, class PrintPolicy = TPrettyJsonPrintPolicy<CharType>>
+template <class CharType = TCHAR, class PrintPolicy = TPrettyJsonPrintPolicy<CharType>>
 class TJsonWriter
 {
 public:
@@ -96,7 +96,7 @@ public:
 	// Array elements, the root value, or the value of a pending identifier.
 	void WriteValue(const FString& Value) { WriteScalar(nullptr, QuotedString(Value)); }
 	void WriteValue(const TCHAR* Value) { WriteScalar(nullptr, QuotedString(FString(Value))); }
-	template<typename ValueType, typename = std::enable_if_t<std::is_arithmetic_v<ValueType>>>
+	template <typename ValueType, typename = std::enable_if_t<std::is_arithmetic_v<ValueType>>>
 	void WriteValue(ValueType Value)
 	{
 		WriteScalar(nullptr, NumberText(Value));
@@ -106,7 +106,7 @@ public:
 	// Object members.
 	void WriteValue(const FString& Identifier, const FString& Value) { WriteScalar(&Identifier, QuotedString(Value)); }
 	void WriteValue(const FString& Identifier, const TCHAR* Value) { WriteScalar(&Identifier, QuotedString(FString(Value))); }
-	template<typename ValueType, typename = std::enable_if_t<std::is_arithmetic_v<ValueType>>>
+	template <typename ValueType, typename = std::enable_if_t<std::is_arithmetic_v<ValueType>>>
 	void WriteValue(const FString& Identifier, ValueType Value)
 	{
 		WriteScalar(&Identifier, NumberText(Value));
@@ -136,8 +136,7 @@ public:
 
 protected:
 	TJsonWriter(FString* const InStream, int32 InitialIndentLevel)
-		: Stream(InStream)
-		, InitialIndent(InitialIndentLevel > 0 ? InitialIndentLevel : 0)
+		: Stream(InStream), InitialIndent(InitialIndentLevel > 0 ? InitialIndentLevel : 0)
 	{
 	}
 
@@ -155,7 +154,7 @@ private:
 		return Text;
 	}
 
-	template<typename ValueType>
+	template <typename ValueType>
 	static FString NumberText(ValueType Value)
 	{
 		if constexpr (std::is_same_v<ValueType, bool>)
@@ -308,7 +307,7 @@ private:
 	bool bError = false;
 };
 
-template<class CharType = TCHAR, class PrintPolicy = TPrettyJsonPrintPolicy<CharType>>
+template <class CharType = TCHAR, class PrintPolicy = TPrettyJsonPrintPolicy<CharType>>
 class TJsonWriterFactory
 {
 public:

@@ -83,11 +83,6 @@ FString FindQueryParameter(const FString& Url, const FString& ParameterName)
 	}
 	return FString();
 }
-
-const TCHAR* StatusCodeText(EHttpRequestStatus::Type Status)
-{
-	return EHttpRequestStatus::ToString(Status);
-}
 } // namespace
 
 FCurlHttpResponse::FCurlHttpResponse(FString InUrl, int32 InResponseCode, TArray<FHttpHeader> InHeaders, TArray<uint8> InContent)
@@ -318,7 +313,7 @@ bool FCurlHttpRequest::ProcessRequest()
 		std::lock_guard<std::mutex> Lock(Mutex);
 		if (bCompletionPending)
 		{
-			UE_LOG(LogHttp, Warning, TEXT("ProcessRequest ignored: the request is still %s"), StatusCodeText(Status));
+			UE_LOG(LogHttp, Warning, TEXT("ProcessRequest ignored: the request is still %s"), EHttpRequestStatus::ToString(Status));
 			return false;
 		}
 		ThisRun = ++RunId;

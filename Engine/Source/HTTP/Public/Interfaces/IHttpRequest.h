@@ -118,6 +118,7 @@ public:
 	// finished request is left alone.
 	virtual void CancelRequest() = 0;
 
+	// Any HTTP status counts as success; on failure the response is null and the flag false.
 	virtual FHttpRequestCompleteDelegate& OnProcessRequestComplete() = 0;
 	virtual FHttpRequestProgressDelegate64& OnRequestProgress64() = 0;
 	// Every response header, just before the completion.

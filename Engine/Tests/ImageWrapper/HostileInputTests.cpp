@@ -197,6 +197,38 @@ namespace
 		return Patched(std::move(Jpeg), Offset + 5, { uint8(Height >> 8), uint8(Height), uint8(Width >> 8), uint8(Width) });
 	}
 
+	// Adds a string attribute at the start of an EXR header and moves the offset table's entries to match, so the file stays valid.
+	std::vector<uint8> WithExrStringAttribute(const std::vector<uint8>& Exr, const std::string& Name, const std::string& Value, int32 OffsetCount)
+	{
+		// The table follows the header's closing NUL, and its first entry points just past the table.
+		size_t TableStart = 0;
+		for (size_t Candidate = 9; Candidate + 8 <= Exr.size(); ++Candidate)
+		{
+			uint64 First = 0;
+			std::memcpy(&First, Exr.data() + Candidate, 8);
+			if (Exr[Candidate - 1] == 0 && First == Candidate + 8 * size_t(OffsetCount))
+			{
+				TableStart = Candidate;
+				break;
+			}
+		}
+		EXPECT_NE(TableStart, 0u);
+		const uint32 Length = uint32(Value.size());
+		std::string Attribute = Name + std::string(1, '\0') + "string" + std::string(1, '\0');
+		Attribute += std::string({ char(Length), char(Length >> 8), char(Length >> 16), char(Length >> 24) }) + Value;
+
+		std::vector<uint8> Result = Exr;
+		for (int32 Entry = 0; Entry < OffsetCount; ++Entry)
+		{
+			uint64 Offset = 0;
+			std::memcpy(&Offset, Result.data() + TableStart + 8 * size_t(Entry), 8);
+			Offset += Attribute.size();
+			std::memcpy(Result.data() + TableStart + 8 * size_t(Entry), &Offset, 8);
+		}
+		Result.insert(Result.begin() + 8, Attribute.begin(), Attribute.end());
+		return Result;
+	}
+
 	std::string HdrHeader(const std::string& Resolution)
 	{
 		return "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n" + Resolution + "\n";
@@ -381,6 +413,17 @@ TEST(HostileImageInput, ForgedAndBrokenFilesAreRefused)
 	for (const FHostileCase& Case : Cases)
 	{
 		ExpectRefused(Case);
+	}
+}
+
+TEST(HostileImageInput, ExrTypeAttributeThatWouldAbortTheLibraryIsRefused)
+{
+	const std::vector<uint8> Exr = LoadFixture("rgba_2x2_half.exr");
+	// The matching type is harmless and the file still decodes, which shows the attribute was inserted correctly.
+	EXPECT_EQ(Decode(EImageFormat::EXR, WithExrStringAttribute(Exr, "type", "scanlineimage", 2), ERGBFormat::RGBAF, 32).size(), 2u * 2u * 16u);
+	for (const char* Type : { "tiledimage", "deeptile", "deepscanline", "something else" })
+	{
+		ExpectRefused({ Type, EImageFormat::EXR, WithExrStringAttribute(Exr, "type", Type, 2), true });
 	}
 }
 

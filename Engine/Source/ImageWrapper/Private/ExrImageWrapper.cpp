@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 using namespace ImageWrapperPrivate;
 
@@ -70,6 +71,70 @@ namespace
 		}
 	}
 
+	// Reads a NUL-terminated attribute name or type of at most 255 characters.
+	bool ReadHeaderString(const uint8* Data, int64 Size, int64& Offset, std::string_view& OutText)
+	{
+		const int64 Start = Offset;
+		while (Offset < Size && Offset - Start < 256)
+		{
+			if (Data[Offset] == 0)
+			{
+				OutText = std::string_view(reinterpret_cast<const char*>(Data + Start), size_t(Offset - Start));
+				++Offset;
+				return true;
+			}
+			++Offset;
+		}
+		return false;
+	}
+
+	// The system's tinyexr is built with assertions on, and asserts (ending the process) on a "type" attribute that does not
+	// match the file's kind. The attributes are walked here first, and anything it could trip on is refused.
+	bool IsHeaderSafeForLibrary(const uint8* Data, int64 Size)
+	{
+		constexpr int32 MaxAttributes = 1024;
+		int64 Offset = 8;
+		for (int32 Count = 0; Count < MaxAttributes; ++Count)
+		{
+			if (Offset >= Size)
+			{
+				return false;
+			}
+			if (Data[Offset] == 0)
+			{
+				return true;
+			}
+			std::string_view Name;
+			std::string_view Type;
+			if (!ReadHeaderString(Data, Size, Offset, Name) || !ReadHeaderString(Data, Size, Offset, Type) || Size - Offset < 4)
+			{
+				return false;
+			}
+			const int64 Length = int32(ReadLittleEndian32(Data + Offset));
+			Offset += 4;
+			if (Length < 0 || Size - Offset < Length)
+			{
+				return false;
+			}
+			if (Name == "type")
+			{
+				// The library reads the value up to its first NUL and ignores an empty one.
+				std::string_view Value(reinterpret_cast<const char*>(Data + Offset), size_t(Length));
+				Value = Value.substr(0, Value.find('\0'));
+				if (!Value.empty() && Value != "scanlineimage")
+				{
+					return false;
+				}
+			}
+			else if (Name == "tiles")
+			{
+				return false;
+			}
+			Offset += Length;
+		}
+		return false;
+	}
+
 	// Parses and checks the header; on success Scope holds it and OutChannels says where the colour channels are.
 	bool ParseExrHeader(const uint8* Data, int64 Size, FExrHeaderScope& Scope, FExrChannels& OutChannels, int32& OutWidth, int32& OutHeight)
 	{
@@ -78,7 +143,7 @@ namespace
 			return false;
 		}
 		EXRVersion Version;
-		if (ParseEXRVersionFromMemory(&Version, Data, size_t(Size)) != TINYEXR_SUCCESS || Version.tiled || Version.multipart || Version.non_image)
+		if (ParseEXRVersionFromMemory(&Version, Data, size_t(Size)) != TINYEXR_SUCCESS || Version.tiled || Version.multipart || Version.non_image || !IsHeaderSafeForLibrary(Data, Size))
 		{
 			return false;
 		}

@@ -288,6 +288,8 @@ TEST(Timespan, ComponentsAndTotals)
 	EXPECT_EQ(FTimespan::MinValue().GetDuration(), FTimespan::MaxValue());
 	EXPECT_TRUE(FTimespan::Zero().IsZero());
 	EXPECT_EQ(FTimespan::FromSeconds(1e300), FTimespan::MaxValue());
+	EXPECT_EQ(FTimespan(2147483647, 0, 0, 0), FTimespan::MaxValue());
+	EXPECT_EQ(FTimespan(-2147483647, 0, 0, 0), FTimespan::MinValue());
 
 	const FTimespan Negative = -Span;
 	EXPECT_EQ(Negative.GetDays(), -3);

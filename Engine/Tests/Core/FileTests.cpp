@@ -183,6 +183,22 @@ TEST_F(FFileTest, FailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile)
 	EXPECT_TRUE(TempLeftovers().IsEmpty());
 }
 
+TEST_F(FFileTest, SaveKeepsThePermissionsOfTheFileItReplaces)
+{
+	const FString Target = Path(TEXT("private.key"));
+	Write(Target, "secret");
+	ASSERT_EQ(chmod(TCHAR_TO_UTF8(*Target), 0600), 0);
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("new secret"), *Target));
+	struct stat Info;
+	ASSERT_EQ(stat(TCHAR_TO_UTF8(*Target), &Info), 0);
+	EXPECT_EQ(Info.st_mode & 0777, 0600u);
+	EXPECT_EQ(ReadText(Target), FString(TEXT("new secret")));
+
+	ASSERT_TRUE(FPlatformFileManager::Get().GetPlatformFile().SetReadOnly(*Target, true));
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("forced"), *Target, FFileHelper::EEncodingOptions::AutoDetect, &IFileManager::Get(), FILEWRITE_EvenIfReadOnly));
+	EXPECT_FALSE(IFileManager::Get().IsReadOnly(*Target));
+}
+
 TEST_F(FFileTest, FailedSaveIntoUnwritableFolderKeepsTheOldFile)
 {
 	if (geteuid() == 0)

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 
 namespace
 {
@@ -60,6 +61,14 @@ bool WriteBytes(const uint8* Data, int64 Size, const TCHAR* Filename, IFileManag
 	Writer->Serialize(const_cast<uint8*>(Data), Size);
 	const bool bWritten = Writer->Close();
 	Writer.reset();
+	// The replacement keeps the old file's permissions, so a private file stays private.
+	struct stat OldInfo;
+	if (bWritten && stat(FStringToUTF8(Target).c_str(), &OldInfo) == 0 && S_ISREG(OldInfo.st_mode))
+	{
+		// As the engine's writer, forcing a write over a read-only file leaves it writable.
+		const mode_t Mode = (OldInfo.st_mode & 07777) | ((WriteFlags & FILEWRITE_EvenIfReadOnly) ? S_IWUSR : 0);
+		chmod(FStringToUTF8(TempName).c_str(), Mode);
+	}
 	if (!bWritten || !FileManager->Move(*Target, *TempName, true, (WriteFlags & FILEWRITE_EvenIfReadOnly) != 0))
 	{
 		FileManager->Delete(*TempName, false, true, true);

@@ -33,8 +33,9 @@ void AppendNumber(FString& Result, int64 Value, int32 Width)
 
 void FTimespan::Assign(int32 Days, int32 Hours, int32 Minutes, int32 Seconds, int32 FractionNano)
 {
-	const int64 TotalTicks = static_cast<int64>(Days) * ETimespan::TicksPerDay + static_cast<int64>(Hours) * ETimespan::TicksPerHour + static_cast<int64>(Minutes) * ETimespan::TicksPerMinute + static_cast<int64>(Seconds) * ETimespan::TicksPerSecond + FractionNano / ETimespan::NanosecondsPerTick;
-	Ticks = TotalTicks;
+	// Computed in 128 bits and saturated: two billion days do not fit in 64-bit ticks.
+	const __int128 Total = static_cast<__int128>(Days) * ETimespan::TicksPerDay + static_cast<__int128>(Hours) * ETimespan::TicksPerHour + static_cast<__int128>(Minutes) * ETimespan::TicksPerMinute + static_cast<__int128>(Seconds) * ETimespan::TicksPerSecond + FractionNano / ETimespan::NanosecondsPerTick;
+	Ticks = Total > ETimespan::MaxTicks ? ETimespan::MaxTicks : (Total < ETimespan::MinTicks ? ETimespan::MinTicks : static_cast<int64>(Total));
 }
 
 FTimespan FTimespan::operator*(double Scalar) const

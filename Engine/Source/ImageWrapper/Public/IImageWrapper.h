@@ -57,6 +57,7 @@ public:
 
 	// Decodes (once) and converts to the asked layout. Supported: RGBA/BGRA 8 and 16, Gray 8 and 16, RGBAF and GrayF 16 and 32, BGRE 8.
 	// Floating point to integer clamps to [0, 1] without any gamma; colour to gray uses Rec. 601 luma weights.
+	// False when the result would not fit a TArray (2 GB), as a 16384 x 16384 RGBAF 32 image would not.
 	virtual bool GetRaw(const ERGBFormat InFormat, int32 InBitDepth, TArray<uint8>& OutRawData) = 0;
 
 	// Encodes the raw pixels given by SetRaw; after SetCompressed alone returns the bytes it was given. Empty on failure or when the format cannot be written.

@@ -21,7 +21,8 @@ public:
 
 	static IImageWrapperModule& Get();
 
-	// A wrapper for the format, or null when the module cannot read it (ICO, ICNS, TIFF, DDS, the UE-JPEG forms).
+	// A wrapper for the format, or null when the module cannot read it (ICO, ICNS, TIFF, DDS, UEJPEG, GrayscaleUEJPEG).
+	// PNG, JPEG, GrayscaleJPEG, HDR and EXR also write; BMP and TGA are read only.
 	virtual TSharedPtr<IImageWrapper> CreateImageWrapper(const EImageFormat InFormat) = 0;
 
 	// Recognises the format by its signature bytes. TGA has no signature and is never returned.

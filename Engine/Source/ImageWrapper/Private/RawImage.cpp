@@ -1,5 +1,6 @@
 #include "RawImage.h"
 #include "IImageWrapperModule.h"
+#include "Math/Float16.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,62 +57,6 @@ namespace ImageWrapperPrivate
 			return -1;
 		}
 		return int64(Width) * int64(Height) * BytesPerPixel;
-	}
-
-	uint16 FloatToHalf(float Value)
-	{
-		uint32 Bits;
-		std::memcpy(&Bits, &Value, sizeof(Bits));
-		const uint32 Sign = (Bits >> 16) & 0x8000u;
-		uint32 Abs = Bits & 0x7FFFFFFFu;
-
-		if (Abs >= 0x47800000u) // 65536 and above, infinities and NaN
-		{
-			if (Abs > 0x7F800000u)
-			{
-				return uint16(Sign | 0x7E00u);
-			}
-			return uint16(Sign | 0x7C00u);
-		}
-		if (Abs < 0x38800000u) // below the smallest normal half: let the FPU round the mantissa into place
-		{
-			const float Magic = 0.5f; // 2^-1: adding it aligns the 10 subnormal mantissa bits at the bottom
-			float AbsValue;
-			std::memcpy(&AbsValue, &Abs, sizeof(AbsValue));
-			AbsValue += Magic;
-			uint32 Rounded;
-			std::memcpy(&Rounded, &AbsValue, sizeof(Rounded));
-			return uint16(Sign | (Rounded - 0x3F000000u));
-		}
-		const uint32 MantissaOdd = (Abs >> 13) & 1u;
-		Abs += (uint32(15 - 127) << 23) + 0xFFFu + MantissaOdd;
-		const uint32 Half = Abs >> 13;
-		// Rounding can carry into the exponent up to infinity, which is the right answer for values just under 65536.
-		return uint16(Sign | std::min<uint32>(Half, 0x7C00u));
-	}
-
-	float HalfToFloat(uint16 Half)
-	{
-		const uint32 Sign = uint32(Half & 0x8000u) << 16;
-		const uint32 Exponent = (Half >> 10) & 0x1Fu;
-		const uint32 Mantissa = Half & 0x3FFu;
-		uint32 Bits;
-		if (Exponent == 0)
-		{
-			const float Magnitude = std::ldexp(float(Mantissa), -24);
-			return Sign ? -Magnitude : Magnitude;
-		}
-		else if (Exponent == 31)
-		{
-			Bits = Sign | 0x7F800000u | (Mantissa << 13);
-		}
-		else
-		{
-			Bits = Sign | ((Exponent + 112) << 23) | (Mantissa << 13);
-		}
-		float Result;
-		std::memcpy(&Result, &Bits, sizeof(Result));
-		return Result;
 	}
 
 	void RgbeToFloat(const uint8* Rgbe, float& OutR, float& OutG, float& OutB)
@@ -229,12 +174,12 @@ namespace ImageWrapperPrivate
 			case ERGBFormat::RGBAF:
 				if (BitDepth == 16)
 				{
-					return { HalfToFloat(ReadU16(Data)), HalfToFloat(ReadU16(Data + 2)), HalfToFloat(ReadU16(Data + 4)), HalfToFloat(ReadU16(Data + 6)) };
+					return { FFloat16::HalfBitsToFloat(ReadU16(Data)), FFloat16::HalfBitsToFloat(ReadU16(Data + 2)), FFloat16::HalfBitsToFloat(ReadU16(Data + 4)), FFloat16::HalfBitsToFloat(ReadU16(Data + 6)) };
 				}
 				return { ReadF32(Data), ReadF32(Data + 4), ReadF32(Data + 8), ReadF32(Data + 12) };
 			case ERGBFormat::GrayF:
 			{
-				const float Value = (BitDepth == 16) ? HalfToFloat(ReadU16(Data)) : ReadF32(Data);
+				const float Value = (BitDepth == 16) ? FFloat16::HalfBitsToFloat(ReadU16(Data)) : ReadF32(Data);
 				return { Value, Value, Value, 1.0f };
 			}
 			case ERGBFormat::BGRE:
@@ -287,10 +232,10 @@ namespace ImageWrapperPrivate
 			case ERGBFormat::RGBAF:
 				if (BitDepth == 16)
 				{
-					WriteU16(Data, FloatToHalf(Pixel.R));
-					WriteU16(Data + 2, FloatToHalf(Pixel.G));
-					WriteU16(Data + 4, FloatToHalf(Pixel.B));
-					WriteU16(Data + 6, FloatToHalf(Pixel.A));
+					WriteU16(Data, FFloat16::FloatToHalfBits(Pixel.R));
+					WriteU16(Data + 2, FFloat16::FloatToHalfBits(Pixel.G));
+					WriteU16(Data + 4, FFloat16::FloatToHalfBits(Pixel.B));
+					WriteU16(Data + 6, FFloat16::FloatToHalfBits(Pixel.A));
 				}
 				else
 				{
@@ -303,7 +248,7 @@ namespace ImageWrapperPrivate
 			case ERGBFormat::GrayF:
 				if (BitDepth == 16)
 				{
-					WriteU16(Data, FloatToHalf(Luma(Pixel)));
+					WriteU16(Data, FFloat16::FloatToHalfBits(Luma(Pixel)));
 				}
 				else
 				{
@@ -386,7 +331,7 @@ namespace ImageWrapperPrivate
 				}
 				else
 				{
-					DstBitDepth == 16 ? WriteU16(Out, FloatToHalf(Pixel.R)) : WriteF32(Out, Pixel.R);
+					DstBitDepth == 16 ? WriteU16(Out, FFloat16::FloatToHalfBits(Pixel.R)) : WriteF32(Out, Pixel.R);
 				}
 			}
 			return true;

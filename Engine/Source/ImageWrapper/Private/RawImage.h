@@ -35,9 +35,6 @@ namespace ImageWrapperPrivate
 	// Src converted into a new image of the given layout.
 	bool ConvertImage(const FRawImage& Src, ERGBFormat DstFormat, int32 DstBitDepth, FRawImage& Out);
 
-	uint16 FloatToHalf(float Value);
-	float HalfToFloat(uint16 Half);
-
 	// Radiance shared-exponent pixels, in the file's R, G, B, E order.
 	void RgbeToFloat(const uint8* Rgbe, float& OutR, float& OutG, float& OutB);
 	void FloatToRgbe(float R, float G, float B, uint8* OutRgbe);

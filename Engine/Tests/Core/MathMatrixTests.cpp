@@ -260,6 +260,41 @@ TEST(MathMatrix, LookAtAndProjections)
 	EXPECT_EQ(FOrthoMatrix(0.0f, 0.0f, 1.0f, 0.0f).M[0][0], 1.0);
 }
 
+TEST(MathMatrix, FrustumPlanesPointOutwards)
+{
+	const FMatrix Projection = FPerspectiveMatrix(FMath::DegreesToRadians(45.0f), 1.0f, 1.0f, 10.0f, 1000.0f);
+	FPlane Near, Far, Left, Right, Top, Bottom;
+	ASSERT_TRUE(Projection.GetFrustumNearPlane(Near));
+	ASSERT_TRUE(Projection.GetFrustumFarPlane(Far));
+	ASSERT_TRUE(Projection.GetFrustumLeftPlane(Left));
+	ASSERT_TRUE(Projection.GetFrustumRightPlane(Right));
+	ASSERT_TRUE(Projection.GetFrustumTopPlane(Top));
+	ASSERT_TRUE(Projection.GetFrustumBottomPlane(Bottom));
+
+	const FPlane Planes[] = {Near, Far, Left, Right, Top, Bottom};
+	const auto IsInside = [&Planes](const FVector& Point)
+	{
+		for (const FPlane& Plane : Planes)
+		{
+			if (Plane.PlaneDot(Point) > 0.0)
+			{
+				return false;
+			}
+		}
+		return true;
+	};
+	EXPECT_TRUE(IsInside(FVector(0, 0, 50)));
+	EXPECT_TRUE(IsInside(FVector(40, -40, 50)));
+	EXPECT_FALSE(IsInside(FVector(0, 0, 5)));
+	EXPECT_FALSE(IsInside(FVector(0, 0, 1500)));
+	EXPECT_FALSE(IsInside(FVector(-60, 0, 50)));
+	EXPECT_FALSE(IsInside(FVector(60, 0, 50)));
+	EXPECT_FALSE(IsInside(FVector(0, 60, 50)));
+	EXPECT_FALSE(IsInside(FVector(0, -60, 50)));
+	EXPECT_NEAR(Near.PlaneDot(FVector(0, 0, 10)), 0.0, 1e-9);
+	EXPECT_FALSE(FMatrix().GetFrustumNearPlane(Near));
+}
+
 TEST(MathPlane, ConstructionDistanceAndTransform)
 {
 	const FPlane FromPoints(FVector(0, 0, 5), FVector(1, 0, 5), FVector(0, 1, 5));

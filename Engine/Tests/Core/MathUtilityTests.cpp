@@ -187,6 +187,13 @@ TEST(MathUtility, AngleWrapping)
 	EXPECT_NEAR(FMath::FindDeltaAngleDegrees(-170.0, 170.0), -20.0, 1e-9);
 	EXPECT_NEAR(FMath::FindDeltaAngleRadians(0.0, UE_DOUBLE_PI * 1.5), -UE_DOUBLE_HALF_PI, 1e-9);
 
+	// FixedTurn goes the short way and never overshoots.
+	EXPECT_FLOAT_EQ(FMath::FixedTurn(10.0f, 350.0f, 5.0f), 5.0f);
+	EXPECT_FLOAT_EQ(FMath::FixedTurn(10.0f, 350.0f, 50.0f), 350.0f);
+	EXPECT_FLOAT_EQ(FMath::FixedTurn(350.0f, 10.0f, 5.0f), 355.0f);
+	EXPECT_FLOAT_EQ(FMath::FixedTurn(-90.0f, 0.0f, 30.0f), 300.0f);
+	EXPECT_FLOAT_EQ(FMath::FixedTurn(100.0f, 120.0f, 0.0f), 100.0f);
+
 	EXPECT_NEAR(FMath::ClampAngle(100.0, -45.0, 45.0), 45.0, 1e-9);
 	EXPECT_NEAR(FMath::ClampAngle(-100.0, -45.0, 45.0), -45.0, 1e-9);
 	EXPECT_NEAR(FMath::ClampAngle(370.0, -45.0, 45.0), 10.0, 1e-9);

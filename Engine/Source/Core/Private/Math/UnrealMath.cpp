@@ -153,6 +153,47 @@ FLinearColor FMath::CInterpTo(const FLinearColor& Current, const FLinearColor& T
 
 // Angles.
 
+float FMath::FixedTurn(float InCurrent, float InDesired, float InDeltaRate)
+{
+	if (InDeltaRate == 0.f)
+	{
+		return (float)FRotator::ClampAxis(InCurrent);
+	}
+	if (InDeltaRate >= 360.f)
+	{
+		return (float)FRotator::ClampAxis(InDesired);
+	}
+
+	float Result = (float)FRotator::ClampAxis(InCurrent);
+	InCurrent = Result;
+	InDesired = (float)FRotator::ClampAxis(InDesired);
+	const float Rate = FMath::Abs(InDeltaRate);
+
+	if (InCurrent > InDesired)
+	{
+		if (InCurrent - InDesired < 180.f)
+		{
+			Result -= FMath::Min(InCurrent - InDesired, Rate);
+		}
+		else
+		{
+			Result += FMath::Min(InDesired + 360.f - InCurrent, Rate);
+		}
+	}
+	else
+	{
+		if (InDesired - InCurrent < 180.f)
+		{
+			Result += FMath::Min(InDesired - InCurrent, Rate);
+		}
+		else
+		{
+			Result -= FMath::Min(InCurrent + 360.f - InDesired, Rate);
+		}
+	}
+	return (float)FRotator::ClampAxis(Result);
+}
+
 float FMath::ClampAngle(float AngleDegrees, float MinAngleDegrees, float MaxAngleDegrees)
 {
 	return (float)ClampAngle((double)AngleDegrees, (double)MinAngleDegrees, (double)MaxAngleDegrees);

@@ -738,6 +738,9 @@ struct FMath
 		}
 	}
 
+	// Turns Current towards Desired by at most DeltaRate degrees the short way round; the result is in [0, 360).
+	static float FixedTurn(float InCurrent, float InDesired, float InDeltaRate);
+
 	static float ClampAngle(float AngleDegrees, float MinAngleDegrees, float MaxAngleDegrees);
 	static double ClampAngle(double AngleDegrees, double MinAngleDegrees, double MaxAngleDegrees);
 

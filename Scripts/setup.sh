@@ -23,6 +23,13 @@ PACKAGES=(
 	libstb-dev
 	libtinyexr-dev
 	zlib1g-dev
+	libsqlite3-dev
+	libfreetype-dev
+	libfontconfig-dev
+	fonts-dejavu-core
+	libcgal-dev
+	libgmp-dev
+	libmpfr-dev
 )
 
 missing=()

@@ -18,8 +18,22 @@ TEST(ExrImageWrapper, DecodesHalfChannelsByName)
 	TArray<uint8> Raw;
 	ASSERT_TRUE(Wrapper->GetRaw(ERGBFormat::RGBAF, 32, Raw));
 	const std::vector<float> Expected = {
-		1.0f, 0.5f, 0.25f, 1.0f, 2.0f, -1.0f, 0.0f, 0.5f,
-		65504.0f, 0.125f, 3.0f, 0.0f, 0.375f, 4.0f, 8.0f, 1.0f,
+		1.0f,
+		0.5f,
+		0.25f,
+		1.0f,
+		2.0f,
+		-1.0f,
+		0.0f,
+		0.5f,
+		65504.0f,
+		0.125f,
+		3.0f,
+		0.0f,
+		0.375f,
+		4.0f,
+		8.0f,
+		1.0f,
 	};
 	EXPECT_EQ(AsFloats(ToVector(Raw)), Expected);
 
@@ -31,7 +45,7 @@ TEST(ExrImageWrapper, DecodesHalfChannelsByName)
 
 	// Clamped to [0, 1] for 8-bit output.
 	ASSERT_TRUE(Wrapper->GetRaw(ERGBFormat::RGBA, 8, Raw));
-	EXPECT_EQ((std::vector<uint8> { Raw[4], Raw[5], Raw[6], Raw[7] }), (std::vector<uint8> { 255, 0, 0, 128 }));
+	EXPECT_EQ((std::vector<uint8>{Raw[4], Raw[5], Raw[6], Raw[7]}), (std::vector<uint8>{255, 0, 0, 128}));
 }
 
 TEST(ExrImageWrapper, FloatColourWithoutAlphaIsOpaque)
@@ -43,7 +57,7 @@ TEST(ExrImageWrapper, FloatColourWithoutAlphaIsOpaque)
 	TArray<uint8> Raw;
 	ASSERT_TRUE(Wrapper->GetRaw(ERGBFormat::RGBAF, 32, Raw));
 	// The file stores B, G, R: (3.5, 2.5, 1.5) and (0, 100, 0.001).
-	EXPECT_EQ(AsFloats(ToVector(Raw)), (std::vector<float> { 1.5f, 2.5f, 3.5f, 1.0f, 1e-3f, 100.0f, 0.0f, 1.0f }));
+	EXPECT_EQ(AsFloats(ToVector(Raw)), (std::vector<float>{1.5f, 2.5f, 3.5f, 1.0f, 1e-3f, 100.0f, 0.0f, 1.0f}));
 }
 
 TEST(ExrImageWrapper, LuminanceOnlyDecodesAsGray)
@@ -54,9 +68,9 @@ TEST(ExrImageWrapper, LuminanceOnlyDecodesAsGray)
 	EXPECT_EQ(Wrapper->GetFormat(), ERGBFormat::GrayF);
 	TArray<uint8> Raw;
 	ASSERT_TRUE(Wrapper->GetRaw(ERGBFormat::GrayF, 32, Raw));
-	EXPECT_EQ(AsFloats(ToVector(Raw)), (std::vector<float> { 0.25f, 6.0f }));
+	EXPECT_EQ(AsFloats(ToVector(Raw)), (std::vector<float>{0.25f, 6.0f}));
 	ASSERT_TRUE(Wrapper->GetRaw(ERGBFormat::RGBAF, 32, Raw));
-	EXPECT_EQ(AsFloats(ToVector(Raw)), (std::vector<float> { 0.25f, 0.25f, 0.25f, 1.0f, 6.0f, 6.0f, 6.0f, 1.0f }));
+	EXPECT_EQ(AsFloats(ToVector(Raw)), (std::vector<float>{0.25f, 0.25f, 0.25f, 1.0f, 6.0f, 6.0f, 6.0f, 1.0f}));
 }
 
 TEST(ExrImageWrapper, EncodeThenDecodeInHalfAndFloat)
@@ -67,9 +81,9 @@ TEST(ExrImageWrapper, EncodeThenDecodeInHalfAndFloat)
 	for (int32 Index = 0; Index < Width * Height; ++Index)
 	{
 		// Multiples of 1/64 below 16 are exact in half precision.
-		Pixels.insert(Pixels.end(), { float(Index % 64) / 64.0f, float(Index) / 8.0f, -2.0f, (Index % 2) ? 1.0f : 0.5f });
+		Pixels.insert(Pixels.end(), {float(Index % 64) / 64.0f, float(Index) / 8.0f, -2.0f, (Index % 2) ? 1.0f : 0.5f});
 	}
-	for (const int32 BitDepth : { 16, 32 })
+	for (const int32 BitDepth : {16, 32})
 	{
 		TSharedPtr<IImageWrapper> Encoder = MakeWrapper(EImageFormat::EXR);
 		std::vector<uint8> Raw(Pixels.size() * BitDepth / 8);

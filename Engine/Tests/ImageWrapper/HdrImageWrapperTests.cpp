@@ -6,16 +6,38 @@ using namespace ImageWrapperTests;
 
 namespace
 {
-	// The 3 x 2 image of the flat, bottom-up, mirrored and column fixtures as RGBA floats; alpha is always one.
-	const std::vector<float> Hdr3x2 = {
-		1.0f, 0.5f, 0.25f, 1.0f, 0.5f, 0.5f, 0.5f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f,
-		255.0f, 0.0f, 0.0f, 1.0f, 0.25f, 0.0f, 0.0f, 1.0f, 1.0f, 2.0f, 3.0f, 1.0f,
-	};
-}
+// The 3 x 2 image of the flat, bottom-up, mirrored and column fixtures as RGBA floats; alpha is always one.
+const std::vector<float> Hdr3x2 = {
+	1.0f,
+	0.5f,
+	0.25f,
+	1.0f,
+	0.5f,
+	0.5f,
+	0.5f,
+	1.0f,
+	0.0f,
+	0.0f,
+	0.0f,
+	1.0f,
+	255.0f,
+	0.0f,
+	0.0f,
+	1.0f,
+	0.25f,
+	0.0f,
+	0.0f,
+	1.0f,
+	1.0f,
+	2.0f,
+	3.0f,
+	1.0f,
+};
+} // namespace
 
 TEST(HdrImageWrapper, DecodesEveryScanOrientationToTheSameImage)
 {
-	for (const char* Name : { "flat_3x2.hdr", "bottomup_3x2.hdr", "mirrored_3x2.hdr", "columns_3x2.hdr" })
+	for (const char* Name : {"flat_3x2.hdr", "bottomup_3x2.hdr", "mirrored_3x2.hdr", "columns_3x2.hdr"})
 	{
 		const std::vector<uint8> File = LoadFixture(Name);
 		EXPECT_EQ(IImageWrapperModule::Get().DetectImageFormat(File.data(), int64(File.size())), EImageFormat::HDR) << Name;
@@ -37,13 +59,13 @@ TEST(HdrImageWrapper, RunLengthScanlinesMixRunsAndLiterals)
 	TSharedPtr<IImageWrapper> Wrapper = MakeWrapper(EImageFormat::HDR);
 	ASSERT_TRUE(Wrapper->SetCompressed(File.data(), int64(File.size())));
 	ASSERT_TRUE(Wrapper->GetRaw(ERGBFormat::BGRE, 8, Raw));
-	const uint8 Row0Red[8] = { 10, 10, 10, 10, 10, 20, 30, 40 };
+	const uint8 Row0Red[8] = {10, 10, 10, 10, 10, 20, 30, 40};
 	for (int32 X = 0; X < 8; ++X)
 	{
 		const uint8* Top = Raw.GetData() + X * 4;
 		const uint8* Bottom = Raw.GetData() + (8 + X) * 4;
-		EXPECT_EQ((std::vector<uint8> { Top[0], Top[1], Top[2], Top[3] }), (std::vector<uint8> { uint8(X), 128, Row0Red[X], 129 })) << "top x " << X;
-		EXPECT_EQ((std::vector<uint8> { Bottom[0], Bottom[1], Bottom[2], Bottom[3] }), (std::vector<uint8> { 255, uint8(X + 1), 0, 130 })) << "bottom x " << X;
+		EXPECT_EQ((std::vector<uint8>{Top[0], Top[1], Top[2], Top[3]}), (std::vector<uint8>{uint8(X), 128, Row0Red[X], 129})) << "top x " << X;
+		EXPECT_EQ((std::vector<uint8>{Bottom[0], Bottom[1], Bottom[2], Bottom[3]}), (std::vector<uint8>{255, uint8(X + 1), 0, 130})) << "bottom x " << X;
 	}
 	ASSERT_TRUE(Wrapper->GetRaw(ERGBFormat::RGBAF, 32, Raw));
 	const std::vector<float> Floats = AsFloats(ToVector(Raw));
@@ -67,7 +89,7 @@ TEST(HdrImageWrapper, HalfFloatOutputMatchesTheFloatValues)
 
 TEST(HdrImageWrapper, EncodeThenDecodeKeepsRgbeValues)
 {
-	for (const int32 Width : { 3, 8, 40 })
+	for (const int32 Width : {3, 8, 40})
 	{
 		const int32 Height = 3;
 		std::vector<float> Pixels;
@@ -76,7 +98,7 @@ TEST(HdrImageWrapper, EncodeThenDecodeKeepsRgbeValues)
 			// Values that RGBE holds exactly: mantissas below 256 times a power of two, and long flat stretches for runs.
 			const float Scale = std::ldexp(1.0f, (Index % 5) - 2);
 			const float Flat = (Index / 10) % 2 ? 1.0f : 0.0f;
-			Pixels.insert(Pixels.end(), { Scale * float(128 + Index % 100), Flat * Scale * 64.0f, Scale * 200.0f, 1.0f });
+			Pixels.insert(Pixels.end(), {Scale * float(128 + Index % 100), Flat * Scale * 64.0f, Scale * 200.0f, 1.0f});
 		}
 		TArray<uint8> Hdr;
 		ASSERT_TRUE(IImageWrapperModule::Get().CompressImage(Hdr, EImageFormat::HDR, Pixels.data(), int64(Pixels.size() * sizeof(float)), Width, Height, ERGBFormat::RGBAF, 32));

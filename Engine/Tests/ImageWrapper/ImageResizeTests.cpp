@@ -19,12 +19,42 @@ TEST(ImageResize, ShrinkingAveragesEveryCoveredPixel)
 {
 	// 4 x 2 to 2 x 1: each output pixel is the mean of a 2 x 2 block.
 	const std::vector<uint8> Pixels = {
-		0, 0, 0, 255, 100, 0, 0, 255, 10, 20, 30, 40, 10, 20, 30, 40,
-		0, 0, 0, 255, 100, 0, 0, 255, 30, 40, 50, 60, 30, 40, 50, 60,
+		0,
+		0,
+		0,
+		255,
+		100,
+		0,
+		0,
+		255,
+		10,
+		20,
+		30,
+		40,
+		10,
+		20,
+		30,
+		40,
+		0,
+		0,
+		0,
+		255,
+		100,
+		0,
+		0,
+		255,
+		30,
+		40,
+		50,
+		60,
+		30,
+		40,
+		50,
+		60,
 	};
 	TArray<uint8> Out;
 	ASSERT_TRUE(FImageResize::ResizeBGRA8(Pixels.data(), 4, 2, 2, 1, Out));
-	EXPECT_EQ(ToVector(Out), (std::vector<uint8> { 50, 0, 0, 255, 20, 30, 40, 50 }));
+	EXPECT_EQ(ToVector(Out), (std::vector<uint8>{50, 0, 0, 255, 20, 30, 40, 50}));
 
 	// A one-pixel line in a 9 x 9 image survives shrinking to 3 x 3 as a third of its intensity, instead of vanishing.
 	std::vector<uint8> Line(9 * 9 * 4, 0);
@@ -37,18 +67,18 @@ TEST(ImageResize, ShrinkingAveragesEveryCoveredPixel)
 	EXPECT_EQ(Out[(1 * 3 + 0) * 4 + 1], 0);
 
 	// Fractional coverage: 3 pixels into 2 weights the middle one half to each side.
-	const std::vector<uint8> Three = { 0, 0, 0, 0, 90, 90, 90, 90, 180, 180, 180, 180 };
+	const std::vector<uint8> Three = {0, 0, 0, 0, 90, 90, 90, 90, 180, 180, 180, 180};
 	ASSERT_TRUE(FImageResize::ResizeBGRA8(Three.data(), 3, 1, 2, 1, Out));
-	EXPECT_EQ(ToVector(Out), (std::vector<uint8> { 30, 30, 30, 30, 150, 150, 150, 150 }));
+	EXPECT_EQ(ToVector(Out), (std::vector<uint8>{30, 30, 30, 30, 150, 150, 150, 150}));
 }
 
 TEST(ImageResize, EnlargingInterpolatesBetweenPixelCentres)
 {
-	const std::vector<uint8> Pixels = { 0, 0, 0, 0, 200, 100, 40, 255 };
+	const std::vector<uint8> Pixels = {0, 0, 0, 0, 200, 100, 40, 255};
 	TArray<uint8> Out;
 	ASSERT_TRUE(FImageResize::ResizeBGRA8(Pixels.data(), 2, 1, 4, 1, Out));
 	// Centres at 0.25, 0.75 ... of the source: the ends clamp, the middle two are a quarter and three quarters.
-	EXPECT_EQ(ToVector(Out), (std::vector<uint8> { 0, 0, 0, 0, 50, 25, 10, 64, 150, 75, 30, 191, 200, 100, 40, 255 }));
+	EXPECT_EQ(ToVector(Out), (std::vector<uint8>{0, 0, 0, 0, 50, 25, 10, 64, 150, 75, 30, 191, 200, 100, 40, 255}));
 }
 
 TEST(ImageResize, BothPassOrdersGiveTheSameResult)
@@ -89,7 +119,7 @@ TEST(ImageResize, BothPassOrdersGiveTheSameResult)
 TEST(ImageResize, FlatImagesStayFlatAtAnySize)
 {
 	const std::vector<uint8> Flat(7 * 5 * 4, 123);
-	for (const auto& [Width, Height] : { std::pair { 1, 1 }, std::pair { 3, 11 }, std::pair { 13, 2 }, std::pair { 64, 64 } })
+	for (const auto& [Width, Height] : {std::pair{1, 1}, std::pair{3, 11}, std::pair{13, 2}, std::pair{64, 64}})
 	{
 		TArray<uint8> Out;
 		ASSERT_TRUE(FImageResize::ResizeBGRA8(Flat.data(), 7, 5, Width, Height, Out));
@@ -116,11 +146,11 @@ TEST(ImageResize, FitWithinKeepsAspectRatio)
 		int32 SrcWidth, SrcHeight, MaxWidth, MaxHeight, Width, Height;
 	};
 	const FFitCase Cases[] = {
-		{ 1920, 1080, 256, 256, 256, 144 },
-		{ 1080, 1920, 256, 256, 144, 256 },
-		{ 100, 50, 256, 256, 100, 50 },
-		{ 10000, 1, 100, 100, 100, 1 },
-		{ 0, 0, 64, 64, 1, 1 },
+		{1920, 1080, 256, 256, 256, 144},
+		{1080, 1920, 256, 256, 144, 256},
+		{100, 50, 256, 256, 100, 50},
+		{10000, 1, 100, 100, 100, 1},
+		{0, 0, 64, 64, 1, 1},
 	};
 	for (const FFitCase& Case : Cases)
 	{
@@ -140,8 +170,8 @@ TEST(ImageResize, ColourArraysResizeAsWholePixels)
 		uint8 B, G, R, A;
 	};
 	TArray<FTestColor> Src;
-	Src.Add({ 0, 0, 0, 0 });
-	Src.Add({ 100, 50, 20, 200 });
+	Src.Add({0, 0, 0, 0});
+	Src.Add({100, 50, 20, 200});
 	TArray<FTestColor> Dst;
 	ASSERT_TRUE(FImageResize::ResizeColors(2, 1, Src, 1, 1, Dst));
 	ASSERT_EQ(Dst.Num(), 1);

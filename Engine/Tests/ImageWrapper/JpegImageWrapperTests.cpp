@@ -10,73 +10,73 @@ using namespace ImageWrapperTests;
 
 namespace
 {
-	// Writes a JPEG with libjpeg itself, so the decoder is checked against the reference encoder rather than our own.
-	std::vector<uint8> WriteJpeg(const std::vector<uint8>& Pixels, int32 Width, int32 Height, int32 Components, int32 Quality, bool bProgressive = false)
+// Writes a JPEG with libjpeg itself, so the decoder is checked against the reference encoder rather than our own.
+std::vector<uint8> WriteJpeg(const std::vector<uint8>& Pixels, int32 Width, int32 Height, int32 Components, int32 Quality, bool bProgressive = false)
+{
+	jpeg_compress_struct Info;
+	jpeg_error_mgr Errors;
+	Info.err = jpeg_std_error(&Errors);
+	jpeg_create_compress(&Info);
+	unsigned char* Buffer = nullptr;
+	unsigned long Size = 0;
+	jpeg_mem_dest(&Info, &Buffer, &Size);
+	Info.image_width = JDIMENSION(Width);
+	Info.image_height = JDIMENSION(Height);
+	Info.input_components = Components;
+	Info.in_color_space = Components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+	jpeg_set_defaults(&Info);
+	jpeg_set_quality(&Info, Quality, TRUE);
+	// Full-resolution chroma: subsampled chroma is interpolated on decoding and blurs the quadrant edges.
+	Info.comp_info[0].h_samp_factor = 1;
+	Info.comp_info[0].v_samp_factor = 1;
+	if (bProgressive)
 	{
-		jpeg_compress_struct Info;
-		jpeg_error_mgr Errors;
-		Info.err = jpeg_std_error(&Errors);
-		jpeg_create_compress(&Info);
-		unsigned char* Buffer = nullptr;
-		unsigned long Size = 0;
-		jpeg_mem_dest(&Info, &Buffer, &Size);
-		Info.image_width = JDIMENSION(Width);
-		Info.image_height = JDIMENSION(Height);
-		Info.input_components = Components;
-		Info.in_color_space = Components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-		jpeg_set_defaults(&Info);
-		jpeg_set_quality(&Info, Quality, TRUE);
-		// Full-resolution chroma: subsampled chroma is interpolated on decoding and blurs the quadrant edges.
-		Info.comp_info[0].h_samp_factor = 1;
-		Info.comp_info[0].v_samp_factor = 1;
-		if (bProgressive)
-		{
-			jpeg_simple_progression(&Info);
-		}
-		jpeg_start_compress(&Info, TRUE);
-		while (Info.next_scanline < Info.image_height)
-		{
-			JSAMPROW Row = const_cast<JSAMPROW>(Pixels.data() + size_t(Info.next_scanline) * Width * Components);
-			jpeg_write_scanlines(&Info, &Row, 1);
-		}
-		jpeg_finish_compress(&Info);
-		jpeg_destroy_compress(&Info);
-		std::vector<uint8> Result(Buffer, Buffer + Size);
-		std::free(Buffer);
-		return Result;
+		jpeg_simple_progression(&Info);
 	}
-
-	// 16 x 16 in four flat 8 x 8 quadrants, which JPEG reproduces almost exactly.
-	std::vector<uint8> Quadrants(int32 Components, const std::vector<std::vector<uint8>>& Colours)
+	jpeg_start_compress(&Info, TRUE);
+	while (Info.next_scanline < Info.image_height)
 	{
-		std::vector<uint8> Pixels(16 * 16 * size_t(Components));
-		for (int32 Y = 0; Y < 16; ++Y)
+		JSAMPROW Row = const_cast<JSAMPROW>(Pixels.data() + size_t(Info.next_scanline) * Width * Components);
+		jpeg_write_scanlines(&Info, &Row, 1);
+	}
+	jpeg_finish_compress(&Info);
+	jpeg_destroy_compress(&Info);
+	std::vector<uint8> Result(Buffer, Buffer + Size);
+	std::free(Buffer);
+	return Result;
+}
+
+// 16 x 16 in four flat 8 x 8 quadrants, which JPEG reproduces almost exactly.
+std::vector<uint8> Quadrants(int32 Components, const std::vector<std::vector<uint8>>& Colours)
+{
+	std::vector<uint8> Pixels(16 * 16 * size_t(Components));
+	for (int32 Y = 0; Y < 16; ++Y)
+	{
+		for (int32 X = 0; X < 16; ++X)
 		{
-			for (int32 X = 0; X < 16; ++X)
+			const std::vector<uint8>& Colour = Colours[size_t((Y / 8) * 2 + X / 8)];
+			for (int32 C = 0; C < Components; ++C)
 			{
-				const std::vector<uint8>& Colour = Colours[size_t((Y / 8) * 2 + X / 8)];
-				for (int32 C = 0; C < Components; ++C)
-				{
-					Pixels[(size_t(Y) * 16 + X) * Components + C] = Colour[size_t(C)];
-				}
+				Pixels[(size_t(Y) * 16 + X) * Components + C] = Colour[size_t(C)];
 			}
 		}
-		return Pixels;
 	}
-
-	void ExpectNear(const std::vector<uint8>& Actual, const std::vector<uint8>& Expected, int32 Tolerance, const char* What)
-	{
-		ASSERT_EQ(Actual.size(), Expected.size()) << What;
-		int32 Worst = 0;
-		for (size_t Index = 0; Index < Actual.size(); ++Index)
-		{
-			Worst = std::max(Worst, std::abs(int32(Actual[Index]) - int32(Expected[Index])));
-		}
-		EXPECT_LE(Worst, Tolerance) << What;
-	}
-
-	const std::vector<std::vector<uint8>> Colours = { { 200, 30, 40 }, { 20, 180, 60 }, { 30, 40, 220 }, { 128, 128, 128 } };
+	return Pixels;
 }
+
+void ExpectNear(const std::vector<uint8>& Actual, const std::vector<uint8>& Expected, int32 Tolerance, const char* What)
+{
+	ASSERT_EQ(Actual.size(), Expected.size()) << What;
+	int32 Worst = 0;
+	for (size_t Index = 0; Index < Actual.size(); ++Index)
+	{
+		Worst = std::max(Worst, std::abs(int32(Actual[Index]) - int32(Expected[Index])));
+	}
+	EXPECT_LE(Worst, Tolerance) << What;
+}
+
+const std::vector<std::vector<uint8>> Colours = {{200, 30, 40}, {20, 180, 60}, {30, 40, 220}, {128, 128, 128}};
+} // namespace
 
 TEST(JpegImageWrapper, DecodesColourWithinTolerance)
 {
@@ -84,9 +84,9 @@ TEST(JpegImageWrapper, DecodesColourWithinTolerance)
 	std::vector<uint8> ExpectedRgba;
 	for (size_t Index = 0; Index < Rgb.size(); Index += 3)
 	{
-		ExpectedRgba.insert(ExpectedRgba.end(), { Rgb[Index], Rgb[Index + 1], Rgb[Index + 2], 255 });
+		ExpectedRgba.insert(ExpectedRgba.end(), {Rgb[Index], Rgb[Index + 1], Rgb[Index + 2], 255});
 	}
-	for (const bool bProgressive : { false, true })
+	for (const bool bProgressive : {false, true})
 	{
 		const std::vector<uint8> File = WriteJpeg(Rgb, 16, 16, 3, 95, bProgressive);
 		EXPECT_EQ(IImageWrapperModule::Get().DetectImageFormat(File.data(), int64(File.size())), EImageFormat::JPEG);
@@ -106,9 +106,9 @@ TEST(JpegImageWrapper, DecodesColourWithinTolerance)
 
 TEST(JpegImageWrapper, GrayscaleFilesDecodeToGrayAndExpandToColour)
 {
-	const std::vector<uint8> Gray = Quadrants(1, { { 0 }, { 90 }, { 170 }, { 255 } });
+	const std::vector<uint8> Gray = Quadrants(1, {{0}, {90}, {170}, {255}});
 	const std::vector<uint8> File = WriteJpeg(Gray, 16, 16, 1, 95);
-	for (const EImageFormat Format : { EImageFormat::JPEG, EImageFormat::GrayscaleJPEG })
+	for (const EImageFormat Format : {EImageFormat::JPEG, EImageFormat::GrayscaleJPEG})
 	{
 		TSharedPtr<IImageWrapper> Wrapper = MakeWrapper(Format);
 		ASSERT_TRUE(Wrapper->SetCompressed(File.data(), int64(File.size())));
@@ -131,7 +131,7 @@ TEST(JpegImageWrapper, EncodesWithQualityAndDecodesBack)
 	{
 		for (int32 X = 0; X < 32; ++X)
 		{
-			Rgba.insert(Rgba.end(), { uint8(X * 8), uint8(Y * 8), uint8(128), uint8(255) });
+			Rgba.insert(Rgba.end(), {uint8(X * 8), uint8(Y * 8), uint8(128), uint8(255)});
 		}
 	}
 	TSharedPtr<IImageWrapper> Encoder = MakeWrapper(EImageFormat::JPEG);
@@ -145,13 +145,13 @@ TEST(JpegImageWrapper, EncodesWithQualityAndDecodesBack)
 	ExpectNear(Decode(EImageFormat::JPEG, ToVector(High), ERGBFormat::RGBA, 8), Rgba, 8, "quality 98");
 
 	// Channel order survives a BGRA source.
-	const std::vector<uint8> Bgra = SwapRedBlue(Quadrants(4, { { 200, 30, 40, 255 }, { 20, 180, 60, 255 }, { 30, 40, 220, 255 }, { 128, 128, 128, 255 } }));
+	const std::vector<uint8> Bgra = SwapRedBlue(Quadrants(4, {{200, 30, 40, 255}, {20, 180, 60, 255}, {30, 40, 220, 255}, {128, 128, 128, 255}}));
 	TArray<uint8> Jpeg;
 	ASSERT_TRUE(IImageWrapperModule::Get().CompressImage(Jpeg, EImageFormat::JPEG, Bgra.data(), int64(Bgra.size()), 16, 16, ERGBFormat::BGRA, 8, 95));
 	// The module's encoder subsamples chroma, so compare the middle of each quadrant, away from the edges it blurs.
 	const std::vector<uint8> Decoded = Decode(EImageFormat::JPEG, ToVector(Jpeg), ERGBFormat::BGRA, 8);
 	ASSERT_EQ(Decoded.size(), Bgra.size());
-	for (const int32 Centre : { 4 * 16 + 4, 4 * 16 + 12, 12 * 16 + 4, 12 * 16 + 12 })
+	for (const int32 Centre : {4 * 16 + 4, 4 * 16 + 12, 12 * 16 + 4, 12 * 16 + 12})
 	{
 		const std::vector<uint8> Actual(Decoded.begin() + Centre * 4, Decoded.begin() + Centre * 4 + 4);
 		const std::vector<uint8> Expected(Bgra.begin() + Centre * 4, Bgra.begin() + Centre * 4 + 4);
@@ -161,7 +161,7 @@ TEST(JpegImageWrapper, EncodesWithQualityAndDecodesBack)
 
 TEST(JpegImageWrapper, GrayscaleWrapperWritesOneChannel)
 {
-	const std::vector<uint8> Rgba = Quadrants(4, { { 255, 255, 255, 255 }, { 0, 0, 0, 255 }, { 255, 0, 0, 255 }, { 0, 0, 255, 255 } });
+	const std::vector<uint8> Rgba = Quadrants(4, {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}});
 	TArray<uint8> Jpeg;
 	ASSERT_TRUE(IImageWrapperModule::Get().CompressImage(Jpeg, EImageFormat::GrayscaleJPEG, Rgba.data(), int64(Rgba.size()), 16, 16, ERGBFormat::RGBA, 8, 95));
 	TSharedPtr<IImageWrapper> Decoder = MakeWrapper(EImageFormat::JPEG);
@@ -170,5 +170,5 @@ TEST(JpegImageWrapper, GrayscaleWrapperWritesOneChannel)
 	TArray<uint8> Gray;
 	ASSERT_TRUE(Decoder->GetRaw(ERGBFormat::Gray, 8, Gray));
 	// Rec. 601 luma of white, black, red and blue.
-	ExpectNear({ Gray[0], Gray[8], Gray[8 * 16], Gray[8 * 16 + 8] }, { 255, 0, 76, 29 }, 3, "luma");
+	ExpectNear({Gray[0], Gray[8], Gray[8 * 16], Gray[8 * 16 + 8]}, {255, 0, 76, 29}, 3, "luma");
 }

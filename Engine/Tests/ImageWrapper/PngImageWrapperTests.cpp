@@ -32,14 +32,14 @@ TEST(PngImageWrapper, DecodesEveryColourTypeToExactPixels)
 		std::vector<uint8> Expected;
 	};
 	const FPngCase Cases[] = {
-		{ "gray_2x2.png", ERGBFormat::Gray, ERGBFormat::Gray, 8, { 0, 64, 128, 255 } },
-		{ "gray_2x2.png", ERGBFormat::Gray, ERGBFormat::BGRA, 8, { 0, 0, 0, 255, 64, 64, 64, 255, 128, 128, 128, 255, 255, 255, 255, 255 } },
+		{"gray_2x2.png", ERGBFormat::Gray, ERGBFormat::Gray, 8, {0, 64, 128, 255}},
+		{"gray_2x2.png", ERGBFormat::Gray, ERGBFormat::BGRA, 8, {0, 0, 0, 255, 64, 64, 64, 255, 128, 128, 128, 255, 255, 255, 255, 255}},
 		// RGB without alpha gains an opaque alpha.
-		{ "rgb_2x2.png", ERGBFormat::RGBA, ERGBFormat::RGBA, 8, { 1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255 } },
+		{"rgb_2x2.png", ERGBFormat::RGBA, ERGBFormat::RGBA, 8, {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, 10, 11, 12, 255}},
 		// Palette entries expand, with the transparency chunk's alpha for the first two entries.
-		{ "palette_2x2.png", ERGBFormat::RGBA, ERGBFormat::RGBA, 8, { 255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 0, 0, 255 } },
+		{"palette_2x2.png", ERGBFormat::RGBA, ERGBFormat::RGBA, 8, {255, 0, 0, 255, 0, 255, 0, 128, 0, 0, 255, 255, 255, 0, 0, 255}},
 		// 16-bit samples scale to 8 bits with rounding.
-		{ "rgba16_2x2.png", ERGBFormat::RGBA, ERGBFormat::RGBA, 8, { 0x12, 0x56, 0x9A, 255, 0, 255, 1, 128, 255, 255, 255, 0, 0, 0, 0, 0 } },
+		{"rgba16_2x2.png", ERGBFormat::RGBA, ERGBFormat::RGBA, 8, {0x12, 0x56, 0x9A, 255, 0, 255, 1, 128, 255, 255, 255, 0, 0, 0, 0, 0}},
 	};
 	for (const FPngCase& Case : Cases)
 	{
@@ -60,13 +60,13 @@ TEST(PngImageWrapper, InterlacedAndLowBitDepthFilesDecode)
 	{
 		for (int32 X = 0; X < 5; ++X)
 		{
-			Interlaced.insert(Interlaced.end(), { uint8(X * 50), uint8(Y * 50), uint8((X + Y) * 20), uint8(255 - X * Y) });
+			Interlaced.insert(Interlaced.end(), {uint8(X * 50), uint8(Y * 50), uint8((X + Y) * 20), uint8(255 - X * Y)});
 		}
 	}
 	EXPECT_EQ(Decode(EImageFormat::PNG, LoadFixture("interlaced_5x5.png"), ERGBFormat::RGBA, 8), Interlaced);
 
 	// One bit per pixel scales to full black and white.
-	EXPECT_EQ(Decode(EImageFormat::PNG, LoadFixture("gray1_10x1.png"), ERGBFormat::Gray, 8), (std::vector<uint8> { 255, 0, 255, 255, 0, 0, 0, 255, 0, 255 }));
+	EXPECT_EQ(Decode(EImageFormat::PNG, LoadFixture("gray1_10x1.png"), ERGBFormat::Gray, 8), (std::vector<uint8>{255, 0, 255, 255, 0, 0, 0, 255, 0, 255}));
 }
 
 TEST(PngImageWrapper, SixteenBitSamplesKeepFullPrecisionInNativeOrder)
@@ -78,7 +78,7 @@ TEST(PngImageWrapper, SixteenBitSamplesKeepFullPrecisionInNativeOrder)
 
 	TArray<uint8> Rgba16;
 	ASSERT_TRUE(Wrapper->GetRaw(ERGBFormat::RGBA, 16, Rgba16));
-	const std::vector<uint16> Expected = { 0x1234, 0x5678, 0x9ABC, 0xFFFF, 0, 65535, 257, 32768, 65535, 65535, 65535, 0, 1, 2, 3, 4 };
+	const std::vector<uint16> Expected = {0x1234, 0x5678, 0x9ABC, 0xFFFF, 0, 65535, 257, 32768, 65535, 65535, 65535, 0, 1, 2, 3, 4};
 	EXPECT_EQ(AsUint16(ToVector(Rgba16)), Expected);
 
 	TArray<uint8> Bgra16;
@@ -102,12 +102,12 @@ TEST(PngImageWrapper, EncodeThenDecodeReturnsTheSamePixels)
 		int32 Height;
 	};
 	const FRoundTrip Cases[] = {
-		{ ERGBFormat::RGBA, 8, 3, 2 },
-		{ ERGBFormat::BGRA, 8, 5, 7 },
-		{ ERGBFormat::Gray, 8, 9, 4 },
-		{ ERGBFormat::RGBA, 16, 4, 3 },
-		{ ERGBFormat::BGRA, 16, 3, 3 },
-		{ ERGBFormat::Gray, 16, 2, 5 },
+		{ERGBFormat::RGBA, 8, 3, 2},
+		{ERGBFormat::BGRA, 8, 5, 7},
+		{ERGBFormat::Gray, 8, 9, 4},
+		{ERGBFormat::RGBA, 16, 4, 3},
+		{ERGBFormat::BGRA, 16, 3, 3},
+		{ERGBFormat::Gray, 16, 2, 5},
 	};
 	for (const FRoundTrip& Case : Cases)
 	{
@@ -135,11 +135,11 @@ TEST(PngImageWrapper, EncodeThenDecodeReturnsTheSamePixels)
 TEST(PngImageWrapper, BgraSourceIsStoredAsRgbaOnDisk)
 {
 	// One BGRA pixel: blue 10, green 20, red 30, alpha 40.
-	const uint8 Bgra[] = { 10, 20, 30, 40 };
+	const uint8 Bgra[] = {10, 20, 30, 40};
 	TArray<uint8> Png;
 	ASSERT_TRUE(IImageWrapperModule::Get().CompressImage(Png, EImageFormat::PNG, Bgra, sizeof(Bgra), 1, 1, ERGBFormat::BGRA, 8));
 	const std::vector<uint8> Rgba = Decode(EImageFormat::PNG, ToVector(Png), ERGBFormat::RGBA, 8);
-	EXPECT_EQ(Rgba, (std::vector<uint8> { 30, 20, 10, 40 }));
+	EXPECT_EQ(Rgba, (std::vector<uint8>{30, 20, 10, 40}));
 }
 
 TEST(PngImageWrapper, UncompressedQualityStillDecodes)

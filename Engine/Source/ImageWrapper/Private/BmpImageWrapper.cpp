@@ -6,24 +6,24 @@ using namespace ImageWrapperPrivate;
 
 namespace
 {
-	constexpr int64 BitmapFileHeaderSize = 14;
+constexpr int64 BitmapFileHeaderSize = 14;
 
-	bool DecodeRgba(const uint8* Data, int64 Size, const FImageHeaderInfo& InHeader, FRawImage& OutImage)
+bool DecodeRgba(const uint8* Data, int64 Size, const FImageHeaderInfo& InHeader, FRawImage& OutImage)
+{
+	int32 Width = 0;
+	int32 Height = 0;
+	if (!DecodeWithStb(Data, Size, Width, Height, OutImage.Pixels) || Width != InHeader.Width || Height != InHeader.Height)
 	{
-		int32 Width = 0;
-		int32 Height = 0;
-		if (!DecodeWithStb(Data, Size, Width, Height, OutImage.Pixels) || Width != InHeader.Width || Height != InHeader.Height)
-		{
-			OutImage.Reset();
-			return false;
-		}
-		OutImage.Width = Width;
-		OutImage.Height = Height;
-		OutImage.Format = ERGBFormat::RGBA;
-		OutImage.BitDepth = 8;
-		return true;
+		OutImage.Reset();
+		return false;
 	}
+	OutImage.Width = Width;
+	OutImage.Height = Height;
+	OutImage.Format = ERGBFormat::RGBA;
+	OutImage.BitDepth = 8;
+	return true;
 }
+} // namespace
 
 bool FBmpImageWrapper::ParseHeader(const uint8* Data, int64 Size, FImageHeaderInfo& OutHeader)
 {

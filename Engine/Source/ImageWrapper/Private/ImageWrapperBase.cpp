@@ -171,39 +171,39 @@ bool FImageWrapperBase::EnsureDecoded()
 
 namespace ImageWrapperPrivate
 {
-	bool IsPlausibleExpansion(int64 RawBytes, int64 CompressedBytes, int64 MaxRatio)
+bool IsPlausibleExpansion(int64 RawBytes, int64 CompressedBytes, int64 MaxRatio)
+{
+	if (RawBytes < 0 || CompressedBytes < 0)
 	{
-		if (RawBytes < 0 || CompressedBytes < 0)
-		{
-			return false;
-		}
-		// Headers and tables cost a little even for the tiniest image.
-		constexpr int64 Slack = 4096;
-		return RawBytes <= CompressedBytes * MaxRatio + Slack;
+		return false;
 	}
-
-	void LogLibraryMessage(const TCHAR* Library, const char* Message)
-	{
-		UE_LOG(LogImageWrapper, Verbose, TEXT("%s: %s"), Library, *UTF8ToFString(Message ? Message : ""));
-	}
-
-	uint16 ReadBigEndian16(const uint8* Data)
-	{
-		return uint16((uint16(Data[0]) << 8) | Data[1]);
-	}
-
-	uint32 ReadBigEndian32(const uint8* Data)
-	{
-		return (uint32(Data[0]) << 24) | (uint32(Data[1]) << 16) | (uint32(Data[2]) << 8) | uint32(Data[3]);
-	}
-
-	uint16 ReadLittleEndian16(const uint8* Data)
-	{
-		return uint16(Data[0] | (uint16(Data[1]) << 8));
-	}
-
-	uint32 ReadLittleEndian32(const uint8* Data)
-	{
-		return uint32(Data[0]) | (uint32(Data[1]) << 8) | (uint32(Data[2]) << 16) | (uint32(Data[3]) << 24);
-	}
+	// Headers and tables cost a little even for the tiniest image.
+	constexpr int64 Slack = 4096;
+	return RawBytes <= CompressedBytes * MaxRatio + Slack;
 }
+
+void LogLibraryMessage(const TCHAR* Library, const char* Message)
+{
+	UE_LOG(LogImageWrapper, Verbose, TEXT("%s: %s"), Library, *UTF8ToFString(Message ? Message : ""));
+}
+
+uint16 ReadBigEndian16(const uint8* Data)
+{
+	return uint16((uint16(Data[0]) << 8) | Data[1]);
+}
+
+uint32 ReadBigEndian32(const uint8* Data)
+{
+	return (uint32(Data[0]) << 24) | (uint32(Data[1]) << 16) | (uint32(Data[2]) << 8) | uint32(Data[3]);
+}
+
+uint16 ReadLittleEndian16(const uint8* Data)
+{
+	return uint16(Data[0] | (uint16(Data[1]) << 8));
+}
+
+uint32 ReadLittleEndian32(const uint8* Data)
+{
+	return uint32(Data[0]) | (uint32(Data[1]) << 8) | (uint32(Data[2]) << 16) | (uint32(Data[3]) << 24);
+}
+} // namespace ImageWrapperPrivate

@@ -58,15 +58,15 @@ private:
 
 namespace ImageWrapperPrivate
 {
-	// Deflate, RLE and the like cannot expand their input more than about a thousandfold; a header claiming more raw bytes
-	// than that from the data it has is forged, and is refused before anything is allocated for it.
-	bool IsPlausibleExpansion(int64 RawBytes, int64 CompressedBytes, int64 MaxRatio);
+// Deflate, RLE and the like cannot expand their input more than about a thousandfold; a header claiming more raw bytes
+// than that from the data it has is forged, and is refused before anything is allocated for it.
+bool IsPlausibleExpansion(int64 RawBytes, int64 CompressedBytes, int64 MaxRatio);
 
-	// Passes a decoding library's own error text to the log.
-	void LogLibraryMessage(const TCHAR* Library, const char* Message);
+// Passes a decoding library's own error text to the log.
+void LogLibraryMessage(const TCHAR* Library, const char* Message);
 
-	uint16 ReadBigEndian16(const uint8* Data);
-	uint32 ReadBigEndian32(const uint8* Data);
-	uint16 ReadLittleEndian16(const uint8* Data);
-	uint32 ReadLittleEndian32(const uint8* Data);
-}
+uint16 ReadBigEndian16(const uint8* Data);
+uint32 ReadBigEndian32(const uint8* Data);
+uint16 ReadLittleEndian16(const uint8* Data);
+uint32 ReadLittleEndian32(const uint8* Data);
+} // namespace ImageWrapperPrivate

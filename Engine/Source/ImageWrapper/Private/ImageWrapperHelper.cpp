@@ -3,35 +3,35 @@
 
 namespace ImageWrapperHelper
 {
-	FString GetImageFilesFilterString(bool bIncludeAllFiles)
+FString GetImageFilesFilterString(bool bIncludeAllFiles)
+{
+	// Only what CreateImageWrapper can actually read.
+	static const TCHAR* const Patterns = TEXT("*.png;*.jpg;*.jpeg;*.bmp;*.tga;*.hdr;*.exr");
+	FString Filter(TEXT("Image files ("));
+	Filter += Patterns;
+	Filter += TEXT(")|");
+	Filter += Patterns;
+	if (bIncludeAllFiles)
 	{
-		// Only what CreateImageWrapper can actually read.
-		static const TCHAR* const Patterns = TEXT("*.png;*.jpg;*.jpeg;*.bmp;*.tga;*.hdr;*.exr");
-		FString Filter(TEXT("Image files ("));
-		Filter += Patterns;
-		Filter += TEXT(")|");
-		Filter += Patterns;
-		if (bIncludeAllFiles)
-		{
-			Filter += TEXT("|All files (*.*)|*.*");
-		}
-		return Filter;
+		Filter += TEXT("|All files (*.*)|*.*");
 	}
-
-	EImageFormat GetImageFormatFromExtension(const TCHAR* Extension)
-	{
-		return IImageWrapperModule::Get().GetImageFormatFromExtension(Extension);
-	}
-
-	FString GetFormatExtension(EImageFormat Format, bool bIncludeDot)
-	{
-		const TCHAR* Extension = IImageWrapperModule::Get().GetExtension(Format);
-		if (*Extension == 0)
-		{
-			return FString();
-		}
-		FString Result(bIncludeDot ? TEXT(".") : TEXT(""));
-		Result += Extension;
-		return Result;
-	}
+	return Filter;
 }
+
+EImageFormat GetImageFormatFromExtension(const TCHAR* Extension)
+{
+	return IImageWrapperModule::Get().GetImageFormatFromExtension(Extension);
+}
+
+FString GetFormatExtension(EImageFormat Format, bool bIncludeDot)
+{
+	const TCHAR* Extension = IImageWrapperModule::Get().GetExtension(Format);
+	if (*Extension == 0)
+	{
+		return FString();
+	}
+	FString Result(bIncludeDot ? TEXT(".") : TEXT(""));
+	Result += Extension;
+	return Result;
+}
+} // namespace ImageWrapperHelper

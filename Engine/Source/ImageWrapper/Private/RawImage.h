@@ -20,22 +20,22 @@ struct FRawImage
 
 namespace ImageWrapperPrivate
 {
-	// Bytes per pixel of a supported layout, 0 for any other combination.
-	int32 GetBytesPerPixel(ERGBFormat Format, int32 BitDepth);
+// Bytes per pixel of a supported layout, 0 for any other combination.
+int32 GetBytesPerPixel(ERGBFormat Format, int32 BitDepth);
 
-	// Width * Height * bytes per pixel, or -1 when the layout is unsupported or the size is outside the module's limits.
-	int64 GetRawSize(int32 Width, int32 Height, ERGBFormat Format, int32 BitDepth);
+// Width * Height * bytes per pixel, or -1 when the layout is unsupported or the size is outside the module's limits.
+int64 GetRawSize(int32 Width, int32 Height, ERGBFormat Format, int32 BitDepth);
 
-	// True when the dimensions are positive and within FImageWrapperLimits.
-	bool AreDimensionsAllowed(int64 Width, int64 Height);
+// True when the dimensions are positive and within FImageWrapperLimits.
+bool AreDimensionsAllowed(int64 Width, int64 Height);
 
-	// Converts every pixel of Src into Dst, which holds GetRawSize(Src.Width, Src.Height, DstFormat, DstBitDepth) bytes.
-	bool ConvertPixels(const FRawImage& Src, ERGBFormat DstFormat, int32 DstBitDepth, uint8* Dst);
+// Converts every pixel of Src into Dst, which holds GetRawSize(Src.Width, Src.Height, DstFormat, DstBitDepth) bytes.
+bool ConvertPixels(const FRawImage& Src, ERGBFormat DstFormat, int32 DstBitDepth, uint8* Dst);
 
-	// Src converted into a new image of the given layout.
-	bool ConvertImage(const FRawImage& Src, ERGBFormat DstFormat, int32 DstBitDepth, FRawImage& Out);
+// Src converted into a new image of the given layout.
+bool ConvertImage(const FRawImage& Src, ERGBFormat DstFormat, int32 DstBitDepth, FRawImage& Out);
 
-	// Radiance shared-exponent pixels, in the file's R, G, B, E order.
-	void RgbeToFloat(const uint8* Rgbe, float& OutR, float& OutG, float& OutB);
-	void FloatToRgbe(float R, float G, float B, uint8* OutRgbe);
-}
+// Radiance shared-exponent pixels, in the file's R, G, B, E order.
+void RgbeToFloat(const uint8* Rgbe, float& OutR, float& OutG, float& OutB);
+void FloatToRgbe(float R, float G, float B, uint8* OutRgbe);
+} // namespace ImageWrapperPrivate

@@ -24,31 +24,31 @@ static_assert(STBI_MAX_DIMENSIONS == FImageWrapperLimits::MaxDimension, "stb_ima
 
 namespace ImageWrapperPrivate
 {
-	bool DecodeWithStb(const uint8* Data, int64 Size, int32& OutWidth, int32& OutHeight, std::vector<uint8>& OutRgba)
+bool DecodeWithStb(const uint8* Data, int64 Size, int32& OutWidth, int32& OutHeight, std::vector<uint8>& OutRgba)
+{
+	if (Data == nullptr || Size <= 0 || Size > 0x7FFFFFFF)
 	{
-		if (Data == nullptr || Size <= 0 || Size > 0x7FFFFFFF)
-		{
-			return false;
-		}
-		int Width = 0;
-		int Height = 0;
-		int Channels = 0;
-		stbi_uc* Pixels = stbi_load_from_memory(Data, int(Size), &Width, &Height, &Channels, 4);
-		if (Pixels == nullptr)
-		{
-			return false;
-		}
-		if (Width <= 0 || Height <= 0)
-		{
-			stbi_image_free(Pixels);
-			return false;
-		}
-		OutWidth = Width;
-		OutHeight = Height;
-		OutRgba.assign(Pixels, Pixels + size_t(Width) * size_t(Height) * 4);
-		stbi_image_free(Pixels);
-		return true;
+		return false;
 	}
+	int Width = 0;
+	int Height = 0;
+	int Channels = 0;
+	stbi_uc* Pixels = stbi_load_from_memory(Data, int(Size), &Width, &Height, &Channels, 4);
+	if (Pixels == nullptr)
+	{
+		return false;
+	}
+	if (Width <= 0 || Height <= 0)
+	{
+		stbi_image_free(Pixels);
+		return false;
+	}
+	OutWidth = Width;
+	OutHeight = Height;
+	OutRgba.assign(Pixels, Pixels + size_t(Width) * size_t(Height) * 4);
+	stbi_image_free(Pixels);
+	return true;
 }
+} // namespace ImageWrapperPrivate
 
 #pragma GCC diagnostic pop

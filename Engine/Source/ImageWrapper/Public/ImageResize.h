@@ -17,7 +17,7 @@ public:
 	static bool ResizeBGRA8(const uint8* Src, int32 SrcWidth, int32 SrcHeight, uint8* Dst, int32 DstWidth, int32 DstHeight);
 
 	// For arrays of four-byte colours such as FColor, in the argument order of FImageUtils::ImageResize. Src must hold SrcWidth * SrcHeight entries.
-	template<typename ColorType>
+	template <typename ColorType>
 	static bool ResizeColors(int32 SrcWidth, int32 SrcHeight, const TArray<ColorType>& Src, int32 DstWidth, int32 DstHeight, TArray<ColorType>& Dst)
 	{
 		static_assert(sizeof(ColorType) == 4, "ResizeColors takes four 8-bit channels per pixel");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include "Containers/StringConv.h"
 
 namespace
@@ -155,6 +156,19 @@ TEST(SecureHash, Sha256KnownVectors)
 	FSHA256::HashBuffer("abc", 3, Raw);
 	EXPECT_EQ(Raw[0], 0xBA);
 	EXPECT_EQ(Raw[31], 0xAD);
+}
+
+TEST(SecureHash, PkceChallengeFromTheRfc7636Vector)
+{
+	// base64url(SHA-256(verifier)) without padding, as an OAuth client sends it.
+	const std::string Verifier = "dBjftJeZ4CVP-mB92K27uhbUJU1p1r_wW1gFWFOEjXk";
+	const FSHA256Hash Hash = FSHA256::HashBuffer(Verifier.data(), Verifier.size());
+	FString Challenge = FBase64::Encode(Hash.Hash, sizeof(Hash.Hash), EBase64Mode::UrlSafe);
+	Challenge.RemoveFromEnd(TEXT("="));
+	EXPECT_EQ(Challenge, FString(TEXT("E9Melhoa2OwvFrEMTJguCHaoeK1t8URWbuGJSstw-cM")));
+	TArray<uint8> Decoded;
+	ASSERT_TRUE(FBase64::Decode(Challenge, Decoded, EBase64Mode::UrlSafe));
+	EXPECT_EQ(Decoded, TArray<uint8>(Hash.Hash, 32));
 }
 
 TEST(SecureHash, Md5KnownVectors)

@@ -306,6 +306,9 @@ TEST_F(FFileTest, FileManagerCopyMoveDelete)
 	EXPECT_EQ(FileManager.Copy(*Path(TEXT("copies/b.txt")), *Source, false), uint32(COPY_Fail));
 	EXPECT_EQ(ReadText(Path(TEXT("copies/b.txt"))), FString(TEXT("alpha")));
 	EXPECT_EQ(FileManager.Copy(*Path(TEXT("x.txt")), *Path(TEXT("missing.txt"))), uint32(COPY_Fail));
+	// Copying a file onto itself under another spelling must not truncate it.
+	EXPECT_EQ(FileManager.Copy(*Path(TEXT("copies/./b.txt")), *Path(TEXT("copies/b.txt"))), uint32(COPY_Fail));
+	EXPECT_EQ(ReadText(Path(TEXT("copies/b.txt"))), FString(TEXT("alpha")));
 
 	ASSERT_TRUE(FPlatformFileManager::Get().GetPlatformFile().SetReadOnly(*Path(TEXT("copies/b.txt")), true));
 	EXPECT_TRUE(FileManager.IsReadOnly(*Path(TEXT("copies/b.txt"))));

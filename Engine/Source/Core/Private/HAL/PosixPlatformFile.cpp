@@ -195,6 +195,19 @@ public:
 		return CopyFile(To, From) && DeleteFile(From);
 	}
 
+	bool CopyFile(const TCHAR* To, const TCHAR* From) override
+	{
+		// Opening the destination truncates it, so copying a file onto itself (by another spelling or a
+		// hard link) would destroy it.
+		struct stat FromInfo;
+		struct stat ToInfo;
+		if (StatPath(From, FromInfo) && StatPath(To, ToInfo) && FromInfo.st_dev == ToInfo.st_dev && FromInfo.st_ino == ToInfo.st_ino)
+		{
+			return false;
+		}
+		return IPlatformFile::CopyFile(To, From);
+	}
+
 	FDateTime GetTimeStamp(const TCHAR* Filename) override
 	{
 		struct stat Info;

@@ -1,8 +1,10 @@
 #include "Misc/DateTime.h"
 #include "HAL/ProcessClock.h"
 #include "Serialization/Archive.h"
+#include "Containers/StringConv.h"
 
 #include <cmath>
+#include <ostream>
 
 namespace
 {
@@ -600,4 +602,9 @@ bool FDateTime::ParseHttpDate(const FString& HttpDate, FDateTime& OutDateTime)
 FArchive& operator<<(FArchive& Ar, FDateTime& DateTime)
 {
 	return Ar << DateTime.Ticks;
+}
+
+void PrintTo(const FDateTime& Value, std::ostream* Stream)
+{
+	*Stream << FStringToUTF8(Value.ToIso8601());
 }

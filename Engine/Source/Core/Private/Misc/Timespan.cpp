@@ -1,7 +1,9 @@
 #include "Misc/Timespan.h"
 #include "Serialization/Archive.h"
+#include "Containers/StringConv.h"
 
 #include <cmath>
+#include <ostream>
 #include <limits>
 
 namespace
@@ -273,4 +275,9 @@ bool FTimespan::Parse(const FString& TimespanString, FTimespan& OutTimespan)
 FArchive& operator<<(FArchive& Ar, FTimespan& Timespan)
 {
 	return Ar << Timespan.Ticks;
+}
+
+void PrintTo(const FTimespan& Value, std::ostream* Stream)
+{
+	*Stream << FStringToUTF8(Value.ToString());
 }

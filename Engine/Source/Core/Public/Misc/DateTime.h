@@ -4,6 +4,8 @@
 #include "Containers/UnrealString.h"
 #include "Misc/Timespan.h"
 
+#include <iosfwd>
+
 class FArchive;
 
 enum class EDayOfWeek
@@ -154,3 +156,6 @@ inline FDateTime operator+(const FTimespan& Timespan, const FDateTime& DateTime)
 {
 	return DateTime + Timespan;
 }
+
+// Readable GoogleTest failure messages.
+void PrintTo(const FDateTime& Value, std::ostream* Stream);

@@ -5,6 +5,8 @@
 #include "Templates/Function.h"
 #include "Templates/TypeHash.h"
 
+#include <iosfwd>
+
 class FArchive;
 
 enum class EGuidFormats

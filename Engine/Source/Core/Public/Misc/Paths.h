@@ -11,7 +11,8 @@
  *
  * ProjectDir, the folder holding Config/ and Content/, comes from "-projectdir=" on the command line, else
  * the environment variable HALVORIN_PROJECT_DIR, else the first folder upward from the executable (then
- * from the launch folder) that holds both. The project folder is also the root: EngineDir is RootDir/Engine/.
+ * from the launch folder) that holds both. Relative values are taken from the working directory. The
+ * project folder is also the root: EngineDir is RootDir/Engine/.
  *
  * ProjectSavedDir, the root of the user's saved data, comes from SetProjectSavedDir, else "-saveddir=",
  * else $XDG_DATA_HOME/Halvorin/, else ~/.local/share/Halvorin/.

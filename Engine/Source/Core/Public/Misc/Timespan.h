@@ -4,6 +4,8 @@
 #include "Containers/UnrealString.h"
 #include "Templates/TypeHash.h"
 
+#include <iosfwd>
+
 class FArchive;
 
 namespace ETimespan
@@ -141,3 +143,6 @@ inline FString LexToString(const FTimespan& Timespan)
 {
 	return Timespan.ToString();
 }
+
+// Readable GoogleTest failure messages.
+void PrintTo(const FTimespan& Value, std::ostream* Stream);

@@ -144,6 +144,13 @@ TEST(Guid, TestSourceMakesIdsDeterministicUntilReset)
 		EXPECT_EQ(FGuid::NewGuid(), FGuid(0, 0, 0, 1));
 		EXPECT_EQ(FGuid::NewGuid(), FGuid(0, 0, 0, 2));
 	}
+	{
+		// A source that keeps its own state advances it.
+		FGuidSourceScope Scope([Counter = 10u]() mutable
+							   { return FGuid(0, 0, 0, ++Counter); });
+		EXPECT_EQ(FGuid::NewGuid(), FGuid(0, 0, 0, 11));
+		EXPECT_EQ(FGuid::NewGuid(), FGuid(0, 0, 0, 12));
+	}
 	const FGuid Random = FGuid::NewGuid();
 	EXPECT_NE(Random, FGuid(0, 0, 0, 3));
 	EXPECT_EQ(Random.ToString(EGuidFormats::DigitsWithHyphens)[14], TEXT('4'));

@@ -5,6 +5,7 @@
 #include "Containers/StringConv.h"
 #include "Serialization/Archive.h"
 
+#include <memory>
 #include <mutex>
 #include <ostream>
 
@@ -13,7 +14,8 @@ namespace
 struct FGuidSource
 {
 	std::mutex Mutex;
-	TFunction<FGuid()> Source;
+	// Shared so that NewGuid can call it outside the lock while a stateful source keeps one state.
+	std::shared_ptr<TFunction<FGuid()>> Source;
 };
 
 FGuidSource& GetGuidSource()
@@ -244,13 +246,16 @@ FString FGuid::ToString(EGuidFormats Format) const
 
 FGuid FGuid::NewGuid()
 {
+	// Called outside the lock, so a test source may itself create GUIDs.
+	std::shared_ptr<TFunction<FGuid()>> TestSource;
 	{
 		FGuidSource& Source = GetGuidSource();
 		std::lock_guard<std::mutex> Lock(Source.Mutex);
-		if (Source.Source)
-		{
-			return Source.Source();
-		}
+		TestSource = Source.Source;
+	}
+	if (TestSource)
+	{
+		return (*TestSource)();
 	}
 	uint8 Bytes[16];
 	for (;;)
@@ -287,7 +292,7 @@ void FGuid::SetNewGuidSourceForTesting(TFunction<FGuid()> Source)
 {
 	FGuidSource& Holder = GetGuidSource();
 	std::lock_guard<std::mutex> Lock(Holder.Mutex);
-	Holder.Source = MoveTemp(Source);
+	Holder.Source = Source ? std::make_shared<TFunction<FGuid()>>(MoveTemp(Source)) : nullptr;
 }
 
 bool FGuid::Parse(const FString& GuidString, FGuid& OutGuid)

@@ -44,6 +44,7 @@ enum class EImageCompressionQuality : uint8
 
 // Decodes one compressed image or encodes raw pixels. Feed it with SetCompressed or SetRaw, then read with GetRaw or GetCompressed.
 // Every call validates its input and returns false or an empty array on anything it cannot handle; nothing crashes on hostile data.
+// One wrapper serves one thread at a time; separate wrappers share nothing and may decode on different threads at once.
 class IImageWrapper
 {
 public:

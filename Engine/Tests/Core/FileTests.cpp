@@ -481,6 +481,14 @@ TEST_F(FFileTest, PlatformFileHandlesAndTrees)
 	EXPECT_TRUE(PlatformFile.DirectoryExists(*Path(TEXT("tree/a"))));
 }
 
+TEST(FileManager, AbsolutePathsForExternalLibraries)
+{
+	IFileManager& FileManager = IFileManager::Get();
+	EXPECT_EQ(FileManager.ConvertToAbsolutePathForExternalAppForRead(TEXT("/a/b/../c.glb")), FString(TEXT("/a/c.glb")));
+	EXPECT_EQ(FileManager.ConvertToAbsolutePathForExternalAppForRead(TEXT("x\\y.png")), FPaths::LaunchDir() + TEXT("x/y.png"));
+	EXPECT_EQ(&IPlatformFile::GetPlatformPhysical(), &FPlatformFileManager::Get().GetPhysicalPlatformFile());
+}
+
 TEST_F(FFileTest, DeletingATreeDoesNotFollowLinksOutOfIt)
 {
 	Write(Path(TEXT("outside/keep.txt")), "keep");

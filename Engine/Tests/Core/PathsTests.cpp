@@ -222,6 +222,8 @@ TEST_F(FPathsFolders, ProjectDirComesFromTheCommandLineFirst)
 	EXPECT_EQ(FPaths::ProjectContentDir(), FString(TEXT("/opt/Some Project/Content/")));
 	EXPECT_EQ(FPaths::ProjectConfigDir(), FString(TEXT("/opt/Some Project/Config/")));
 	EXPECT_EQ(FPaths::EngineDir(), FString(TEXT("/opt/Some Project/Engine/")));
+	EXPECT_EQ(FPaths::EngineContentDir(), FString(TEXT("/opt/Some Project/Engine/Content/")));
+	EXPECT_EQ(FPaths::ProjectIntermediateDir(), FString(TEXT("/opt/Some Project/Intermediate/")));
 	FCommandLine::Set(TEXT("-projectdir=/opt/other/./x/.."));
 	EXPECT_EQ(FPaths::ProjectDir(), FString(TEXT("/opt/other/")));
 }
@@ -247,6 +249,7 @@ TEST_F(FPathsFolders, SavedDirOverrideCommandLineAndDefault)
 	EXPECT_EQ(FPaths::GeneratedConfigDir(), FString(TEXT("/var/tmp/hv-saved/Config/")));
 	EXPECT_EQ(FPaths::ProjectLogDir(), FString(TEXT("/var/tmp/hv-saved/Logs/")));
 	EXPECT_EQ(FPaths::ProjectPersistentDownloadDir(), FString(TEXT("/var/tmp/hv-saved/PersistentDownloadDir/")));
+	EXPECT_EQ(FPaths::ScreenShotDir(), FString(TEXT("/var/tmp/hv-saved/Screenshots/Linux/")));
 
 	FPaths::SetProjectSavedDir(TEXT("/srv/test-saved"));
 	EXPECT_EQ(FPaths::ProjectSavedDir(), FString(TEXT("/srv/test-saved/")));

@@ -1,9 +1,12 @@
 #include "HAL/FileManagerGeneric.h"
 #include "HAL/PlatformFileManager.h"
 #include "Serialization/Archive.h"
+#include "Containers/StringConv.h"
+#include "Misc/Paths.h"
 
 #include <cstring>
 #include <memory>
+#include <unistd.h>
 
 namespace
 {
@@ -260,6 +263,24 @@ void IFileManager::FindFiles(TArray<FString>& FileNames, const TCHAR* Directory,
 		}
 	}
 	FindFiles(FileNames, *(Root == TEXT("/") ? Root + Filter : Root + TEXT("/") + Filter), true, false);
+}
+
+FString IFileManager::ConvertToAbsolutePathForExternalAppForRead(const TCHAR* Filename)
+{
+	const FString Path = Normalized(Filename);
+	if (!FPaths::IsRelative(Path))
+	{
+		FString Collapsed = Path;
+		return FPaths::CollapseRelativeDirectories(Collapsed) ? Collapsed : Path;
+	}
+	char Buffer[4096];
+	const FString WorkingDir = getcwd(Buffer, sizeof(Buffer)) ? UTF8ToFString(Buffer) : FString(TEXT("/"));
+	return FPaths::ConvertRelativePathToFull(WorkingDir, Path);
+}
+
+FString IFileManager::ConvertToAbsolutePathForExternalAppForWrite(const TCHAR* Filename)
+{
+	return ConvertToAbsolutePathForExternalAppForRead(Filename);
 }
 
 IPlatformFile& FFileManagerGeneric::GetPlatformFile()

@@ -3,10 +3,12 @@
 #include "Containers/StringConv.h"
 #include "Containers/UnrealString.h"
 
+#include <chrono>
 #include <climits>
 #include <fstream>
 #include <pwd.h>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -147,6 +149,18 @@ const TCHAR* FPlatformProcess::UserTempDir()
 	const FString TempDir = FPlatformMisc::GetEnvironmentVariable(TEXT("TMPDIR"));
 	Buffer = WithTrailingSlash(TempDir.StartsWith(TEXT("/")) ? TempDir : FString(TEXT("/tmp")));
 	return *Buffer;
+}
+
+void FPlatformProcess::Sleep(float Seconds)
+{
+	if (Seconds > 0.0f)
+	{
+		std::this_thread::sleep_for(std::chrono::duration<double>(Seconds));
+	}
+	else
+	{
+		std::this_thread::yield();
+	}
 }
 
 uint32 FPlatformProcess::GetCurrentProcessId()

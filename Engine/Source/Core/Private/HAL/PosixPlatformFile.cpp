@@ -364,6 +364,11 @@ private:
 };
 } // namespace
 
+IPlatformFile& IPlatformFile::GetPlatformPhysical()
+{
+	return FPlatformFileManager::Get().GetPhysicalPlatformFile();
+}
+
 FPlatformFileManager& FPlatformFileManager::Get()
 {
 	static FPlatformFileManager Manager;

@@ -236,6 +236,26 @@ FString FPaths::ProjectUserDir()
 	return FromCommandLine.IsEmpty() ? ProjectDir() : ToAbsoluteDirectory(FromCommandLine);
 }
 
+FString FPaths::ProjectIntermediateDir()
+{
+	return ProjectDir() + TEXT("Intermediate/");
+}
+
+FString FPaths::ScreenShotDir()
+{
+	return ProjectSavedDir() + TEXT("Screenshots/Linux/");
+}
+
+FString FPaths::EngineContentDir()
+{
+	return EngineDir() + TEXT("Content/");
+}
+
+FString FPaths::EngineConfigDir()
+{
+	return EngineDir() + TEXT("Config/");
+}
+
 bool FPaths::FileExists(const FString& InPath)
 {
 	return IFileManager::Get().FileExists(*InPath);

@@ -62,6 +62,9 @@ public:
 
 	virtual ~IPlatformFile() = default;
 
+	// The operating system's own file system, whatever layer is installed on top.
+	static IPlatformFile& GetPlatformPhysical();
+
 	virtual const TCHAR* GetName() const = 0;
 
 	virtual bool FileExists(const TCHAR* Filename) = 0;

@@ -81,6 +81,11 @@ public:
 	virtual bool IterateDirectory(const TCHAR* Directory, IPlatformFile::FDirectoryVisitor& Visitor) = 0;
 	virtual bool IterateDirectoryRecursively(const TCHAR* Directory, IPlatformFile::FDirectoryVisitor& Visitor) = 0;
 
+	// The absolute path a library outside the engine should open: relative paths are taken from the working
+	// directory, as every file operation here takes them.
+	virtual FString ConvertToAbsolutePathForExternalAppForRead(const TCHAR* Filename);
+	virtual FString ConvertToAbsolutePathForExternalAppForWrite(const TCHAR* Filename);
+
 	template <typename FunctorType>
 	requires std::is_invocable_r_v<bool, FunctorType&, const TCHAR*, bool>
 	bool IterateDirectory(const TCHAR* Directory, FunctorType&& Visitor)

@@ -23,4 +23,7 @@ struct FPlatformProcess
 	// $TMPDIR, else /tmp/.
 	static const TCHAR* UserTempDir();
 	static uint32 GetCurrentProcessId();
+	// Real time, whatever the process clock says: for waiting on other threads, never for pacing simulated time.
+	static void Sleep(float Seconds);
+	static void SleepNoStats(float Seconds) { Sleep(Seconds); }
 };

@@ -33,6 +33,11 @@ public:
 	static FString ProjectPersistentDownloadDir();
 	// "-userdir=" or the project folder, as in the engine.
 	static FString ProjectUserDir();
+	static FString ProjectIntermediateDir();
+	// Saved/Screenshots/Linux/, where high-resolution shots go.
+	static FString ScreenShotDir();
+	static FString EngineContentDir();
+	static FString EngineConfigDir();
 
 	/** Overrides the saved-data root for the rest of the run (tests); an empty path returns to the default. */
 	static void SetProjectSavedDir(const FString& Directory);

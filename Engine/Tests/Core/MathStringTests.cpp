@@ -130,8 +130,9 @@ TEST(MathStrings, FromHexTable)
 		{TEXT("abc"), FColor(0xAA, 0xBB, 0xCC, 255)},
 		{TEXT("#000000"), FColor(0, 0, 0, 255)},
 		{TEXT("#FFFFFFFF"), FColor(255, 255, 255, 255)},
-		// Other lengths give transparent black, as in the engine; 4 digits are not a form the engine reads.
-		{TEXT("#F80A"), FColor(0, 0, 0, 0)},
+		{TEXT("#F80A"), FColor(0xFF, 0x88, 0x00, 0xAA)},
+		{TEXT("f80a"), FColor(0xFF, 0x88, 0x00, 0xAA)},
+		// Other lengths give transparent black.
 		{TEXT(""), FColor(0, 0, 0, 0)},
 		{TEXT("#"), FColor(0, 0, 0, 0)},
 		{TEXT("#12345"), FColor(0, 0, 0, 0)},

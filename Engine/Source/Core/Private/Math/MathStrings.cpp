@@ -408,6 +408,14 @@ FColor FColor::FromHex(const FString& HexString)
 		const int32 B = Nibble(2);
 		return FColor((uint8)((R << 4) + R), (uint8)((G << 4) + G), (uint8)((B << 4) + B), 255);
 	}
+	if (Digits == 4)
+	{
+		const int32 R = Nibble(0);
+		const int32 G = Nibble(1);
+		const int32 B = Nibble(2);
+		const int32 A = Nibble(3);
+		return FColor((uint8)((R << 4) + R), (uint8)((G << 4) + G), (uint8)((B << 4) + B), (uint8)((A << 4) + A));
+	}
 	if (Digits == 6)
 	{
 		return FColor(Byte(0), Byte(2), Byte(4), 255);

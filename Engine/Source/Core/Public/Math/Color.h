@@ -242,8 +242,8 @@ struct FColor
 	// Each byte / 255 with no gamma conversion.
 	FLinearColor ReinterpretAsLinear() const { return FLinearColor(R / 255.f, G / 255.f, B / 255.f, A / 255.f); }
 
-	// 3 digits (RGB nibbles, alpha 255), 6 (RRGGBB, alpha 255) or 8 (RRGGBBAA), with or without a leading '#'.
-	// Any other length, 4 included, gives transparent black; a non-hex digit counts as 0. Both as in the engine.
+	// 3 digits (RGB nibbles, alpha 255), 4 (RGBA nibbles), 6 (RRGGBB, alpha 255) or 8 (RRGGBBAA), with or without a leading '#'.
+	// Any other length gives transparent black; a non-hex digit counts as 0.
 	static FColor FromHex(const FString& HexString);
 	static FColor MakeRandomColor();
 	static FColor MakeRedToGreenColorFromScalar(float Scalar);

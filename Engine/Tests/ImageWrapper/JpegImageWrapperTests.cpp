@@ -46,6 +46,35 @@ std::vector<uint8> WriteJpeg(const std::vector<uint8>& Pixels, int32 Width, int3
 	return Result;
 }
 
+// A four-channel file as print software writes it: CMYK with an Adobe marker, values stored inverted (255 is no ink).
+std::vector<uint8> WriteAdobeCmykJpeg(const std::vector<uint8>& Cmyk, int32 Width, int32 Height)
+{
+	jpeg_compress_struct Info;
+	jpeg_error_mgr Errors;
+	Info.err = jpeg_std_error(&Errors);
+	jpeg_create_compress(&Info);
+	unsigned char* Buffer = nullptr;
+	unsigned long Size = 0;
+	jpeg_mem_dest(&Info, &Buffer, &Size);
+	Info.image_width = JDIMENSION(Width);
+	Info.image_height = JDIMENSION(Height);
+	Info.input_components = 4;
+	Info.in_color_space = JCS_CMYK;
+	jpeg_set_defaults(&Info);
+	jpeg_set_quality(&Info, 95, TRUE);
+	jpeg_start_compress(&Info, TRUE);
+	while (Info.next_scanline < Info.image_height)
+	{
+		JSAMPROW Row = const_cast<JSAMPROW>(Cmyk.data() + size_t(Info.next_scanline) * Width * 4);
+		jpeg_write_scanlines(&Info, &Row, 1);
+	}
+	jpeg_finish_compress(&Info);
+	jpeg_destroy_compress(&Info);
+	std::vector<uint8> Result(Buffer, Buffer + Size);
+	std::free(Buffer);
+	return Result;
+}
+
 // 16 x 16 in four flat 8 x 8 quadrants, which JPEG reproduces almost exactly.
 std::vector<uint8> Quadrants(int32 Components, const std::vector<std::vector<uint8>>& Colours)
 {
@@ -171,4 +200,24 @@ TEST(JpegImageWrapper, GrayscaleWrapperWritesOneChannel)
 	ASSERT_TRUE(Decoder->GetRaw(ERGBFormat::Gray, 8, Gray));
 	// Rec. 601 luma of white, black, red and blue.
 	ExpectNear({Gray[0], Gray[8], Gray[8 * 16], Gray[8 * 16 + 8]}, {255, 0, 76, 29}, 3, "luma");
+}
+
+TEST(JpegImageWrapper, AdobeCmykConvertsToRgb)
+{
+	// Stored (inverted) CMYK per quadrant: no ink; full magenta ink; full black ink; half cyan ink.
+	const std::vector<uint8> Cmyk = Quadrants(4, {{255, 255, 255, 255}, {255, 0, 255, 255}, {255, 255, 255, 0}, {128, 255, 255, 255}});
+	const std::vector<uint8> File = WriteAdobeCmykJpeg(Cmyk, 16, 16);
+	TSharedPtr<IImageWrapper> Wrapper = MakeWrapper(EImageFormat::JPEG);
+	ASSERT_TRUE(Wrapper->SetCompressed(File.data(), int64(File.size())));
+	EXPECT_EQ(Wrapper->GetFormat(), ERGBFormat::RGBA);
+	TArray<uint8> Rgba;
+	ASSERT_TRUE(Wrapper->GetRaw(ERGBFormat::RGBA, 8, Rgba));
+	ASSERT_EQ(Rgba.Num(), 16 * 16 * 4);
+	const std::vector<std::vector<uint8>> Expected = {{255, 255, 255, 255}, {255, 0, 255, 255}, {0, 0, 0, 255}, {128, 255, 255, 255}};
+	const int32 Centres[] = {4 * 16 + 4, 4 * 16 + 12, 12 * 16 + 4, 12 * 16 + 12};
+	for (int32 Quadrant = 0; Quadrant < 4; ++Quadrant)
+	{
+		const uint8* Pixel = Rgba.GetData() + Centres[Quadrant] * 4;
+		ExpectNear({Pixel[0], Pixel[1], Pixel[2], Pixel[3]}, Expected[size_t(Quadrant)], 4, "cmyk quadrant");
+	}
 }

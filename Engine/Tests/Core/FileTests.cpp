@@ -661,6 +661,13 @@ TEST(Archive, TruncatedAndCorruptDataFailWithoutOverReading)
 		}
 	}
 
+	// A plain archive has no way to store an object reference and says so.
+	TArray<uint8> ObjectBytes;
+	FMemoryWriter ObjectWriter(ObjectBytes);
+	UObject* Object = nullptr;
+	ObjectWriter << Object;
+	EXPECT_TRUE(ObjectWriter.IsError());
+
 	const TArray<uint8> BadBool = {2, 0, 0, 0};
 	FMemoryReader BoolReader(BadBool);
 	bool Flag = false;

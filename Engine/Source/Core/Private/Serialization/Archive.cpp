@@ -139,13 +139,13 @@ FArchive& operator<<(FArchive& Ar, FString& Value)
 	return Ar;
 }
 
-FArchive& operator<<(FArchive& Ar, FName& Value)
+FArchive& FArchive::operator<<(FName& Value)
 {
-	FString Text = Ar.IsSaving() ? Value.ToString() : FString();
-	Ar << Text;
-	if (Ar.IsLoading())
+	FString Text = IsSaving() ? Value.ToString() : FString();
+	*this << Text;
+	if (IsLoading())
 	{
-		Value = Ar.IsError() ? FName() : FName(*Text);
+		Value = IsError() ? FName() : FName(*Text);
 	}
-	return Ar;
+	return *this;
 }

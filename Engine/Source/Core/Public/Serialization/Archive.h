@@ -7,6 +7,7 @@
 #include <type_traits>
 
 class FName;
+class UObject;
 
 /**
  * A stream of bytes that the same code reads and writes: `Ar << Value` loads when IsLoading() and saves
@@ -38,6 +39,7 @@ public:
 	bool IsLoading() const { return bArIsLoading; }
 	bool IsSaving() const { return bArIsSaving; }
 	bool IsPersistent() const { return bArIsPersistent; }
+	bool IsSaveGame() const { return ArIsSaveGame; }
 	bool IsError() const { return bArIsError; }
 	bool GetError() const { return bArIsError; }
 	void SetError() { bArIsError = true; }
@@ -83,12 +85,23 @@ public:
 	// The engine's layout: int32 count including the terminator, negative for UTF-16, 8-bit when every
 	// character is below 128; an empty string is a zero count.
 	friend FArchive& operator<<(FArchive& Ar, FString& Value);
-	// As its text.
-	friend FArchive& operator<<(FArchive& Ar, FName& Value);
+	// As its text here; archives that know names better override it.
+	virtual FArchive& operator<<(FName& Value);
+	// A plain archive cannot store an object reference: it fails rather than lose it silently. Object
+	// archives override this.
+	virtual FArchive& operator<<(UObject*& Value)
+	{
+		SetError();
+		return *this;
+	}
 
 	// A reader's sanity bound on counts read from the stream: true when Count elements of ElementSize bytes
 	// could still follow. Archives that do not know their size accept up to a fixed limit.
 	bool CanReadElements(int64 Count, int64 ElementSize);
+
+	// Public as in the engine: set by save-game writers so that only SaveGame properties are stored.
+	bool ArIsSaveGame = false;
+	bool ArNoDelta = false;
 
 protected:
 	bool bArIsLoading = false;

@@ -20,3 +20,64 @@ function(halvorin_test_suite Name)
 	add_test(NAME ${Name} COMMAND ${Name}Tests)
 	set_tests_properties(${Name} PROPERTIES ENVIRONMENT "HALVORIN_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}")
 endfunction()
+
+# Reflection: the header tool turns each header's UCLASS/USTRUCT/UENUM markup into Name.generated.h and a part
+# of the module's one generated source. Each header is its own build step, so only edited headers are re-read.
+set(HALVORIN_HEADER_TOOL_DIR "${CMAKE_CURRENT_LIST_DIR}/../HeaderTool")
+file(GLOB HALVORIN_HEADER_TOOL_SOURCES CONFIGURE_DEPENDS "${HALVORIN_HEADER_TOOL_DIR}/*.py")
+
+function(halvorin_generate_reflection Target ModuleName Root)
+	set(OutDir "${CMAKE_CURRENT_BINARY_DIR}/Generated")
+	set(Generated "")
+	set(Includes "")
+	set(BaseNames "")
+	foreach(Header ${ARGN})
+		get_filename_component(Base "${Header}" NAME_WE)
+		if(Base IN_LIST BaseNames)
+			message(FATAL_ERROR "${Header}: ${ModuleName} has two headers called ${Base}.h; their generated headers would collide")
+		endif()
+		list(APPEND BaseNames "${Base}")
+		add_custom_command(
+			OUTPUT "${OutDir}/${Base}.generated.h" "${OutDir}/${Base}.gen.inl"
+			COMMAND "${Python3_EXECUTABLE}" "${HALVORIN_HEADER_TOOL_DIR}/HeaderTool.py" --module "${ModuleName}" --root "${Root}" --output-dir "${OutDir}" "${Header}"
+			DEPENDS "${Header}" ${HALVORIN_HEADER_TOOL_SOURCES}
+			COMMENT "Reflecting ${Base}.h"
+			VERBATIM)
+		list(APPEND Generated "${OutDir}/${Base}.generated.h" "${OutDir}/${Base}.gen.inl")
+		string(APPEND Includes "#include \"${OutDir}/${Base}.gen.inl\"\n")
+	endforeach()
+	set(GeneratedSource "${OutDir}/${ModuleName}.gen.cpp")
+	file(CONFIGURE OUTPUT "${GeneratedSource}"
+		CONTENT "// Generated: the reflection registrations of ${ModuleName}. Do not edit.\n#include \"UObject/GeneratedCppIncludes.h\"\n\n${Includes}")
+	target_sources(${Target} PRIVATE ${Generated} "${GeneratedSource}")
+	target_include_directories(${Target} PUBLIC "${OutDir}")
+endfunction()
+
+# A module whose headers declare reflected types. It links whole, so that every registration runs even in a
+# program that never names the class (LoadClass by path must still find it).
+function(halvorin_reflected_module Name)
+	cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+	set(Dir "${CMAKE_CURRENT_SOURCE_DIR}")
+	file(GLOB_RECURSE Sources CONFIGURE_DEPENDS "${Dir}/Private/*.cpp")
+	file(GLOB_RECURSE Headers CONFIGURE_DEPENDS "${Dir}/Public/*.h" "${Dir}/Private/*.h")
+	add_library(${Name}Library STATIC ${Sources} ${Headers})
+	target_include_directories(${Name}Library PUBLIC "${Dir}/Public" PRIVATE "${Dir}/Private")
+	target_link_libraries(${Name}Library PUBLIC CoreUObject ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+	halvorin_generate_reflection(${Name}Library ${Name} "${Dir}" ${Headers})
+	add_library(${Name} INTERFACE)
+	target_link_libraries(${Name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${Name}Library>")
+endfunction()
+
+# A GoogleTest suite that declares reflected types in its own headers.
+function(halvorin_reflected_test_suite Name)
+	cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+	set(Dir "${CMAKE_CURRENT_SOURCE_DIR}")
+	file(GLOB_RECURSE Sources CONFIGURE_DEPENDS "${Dir}/*.cpp")
+	file(GLOB_RECURSE Headers CONFIGURE_DEPENDS "${Dir}/*.h")
+	add_executable(${Name}Tests ${Sources} ${Headers})
+	target_include_directories(${Name}Tests PRIVATE "${Dir}")
+	target_link_libraries(${Name}Tests PRIVATE CoreUObject ${ARG_LIBS} GTest::gtest GTest::gmock)
+	halvorin_generate_reflection(${Name}Tests ${Name}Tests "${Dir}" ${Headers})
+	add_test(NAME ${Name} COMMAND ${Name}Tests)
+	set_tests_properties(${Name} PROPERTIES ENVIRONMENT "HALVORIN_TEST_SOURCE_DIR=${Dir}")
+endfunction()

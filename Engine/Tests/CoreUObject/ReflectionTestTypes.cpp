@@ -1,0 +1,27 @@
+#include "ReflectionTestTypes.h"
+
+void UTestBaseObject::HandleValueAndRewire(float Value)
+{
+	Received.Add(Value);
+	if (Source && Victim)
+	{
+		Source->RemoveDynamic(Victim, &UTestBaseObject::HandleValue);
+		Source->AddDynamic(this, &UTestBaseObject::HandleValueAgain);
+	}
+	if (Doomed)
+	{
+		Doomed->MarkAsGarbage();
+	}
+}
+
+void UTestBaseObject::BeginDestroy()
+{
+	DestroyedNames().Add(GetName());
+	Super::BeginDestroy();
+}
+
+TArray<FString>& UTestBaseObject::DestroyedNames()
+{
+	static TArray<FString> Names;
+	return Names;
+}

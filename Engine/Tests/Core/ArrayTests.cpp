@@ -544,3 +544,30 @@ TEST(ContainersQueue, FirstInFirstOutAcrossThreads)
 	EXPECT_FALSE(Simple.Pop());
 	EXPECT_EQ(Simple.Peek(), nullptr);
 }
+
+TEST(ContainersArrayGetRef, ReferenceIsToTheNewElementEvenWhenTheArrayGrows)
+{
+	// Every call grows a full array, so a reference taken from the old storage would point at freed memory.
+	TArray<FString> Strings;
+	for (int32 Index = 0; Index < 64; ++Index)
+	{
+		Strings.Shrink();
+		FString& Added = (Index % 3 == 0) ? Strings.Add_GetRef(FString::FromInt(Index))
+			: (Index % 3 == 1) ? Strings.Emplace_GetRef(FString::FromInt(Index))
+							   : Strings.AddDefaulted_GetRef();
+		if (Index % 3 == 2)
+		{
+			Added = FString::FromInt(Index);
+		}
+		EXPECT_EQ(&Added, &Strings.Last());
+	}
+	TArray<int32> Numbers;
+	for (int32 Index = 0; Index < 16; ++Index)
+	{
+		Numbers.Shrink();
+		int32& Zeroed = Numbers.AddZeroed_GetRef();
+		EXPECT_EQ(&Zeroed, &Numbers.Last());
+		EXPECT_EQ(Zeroed, 0);
+	}
+	EXPECT_EQ(Strings[63], TEXT("63"));
+}

@@ -545,7 +545,9 @@ public:
 	template<typename... ArgsType>
 	ElementType& Emplace_GetRef(ArgsType&&... Args)
 	{
-		return Data[Emplace(Forward<ArgsType>(Args)...)];
+		// The index is taken first: Data[...] would read the pointer before a growth moves it.
+		const int32 Index = Emplace(Forward<ArgsType>(Args)...);
+		return Data[Index];
 	}
 
 	FORCEINLINE int32 Add(const ElementType& Item) { return Emplace(Item); }
@@ -577,7 +579,8 @@ public:
 
 	ElementType& AddDefaulted_GetRef()
 	{
-		return Data[AddDefaulted(1)];
+		const int32 Index = AddDefaulted(1);
+		return Data[Index];
 	}
 
 	int32 AddZeroed(int32 Count = 1)
@@ -590,7 +593,8 @@ public:
 
 	ElementType& AddZeroed_GetRef()
 	{
-		return Data[AddZeroed(1)];
+		const int32 Index = AddZeroed(1);
+		return Data[Index];
 	}
 
 	int32 AddUninitialized(int32 Count = 1)

@@ -203,7 +203,11 @@ class Generator:
 				if func.specifiers.has("BlueprintNativeEvent") and (func.name + "_Implementation") not in cls.member_names:
 					const = " const" if func.is_const else ""
 					body.append(f"\tvirtual {join_type(func.return_type)} {func.name}_Implementation({_params_decl(func.params)}){const};")
-			body.append("private:")
+			if cls.body_macro in ("GENERATED_UCLASS_BODY", "GENERATED_UINTERFACE_BODY"):
+				# The older macro declares the initializer constructor and leaves the body public.
+				body.append(f"\t{cls.name}(const FObjectInitializer& ObjectInitializer);")
+			else:
+				body.append("private:")
 		elif cls.kind == "native_interface":
 			body += [
 				"public:",

@@ -120,6 +120,7 @@ class Class:
 	bases: List[str]
 	namespace: List[str] = field(default_factory=list)
 	body_line: Optional[int] = None
+	body_macro: str = "GENERATED_BODY"
 	properties: List[Property] = field(default_factory=list)
 	functions: List[Function] = field(default_factory=list)
 	delegates: List[Delegate] = field(default_factory=list)
@@ -446,6 +447,29 @@ def _split_top(tokens, separator, angles=False):
 	return groups
 
 
+def _strip_macro(tokens, name):
+	"""Drops NAME(...) groups, such as UPARAM(ref) in parameter lists."""
+	out = []
+	i = 0
+	while i < len(tokens):
+		if tokens[i].text == name and i + 1 < len(tokens) and tokens[i + 1].text == "(":
+			depth = 0
+			i += 1
+			while i < len(tokens):
+				if tokens[i].text == "(":
+					depth += 1
+				elif tokens[i].text == ")":
+					depth -= 1
+					if depth == 0:
+						i += 1
+						break
+				i += 1
+			continue
+		out.append(tokens[i])
+		i += 1
+	return out
+
+
 def parse_type(path, tokens, line, context="member"):
 	"""Parses a declared type and checks that reflection can describe it."""
 	if not tokens:
@@ -648,6 +672,7 @@ class HeaderParser:
 				if cls.body_line is not None:
 					self.error(tok.line, f"second {tok.text}() in '{cls.name}'")
 				cls.body_line = tok.line
+				cls.body_macro = tok.text
 				if cur.peek() and cur.peek().text == ";":
 					cur.next()
 				continue
@@ -979,6 +1004,8 @@ class HeaderParser:
 		if close is None:
 			self.error(line, f"unclosed parameter list of '{name}'")
 		tail = [t.text for t in words[close + 1:]]
+		if "PURE_VIRTUAL" in tail:
+			tail = tail[:tail.index("PURE_VIRTUAL")]
 		is_const = "const" in tail
 		for t in tail:
 			if t not in ("const", "override", "final", "=", "0", "PURE_VIRTUAL", "noexcept"):
@@ -995,6 +1022,7 @@ class HeaderParser:
 
 	def _parse_params(self, tokens, line, owner):
 		params = []
+		tokens = _strip_macro(tokens, "UPARAM")
 		if len(tokens) == 1 and tokens[0].text == "void":
 			return params
 		for group in _split_top(tokens, ",", angles=True):

@@ -140,6 +140,14 @@ class GeneratedCode(unittest.TestCase):
 		self.assertIn('{ TEXT("Wall"), TEXT("Height") }', self.source)
 
 
+class LegacyBody(unittest.TestCase):
+	def test_uclass_body_declares_the_initializer_constructor(self):
+		text = '#pragma once\n#include "A.generated.h"\nUCLASS()\nclass UOld : public UObject\n{\n\tGENERATED_UCLASS_BODY()\n};\n'
+		header, _ = generate(parse_header("A.h", text), "Module", "A.h", "/abs/A.h")
+		self.assertIn("UOld(const FObjectInitializer& ObjectInitializer);", header)
+		self.assertNotIn("private:", header)
+
+
 class GeneratorErrors(unittest.TestCase):
 	CASES = [
 		("unknown property specifier", "USTRUCT()\nstruct FA\n{\n\tGENERATED_BODY()\n\tUPROPERTY(EditSomewhere)\n\tint32 A;\n};", "EditSomewhere", "unknown UPROPERTY specifier 'EditSomewhere'"),

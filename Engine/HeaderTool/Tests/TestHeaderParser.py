@@ -222,6 +222,17 @@ class Functions(unittest.TestCase):
 		self.assertEqual(funcs["Points"].return_type.name, "TArray")
 		self.assertEqual(funcs["Points"].params[0].type.args[1].name, "int32")
 
+	def test_uparam_and_pure_virtual(self):
+		funcs = self.funcs("""
+		UFUNCTION(BlueprintCallable)
+		void Collect(UPARAM(ref) TArray<int32>& Values, UPARAM(DisplayName = "Scale") float Factor);
+		UFUNCTION()
+		virtual void Refresh() PURE_VIRTUAL(UHolder::Refresh, );
+		""")
+		self.assertEqual([p.name for p in funcs["Collect"].params], ["Values", "Factor"])
+		self.assertTrue(funcs["Collect"].params[0].type.is_ref)
+		self.assertIn("Refresh", funcs)
+
 	def test_user_declared_implementation_is_noticed(self):
 		model = parse("""
 		UCLASS()

@@ -1,4 +1,8 @@
 #include "ReflectionTestTypes.h"
+#include "UntouchedTypes.h"
+
+#include "HAL/ProcessClock.h"
+#include "Misc/DateTime.h"
 
 #include "UObject/GCObject.h"
 #include "UObject/StrongObjectPtr.h"
@@ -226,4 +230,46 @@ TEST_F(GarbageCollection, DefaultSubobjectsLiveWithTheirOwnerAndBeginDestroyRuns
 		ComponentDestroyed += Name == TEXT("Component");
 	}
 	EXPECT_EQ(ComponentDestroyed, 1);
+}
+
+TEST_F(GarbageCollection, StructsThatHoldThemselvesAreFollowed)
+{
+	UTestTreeHolder* Holder = NewObject<UTestTreeHolder>();
+	Holder->AddToRoot();
+	Roots.Add(Holder);
+	UObject* Deep = NewObject<UObject>();
+	FTestTreeNode Leaf;
+	Leaf.Label = TEXT("Leaf");
+	Leaf.Payload = Deep;
+	FTestTreeNode Branch;
+	Branch.Children.Add(Leaf);
+	Holder->Root.Children.Add(Branch);
+	TWeakObjectPtr<UObject> WeakDeep(Deep);
+
+	CollectGarbage();
+	EXPECT_TRUE(WeakDeep.IsValid());
+	FTestTreeNode Copy = Holder->Root;
+	EXPECT_TRUE(FTestTreeNode::StaticStruct()->CompareScriptStruct(&Copy, &Holder->Root));
+	Copy.Children[0].Children[0].Label = TEXT("Other");
+	EXPECT_FALSE(FTestTreeNode::StaticStruct()->CompareScriptStruct(&Copy, &Holder->Root));
+
+	Holder->Root.Children.Empty();
+	CollectGarbage();
+	EXPECT_FALSE(WeakDeep.IsValid());
+}
+
+TEST_F(GarbageCollection, ThePeriodicCollectionRunsEverySixtySecondsOfTheClock)
+{
+	FProcessClock::UseSimulatedTime(FDateTime(2026, 1, 1).GetTicks());
+	CollectGarbage();
+	UObject* Lonely = NewObject<UObject>();
+	TWeakObjectPtr<UObject> Weak(Lonely);
+	FProcessClock::AdvanceSeconds(59.0);
+	EXPECT_FALSE(CollectGarbageIfDue());
+	EXPECT_TRUE(Weak.IsValid());
+	FProcessClock::AdvanceSeconds(1.0);
+	EXPECT_TRUE(CollectGarbageIfDue());
+	EXPECT_FALSE(Weak.IsValid());
+	EXPECT_FALSE(CollectGarbageIfDue()) << "the interval starts again";
+	FProcessClock::UseRealTime();
 }

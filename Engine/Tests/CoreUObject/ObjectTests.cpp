@@ -3,6 +3,7 @@
 #include "UObject/Package.h"
 #include "UObject/StrongObjectPtr.h"
 #include "UObject/UObjectIterator.h"
+#include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
 
@@ -232,4 +233,16 @@ TEST_F(ObjectModel, ObjectIteratorVisitsLiveObjectsOfAClass)
 	}
 	EXPECT_EQ(SeenA, 1);
 	EXPECT_EQ(SeenB, 0);
+}
+
+TEST_F(ObjectModel, AClassNoCodeNamesIsLoadedByPathAndMadeByClass)
+{
+	UClass* Class = LoadClass<UObject>(nullptr, TEXT("/Script/CoreUObjectTests.TestUntouchedObject"));
+	ASSERT_NE(Class, nullptr);
+	UObject* Object = NewObject<UObject>(GetTransientPackage(), Class);
+	ASSERT_NE(Object, nullptr);
+	EXPECT_EQ(Object->GetClass(), Class);
+	FIntProperty* Value = FindFProperty<FIntProperty>(Class, TEXT("Value"));
+	ASSERT_NE(Value, nullptr);
+	EXPECT_EQ(Value->GetPropertyValue_InContainer(Object), 3);
 }

@@ -79,10 +79,11 @@ void UStruct::AddProperty(FProperty* Property)
 
 void UStruct::Link() const
 {
-	if (bLinked)
+	if (bLinked || bLinking)
 	{
 		return;
 	}
+	bLinking = true;
 	PropertyLink.Empty();
 	ReferenceLink.Empty();
 	if (SuperStruct)
@@ -101,6 +102,7 @@ void UStruct::Link() const
 			ReferenceLink.Add(Property);
 		}
 	}
+	bLinking = false;
 	bLinked = true;
 }
 

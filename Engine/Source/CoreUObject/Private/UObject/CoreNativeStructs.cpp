@@ -7,6 +7,7 @@
 #include "Math/Box2D.h"
 #include "Math/Color.h"
 #include "Math/IntPoint.h"
+#include "Math/IntRect.h"
 #include "Math/IntVector.h"
 #include "Math/Quat.h"
 #include "Math/Rotator.h"
@@ -17,6 +18,7 @@
 #include "Misc/DateTime.h"
 #include "Misc/Guid.h"
 #include "Misc/Timespan.h"
+#include "UObject/SoftObjectPath.h"
 
 using namespace UECodeGen_Private;
 
@@ -63,6 +65,7 @@ HV_CORE_STRUCT(FLinearColor, LinearColor, HV_FIELD(FLinearColor, R) HV_FIELD(FLi
 HV_CORE_STRUCT(FColor, Color, HV_FIELD(FColor, B) HV_FIELD(FColor, G) HV_FIELD(FColor, R) HV_FIELD(FColor, A))
 HV_CORE_STRUCT(FIntPoint, IntPoint, HV_FIELD(FIntPoint, X) HV_FIELD(FIntPoint, Y))
 HV_CORE_STRUCT(FIntVector, IntVector, HV_FIELD(FIntVector, X) HV_FIELD(FIntVector, Y) HV_FIELD(FIntVector, Z))
+HV_CORE_STRUCT(FIntRect, IntRect, HV_FIELD(FIntRect, Min) HV_FIELD(FIntRect, Max))
 HV_CORE_STRUCT(FGuid, Guid, HV_FIELD(FGuid, A) HV_FIELD(FGuid, B) HV_FIELD(FGuid, C) HV_FIELD(FGuid, D))
 HV_CORE_STRUCT(FBox, Box, HV_FIELD(FBox, Min) HV_FIELD(FBox, Max) HV_FIELD(FBox, IsValid))
 HV_CORE_STRUCT(FBox2D, Box2D, HV_FIELD(FBox2D, Min) HV_FIELD(FBox2D, Max) HV_FIELD(FBox2D, bIsValid))
@@ -77,5 +80,17 @@ UScriptStruct* TBaseStructure<FDateTime>::Get()
 UScriptStruct* TBaseStructure<FTimespan>::Get()
 {
 	static UScriptStruct* const Struct = MakeOpaqueCoreStruct<FTimespan>(TEXT("Timespan"));
+	return Struct;
+}
+
+UScriptStruct* TBaseStructure<FSoftObjectPath>::Get()
+{
+	static UScriptStruct* const Struct = MakeOpaqueCoreStruct<FSoftObjectPath>(TEXT("SoftObjectPath"));
+	return Struct;
+}
+
+UScriptStruct* TBaseStructure<FSoftClassPath>::Get()
+{
+	static UScriptStruct* const Struct = MakeOpaqueCoreStruct<FSoftClassPath>(TEXT("SoftClassPath"));
 	return Struct;
 }

@@ -1,6 +1,7 @@
 #include "UObject/UObjectGlobals.h"
 
 #include "ObjectRegistry.h"
+#include "HAL/PlatformTime.h"
 #include "UObject/Class.h"
 #include "UObject/Interface.h"
 #include "UObject/Package.h"
@@ -683,6 +684,8 @@ namespace UE::CoreUObject::Private
 	};
 }
 
+static double GLastCollectionSeconds = 0.0;
+
 void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 {
 	FObjectRegistry& Registry = GetRegistry();
@@ -801,5 +804,21 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	}
 
 	Registry.bCollecting = false;
+	GLastCollectionSeconds = FPlatformTime::Seconds();
 	FCoreUObjectDelegates::GetPostGarbageCollect().Broadcast();
+}
+
+bool CollectGarbageIfDue(double IntervalSeconds)
+{
+	if (FPlatformTime::Seconds() - GLastCollectionSeconds < IntervalSeconds)
+	{
+		return false;
+	}
+	CollectGarbage();
+	return true;
+}
+
+double GetLastGarbageCollectionTime()
+{
+	return GLastCollectionSeconds;
 }

@@ -152,8 +152,9 @@ bool FStructProperty::ContainsObjectReference() const
 	{
 		return false;
 	}
-	if (Struct->GetCppStructOps().AddStructReferencedObjects)
+	if (Struct->GetCppStructOps().AddStructReferencedObjects || Struct->IsLinking())
 	{
+		// A struct that holds itself (through a container) is treated as holding references: the visit finds out.
 		return true;
 	}
 	return Struct->GetReferenceLink().Num() > 0;

@@ -75,6 +75,8 @@ public:
 
 	/** Takes ownership of a property made by the generated code. */
 	void AddProperty(FProperty* Property);
+	/** True while the property lists are being built (a struct that contains itself through a container). */
+	bool IsLinking() const { return bLinking; }
 
 private:
 	void Link() const;
@@ -84,6 +86,7 @@ private:
 	mutable TArray<FProperty*> PropertyLink;
 	mutable TArray<FProperty*> ReferenceLink;
 	mutable bool bLinked = false;
+	mutable bool bLinking = false;
 	int32 PropertiesSize = 0;
 	int32 MinAlignment = 1;
 };
@@ -338,6 +341,8 @@ UScriptStruct* StaticStruct()
 
 struct FGuid;
 struct FMargin;
+struct FSoftObjectPath;
+struct FSoftClassPath;
 struct FDateTime;
 struct FTimespan;
 DECLARE_BASE_STRUCTURE(FVector)
@@ -358,6 +363,9 @@ DECLARE_BASE_STRUCTURE(FBox2D)
 DECLARE_BASE_STRUCTURE(FMargin)
 DECLARE_BASE_STRUCTURE(FDateTime)
 DECLARE_BASE_STRUCTURE(FTimespan)
+DECLARE_BASE_STRUCTURE(FIntRect)
+DECLARE_BASE_STRUCTURE(FSoftObjectPath)
+DECLARE_BASE_STRUCTURE(FSoftClassPath)
 
 /**
  * Calls a reflected function by name. The arguments' decayed types must be the function's parameter types

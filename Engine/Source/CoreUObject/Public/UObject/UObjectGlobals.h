@@ -148,6 +148,10 @@ const T* GetDefault(const UClass* Class)
 void CollectGarbage(EObjectFlags KeepFlags = RF_NoFlags, bool bPerformFullPurge = true);
 /** The number of live objects, for tests. */
 int32 GetNumObjects();
+/** The application's periodic collection: collects when IntervalSeconds of the process clock have passed since the last one. */
+bool CollectGarbageIfDue(double IntervalSeconds = 60.0);
+/** Process-clock seconds of the last collection. */
+double GetLastGarbageCollectionTime();
 
 /** Roots that are not objects (the engine, the game instance and worlds register here). */
 class FReferenceCollector

@@ -22,6 +22,13 @@
 
 using namespace UECodeGen_Private;
 
+namespace UE::CoreUObject::Private
+{
+	void ExportPathText(FString& Out, const FString& Path);
+	const TCHAR* ImportPathText(const TCHAR* Buffer, FString& OutPath);
+	const TCHAR* ImportTokenText(const TCHAR* Buffer, FString& OutToken);
+}
+
 namespace
 {
 	template<class T>
@@ -40,6 +47,52 @@ namespace
 		Struct->SetCppStructOps(Ops);
 		Struct->StructFlags |= STRUCT_IdenticalNative;
 		return Struct;
+	}
+}
+
+namespace
+{
+	void SetTextOps(UScriptStruct* Struct, void (*Export)(FString&, const void*), const TCHAR* (*Import)(const TCHAR*, void*))
+	{
+		FScriptStructOps Ops = Struct->GetCppStructOps();
+		Ops.ExportText = Export;
+		Ops.ImportText = Import;
+		Struct->SetCppStructOps(Ops);
+	}
+
+	// GUIDs, times and paths are written as one token, as the engine writes them.
+	template<class T>
+	void AddTokenText(UScriptStruct* Struct)
+	{
+		SetTextOps(
+			Struct,
+			[](FString& Out, const void* Value) { Out += static_cast<const T*>(Value)->ToString(); },
+			[](const TCHAR* Buffer, void* Value) -> const TCHAR* {
+				FString Token;
+				const TCHAR* End = UE::CoreUObject::Private::ImportTokenText(Buffer, Token);
+				if (!End || !T::Parse(Token, *static_cast<T*>(Value)))
+				{
+					return nullptr;
+				}
+				return End;
+			});
+	}
+
+	template<class T>
+	void AddPathText(UScriptStruct* Struct)
+	{
+		SetTextOps(
+			Struct,
+			[](FString& Out, const void* Value) { UE::CoreUObject::Private::ExportPathText(Out, static_cast<const T*>(Value)->ToString()); },
+			[](const TCHAR* Buffer, void* Value) -> const TCHAR* {
+				FString Path;
+				const TCHAR* End = UE::CoreUObject::Private::ImportPathText(Buffer, Path);
+				if (End)
+				{
+					static_cast<T*>(Value)->SetPath(Path);
+				}
+				return End;
+			});
 	}
 }
 
@@ -66,14 +119,28 @@ HV_CORE_STRUCT(FColor, Color, HV_FIELD(FColor, B) HV_FIELD(FColor, G) HV_FIELD(F
 HV_CORE_STRUCT(FIntPoint, IntPoint, HV_FIELD(FIntPoint, X) HV_FIELD(FIntPoint, Y))
 HV_CORE_STRUCT(FIntVector, IntVector, HV_FIELD(FIntVector, X) HV_FIELD(FIntVector, Y) HV_FIELD(FIntVector, Z))
 HV_CORE_STRUCT(FIntRect, IntRect, HV_FIELD(FIntRect, Min) HV_FIELD(FIntRect, Max))
-HV_CORE_STRUCT(FGuid, Guid, HV_FIELD(FGuid, A) HV_FIELD(FGuid, B) HV_FIELD(FGuid, C) HV_FIELD(FGuid, D))
+
+UScriptStruct* TBaseStructure<FGuid>::Get()
+{
+	static UScriptStruct* const Struct = []() {
+		UScriptStruct* Made = MakeCoreStruct<FGuid>(TEXT("Guid"), [](UScriptStruct* Owner) { HV_FIELD(FGuid, A) HV_FIELD(FGuid, B) HV_FIELD(FGuid, C) HV_FIELD(FGuid, D) });
+		AddTokenText<FGuid>(Made);
+		return Made;
+	}();
+	return Struct;
+}
+static const TRegisterCompiledInType<&TBaseStructure<FGuid>::Get> Z_Register_Guid;
 HV_CORE_STRUCT(FBox, Box, HV_FIELD(FBox, Min) HV_FIELD(FBox, Max) HV_FIELD(FBox, IsValid))
 HV_CORE_STRUCT(FBox2D, Box2D, HV_FIELD(FBox2D, Min) HV_FIELD(FBox2D, Max) HV_FIELD(FBox2D, bIsValid))
 HV_CORE_STRUCT(FMargin, Margin, HV_FIELD(FMargin, Left) HV_FIELD(FMargin, Top) HV_FIELD(FMargin, Right) HV_FIELD(FMargin, Bottom))
 
 UScriptStruct* TBaseStructure<FDateTime>::Get()
 {
-	static UScriptStruct* const Struct = MakeOpaqueCoreStruct<FDateTime>(TEXT("DateTime"));
+	static UScriptStruct* const Struct = []() {
+		UScriptStruct* Made = MakeOpaqueCoreStruct<FDateTime>(TEXT("DateTime"));
+		AddTokenText<FDateTime>(Made);
+		return Made;
+	}();
 	return Struct;
 }
 
@@ -85,12 +152,20 @@ UScriptStruct* TBaseStructure<FTimespan>::Get()
 
 UScriptStruct* TBaseStructure<FSoftObjectPath>::Get()
 {
-	static UScriptStruct* const Struct = MakeOpaqueCoreStruct<FSoftObjectPath>(TEXT("SoftObjectPath"));
+	static UScriptStruct* const Struct = []() {
+		UScriptStruct* Made = MakeOpaqueCoreStruct<FSoftObjectPath>(TEXT("SoftObjectPath"));
+		AddPathText<FSoftObjectPath>(Made);
+		return Made;
+	}();
 	return Struct;
 }
 
 UScriptStruct* TBaseStructure<FSoftClassPath>::Get()
 {
-	static UScriptStruct* const Struct = MakeOpaqueCoreStruct<FSoftClassPath>(TEXT("SoftClassPath"));
+	static UScriptStruct* const Struct = []() {
+		UScriptStruct* Made = MakeOpaqueCoreStruct<FSoftClassPath>(TEXT("SoftClassPath"));
+		AddPathText<FSoftClassPath>(Made);
+		return Made;
+	}();
 	return Struct;
 }

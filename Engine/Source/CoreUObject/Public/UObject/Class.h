@@ -103,6 +103,9 @@ struct FScriptStructOps
 	bool (*Identical)(const void* A, const void* B, uint32 PortFlags) = nullptr;
 	/** Set when the type reports references reflection cannot see (FInstancedStruct). */
 	void (*AddStructReferencedObjects)(void* Value, FReferenceCollector& Collector) = nullptr;
+	/** Set when the type has its own text form (FGuid, FDateTime, FSoftObjectPath); otherwise (Field=Value,...). */
+	void (*ExportText)(FString& Out, const void* Value) = nullptr;
+	const TCHAR* (*ImportText)(const TCHAR* Buffer, void* Value) = nullptr;
 };
 
 class UScriptStruct : public UStruct

@@ -131,3 +131,10 @@ bool IsValid(const UObject* Test);
 #include "UObject/ObjectPtr.h"
 #include "UObject/WeakObjectPtrTemplates.h"
 #include "Templates/Casts.h"
+#include "UObject/Package.h"
+
+template<class T>
+T* FObjectInitializer::CreateDefaultSubobject(UObject* InOuter, FName SubobjectName, bool bTransient) const
+{
+	return InOuter ? InOuter->CreateDefaultSubobject<T>(SubobjectName, bTransient) : nullptr;
+}

@@ -27,6 +27,12 @@ public:
 
 	/** The initializer of the object whose constructor is running on this thread, if any. */
 	static FObjectInitializer* GetCurrent();
+	static FObjectInitializer& Get()
+	{
+		FObjectInitializer* Current = GetCurrent();
+		check(Current);
+		return *Current;
+	}
 
 private:
 	friend class UObject;

@@ -8,6 +8,14 @@ class FField;
 class FProperty;
 class FReferenceCollector;
 
+/** How values are written as text. */
+enum EPropertyPortFlags : uint32
+{
+	PPF_None = 0,
+	/** Inside a struct or container: strings are quoted and a value ends at ',' or ')'. */
+	PPF_Delimited = 0x00000004,
+};
+
 /** The class of a property kind, for CastField and IsA. */
 class FFieldClass
 {
@@ -170,6 +178,32 @@ public:
 
 	/** Resolves types named lazily (classes, structs, enums), once all are registered. */
 	virtual void LinkTypes() {}
+
+	/**
+	 * The engine's text form of a value, as config files and copy/paste write it: 12, 1.5, True, "quoted" inside
+	 * structs and containers, Meters for enums, (X=1.0,Y=2.0) for structs, (1,2,3) for arrays, ((Key, Value)) for
+	 * maps, object paths or None.
+	 */
+	void ExportTextItem_Direct(FString& ValueStr, const void* PropertyValue, const void* DefaultValue = nullptr, UObject* Parent = nullptr, uint32 PortFlags = PPF_None) const
+	{
+		ExportValue(ValueStr, PropertyValue, PortFlags);
+	}
+	/** Reads the text form into the value; the text after what was read, or null when the text does not fit the type. */
+	const TCHAR* ImportText_Direct(const TCHAR* Buffer, void* Data, UObject* OwnerObject = nullptr, uint32 PortFlags = PPF_None) const
+	{
+		return Buffer ? ImportValue(Buffer, Data, PortFlags) : nullptr;
+	}
+	virtual void ExportText_InContainer(FString& ValueStr, const void* Container, uint32 PortFlags = PPF_None) const
+	{
+		ExportValue(ValueStr, ContainerPtrToValuePtr(Container), PortFlags);
+	}
+	virtual const TCHAR* ImportText_InContainer(const TCHAR* Buffer, void* Container, uint32 PortFlags = PPF_None) const
+	{
+		return Buffer ? ImportValue(Buffer, ContainerPtrToValuePtr(Container), PortFlags) : nullptr;
+	}
+
+	virtual void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const {}
+	virtual const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const { return nullptr; }
 };
 
 /** Operations of a native C++ value type, shared by every property of that type. */
@@ -253,6 +287,8 @@ public:
 	void SetFloatingPointPropertyValue(void* Data, double Value) const override { *static_cast<T*>(Data) = static_cast<T>(Value); }
 	FString GetNumericPropertyValueToString(const void* Data) const override { return LexToString(*static_cast<const T*>(Data)); }
 	FString GetCPPType() const override;
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 };
 
 #define DECLARE_NUMERIC_PROPERTY(Name, Type)                                   \
@@ -282,6 +318,8 @@ public:
 	UEnum* GetIntPropertyEnum() const override { return Enum; }
 	void LinkTypes() override;
 	FString GetCPPType() const override;
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 };
 
 /** A bool member, native or a one-bit field reached through accessors. */
@@ -307,6 +345,10 @@ public:
 	bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override { return GetPropertyValue(A) == GetPropertyValue(B); }
 	void CopyCompleteValue_InContainer(void* Dest, const void* Src) const override;
 	bool Identical_InContainer(const void* A, const void* B, uint32 PortFlags = 0) const override;
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
+	void ExportText_InContainer(FString& ValueStr, const void* Container, uint32 PortFlags = PPF_None) const override;
+	const TCHAR* ImportText_InContainer(const TCHAR* Buffer, void* Container, uint32 PortFlags = PPF_None) const override;
 };
 
 class FStrProperty : public TProperty<FString>
@@ -320,6 +362,8 @@ public:
 	{
 		return GetPropertyValue(A).Equals(GetPropertyValue(B), ESearchCase::CaseSensitive);
 	}
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 };
 
 class FNameProperty : public TProperty<FName>
@@ -328,6 +372,8 @@ class FNameProperty : public TProperty<FName>
 
 public:
 	FString GetCPPType() const override { return TEXT("FName"); }
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 };
 
 class FTextProperty : public TProperty<FText>
@@ -337,6 +383,8 @@ class FTextProperty : public TProperty<FText>
 public:
 	FString GetCPPType() const override { return TEXT("FText"); }
 	bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 };
 
 /** An enum member: its underlying integer property and the enum. */
@@ -355,6 +403,8 @@ public:
 	void CopySingleValue(void* Dest, const void* Src) const override { UnderlyingProp->CopySingleValue(Dest, Src); }
 	bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override { return UnderlyingProp->Identical(A, B, PortFlags); }
 	void LinkTypes() override;
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 
 	UEnum* Enum = nullptr;
 	UEnum* (*EnumFunc)() = nullptr;
@@ -378,6 +428,8 @@ public:
 	void VisitReferences(void* Value, FReferenceCollector& Collector, const UObject* Referencer) const override;
 	bool ContainsObjectReference() const override;
 	void LinkTypes() override;
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 };
 
 /** Raw object pointers and TObjectPtr (which has the same layout). */
@@ -420,6 +472,10 @@ public:
 	void VisitReferences(void* Value, FReferenceCollector& Collector, const UObject* Referencer) const override;
 	bool ContainsObjectReference() const override { return true; }
 	bool RefersToGarbage(const void* Value) const override;
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
+	/** The class a loaded object must be (the meta class for class properties). */
+	virtual bool AcceptsObject(const UObject* Object) const;
 };
 
 /** UClass* and TSubclassOf<T>: an object property whose objects are classes derived from MetaClass. */
@@ -433,6 +489,7 @@ public:
 	bool bSubclassOf = false;
 	FString GetCPPType() const override;
 	void LinkTypes() override;
+	bool AcceptsObject(const UObject* Object) const override;
 };
 
 class FWeakObjectProperty : public FObjectPropertyBase
@@ -447,6 +504,8 @@ public:
 	bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
 	UObject* GetObjectPropertyValue(const void* A) const;
 	void SetObjectPropertyValue(void* A, UObject* Value) const;
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 };
 
 class FSoftObjectProperty : public FObjectPropertyBase
@@ -459,6 +518,8 @@ public:
 	void DestroyValue(void* Dest) const override;
 	void CopySingleValue(void* Dest, const void* Src) const override;
 	bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 };
 
 class FSoftClassProperty : public FSoftObjectProperty
@@ -490,6 +551,8 @@ public:
 	bool ContainsObjectReference() const override { return true; }
 	bool RefersToGarbage(const void* Value) const override;
 	void LinkTypes() override;
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 };
 
 /** Type-erased access to a TArray, TSet or TMap of the property's element type. */
@@ -534,6 +597,8 @@ public:
 
 	FString GetCPPType() const override;
 	bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 	void VisitReferences(void* Value, FReferenceCollector& Collector, const UObject* Referencer) const override;
 	bool ContainsObjectReference() const override { return Inner->ContainsObjectReference(); }
 	void LinkTypes() override { Inner->LinkTypes(); }
@@ -549,6 +614,8 @@ public:
 
 	FString GetCPPType() const override;
 	bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 	void VisitReferences(void* Value, FReferenceCollector& Collector, const UObject* Referencer) const override;
 	bool ContainsObjectReference() const override { return ElementProp->ContainsObjectReference(); }
 	void LinkTypes() override { ElementProp->LinkTypes(); }
@@ -565,6 +632,8 @@ public:
 
 	FString GetCPPType() const override;
 	bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override;
+	void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const override;
+	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 	void VisitReferences(void* Value, FReferenceCollector& Collector, const UObject* Referencer) const override;
 	bool ContainsObjectReference() const override { return KeyProp->ContainsObjectReference() || ValueProp->ContainsObjectReference(); }
 	void LinkTypes() override

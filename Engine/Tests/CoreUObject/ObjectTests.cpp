@@ -150,6 +150,7 @@ TEST_F(ObjectModel, ClassDefaultObjectsHoldDefaultsAndConfigValuesReachNewObject
 	GetMutableDefault<UTestDerivedObject>()->Health = 7;
 	UTestDerivedObject* Object = NewObject<UTestDerivedObject>();
 	EXPECT_EQ(Object->ConfigValue, TEXT("FromIni")) << "config members start from the class default";
+	EXPECT_EQ(Object->ConfigAtPostInit, TEXT("FromIni")) << "PostInitProperties runs after the config values are in";
 	EXPECT_EQ(Object->Health, 100) << "other members start from the constructor";
 	GetMutableDefault<UTestDerivedObject>()->ConfigValue = TEXT("Default");
 	GetMutableDefault<UTestDerivedObject>()->Health = 100;

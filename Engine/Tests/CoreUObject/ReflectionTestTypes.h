@@ -260,8 +260,15 @@ public:
 	UPROPERTY()
 	FOnTestReplace OnReplace;
 
+	void PostInitProperties() override
+	{
+		Super::PostInitProperties();
+		ConfigAtPostInit = ConfigValue;
+	}
+
 	void OnInteract_Implementation(int32 Times) override { InteractCount += Times; }
 	int32 GetInteractionCount() const override { return InteractCount; }
 
 	int32 InteractCount = 0;
+	FString ConfigAtPostInit;
 };

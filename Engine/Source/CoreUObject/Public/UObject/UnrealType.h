@@ -4,6 +4,7 @@
 #include "UObject/Class.h"
 #include "Templates/Function.h"
 
+class FArchive;
 class FField;
 class FProperty;
 class FReferenceCollector;
@@ -204,6 +205,14 @@ public:
 
 	virtual void ExportValue(FString& Out, const void* Value, uint32 PortFlags) const {}
 	virtual const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const { return nullptr; }
+
+	/**
+	 * Reads or writes one value in binary, untagged: numbers little-endian, strings and names as the archive
+	 * writes them, containers as a count and the elements, structs field after field, object references through
+	 * the archive. A count that cannot fit the rest of a stream fails the archive instead of allocating.
+	 */
+	virtual void SerializeItem(FArchive& Ar, void* Value) const;
+	virtual void SerializeItem_InContainer(FArchive& Ar, void* Container) const { SerializeItem(Ar, ContainerPtrToValuePtr(Container)); }
 };
 
 /** Operations of a native C++ value type, shared by every property of that type. */
@@ -349,6 +358,8 @@ public:
 	const TCHAR* ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const override;
 	void ExportText_InContainer(FString& ValueStr, const void* Container, uint32 PortFlags = PPF_None) const override;
 	const TCHAR* ImportText_InContainer(const TCHAR* Buffer, void* Container, uint32 PortFlags = PPF_None) const override;
+	void SerializeItem(FArchive& Ar, void* Value) const override;
+	void SerializeItem_InContainer(FArchive& Ar, void* Container) const override;
 };
 
 class FStrProperty : public TProperty<FString>

@@ -39,7 +39,8 @@ PROPERTY_SPECIFIERS = {
 	"blueprintauthorityonly": "CPF_BlueprintAuthorityOnly", "advanceddisplay": "CPF_AdvancedDisplay",
 	"simpledisplay": "CPF_SimpleDisplay", "noclear": "CPF_NoClear", "edifixedsize": "CPF_EditFixedSize",
 	"editfixedsize": "CPF_EditFixedSize", "interp": "CPF_Edit | CPF_BlueprintVisible | CPF_Interp", "category": None,
-	"replicated": "CPF_Net", "replicatedusing": "CPF_Net | CPF_RepNotify", "notreplicated": None, "textexportransient": None,
+	"replicated": "CPF_Net", "replicatedusing": "CPF_Net | CPF_RepNotify", "notreplicated": None, "textexporttransient": None,
+	"nonpieduplicatetransient": None,
 	"skipserialization": "CPF_SkipSerialization", "assetregistrysearchable": "CPF_AssetRegistrySearchable",
 	"blueprintsetter": None, "blueprintgetter": None, "setter": None, "getter": None, "fieldnotify": None,
 }
@@ -79,6 +80,9 @@ def _flags(specs, table, what, path, line, base=None):
 		if lowered not in table:
 			raise HeaderToolError(path, line, f"unknown {what} specifier '{key}'")
 		value = table[lowered]
+		# BlueprintPure=false and the like switch the specifier off.
+		if isinstance(specs.items[key], str) and specs.items[key].lower() == "false":
+			continue
 		if value:
 			for flag in value.split(" | "):
 				if flag not in flags:

@@ -143,7 +143,7 @@ class HeaderModel:
 TYPE_MACROS = {"UCLASS", "USTRUCT", "UINTERFACE", "UENUM"}
 MEMBER_MACROS = {"UPROPERTY", "UFUNCTION"}
 BODY_MACROS = {"GENERATED_BODY", "GENERATED_UCLASS_BODY", "GENERATED_USTRUCT_BODY", "GENERATED_IINTERFACE_BODY", "GENERATED_UINTERFACE_BODY"}
-DELEGATE_RE = re.compile(r"^DECLARE_DYNAMIC_(MULTICAST_)?DELEGATE(_RetVal)?(?:_(One|Two|Three|Four|Five|Six|Seven|Eight|Nine)Params?)?$")
+DELEGATE_RE = re.compile(r"^DECLARE_DYNAMIC_(MULTICAST_)?(SPARSE_)?DELEGATE(_RetVal)?(?:_(One|Two|Three|Four|Five|Six|Seven|Eight|Nine)Params?)?$")
 PARAM_COUNTS = {None: 0, "One": 1, "Two": 2, "Three": 3, "Four": 4, "Five": 5, "Six": 6, "Seven": 7, "Eight": 8, "Nine": 9}
 
 BUILTIN_TYPES = {
@@ -1048,8 +1048,11 @@ class HeaderParser:
 		macro = cur.next()
 		m = DELEGATE_RE.match(macro.text)
 		multicast = bool(m.group(1))
-		has_ret = bool(m.group(2))
-		count = PARAM_COUNTS[m.group(3)]
+		sparse = bool(m.group(2))
+		has_ret = bool(m.group(3))
+		count = PARAM_COUNTS[m.group(4)]
+		if sparse and (not multicast or has_ret):
+			self.error(macro.line, f"{macro.text} is not a delegate declaration")
 		cur.expect("(", f"after {macro.text}")
 		inner = []
 		depth = 1
@@ -1065,7 +1068,8 @@ class HeaderParser:
 		if cur.peek() and cur.peek().text == ";":
 			cur.next()
 		args = _split_top(inner, ",", angles=True)
-		expected = 1 + 2 * count + (1 if has_ret else 0)
+		# Sparse delegates also name their owning class and member: (Type, OwningClass, Member, params...).
+		expected = 1 + 2 * count + (1 if has_ret else 0) + (2 if sparse else 0)
 		if len(args) != expected or any(not a for a in args):
 			self.error(macro.line, f"{macro.text} takes {expected} arguments, found {len([a for a in args if a])}")
 		if multicast and has_ret:
@@ -1077,6 +1081,11 @@ class HeaderParser:
 		name_tokens = args[0]
 		if len(name_tokens) != 1 or name_tokens[0].kind != "ident":
 			self.error(macro.line, f"expected the delegate's type name in {macro.text}")
+		if sparse:
+			for extra in args[1:3]:
+				if len(extra) != 1 or extra[0].kind != "ident":
+					self.error(macro.line, f"{macro.text} names its owning class and member after the type")
+			args = [args[0]] + args[3:]
 		name = name_tokens[0].text
 		if not name.startswith("F"):
 			self.error(macro.line, f"delegate type '{name}' must start with F")

@@ -66,7 +66,7 @@ HEADER = textwrap.dedent('''\
 		UPROPERTY(BlueprintAssignable)
 		FOnWallChanged OnChanged;
 
-		UFUNCTION(BlueprintCallable)
+		UFUNCTION(BlueprintCallable, BlueprintPure = false)
 		static UWall* Make(UObject* Outer);
 
 		UFUNCTION(BlueprintImplementableEvent)

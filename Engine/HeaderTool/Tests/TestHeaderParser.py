@@ -277,6 +277,7 @@ class EnumsAndDelegates(unittest.TestCase):
 		UDELEGATE(BlueprintAuthorityOnly)
 		DECLARE_DYNAMIC_DELEGATE_OneParam(FOnReplace, const FString&, Name);
 		DECLARE_DYNAMIC_DELEGATE_RetVal_OneParam(bool, FCanDrop, FVector2D, Position);
+		DECLARE_DYNAMIC_MULTICAST_SPARSE_DELEGATE_TwoParams(FOnHit, UPrimitiveComponent, OnHit, AActor*, Other, FVector, Normal);
 		UCLASS()
 		class UHolder : public UObject
 		{
@@ -285,7 +286,7 @@ class EnumsAndDelegates(unittest.TestCase):
 		};
 		""")
 		names = [(d.name, d.multicast, len(d.params)) for d in model.delegates]
-		self.assertEqual(names, [("FOnChanged", True, 0), ("FOnMaterialApplied", True, 2), ("FOnReplace", False, 1), ("FCanDrop", False, 1)])
+		self.assertEqual(names, [("FOnChanged", True, 0), ("FOnMaterialApplied", True, 2), ("FOnReplace", False, 1), ("FCanDrop", False, 1), ("FOnHit", True, 2)])
 		self.assertEqual(model.delegates[1].params[0].type.pointer, 1)
 		self.assertTrue(model.delegates[2].specifiers.has("BlueprintAuthorityOnly"))
 		self.assertEqual(model.delegates[3].return_type.name, "bool")
@@ -323,6 +324,7 @@ class Errors(unittest.TestCase):
 		("function in a struct", "USTRUCT()\nstruct FA\n{\n\tGENERATED_BODY()\n\tUFUNCTION()\n\tvoid Go();\n};", "void Go()", "a USTRUCT cannot have UFUNCTIONs"),
 		("delegate argument count", "DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FOnA, int32, A);", "DECLARE_DYNAMIC", "takes 5 arguments, found 3"),
 		("delegate parameter without name", "DECLARE_DYNAMIC_DELEGATE_OneParam(FOnA, int32, );", "DECLARE_DYNAMIC", "takes 3 arguments"),
+		("sparse delegate without owner", "DECLARE_DYNAMIC_MULTICAST_SPARSE_DELEGATE_OneParam(FOnA, int32, A);", "DECLARE_DYNAMIC", "takes 5 arguments, found 3"),
 		("delegate type prefix", "DECLARE_DYNAMIC_DELEGATE(OnA);", "DECLARE_DYNAMIC", "must start with F"),
 		("enum without underlying type reaches the generator, not the parser", None, None, None),
 		("enum in namespace form", "UENUM()\nnamespace EOld\n{\n\tenum Type { A };\n}", "namespace EOld", "use 'enum class'"),

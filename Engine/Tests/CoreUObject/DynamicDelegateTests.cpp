@@ -192,3 +192,19 @@ TEST_F(DynamicDelegates, NativeDelegatesBindReflectedFunctionsByName)
 	EXPECT_FALSE(Native.IsBound());
 	EXPECT_FALSE(Native.ExecuteIfBound(1.0f));
 }
+
+TEST_F(DynamicDelegates, DelegatesWithReturnValuesAndSparseDelegates)
+{
+	FOnTestCompute Compute;
+	Compute.BindUFunction(A.Get(), FName(TEXT("AddToHealth")));
+	ASSERT_TRUE(Compute.IsBound());
+	EXPECT_EQ(Compute.Execute(5, TEXT("why")), 105);
+	EXPECT_EQ(A->LastReason, TEXT("why"));
+	Compute.Unbind();
+	EXPECT_EQ(Compute.Execute(5, TEXT("unbound")), 0) << "an unbound delegate returns the default value";
+
+	FOnTestSparse Sparse;
+	Sparse.AddDynamic(B.Get(), &UTestBaseObject::HandleValue);
+	Sparse.Broadcast(2.5f);
+	EXPECT_EQ(B->Received, (TArray<float>{ 2.5f }));
+}

@@ -30,6 +30,8 @@ enum ETestLegacy : int32
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnTestValueChanged, float, NewValue);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnTestSignal);
 DECLARE_DYNAMIC_DELEGATE_OneParam(FOnTestReplace, const FString&, ReplacementName);
+DECLARE_DYNAMIC_DELEGATE_RetVal_TwoParams(int32, FOnTestCompute, int32, Amount, const FString&, Reason);
+DECLARE_DYNAMIC_MULTICAST_SPARSE_DELEGATE_OneParam(FOnTestSparse, UTestBaseObject, OnSparse, float, Value);
 
 USTRUCT(BlueprintType)
 struct FTestInnerData

@@ -247,3 +247,42 @@ TEST_F(ObjectModel, AClassNoCodeNamesIsLoadedByPathAndMadeByClass)
 	ASSERT_NE(Value, nullptr);
 	EXPECT_EQ(Value->GetPropertyValue_InContainer(Object), 3);
 }
+
+TEST_F(ObjectModel, DuplicatesCopyReflectedValuesButNotTransientOnes)
+{
+	UTestDerivedObject* Source = NewObject<UTestDerivedObject>();
+	Source->Health = 3;
+	Source->Speed = 9.0f;
+	Source->Record.Name = TEXT("Copied");
+	Source->Children.Add(NewObject<UTestBaseObject>());
+	Source->LastReason = TEXT("not reflected");
+	UTestDerivedObject* Copy = DuplicateObject(Source, GetTransientPackage());
+	ASSERT_NE(Copy, nullptr);
+	EXPECT_NE(Copy, Source);
+	EXPECT_EQ(Copy->GetClass(), Source->GetClass());
+	EXPECT_EQ(Copy->Health, 3);
+	EXPECT_EQ(Copy->Speed, 1.5f) << "transient members keep their defaults";
+	EXPECT_EQ(Copy->Record.Name, TEXT("Copied"));
+	EXPECT_EQ(Copy->Children, Source->Children);
+	EXPECT_TRUE(Copy->LastReason.IsEmpty());
+	EXPECT_EQ(GetNameSafe(nullptr), TEXT("None"));
+	EXPECT_EQ(GetNameSafe(Copy), Copy->GetName());
+	EXPECT_EQ(UEnum::GetValueAsString(TEnumAsByte<ETestLegacy>(TL_Second)), TEXT("TL_Second"));
+}
+
+TEST_F(ObjectModel, ConditionalBeginDestroyEndsTheObjectNow)
+{
+	UTestBaseObject* Object = NewObject<UTestBaseObject>();
+	Object->AddToRoot();
+	TWeakObjectPtr<UTestBaseObject> Weak(Object);
+	const FString Name = Object->GetName();
+	UTestBaseObject::DestroyedNames().Empty();
+	Object->ConditionalBeginDestroy();
+	EXPECT_FALSE(IsValid(Object));
+	EXPECT_FALSE(Weak.IsValid());
+	EXPECT_EQ(UTestBaseObject::DestroyedNames(), (TArray<FString>{ Name }));
+	Object->ConditionalBeginDestroy();
+	CollectGarbage();
+	EXPECT_EQ(UTestBaseObject::DestroyedNames().Num(), 1) << "BeginDestroy runs once";
+	EXPECT_FALSE(Weak.IsValid(true));
+}

@@ -274,6 +274,32 @@ UObject* UObject::CreateDefaultSubobject(FName SubobjectName, UClass* ReturnType
 	return StaticConstructObject_Internal(ClassToCreate, this, SubobjectName, Flags);
 }
 
+void UObject::ConditionalBeginDestroy()
+{
+	if (HasAnyFlags(RF_BeginDestroyed | RF_ClassDefaultObject | RF_MarkAsNative))
+	{
+		return;
+	}
+	MarkAsGarbage();
+	SetFlags(RF_BeginDestroyed);
+	BeginDestroy();
+}
+
+FString GetNameSafe(const UObject* Object)
+{
+	return Object ? Object->GetName() : FString(TEXT("None"));
+}
+
+FString GetPathNameSafe(const UObject* Object)
+{
+	return Object ? Object->GetPathName() : FString(TEXT("None"));
+}
+
+FString GetFullNameSafe(const UObject* Object)
+{
+	return Object ? Object->GetFullName() : FString(TEXT("None"));
+}
+
 bool IsValid(const UObject* Test)
 {
 	if (!Test)

@@ -421,6 +421,28 @@ UObject* NewObjectOfClass(const UClass* BaseClass, UObject* Outer, const UClass*
 	return StaticConstructObject_Internal(Class, Outer, Name, Flags);
 }
 
+UObject* StaticDuplicateObject(const UObject* Source, UObject* Outer, FName Name)
+{
+	if (!IsValid(Source))
+	{
+		return nullptr;
+	}
+	UClass* Class = Source->GetClass();
+	UObject* Copy = StaticConstructObject_Internal(Class, Outer, Name, Source->GetFlags() & (RF_Public | RF_Transactional | RF_Transient));
+	if (!Copy)
+	{
+		return nullptr;
+	}
+	for (TFieldIterator<FProperty> It(Class); It; ++It)
+	{
+		if (!It->HasAnyPropertyFlags(CPF_Transient | CPF_DuplicateTransient))
+		{
+			It->CopyCompleteValue_InContainer(Copy, Source);
+		}
+	}
+	return Copy;
+}
+
 UObject* GetClassDefaultObject(const UClass* Class)
 {
 	return Class ? Class->GetDefaultObject() : nullptr;

@@ -6,6 +6,7 @@
 #include "Containers/Map.h"
 #include "Internationalization/Text.h"
 #include "Math/MathFwd.h"
+#include "Containers/EnumAsByte.h"
 
 #include <functional>
 
@@ -282,6 +283,11 @@ public:
 	EEnumFlags EnumFlags = EEnumFlags::None;
 	bool HasAnyEnumFlags(EEnumFlags Flags) const { return ((uint8)EnumFlags & (uint8)Flags) != 0; }
 
+	template<typename T>
+	static FString GetValueAsString(const TEnumAsByte<T> EnumValue)
+	{
+		return StaticEnum<T>()->GetNameByValue(static_cast<int64>(EnumValue.GetValue())).ToString();
+	}
 	template<typename T>
 	static FString GetValueAsString(const T EnumValue)
 	{

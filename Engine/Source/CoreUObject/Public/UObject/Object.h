@@ -98,6 +98,9 @@ public:
 	int32 GetUniqueID() const { return InternalIndex; }
 	bool IsValidLowLevel() const;
 
+	/** Starts destruction now (BeginDestroy) instead of at the next collection, which then frees it. */
+	void ConditionalBeginDestroy();
+
 	/** Gives the object a new name (unique in the new outer) and optionally a new outer. */
 	bool Rename(const TCHAR* NewName = nullptr, UObject* NewOuter = nullptr);
 
@@ -125,6 +128,11 @@ private:
 
 /** True for a live object that is not marked as garbage nor about to be collected. */
 bool IsValid(const UObject* Test);
+
+/** For logs: the name, or "None" for null. */
+FString GetNameSafe(const UObject* Object);
+FString GetPathNameSafe(const UObject* Object);
+FString GetFullNameSafe(const UObject* Object);
 
 #include "UObject/UObjectGlobals.h"
 #include "UObject/Class.h"

@@ -78,6 +78,18 @@ T* NewObject(UObject* Outer = nullptr)
 	return static_cast<T*>(StaticConstructObject_Internal(T::StaticClass(), Outer, NAME_None, RF_NoFlags));
 }
 
+/**
+ * A new object of Source's class in Outer with a copy of every reflected value that is not transient.
+ * References are copied as they are: subobjects are shared, not duplicated.
+ */
+UObject* StaticDuplicateObject(const UObject* Source, UObject* Outer, FName Name = NAME_None);
+
+template<class T>
+T* DuplicateObject(const T* Source, UObject* Outer, FName Name = NAME_None)
+{
+	return static_cast<T*>(StaticDuplicateObject(Source, Outer, Name));
+}
+
 /** Finds by path ("/Script/Module.Class", "/Game/Map.Map:Actor") when Outer is null, else by name inside Outer. */
 UObject* StaticFindObject(const UClass* Class, UObject* InOuter, const TCHAR* Name, bool bExactClass = false);
 UObject* StaticFindObjectFast(const UClass* Class, UObject* InOuter, FName InName, bool bExactClass = false);

@@ -648,6 +648,8 @@ class HeaderParser:
 				if nxt is None or not DELEGATE_RE.match(nxt.text):
 					self.error(tok.line, "UDELEGATE must be followed by a DECLARE_DYNAMIC_DELEGATE or DECLARE_DYNAMIC_MULTICAST_DELEGATE declaration")
 				continue
+			if tok.kind == "ident" and tok.text.startswith("DECLARE_DYNAMIC_") and not DELEGATE_RE.match(tok.text):
+				self.error(tok.line, f"unknown dynamic delegate declaration '{tok.text}'")
 			if tok.kind == "ident" and DELEGATE_RE.match(tok.text):
 				delegate = self._parse_delegate(pending_specs or Specifiers(), cls)
 				pending_specs = None

@@ -325,6 +325,7 @@ class Errors(unittest.TestCase):
 		("delegate argument count", "DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FOnA, int32, A);", "DECLARE_DYNAMIC", "takes 5 arguments, found 3"),
 		("delegate parameter without name", "DECLARE_DYNAMIC_DELEGATE_OneParam(FOnA, int32, );", "DECLARE_DYNAMIC", "takes 3 arguments"),
 		("sparse delegate without owner", "DECLARE_DYNAMIC_MULTICAST_SPARSE_DELEGATE_OneParam(FOnA, int32, A);", "DECLARE_DYNAMIC", "takes 5 arguments, found 3"),
+		("unknown delegate form", "DECLARE_DYNAMIC_MULTICAST_DELEGATE_TenParams(FOnA);", "DECLARE_DYNAMIC", "unknown dynamic delegate declaration"),
 		("delegate type prefix", "DECLARE_DYNAMIC_DELEGATE(OnA);", "DECLARE_DYNAMIC", "must start with F"),
 		("enum without underlying type reaches the generator, not the parser", None, None, None),
 		("enum in namespace form", "UENUM()\nnamespace EOld\n{\n\tenum Type { A };\n}", "namespace EOld", "use 'enum class'"),

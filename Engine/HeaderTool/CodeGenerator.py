@@ -181,12 +181,17 @@ class Generator:
 		underlying = f" : {enum.underlying}" if enum.underlying else ""
 		keyword = "enum class" if enum.is_scoped else "enum"
 		lines = []
-		decl = f"{keyword} {enum.name}{underlying};"
+		if enum.inner_name:
+			decl = f"namespace {enum.name} {{ enum {enum.inner_name}{underlying}; }}"
+		else:
+			decl = f"{keyword} {enum.name}{underlying};"
 		if enum.namespace:
 			lines.append("namespace " + "::".join(enum.namespace) + " { " + decl + " }")
 		else:
 			lines.append(decl)
-		lines.append(f"template<> UEnum* StaticEnum<{_qualified(enum.namespace, enum.name)}>();")
+		qualified = _qualified(enum.namespace, enum.cpp_type)
+		lines.append(f"template<> UEnum* StaticEnum<{qualified}>();")
+		lines.append(f"template<> struct TIsReflectedEnum<{qualified}> : std::true_type {{}};")
 		lines.append("")
 		return lines
 
@@ -465,18 +470,24 @@ class Generator:
 		return lines
 
 	def _enum_source(self, enum):
-		qualified = _qualified(enum.namespace, enum.name)
+		qualified = _qualified(enum.namespace, enum.cpp_type)
 		entries = []
 		for value in enum.values:
-			name = f"{enum.name}::{value.name}" if enum.is_scoped else value.name
-			cpp_value = f"{qualified}::{value.name}" if enum.is_scoped else _qualified(enum.namespace, value.name)
+			qualified_names = enum.is_scoped or enum.inner_name
+			name = f"{enum.name}::{value.name}" if qualified_names else value.name
+			if enum.is_scoped:
+				cpp_value = f"{qualified}::{value.name}"
+			elif enum.inner_name:
+				cpp_value = _qualified(enum.namespace + [enum.name], value.name)
+			else:
+				cpp_value = _qualified(enum.namespace, value.name)
 			entries.append(f"\t\t{{ {_cpp_string(name)}, static_cast<int64>({cpp_value}), {_meta(value.meta)} }},")
 		flags = "true" if enum.specifiers.has("Flags") or "Bitflags" in enum.specifiers.meta else "false"
 		return [
 			f"template<> UEnum* StaticEnum<{qualified}>()",
 			"{",
 			f"\tstatic UEnum* const Enum = UECodeGen_Private::ConstructEnum({{ {_cpp_string(self.package)}, {_cpp_string(enum.name)}, "
-			f"{'true' if enum.is_scoped else 'false'}, {flags}, {_cpp_string(enum.underlying or 'int32')}, {_meta(enum.specifiers.meta)}, {{",
+			f"{'true' if (enum.is_scoped or enum.inner_name) else 'false'}, {flags}, {_cpp_string(enum.underlying or 'int32')}, {_meta(enum.specifiers.meta)}, {{",
 			*entries,
 			"\t} });",
 			"\treturn Enum;",

@@ -109,6 +109,12 @@ class Enum:
 	underlying: Optional[str]
 	values: List[EnumValue]
 	namespace: List[str] = field(default_factory=list)
+	# "namespace ETextCommit { enum Type : int { ... }; }" keeps the inner name here ("Type").
+	inner_name: Optional[str] = None
+
+	@property
+	def cpp_type(self):
+		return f"{self.name}::{self.inner_name}" if self.inner_name else self.name
 
 
 @dataclass
@@ -798,9 +804,18 @@ class HeaderParser:
 	def _parse_enum(self, macro, specs, namespace):
 		cur = self.cur
 		kw = cur.next()
+		outer_name = None
+		if kw.text == "namespace":
+			# The older form: namespace ETextCommit { enum Type : int { ... }; }
+			outer = cur.next()
+			if outer.kind != "ident":
+				self.error(outer.line, "expected the enum's namespace name")
+			cur.expect("{", f"after namespace {outer.text}")
+			kw = cur.next()
+			if kw.text != "enum" or (cur.peek() and cur.peek().text in ("class", "struct")):
+				self.error(kw.line, f"namespace {outer.text} of a UENUM must hold one plain enum")
+			outer_name = outer.text
 		if kw.text != "enum":
-			if kw.text == "namespace":
-				self.error(kw.line, "UENUM inside a namespace ('namespace E { enum Type }') is not supported; use 'enum class'")
 			self.error(kw.line, f"UENUM must be followed by an enum declaration, found '{kw.text}'")
 		scoped = False
 		if cur.peek() and cur.peek().text in ("class", "struct"):
@@ -857,6 +872,12 @@ class HeaderParser:
 			self.error(name_tok.line, f"UENUM '{name_tok.text}' has no enumerators")
 		if cur.peek() and cur.peek().text == ";":
 			cur.next()
+		if outer_name:
+			cur.expect("}", f"closing namespace {outer_name} (one enum per UENUM namespace)")
+			if underlying is None:
+				self.error(name_tok.line, f"UENUM '{outer_name}::{name_tok.text}' must name its underlying type")
+			self.model.enums.append(Enum(outer_name, macro.line, specs, False, underlying, values, list(namespace), name_tok.text))
+			return
 		self.model.enums.append(Enum(name_tok.text, macro.line, specs, scoped, underlying, values, list(namespace)))
 
 	def _collect_declaration(self, start_line, what):

@@ -140,6 +140,17 @@ class GeneratedCode(unittest.TestCase):
 		self.assertIn('{ TEXT("Wall"), TEXT("Height") }', self.source)
 
 
+class NamespacedEnum(unittest.TestCase):
+	def test_namespaced_enum_is_reflected_under_its_namespace_name(self):
+		text = '#pragma once\n#include "A.generated.h"\nUENUM()\nnamespace ETextCommit\n{\n\tenum Type : int\n\t{\n\t\tDefault,\n\t\tOnEnter\n\t};\n}\n'
+		header, source = generate(parse_header("A.h", text), "Module", "A.h", "/abs/A.h")
+		self.assertIn("namespace ETextCommit { enum Type : int; }", header)
+		self.assertIn("template<> UEnum* StaticEnum<ETextCommit::Type>();", header)
+		self.assertIn("template<> struct TIsReflectedEnum<ETextCommit::Type> : std::true_type {};", header)
+		self.assertIn('{ TEXT("ETextCommit::OnEnter"), static_cast<int64>(ETextCommit::OnEnter), {} },', source)
+		self.assertIn('TEXT("ETextCommit"), true,', source)
+
+
 class LegacyBody(unittest.TestCase):
 	def test_uclass_body_declares_the_initializer_constructor(self):
 		text = '#pragma once\n#include "A.generated.h"\nUCLASS()\nclass UOld : public UObject\n{\n\tGENERATED_UCLASS_BODY()\n};\n'

@@ -270,6 +270,22 @@ class EnumsAndDelegates(unittest.TestCase):
 		self.assertFalse(legacy.is_scoped)
 		self.assertEqual(legacy.values[1].value, "1 << 2")
 
+	def test_enum_in_the_older_namespace_form(self):
+		model = parse("""
+		UENUM(BlueprintType)
+		namespace ETextCommit
+		{
+			enum Type : int
+			{
+				Default,
+				OnEnter UMETA(DisplayName = "Enter"),
+			};
+		}
+		""")
+		enum = model.enums[0]
+		self.assertEqual((enum.name, enum.inner_name, enum.cpp_type, enum.underlying), ("ETextCommit", "Type", "ETextCommit::Type", "int"))
+		self.assertEqual([v.name for v in enum.values], ["Default", "OnEnter"])
+
 	def test_dynamic_delegates_of_every_form(self):
 		model = parse("""
 		DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnChanged);
@@ -328,7 +344,8 @@ class Errors(unittest.TestCase):
 		("unknown delegate form", "DECLARE_DYNAMIC_MULTICAST_DELEGATE_TenParams(FOnA);", "DECLARE_DYNAMIC", "unknown dynamic delegate declaration"),
 		("delegate type prefix", "DECLARE_DYNAMIC_DELEGATE(OnA);", "DECLARE_DYNAMIC", "must start with F"),
 		("enum without underlying type reaches the generator, not the parser", None, None, None),
-		("enum in namespace form", "UENUM()\nnamespace EOld\n{\n\tenum Type { A };\n}", "namespace EOld", "use 'enum class'"),
+		("namespace enum without base", "UENUM()\nnamespace EOld\n{\n\tenum Type { A };\n}", "enum Type", "must name its underlying type"),
+		("namespace enum with two enums", "UENUM()\nnamespace EOld\n{\n\tenum Type : int { A };\n\tenum Other : int { B };\n}", "enum Other", "closing namespace EOld"),
 		("enum with a float base", "UENUM()\nenum class EA : float { A };", "enum class EA", "underlying type 'float'"),
 		("duplicate enumerator", "UENUM()\nenum class EA : uint8\n{\n\tA,\n\tA\n};", "\tA\n};", "enumerator 'A' is declared twice"),
 		("duplicate member", "USTRUCT()\nstruct FA\n{\n\tGENERATED_BODY()\n\tUPROPERTY()\n\tint32 A;\n\tUPROPERTY()\n\tfloat A;\n};", "float A;", "'A' is declared twice"),

@@ -208,3 +208,14 @@ TEST_F(DynamicDelegates, DelegatesWithReturnValuesAndSparseDelegates)
 	Sparse.Broadcast(2.5f);
 	EXPECT_EQ(B->Received, (TArray<float>{ 2.5f }));
 }
+
+TEST_F(DynamicDelegates, NamespacedAndPlainEnumParameters)
+{
+	FOnTestCommitted Committed;
+	Committed.AddDynamic(A.Get(), &UTestBaseObject::HandleCommit);
+	Committed.Broadcast(FText::FromString(TEXT("Kaydet")), ETestCommit::OnEnter);
+	EXPECT_EQ(A->LastReason, TEXT("Kaydet"));
+	EXPECT_EQ(A->LastCommit, ETestCommit::OnEnter);
+	EXPECT_TRUE(CallFunctionByName(A.Get(), FName(TEXT("HandlePlain")), ETestPlain::One));
+	EXPECT_EQ(A->LastPlain, ETestPlain::One);
+}

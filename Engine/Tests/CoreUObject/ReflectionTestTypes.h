@@ -27,7 +27,25 @@ enum ETestLegacy : int32
 	TL_Second,
 };
 
+UENUM()
+namespace ETestCommit
+{
+	enum Type : int
+	{
+		Default,
+		OnEnter UMETA(DisplayName = "Enter"),
+	};
+}
+
+/** Not reflected: members and parameters of this type are plain numbers. */
+enum class ETestPlain : uint16
+{
+	Zero,
+	One,
+};
+
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnTestValueChanged, float, NewValue);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_TwoParams(FOnTestCommitted, const FText&, Text, ETestCommit::Type, Method);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnTestSignal);
 DECLARE_DYNAMIC_DELEGATE_OneParam(FOnTestReplace, const FString&, ReplacementName);
 DECLARE_DYNAMIC_DELEGATE_RetVal_TwoParams(int32, FOnTestCompute, int32, Amount, const FString&, Reason);
@@ -154,6 +172,16 @@ public:
 	UFUNCTION()
 	void HandleName(const FString& InName) { LastReason = InName; }
 
+	UFUNCTION()
+	void HandleCommit(const FText& Text, ETestCommit::Type Method)
+	{
+		LastReason = Text.ToString();
+		LastCommit = Method;
+	}
+
+	UFUNCTION()
+	void HandlePlain(ETestPlain Value) { LastPlain = Value; }
+
 	// During a broadcast of Source: removes Victim's handler, adds a new one of its own, destroys Doomed.
 	UFUNCTION()
 	void HandleValueAndRewire(float Value);
@@ -164,6 +192,8 @@ public:
 	static TArray<FString>& DestroyedNames();
 
 	FString LastReason;
+	ETestCommit::Type LastCommit = ETestCommit::Default;
+	ETestPlain LastPlain = ETestPlain::Zero;
 	TArray<float> Received;
 	TArray<float> ReceivedAgain;
 	int32 Signals = 0;
@@ -249,6 +279,12 @@ public:
 
 	UPROPERTY()
 	TEnumAsByte<ETestLegacy> Legacy = TL_First;
+
+	UPROPERTY()
+	TEnumAsByte<ETestCommit::Type> Commit = ETestCommit::Default;
+
+	UPROPERTY()
+	ETestPlain Plain = ETestPlain::Zero;
 
 	UPROPERTY(meta = (BindWidget))
 	TObjectPtr<UObject> BoundChild;

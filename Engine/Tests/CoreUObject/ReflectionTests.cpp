@@ -294,6 +294,17 @@ TEST(Reflection, EnumsKnowNamesValuesAndDisplayNames)
 	EXPECT_TRUE(Enum->IsValidEnumValue(4));
 	EXPECT_FALSE(Enum->IsValidEnumValue(1));
 
+	const UEnum* Commit = StaticEnum<ETestCommit::Type>();
+	EXPECT_EQ(Commit->GetName(), TEXT("ETestCommit"));
+	EXPECT_EQ(Commit->GetNameByValue(ETestCommit::OnEnter), FName(TEXT("ETestCommit::OnEnter")));
+	EXPECT_EQ(Commit->GetNameStringByValue(ETestCommit::OnEnter), TEXT("OnEnter"));
+	EXPECT_EQ(Commit->GetDisplayNameTextByValue(ETestCommit::OnEnter).ToString(), TEXT("Enter"));
+	FEnumProperty* Plain = FindFProperty<FEnumProperty>(UTestDerivedObject::StaticClass(), TEXT("Plain"));
+	ASSERT_NE(Plain, nullptr);
+	EXPECT_EQ(Plain->GetEnum(), nullptr) << "an enum without UENUM has no UEnum";
+	EXPECT_TRUE(Plain->GetUnderlyingProperty()->IsA<FUInt16Property>());
+	EXPECT_EQ(CastField<FByteProperty>(FindFProperty<FProperty>(UTestDerivedObject::StaticClass(), TEXT("Commit")))->Enum, Commit);
+
 	const UEnum* Legacy = StaticEnum<ETestLegacy>();
 	EXPECT_EQ(Legacy->GetNameStringByValue(TL_Second), TEXT("TL_Second"));
 	EXPECT_EQ(Legacy->GetNameByIndex(2), FName(TEXT("ETestLegacy_MAX")));

@@ -232,7 +232,10 @@ namespace UECodeGen_Private
 			else if constexpr (std::is_enum_v<T>)
 			{
 				FEnumProperty* Property = new FEnumProperty();
-				Property->EnumFunc = &StaticEnum<T>;
+				if constexpr (TIsReflectedEnum<T>::value)
+				{
+					Property->EnumFunc = &StaticEnum<T>;
+				}
 				Property->UnderlyingProp = static_cast<FNumericProperty*>(CreateProperty<std::underlying_type_t<T>>());
 				return Property;
 			}
@@ -357,7 +360,10 @@ namespace UECodeGen_Private
 		static FProperty* Create()
 		{
 			FByteProperty* Property = new FByteProperty();
-			Property->EnumFunc = &StaticEnum<E>;
+			if constexpr (TIsReflectedEnum<E>::value)
+			{
+				Property->EnumFunc = &StaticEnum<E>;
+			}
 			return Property;
 		}
 	};

@@ -164,8 +164,12 @@ enum EPropertyFlags : uint64
 };
 ENUM_CLASS_FLAGS_UOBJECT(EPropertyFlags)
 
-// UENUM types get a specialisation from their generated header.
+// UENUM types get a specialisation of both from their generated header; other enums reflect as plain numbers.
 template<typename T>
 UEnum* StaticEnum();
+template<typename T>
+struct TIsReflectedEnum : std::false_type
+{
+};
 
 #include "UObject/ScriptDelegates.h"

@@ -26,4 +26,18 @@ struct FPlatformProcess
 	// Real time, whatever the process clock says: for waiting on other threads, never for pacing simulated time.
 	static void Sleep(float Seconds);
 	static void SleepNoStats(float Seconds) { Sleep(Seconds); }
+
+	// Links come from project files, replies and users, so only web pages are handed to the desktop:
+	// https anywhere, http only on this machine (127.0.0.1, ::1, localhost, for sign-in redirects). No user
+	// info, no control characters, spaces or characters outside a URL's alphabet. OutReason says why not.
+	static bool CanLaunchURL(const TCHAR* URL, FString* OutReason = nullptr);
+	// Opens URL (with Parms appended, when given) in the user's browser through xdg-open. A refused URL is
+	// logged without its text (it may carry sign-in state) and Error, when given, says why.
+	static bool LaunchURL(const TCHAR* URL, const TCHAR* Parms, FString* Error);
+	// Opens the file manager on an existing folder, or on the folder holding an existing file, given as an
+	// absolute path.
+	static bool ExploreFolder(const TCHAR* FilePath);
+	// Tests see the argument vector ({"xdg-open", Target}) instead of a program being started; the function's
+	// result stands for whether the start succeeded. An empty function restores the real launcher.
+	static void SetLauncherForTesting(TFunction<bool(const TArray<FString>& Argv)> Launcher);
 };

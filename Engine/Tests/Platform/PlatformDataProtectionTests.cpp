@@ -205,10 +205,15 @@ TEST_F(FDataProtectionTest, AlteredOrForeignDataFailsWithoutPlainText)
 		std::rotate(Swapped.GetData() + 13, Swapped.GetData() + Size - 16, Swapped.GetData() + Size);
 		Cases.push_back({"tag and cipher text swapped", Swapped});
 	}
-	Cases.push_back({"random bytes with a valid version", []
-					 { TArray<uint8> Noise = RandomBytes(64, 3); Noise[0] = 1; return Noise; }()});
-	Cases.push_back({"all zero", []
-					 { TArray<uint8> Zero; Zero.SetNumZeroed(64); Zero[0] = 1; return Zero; }()});
+	{
+		TArray<uint8> Noise = RandomBytes(64, 3);
+		Noise[0] = 1;
+		Cases.push_back({"random bytes with a valid version", Noise});
+		TArray<uint8> Zero;
+		Zero.SetNumZeroed(64);
+		Zero[0] = 1;
+		Cases.push_back({"all zero with a valid version", Zero});
+	}
 
 	for (const FCase& Case : Cases)
 	{

@@ -273,3 +273,22 @@ TEST_F(GarbageCollection, ThePeriodicCollectionRunsEverySixtySecondsOfTheClock)
 	EXPECT_FALSE(CollectGarbageIfDue()) << "the interval starts again";
 	FProcessClock::UseRealTime();
 }
+
+namespace
+{
+	struct FStrongHolder
+	{
+		TStrongObjectPtr<UObject> Held;
+	};
+}
+
+TEST_F(GarbageCollection, AStrongPointerMayOutliveItsGarbageObject)
+{
+	FStrongHolder* Holder = new FStrongHolder();
+	UObject* Object = NewObject<UObject>();
+	Holder->Held.Reset(Object);
+	Object->MarkAsGarbage();
+	CollectGarbage();
+	EXPECT_EQ(Holder->Held.Get(), nullptr) << "garbage goes even when held strongly, and the pointer says so";
+	delete Holder;
+}

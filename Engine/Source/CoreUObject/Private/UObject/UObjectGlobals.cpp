@@ -236,6 +236,11 @@ namespace UE::CoreUObject::Private
 
 	void ReleaseStrongReference(UObject* Object)
 	{
+		// The object may already be gone (a garbage object freed in the same collection as its holder).
+		if (!IsLiveObject(Object))
+		{
+			return;
+		}
 		if (FObjectItem* Item = GetItem(Object))
 		{
 			Item->StrongReferences = std::max(0, Item->StrongReferences - 1);

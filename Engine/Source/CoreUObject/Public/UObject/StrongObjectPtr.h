@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "UObject/WeakObjectPtr.h"
 
 namespace UE::CoreUObject::Private
 {
@@ -30,19 +31,23 @@ public:
 		{
 			UE::CoreUObject::Private::AddStrongReference(NewObject);
 		}
-		if (Object)
+		// Only the object this pointer holds: a new object at a freed object's address is not it.
+		if (Object && Weak.Get(true) == Object)
 		{
 			UE::CoreUObject::Private::ReleaseStrongReference(Object);
 		}
 		Object = NewObject;
+		Weak = NewObject;
 	}
 
-	T* Get() const { return Object; }
-	T* operator->() const { return Object; }
-	T& operator*() const { return *Object; }
-	bool IsValid() const { return Object != nullptr; }
+	/** Null only when reset, or when the object was marked as garbage and collected anyway. */
+	T* Get() const { return Object && Weak.Get(true) ? Object : nullptr; }
+	T* operator->() const { return Get(); }
+	T& operator*() const { return *Get(); }
+	bool IsValid() const { return Get() != nullptr; }
 	explicit operator bool() const { return IsValid(); }
 
 private:
 	T* Object = nullptr;
+	FWeakObjectPtr Weak;
 };

@@ -1,5 +1,7 @@
 #include "Internationalization/Internationalization.h"
 
+#include "Internationalization/StringTableRegistry.h"
+
 namespace
 {
 struct FLanguageInfo
@@ -142,8 +144,16 @@ bool FInternationalization::SetCurrentCulture(const FString& CultureName)
 	{
 		return false;
 	}
-	std::lock_guard Lock(Mutex);
-	CurrentCulture = Culture.ToSharedRef();
+	{
+		std::lock_guard Lock(Mutex);
+		if (CurrentCulture->GetName().Equals(Culture->GetName()))
+		{
+			return true;
+		}
+		CurrentCulture = Culture.ToSharedRef();
+	}
+	FStringTableRegistry::Get().NotifyChanged();
+	CultureChangedEvent.Broadcast();
 	return true;
 }
 

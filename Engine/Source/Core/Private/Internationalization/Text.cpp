@@ -3,9 +3,13 @@
 #include "Containers/StringConv.h"
 #include "FastDecimalFormat.h"
 #include "Internationalization/Internationalization.h"
+#include "Internationalization/StringTableRegistry.h"
 
+#include <charconv>
 #include <cmath>
+#include <mutex>
 #include <ostream>
+#include <string>
 
 using UE::Core::Private::ETextFlags;
 using UE::Core::Private::FTextData;
@@ -180,6 +184,49 @@ FCultureRef ResolveCulture(const FCulturePtr& TargetCulture)
 {
 	return TargetCulture.IsValid() ? TargetCulture.ToSharedRef() : FInternationalization::Get().GetCurrentCulture();
 }
+
+// String-table texts are shared by copies, so one lock keeps a refresh from racing another.
+std::mutex& StringTableRefreshMutex()
+{
+	static std::mutex Mutex;
+	return Mutex;
+}
+
+void RefreshStringTableText(const FTextData& Data)
+{
+	FStringTableRegistry& Registry = FStringTableRegistry::Get();
+	const uint32 Revision = Registry.GetRevision();
+	std::lock_guard Lock(StringTableRefreshMutex());
+	if (Data.ResolvedRevision == Revision)
+	{
+		return;
+	}
+	FString Display;
+	Registry.ResolveDisplayString(Data.TableId, Data.Key, Display);
+	Data.DisplayString = MoveTemp(Display);
+	Data.ResolvedRevision = Revision;
+}
+
+bool MatchesAt(const TCHAR* Str, int32 Len, int32 Pos, const FString& Token)
+{
+	if (Token.IsEmpty() || Pos + Token.Len() > Len)
+	{
+		return false;
+	}
+	for (int32 Index = 0; Index < Token.Len(); ++Index)
+	{
+		if (Str[Pos + Index] != Token[Index])
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+bool IsAsciiDigit(TCHAR Ch)
+{
+	return Ch >= '0' && Ch <= '9';
+}
 } // namespace
 
 bool FNumberFormattingOptions::IsIdentical(const FNumberFormattingOptions& Other) const
@@ -196,6 +243,18 @@ const FNumberFormattingOptions& FNumberFormattingOptions::DefaultWithGrouping()
 const FNumberFormattingOptions& FNumberFormattingOptions::DefaultNoGrouping()
 {
 	static const FNumberFormattingOptions Options = FNumberFormattingOptions().SetUseGrouping(false);
+	return Options;
+}
+
+const FNumberParsingOptions& FNumberParsingOptions::DefaultWithGrouping()
+{
+	static const FNumberParsingOptions Options = FNumberParsingOptions().SetUseGrouping(true);
+	return Options;
+}
+
+const FNumberParsingOptions& FNumberParsingOptions::DefaultNoGrouping()
+{
+	static const FNumberParsingOptions Options = FNumberParsingOptions().SetUseGrouping(false);
 	return Options;
 }
 
@@ -251,6 +310,16 @@ FText FText::AsLocalizable_Advanced(const TCHAR* Namespace, const TCHAR* Key, co
 	return FText(std::move(Data));
 }
 
+FText FText::FromStringTable(const FName InTableId, const FString& InKey)
+{
+	auto Data = std::make_shared<FTextData>();
+	Data->TableId = InTableId;
+	Data->Key = InKey;
+	Data->Flags = static_cast<uint32>(ETextFlags::FromStringTable);
+	RefreshStringTableText(*Data);
+	return FText(std::move(Data));
+}
+
 FText FText::MakeGenerated(FString&& String, const FString& GeneratorKey)
 {
 	auto Data = std::make_shared<FTextData>();
@@ -263,7 +332,15 @@ FText FText::MakeGenerated(FString&& String, const FString& GeneratorKey)
 const FString& FText::ToString() const
 {
 	static const FString Empty;
-	return Data ? Data->DisplayString : Empty;
+	if (!Data)
+	{
+		return Empty;
+	}
+	if (HasFlag(Data->Flags, ETextFlags::FromStringTable))
+	{
+		RefreshStringTableText(*Data);
+	}
+	return Data->DisplayString;
 }
 
 bool FText::IsEmptyOrWhitespace() const
@@ -404,6 +481,143 @@ FText FText::AsNumberFloating(double Value, bool bFromFloat, const FNumberFormat
 	const FNumberFormattingOptions& Used = Options ? *Options : (bPercent ? PercentDefault : FNumberFormattingOptions::DefaultWithGrouping());
 	return MakeGenerated(UE::Core::Private::FormatDecimalFloating(Value, bFromFloat, Rules, Used), FString());
 }
+
+FText FText::AsMemory(uint64 NumBytes, const FNumberFormattingOptions* const Options, const FCulturePtr& TargetCulture, EMemoryUnitStandard UnitStandard)
+{
+	const bool bSI = UnitStandard == EMemoryUnitStandard::SI;
+	const double Step = bSI ? 1000.0 : 1024.0;
+	static const TCHAR* const Prefixes[] = {TEXT("K"), TEXT("M"), TEXT("G"), TEXT("T"), TEXT("P"), TEXT("E")};
+	FString Number;
+	FString Unit;
+	if (static_cast<double>(NumBytes) < Step)
+	{
+		Number = AsNumber(NumBytes, Options, TargetCulture).ToString();
+		Unit = TEXT("B");
+	}
+	else
+	{
+		double Value = static_cast<double>(NumBytes) / Step;
+		int32 Prefix = 0;
+		while (Value >= Step && Prefix + 1 < static_cast<int32>(sizeof(Prefixes) / sizeof(Prefixes[0])))
+		{
+			Value /= Step;
+			++Prefix;
+		}
+		Number = AsNumber(Value, Options, TargetCulture).ToString();
+		Unit = FString(Prefixes[Prefix]) + (bSI ? TEXT("B") : TEXT("iB"));
+	}
+	return MakeGenerated(Number + TEXT(" ") + Unit, FString());
+}
+
+namespace FastDecimalFormat
+{
+bool StringToNumber(const TCHAR* InStr, int32 InStrLen, const FDecimalNumberFormattingRules& InFormattingRules, const FNumberParsingOptions& InParsingOptions, double& OutVal, int32* OutParsedLen)
+{
+	if (!InStr || InStrLen <= 0)
+	{
+		return false;
+	}
+	int32 Pos = 0;
+	bool bNegative = false;
+	if (MatchesAt(InStr, InStrLen, Pos, InFormattingRules.NegativePrefixString))
+	{
+		bNegative = true;
+		Pos += InFormattingRules.NegativePrefixString.Len();
+	}
+	else if (MatchesAt(InStr, InStrLen, Pos, InFormattingRules.MinusString))
+	{
+		bNegative = true;
+		Pos += InFormattingRules.MinusString.Len();
+	}
+	else if (MatchesAt(InStr, InStrLen, Pos, InFormattingRules.PlusString))
+	{
+		Pos += InFormattingRules.PlusString.Len();
+	}
+
+	// Only ASCII goes to the conversion, so the C library's locale never matters.
+	std::string Ascii = bNegative ? "-" : "";
+	int32 IntegralDigits = 0;
+	int32 GroupDigits = 0;
+	bool bGrouped = false;
+	while (Pos < InStrLen)
+	{
+		const TCHAR Ch = InStr[Pos];
+		if (IsAsciiDigit(Ch))
+		{
+			Ascii += static_cast<char>(Ch);
+			++IntegralDigits;
+			++GroupDigits;
+			++Pos;
+			continue;
+		}
+		// A separator counts only before a whole group: "1,234" but never "2,5" or "1,23".
+		const bool bSeparator = InParsingOptions.UseGrouping && Ch == InFormattingRules.GroupingSeparatorCharacter && Ch != InFormattingRules.DecimalSeparatorCharacter;
+		const int32 GroupSize = InFormattingRules.PrimaryGroupingSize > 0 ? InFormattingRules.PrimaryGroupingSize : 3;
+		if (bSeparator && IntegralDigits > 0 && (!bGrouped || GroupDigits == GroupSize) && (bGrouped || GroupDigits <= GroupSize))
+		{
+			int32 Count = 0;
+			while (Pos + 1 + Count < InStrLen && IsAsciiDigit(InStr[Pos + 1 + Count]))
+			{
+				++Count;
+			}
+			if (Count == GroupSize)
+			{
+				bGrouped = true;
+				GroupDigits = 0;
+				++Pos;
+				continue;
+			}
+		}
+		break;
+	}
+	int32 FractionalDigits = 0;
+	if (Pos < InStrLen && InStr[Pos] == InFormattingRules.DecimalSeparatorCharacter && Pos + 1 < InStrLen && IsAsciiDigit(InStr[Pos + 1]))
+	{
+		Ascii += '.';
+		++Pos;
+		while (Pos < InStrLen && IsAsciiDigit(InStr[Pos]))
+		{
+			Ascii += static_cast<char>(InStr[Pos]);
+			++FractionalDigits;
+			++Pos;
+		}
+	}
+	if (IntegralDigits == 0 && FractionalDigits == 0)
+	{
+		return false;
+	}
+	if (IntegralDigits == 0)
+	{
+		Ascii.insert(bNegative ? 1 : 0, "0");
+	}
+	double Value = 0.0;
+	const std::from_chars_result Result = std::from_chars(Ascii.data(), Ascii.data() + Ascii.size(), Value);
+	if (Result.ec != std::errc())
+	{
+		return false;
+	}
+	OutVal = Value;
+	if (OutParsedLen)
+	{
+		*OutParsedLen = Pos;
+	}
+	return true;
+}
+
+bool StringToNumber(const FString& InStr, double& OutVal, const FNumberParsingOptions& InParsingOptions, const FCulturePtr& InCulture)
+{
+	const FString Trimmed = InStr.TrimStartAndEnd();
+	const FCultureRef Culture = ResolveCulture(InCulture);
+	double Value = 0.0;
+	int32 ParsedLen = 0;
+	if (!StringToNumber(*Trimmed, Trimmed.Len(), Culture->GetDecimalNumberFormattingRules(), InParsingOptions, Value, &ParsedLen) || ParsedLen != Trimmed.Len())
+	{
+		return false;
+	}
+	OutVal = Value;
+	return true;
+}
+} // namespace FastDecimalFormat
 
 FString FFormatArgumentValue::ToFormattedString() const
 {

@@ -2,6 +2,7 @@
 
 #include "CoreTypes.h"
 #include "Containers/UnrealString.h"
+#include "Delegates/Delegate.h"
 #include "Internationalization/Culture.h"
 #include "Templates/SharedPointer.h"
 
@@ -14,10 +15,19 @@
 class FInternationalization
 {
 public:
-	static FInternationalization& Get();
+	DECLARE_EVENT(FInternationalization, FCultureChangedEvent)
 
-	// False, keeping the current culture, when the name is not a known culture.
+	static FInternationalization& Get();
+	static bool IsAvailable() { return true; }
+	bool IsInitialized() const { return true; }
+
+	/**
+	 * False, keeping the current culture, when the name is not a known culture. OnCultureChanged fires, on the
+	 * calling thread, only when the culture really changes ("tr" to "tr-TR" does; "tr" to "tr" does not), and
+	 * string-table texts show the new culture's entries from then on.
+	 */
 	bool SetCurrentCulture(const FString& CultureName);
+	FCultureChangedEvent& OnCultureChanged() { return CultureChangedEvent; }
 	FCultureRef GetCurrentCulture() const;
 	// The culture for a name, or null when unknown. Does not change the current culture.
 	FCulturePtr GetCulture(const FString& CultureName) const;
@@ -29,4 +39,5 @@ private:
 
 	mutable std::mutex Mutex;
 	FCultureRef CurrentCulture;
+	FCultureChangedEvent CultureChangedEvent;
 };

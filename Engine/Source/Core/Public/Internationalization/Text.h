@@ -83,6 +83,41 @@ struct FNumberFormattingOptions
 	static const FNumberFormattingOptions& DefaultNoGrouping();
 };
 
+struct FNumberParsingOptions
+{
+	// Accept the culture's grouping separator between groups of digits ("1.234,5" in Turkish).
+	bool UseGrouping = true;
+	// Fail, rather than clamp or overflow, when the value is outside the target type (for callers that convert).
+	bool InsideLimits = false;
+	bool UseClamping = false;
+
+	FNumberParsingOptions& SetUseGrouping(bool bInValue)
+	{
+		UseGrouping = bInValue;
+		return *this;
+	}
+	FNumberParsingOptions& SetInsideLimits(bool bInValue)
+	{
+		InsideLimits = bInValue;
+		return *this;
+	}
+	FNumberParsingOptions& SetUseClamping(bool bInValue)
+	{
+		UseClamping = bInValue;
+		return *this;
+	}
+
+	static const FNumberParsingOptions& DefaultWithGrouping();
+	static const FNumberParsingOptions& DefaultNoGrouping();
+};
+
+// Units of FText::AsMemory: SI steps by 1000 ("KB", "MB"), IEC by 1024 ("KiB", "MiB").
+enum class EMemoryUnitStandard : uint8
+{
+	IEC,
+	SI,
+};
+
 namespace ETextComparisonLevel
 {
 enum Type
@@ -141,13 +176,16 @@ enum class ETextFlags : uint32
 // so that translations and live string-table lookups can resolve the display string later.
 struct FTextData
 {
-	FString DisplayString;
+	// String-table texts refresh it when the tables or the culture changed (see ResolvedRevision).
+	mutable FString DisplayString;
 	FString Namespace;
 	FString Key;
 	FName TableId;
 	uint32 Flags = 0;
 	// Identifies texts made by the same generating operation, for DeepCompare.
 	FString GeneratorKey;
+	// The string-table revision DisplayString was resolved for; 0 before the first lookup.
+	mutable uint32 ResolvedRevision = 0;
 };
 } // namespace UE::Core::Private
 
@@ -169,6 +207,11 @@ public:
 	static FText AsCultureInvariant(FText Text);
 	// What NSLOCTEXT and LOCTEXT make: the source string with its namespace and key.
 	static FText AsLocalizable_Advanced(const TCHAR* Namespace, const TCHAR* Key, const TCHAR* String);
+	/**
+	 * The entry Key of the registered string table TableId, shown in the current culture and looked up again
+	 * whenever the culture or the tables change. A missing table or key shows the key itself.
+	 */
+	static FText FromStringTable(const FName InTableId, const FString& InKey);
 
 	const FString& ToString() const;
 	bool IsEmpty() const { return ToString().IsEmpty(); }
@@ -237,6 +280,16 @@ public:
 		return AsNumberFloating(static_cast<double>(Value) * 100.0, sizeof(T) == sizeof(float), Options, TargetCulture, true);
 	}
 
+	/**
+	 * A size in bytes with a unit: "512 B", "1.5 KB", "2 MB" in SI steps of 1000 ("1,5 KB" in Turkish), or
+	 * "1.5 KiB" in IEC steps of 1024. The number uses Options (null: the culture's default).
+	 */
+	static FText AsMemory(uint64 NumBytes, const FNumberFormattingOptions* const Options = nullptr, const FCulturePtr& TargetCulture = nullptr, EMemoryUnitStandard UnitStandard = EMemoryUnitStandard::SI);
+	static FText AsMemory(uint64 NumBytes, EMemoryUnitStandard UnitStandard)
+	{
+		return AsMemory(NumBytes, nullptr, nullptr, UnitStandard);
+	}
+
 private:
 	explicit FText(std::shared_ptr<const UE::Core::Private::FTextData> InData)
 		: Data(std::move(InData))
@@ -250,7 +303,21 @@ private:
 	std::shared_ptr<const UE::Core::Private::FTextData> Data;
 
 	friend class FFormatArgumentValue;
+	friend class FStringTableRegistry;
 };
+
+namespace FastDecimalFormat
+{
+/**
+ * Reads a number written with a culture's rules from the start of InStr: an optional sign, digits (with the
+ * grouping separator only between whole groups when the options allow grouping) and an optional decimal
+ * separator with digits. OutParsedLen is how many characters were used. False when no digits were read.
+ * "2,5" in Turkish is 2.5; in English "2,5" stops at the comma, since "," there only separates groups of three.
+ */
+bool StringToNumber(const TCHAR* InStr, int32 InStrLen, const FDecimalNumberFormattingRules& InFormattingRules, const FNumberParsingOptions& InParsingOptions, double& OutVal, int32* OutParsedLen = nullptr);
+// The whole string (blanks around it allowed) as a number in the culture (null: the current one).
+bool StringToNumber(const FString& InStr, double& OutVal, const FNumberParsingOptions& InParsingOptions = FNumberParsingOptions::DefaultWithGrouping(), const FCulturePtr& InCulture = nullptr);
+} // namespace FastDecimalFormat
 
 /** One argument of FText::Format: a number (formatted with the culture), a text or a string. */
 class FFormatArgumentValue

@@ -134,3 +134,24 @@ TEST_F(ContainersFunction, FunctionRefCallsWithoutOwning)
 	EXPECT_EQ(CallRef(Owned, 2), -2);
 	EXPECT_EQ(CallRef([](int32 Value) { return Value + 1; }, 1), 2);
 }
+
+namespace
+{
+	struct FNotCallable
+	{
+	};
+
+	// Overloads on callable-or-not must resolve without a hard error for a type that cannot be called.
+	int32 Classify(TFunction<void()>) { return 1; }
+	int32 Classify(const FNotCallable&) { return 2; }
+}
+
+TEST(ContainersFunctionTraits, NonCallableTypesAreRejectedQuietly)
+{
+	static_assert(!std::is_constructible_v<TFunction<void()>, FNotCallable>);
+	static_assert(!std::is_constructible_v<TUniqueFunction<int32(int32)>, FNotCallable>);
+	static_assert(!std::is_constructible_v<TFunction<int32()>, void (*)()>);
+	static_assert(std::is_constructible_v<TFunction<void()>, int32 (*)()>);
+	EXPECT_EQ(Classify(FNotCallable()), 2);
+	EXPECT_EQ(Classify([] {}), 1);
+}

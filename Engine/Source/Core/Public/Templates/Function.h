@@ -89,9 +89,8 @@ namespace UE::Core::Private::Function
 	};
 
 	template<typename FunctorType, typename ReturnType, typename... ParamTypes>
-	inline constexpr bool bIsCompatibleCallable =
-		std::is_invocable_v<FunctorType&, ParamTypes...>
-		&& (std::is_void_v<ReturnType> || std::is_convertible_v<std::invoke_result_t<FunctorType&, ParamTypes...>, ReturnType>);
+	// is_invocable_r never forms the result type of a non-callable, so asking about any type is safe.
+	inline constexpr bool bIsCompatibleCallable = std::is_invocable_r_v<ReturnType, FunctorType&, ParamTypes...>;
 
 	// Null function pointers and empty wrappers make an empty function rather than one that fails when called.
 	template<typename FunctorType>

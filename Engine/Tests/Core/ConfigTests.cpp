@@ -149,24 +149,24 @@ TEST_F(ConfigTest, ResolvesTheFourFilesInTheSavedFolder)
 TEST_F(ConfigTest, ReadsSectionsCommentsArraysAndQuotedValues)
 {
 	WriteDefaults(TEXT("Game"),
-		"; a comment\n"
-		"# another comment\n"
-		"[/Script/Halvorin.HVProjectSettings]\n"
-		"LoadingScreenClass=/Game/UI/WBP_Loading.WBP_Loading_C\n"
-		"  Spaced  =  value with inner spaces  \n"
-		"Quoted=\"  keeps \\\"blanks\\\" ; and \\\\ \\n\"\n"
-		"Struct=(Name=\"a, b\",Nested=(A=1))\n"
-		"+Paths=/Game/A\n"
-		"+Paths=/Game/B\n"
-		"+Paths=/Game/A\n"
-		".Paths=/Game/A\n"
-		"-Paths=/Game/B\n"
-		"+Cleared=1\n"
-		"!Cleared=ClearArray\n"
-		"Single=first\n"
-		"Single=second\n"
-		"[/Script/EngineSettings.GeneralProjectSettings]\r\n"
-		"ProjectVersion=1.2.3\r\n");
+				  "; a comment\n"
+				  "# another comment\n"
+				  "[/Script/Halvorin.HVProjectSettings]\n"
+				  "LoadingScreenClass=/Game/UI/WBP_Loading.WBP_Loading_C\n"
+				  "  Spaced  =  value with inner spaces  \n"
+				  "Quoted=\"  keeps \\\"blanks\\\" ; and \\\\ \\n\"\n"
+				  "Struct=(Name=\"a, b\",Nested=(A=1))\n"
+				  "+Paths=/Game/A\n"
+				  "+Paths=/Game/B\n"
+				  "+Paths=/Game/A\n"
+				  ".Paths=/Game/A\n"
+				  "-Paths=/Game/B\n"
+				  "+Cleared=1\n"
+				  "!Cleared=ClearArray\n"
+				  "Single=first\n"
+				  "Single=second\n"
+				  "[/Script/EngineSettings.GeneralProjectSettings]\r\n"
+				  "ProjectVersion=1.2.3\r\n");
 	FConfigCacheIni::InitializeConfigSystem();
 
 	const TCHAR* Section = TEXT("/Script/Halvorin.HVProjectSettings");
@@ -194,18 +194,18 @@ TEST_F(ConfigTest, ReadsSectionsCommentsArraysAndQuotedValues)
 TEST_F(ConfigTest, UserFileLayersOverTheDefaults)
 {
 	WriteDefaults(TEXT("GameUserSettings"),
-		"[/Script/Halvorin.HVGameUserSettings]\n"
-		"SavedLanguage=en\n"
-		"SavedLengthUnit=1\n"
-		"+Recent=a\n"
-		"+Recent=b\n");
+				  "[/Script/Halvorin.HVGameUserSettings]\n"
+				  "SavedLanguage=en\n"
+				  "SavedLengthUnit=1\n"
+				  "+Recent=a\n"
+				  "+Recent=b\n");
 	WriteUser(TEXT("GameUserSettings"),
-		"[/Script/Halvorin.HVGameUserSettings]\n"
-		"SavedLanguage=tr\n"
-		"-Recent=a\n"
-		"+Recent=c\n"
-		"[Internationalization]\n"
-		"Culture=tr\n");
+			  "[/Script/Halvorin.HVGameUserSettings]\n"
+			  "SavedLanguage=tr\n"
+			  "-Recent=a\n"
+			  "+Recent=c\n"
+			  "[Internationalization]\n"
+			  "Culture=tr\n");
 	FConfigCacheIni::InitializeConfigSystem();
 
 	EXPECT_EQ(GetString(PresetSection, TEXT("SavedLanguage"), GGameUserSettingsIni), TEXT("tr"));
@@ -221,12 +221,12 @@ TEST_F(ConfigTest, UserFileLayersOverTheDefaults)
 TEST_F(ConfigTest, SavingWritesOnlyWhatDiffersFromTheDefaults)
 {
 	WriteDefaults(TEXT("GameUserSettings"),
-		"[/Script/Halvorin.HVGameUserSettings]\n"
-		"SavedLanguage=en\n"
-		"SavedLengthUnit=1\n"
-		"+Recent=a\n"
-		"+Recent=b\n"
-		"Obsolete=x\n");
+				  "[/Script/Halvorin.HVGameUserSettings]\n"
+				  "SavedLanguage=en\n"
+				  "SavedLengthUnit=1\n"
+				  "+Recent=a\n"
+				  "+Recent=b\n"
+				  "Obsolete=x\n");
 	FConfigCacheIni::InitializeConfigSystem();
 
 	// Writing the default value back changes nothing and writes no file.
@@ -345,18 +345,18 @@ TEST_F(ConfigTest, RefusesKeysAndSectionsThatWouldBreakTheFile)
 TEST_F(ConfigTest, MalformedLinesAreLoggedWithFileAndLineAndSkipped)
 {
 	WriteDefaults(TEXT("Game"),
-		"Orphan=before any section\n"
-		"[Good]\n"
-		"NoEqualsSign\n"
-		"Unterminated=\"no closing quote\n"
-		"Trailing=\"closed\" junk\n"
-		"=no key\n"
-		"BadEscape=\"\\q\"\n"
-		"Kept=yes\n"
-		"[Unclosed\n"
-		"Lost=1\n"
-		"[Good]\n"
-		"AlsoKept=yes\n");
+				  "Orphan=before any section\n"
+				  "[Good]\n"
+				  "NoEqualsSign\n"
+				  "Unterminated=\"no closing quote\n"
+				  "Trailing=\"closed\" junk\n"
+				  "=no key\n"
+				  "BadEscape=\"\\q\"\n"
+				  "Kept=yes\n"
+				  "[Unclosed\n"
+				  "Lost=1\n"
+				  "[Good]\n"
+				  "AlsoKept=yes\n");
 	FConfigLogCapture Log;
 	FConfigCacheIni::InitializeConfigSystem();
 
@@ -372,7 +372,8 @@ TEST_F(ConfigTest, MalformedLinesAreLoggedWithFileAndLineAndSkipped)
 	const FString File = ProjectDir + TEXT("Config/DefaultGame.ini");
 	for (const int32 Line : {1, 3, 4, 5, 6, 7, 9, 10})
 	{
-		EXPECT_TRUE(Logged.Contains(FString::Printf(TEXT("%s(%d)"), *File, Line))) << Line << "\n" << FStringToUTF8(Logged);
+		EXPECT_TRUE(Logged.Contains(FString::Printf(TEXT("%s(%d)"), *File, Line))) << Line << "\n"
+																				   << FStringToUTF8(Logged);
 	}
 	EXPECT_FALSE(Logged.Contains(FString::Printf(TEXT("%s(8)"), *File)));
 }
@@ -417,18 +418,18 @@ TEST_F(ConfigTest, ReadsUtf8AndUtf16FilesWithByteOrderMarks)
 TEST_F(ConfigTest, TypedValuesReadStrictlyAndWriteExactly)
 {
 	WriteDefaults(TEXT("Engine"),
-		"[Values]\n"
-		"Int=42\n"
-		"BadInt=12abc\n"
-		"Huge=99999999999\n"
-		"Float=0.25\n"
-		"Yes=True\n"
-		"No=off\n"
-		"Maybe=perhaps\n"
-		"Loc=NSLOCTEXT(\"Menu\", \"Quit\", \"Quit, now\")\n"
-		"Table=LOCTABLE(\"UI_Strings\", \"ST_COUNT\")\n"
-		"Inv=INVTEXT(\"Fixed\")\n"
-		"Raw=Just text\n");
+				  "[Values]\n"
+				  "Int=42\n"
+				  "BadInt=12abc\n"
+				  "Huge=99999999999\n"
+				  "Float=0.25\n"
+				  "Yes=True\n"
+				  "No=off\n"
+				  "Maybe=perhaps\n"
+				  "Loc=NSLOCTEXT(\"Menu\", \"Quit\", \"Quit, now\")\n"
+				  "Table=LOCTABLE(\"UI_Strings\", \"ST_COUNT\")\n"
+				  "Inv=INVTEXT(\"Fixed\")\n"
+				  "Raw=Just text\n");
 	FConfigCacheIni::InitializeConfigSystem();
 	int32 Int = -1;
 	EXPECT_TRUE(GConfig->GetInt(TEXT("Values"), TEXT("Int"), Int, GEngineIni));

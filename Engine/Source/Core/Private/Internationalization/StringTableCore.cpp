@@ -19,7 +19,8 @@ bool Parse(const FString& InText, TArray<FRow>& OutRows, FString* OutError)
 	int32 Line = 1;
 	Row.Line = 1;
 
-	auto Fail = [&](const TCHAR* Reason, int32 AtLine) {
+	auto Fail = [&](const TCHAR* Reason, int32 AtLine)
+	{
 		if (OutError)
 		{
 			*OutError = FString::Printf(TEXT("line %d: %s"), AtLine, Reason);
@@ -27,13 +28,15 @@ bool Parse(const FString& InText, TArray<FRow>& OutRows, FString* OutError)
 		OutRows.Empty();
 		return false;
 	};
-	auto EndField = [&]() {
+	auto EndField = [&]()
+	{
 		Row.Fields.Add(MoveTemp(Field));
 		Field.Reset();
 		bFieldQuoted = false;
 		bAfterQuote = false;
 	};
-	auto EndRow = [&](int32 NextLine) {
+	auto EndRow = [&](int32 NextLine)
+	{
 		const bool bBlank = Row.Fields.Num() == 1 && Row.Fields[0].IsEmpty();
 		if (!bBlank)
 		{

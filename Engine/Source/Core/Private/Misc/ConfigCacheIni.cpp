@@ -433,7 +433,8 @@ int32 FConfigFile::ProcessInputFileContents(const FString& Contents, const FStri
 			continue;
 		}
 
-		auto Refuse = [&](const TCHAR* Reason) {
+		auto Refuse = [&](const TCHAR* Reason)
+		{
 			UE_LOG(LogConfig, Warning, TEXT("%s(%d): %s; line ignored"), *FileHint, LineNumber, Reason);
 			++Refused;
 		};
@@ -869,15 +870,15 @@ TArray<FString> FConfigCacheIni::GetSectionNames(const FString& Filename)
 	return File ? File->GetSectionNames() : TArray<FString>();
 }
 
-#define HALVORIN_CONFIG_SET(Call)                                                 \
-	std::lock_guard Lock(Mutex);                                                  \
-	FConfigFile* File = FindConfigFileLocked(Filename);                           \
-	if (!File)                                                                    \
-	{                                                                             \
-		File = new FConfigFile();                                                 \
-		File->Name = Filename;                                                    \
-		Files.Add(Filename, File);                                                \
-	}                                                                             \
+#define HALVORIN_CONFIG_SET(Call)                       \
+	std::lock_guard Lock(Mutex);                        \
+	FConfigFile* File = FindConfigFileLocked(Filename); \
+	if (!File)                                          \
+	{                                                   \
+		File = new FConfigFile();                       \
+		File->Name = Filename;                          \
+		Files.Add(Filename, File);                      \
+	}                                                   \
 	File->Call
 
 void FConfigCacheIni::SetString(const TCHAR* Section, const TCHAR* Key, const TCHAR* Value, const FString& Filename)

@@ -4,6 +4,7 @@
 #include "Engine/TimerHandle.h"
 #include "UObject/Object.h"
 #include "UObject/ScriptDelegates.h"
+#include "UObject/UFunctionDelegateInstance.h"
 
 #include <type_traits>
 #include "TimerManager.generated.h"

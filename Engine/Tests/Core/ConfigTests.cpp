@@ -393,6 +393,11 @@ TEST_F(ConfigTest, MissingFilesKeepTheCallersDefaults)
 	EXPECT_EQ(Text, TEXT("kept"));
 
 	GConfig->SetInt(TEXT("ScalabilityGroups"), TEXT("sg.ResolutionQuality"), 4, GGameUserSettingsIni);
+	// A name that is no path is kept in memory but never written into the working folder.
+	GConfig->SetString(TEXT("Section"), TEXT("Key"), TEXT("Value"), TEXT("NotLoaded"));
+	EXPECT_EQ(GetString(TEXT("Section"), TEXT("Key"), TEXT("NotLoaded")), TEXT("Value"));
+	EXPECT_FALSE(GConfig->Flush(true, TEXT("NotLoaded")));
+	EXPECT_FALSE(FPaths::FileExists(TEXT("NotLoaded")));
 	Restart();
 	EXPECT_TRUE(GConfig->GetInt(TEXT("ScalabilityGroups"), TEXT("sg.ResolutionQuality"), Level, GGameUserSettingsIni));
 	EXPECT_EQ(Level, 4);
@@ -601,4 +606,68 @@ TEST(ConfigPropertyText, RefusesMalformedText)
 	BadName.Add(TEXT("A=B"), FConfigPropertyValue::MakeText(TEXT("1")));
 	FString Written;
 	EXPECT_FALSE(ConfigPropertyText::Write(BadName, Written));
+}
+
+TEST(ConfigPropertyText, RandomAndMutatedTextNeverBreaksTheReaders)
+{
+	// Characters the grammars care about, plus ordinary and non-ASCII ones.
+	const TCHAR Alphabet[] = {'(', ')', ',', '=', '"', '\\', 'n', 'u', '0', 'A', '[', ']', ';', '#', '+', '-', '.', '!', ' ', '\t', '\n', '\r', 0x0131, 0x00E7, 0x7F, 0x01};
+	const FString Seeds[] = {
+		TEXT("[S]\nKey=(A=1,B=\"x, y\",C=(D=2))\n+Arr=\"q\\\"\"\n!Arr=ClearArray\n"),
+		TEXT("((\"k\",(A=1)),(\"l\",(B=\"\\u0041\")))"),
+		TEXT("Key,SourceString\n\"a,b\",\"c\"\"d\"\nx,\"y\nz\"\n"),
+	};
+	FConfigLogCapture Log;
+	FRandomStream Random(20261221);
+	const int32 AlphabetLast = static_cast<int32>(UE_ARRAY_COUNT(Alphabet)) - 1;
+	const int32 SeedsLast = static_cast<int32>(UE_ARRAY_COUNT(Seeds)) - 1;
+	for (int32 Round = 0; Round < 3000; ++Round)
+	{
+		FString Text;
+		if (Round % 2 == 0)
+		{
+			const int32 Length = Random.RandRange(0, 80);
+			for (int32 Index = 0; Index < Length; ++Index)
+			{
+				Text.AppendChar(Alphabet[Random.RandRange(0, AlphabetLast)]);
+			}
+		}
+		else
+		{
+			Text = Seeds[Random.RandRange(0, SeedsLast)];
+			const int32 Mutations = Random.RandRange(1, 4);
+			for (int32 Mutation = 0; Mutation < Mutations && Text.Len() > 0; ++Mutation)
+			{
+				const int32 At = Random.RandRange(0, Text.Len() - 1);
+				if (Random.RandRange(0, 1) == 0)
+				{
+					Text[At] = Alphabet[Random.RandRange(0, AlphabetLast)];
+				}
+				else
+				{
+					Text.RemoveAt(At);
+				}
+			}
+		}
+
+		FConfigPropertyValue Value;
+		if (ConfigPropertyText::Parse(Text, Value))
+		{
+			// Whatever parses writes back into text that parses into the same tree.
+			FString Written;
+			if (ConfigPropertyText::Write(Value, Written))
+			{
+				FConfigPropertyValue Again;
+				ASSERT_TRUE(ConfigPropertyText::Parse(Written, Again)) << FStringToUTF8(Written);
+				EXPECT_TRUE(Again == Value) << FStringToUTF8(Text);
+			}
+		}
+
+		FConfigFile File;
+		File.ProcessInputFileContents(Text, TEXT("fuzz.ini"));
+		// What the reader kept is written so that it reads back the same.
+		FConfigFile ReadBack;
+		ReadBack.ProcessInputFileContents(File.WriteAll(), TEXT("fuzz-written.ini"));
+		EXPECT_EQ(ReadBack.WriteAll(), File.WriteAll()) << FStringToUTF8(Text);
+	}
 }

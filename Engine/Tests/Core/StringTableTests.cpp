@@ -302,3 +302,51 @@ TEST_F(StringTableTest, ReadsByteOrderMarksAndExportsWhatItReads)
 		EXPECT_TRUE(Source.Equals(Value));
 	}
 }
+
+TEST(StringTableCsv, RandomAndMutatedTablesNeverBreakTheReader)
+{
+	const TCHAR Alphabet[] = {',', '"', '\n', '\r', 'K', 'e', 'y', 'S', 'o', 'u', 'r', 'c', ' ', 0x0130, 0x00FC};
+	const FString Seed = TEXT("Key,SourceString,Comment\n\"a,b\",\"c\"\"d\",\"\"\nx,\"y\nz\",note\n");
+	const int32 AlphabetLast = static_cast<int32>(UE_ARRAY_COUNT(Alphabet)) - 1;
+	FStringTableLogCapture Log;
+	FRandomStream Random(1221);
+	for (int32 Round = 0; Round < 2000; ++Round)
+	{
+		FString Text = Seed;
+		const int32 Mutations = Random.RandRange(1, 5);
+		for (int32 Mutation = 0; Mutation < Mutations && Text.Len() > 0; ++Mutation)
+		{
+			const int32 At = Random.RandRange(0, Text.Len() - 1);
+			if (Random.RandRange(0, 1) == 0)
+			{
+				Text[At] = Alphabet[Random.RandRange(0, AlphabetLast)];
+			}
+			else
+			{
+				Text.RemoveAt(At);
+			}
+		}
+		TArray<StringTableCsv::FRow> Rows;
+		if (StringTableCsv::Parse(Text, Rows))
+		{
+			// Rows written back field by field split into the same fields.
+			FString Written;
+			for (const StringTableCsv::FRow& Row : Rows)
+			{
+				for (int32 Index = 0; Index < Row.Fields.Num(); ++Index)
+				{
+					Written += (Index > 0 ? TEXT(",") : TEXT("")) + StringTableCsv::EscapeField(Row.Fields[Index]);
+				}
+				Written += TEXT("\n");
+			}
+			TArray<StringTableCsv::FRow> Again;
+			ASSERT_TRUE(StringTableCsv::Parse(Written, Again)) << FStringToUTF8(Written);
+			ASSERT_EQ(Again.Num(), Rows.Num()) << FStringToUTF8(Text);
+			for (int32 Index = 0; Index < Rows.Num(); ++Index)
+			{
+				EXPECT_EQ(Again[Index].Fields, Rows[Index].Fields) << FStringToUTF8(Text);
+			}
+		}
+		FStringTable::NewStringTable()->ImportStringsFromText(Text, TEXT("fuzz.csv"));
+	}
+}

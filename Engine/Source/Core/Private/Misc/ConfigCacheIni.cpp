@@ -956,6 +956,12 @@ bool FConfigCacheIni::EmptySection(const TCHAR* Section, const FString& Filename
 
 bool FConfigCacheIni::SaveLocked(FConfigFile& File)
 {
+	// A file made by a Set call with a short name ("Game") before the system started has nowhere to go.
+	if (FPaths::IsRelative(File.Name))
+	{
+		UE_LOG(LogConfig, Warning, TEXT("%s: not a config file path; changes are not saved"), *File.Name);
+		return false;
+	}
 	static const FConfigFile NoDefaults;
 	FConfigFile** Defaults = DefaultLayers.Find(File.Name);
 	const FString Text = File.WriteDifferences(Defaults ? **Defaults : NoDefaults);

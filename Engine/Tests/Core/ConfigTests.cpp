@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -514,6 +516,39 @@ TEST_F(ConfigTest, EmptySectionRemovesEveryKeyForGood)
 	EXPECT_EQ(GetString(TEXT("/Script/Engine.InputSettings"), TEXT("DoubleClickTime"), GInputIni), TEXT("<unset>"));
 	TArray<FString> Axis;
 	EXPECT_EQ(GConfig->GetArray(TEXT("/Script/Engine.InputSettings"), TEXT("Axis"), Axis, GInputIni), 0);
+}
+
+TEST_F(ConfigTest, ManyThreadsReadAndWriteAtOnce)
+{
+	FConfigCacheIni::InitializeConfigSystem();
+	std::vector<std::thread> Threads;
+	for (int32 Thread = 0; Thread < 4; ++Thread)
+	{
+		Threads.emplace_back([Thread]()
+							 {
+			for (int32 Index = 0; Index < 300; ++Index)
+			{
+				const FString Section = FString::Printf(TEXT("Thread%d"), Thread);
+				const FString Key = FString::Printf(TEXT("Key%d"), Index);
+				GConfig->SetInt(*Section, *Key, Index, GGameIni);
+				int32 Value = -1;
+				EXPECT_TRUE(GConfig->GetInt(*Section, *Key, Value, GGameIni));
+				EXPECT_EQ(Value, Index);
+				if (Index % 100 == 0)
+				{
+					GConfig->Flush(false, GGameIni);
+				}
+			} });
+	}
+	for (std::thread& Thread : Threads)
+	{
+		Thread.join();
+	}
+	Restart();
+	int32 Value = -1;
+	EXPECT_TRUE(GConfig->GetInt(TEXT("Thread3"), TEXT("Key299"), Value, GGameIni));
+	EXPECT_EQ(Value, 299);
+	EXPECT_EQ(GConfig->GetSectionNames(GGameIni).Num(), 4);
 }
 
 namespace

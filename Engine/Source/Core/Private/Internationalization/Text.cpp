@@ -310,8 +310,9 @@ FText FText::AsLocalizable_Advanced(const TCHAR* Namespace, const TCHAR* Key, co
 	return FText(std::move(Data));
 }
 
-FText FText::FromStringTable(const FName InTableId, const FString& InKey)
+FText FText::FromStringTable(const FName InTableId, const FString& InKey, const EStringTableLoadingPolicy InLoadingPolicy)
 {
+	(void)InLoadingPolicy;
 	auto Data = std::make_shared<FTextData>();
 	Data->TableId = InTableId;
 	Data->Key = InKey;

@@ -111,6 +111,14 @@ struct FNumberParsingOptions
 	static const FNumberParsingOptions& DefaultNoGrouping();
 };
 
+// Accepted for the engine's spelling; tables are registered before use, so every policy only finds.
+enum class EStringTableLoadingPolicy : uint8
+{
+	Find,
+	FindOrLoad,
+	FindOrFullyLoad,
+};
+
 // Units of FText::AsMemory: SI steps by 1000 ("KB", "MB"), IEC by 1024 ("KiB", "MiB").
 enum class EMemoryUnitStandard : uint8
 {
@@ -211,7 +219,7 @@ public:
 	 * The entry Key of the registered string table TableId, shown in the current culture and looked up again
 	 * whenever the culture or the tables change. A missing table or key shows the key itself.
 	 */
-	static FText FromStringTable(const FName InTableId, const FString& InKey);
+	static FText FromStringTable(const FName InTableId, const FString& InKey, const EStringTableLoadingPolicy InLoadingPolicy = EStringTableLoadingPolicy::FindOrLoad);
 
 	const FString& ToString() const;
 	bool IsEmpty() const { return ToString().IsEmpty(); }

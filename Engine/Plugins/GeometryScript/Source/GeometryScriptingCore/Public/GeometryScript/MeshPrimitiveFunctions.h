@@ -1,0 +1,64 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GeometryScript/GeometryScriptTypes.h"
+
+enum class EGeometryScriptPrimitivePolygroupMode : uint8
+{
+	SingleGroup = 0,
+	PerFace = 1,
+	PerQuad = 2
+};
+
+enum class EGeometryScriptPrimitiveOriginMode : uint8
+{
+	Center = 0,
+	Base = 1
+};
+
+enum class EGeometryScriptPrimitiveUVMode : uint8
+{
+	Uniform = 0,
+	ScaleToFill = 1
+};
+
+struct FGeometryScriptPrimitiveOptions
+{
+	EGeometryScriptPrimitivePolygroupMode PolygroupMode = EGeometryScriptPrimitivePolygroupMode::PerFace;
+	bool bFlipOrientation = false;
+	EGeometryScriptPrimitiveUVMode UVMode = EGeometryScriptPrimitiveUVMode::Uniform;
+	int32 MaterialID = 0;
+};
+
+// Every primitive is built in its own frame (Z up, centimetres), placed by Transform and appended to the mesh with
+// per-face normals, UV layer 0, the options' material id and fresh polygroups.
+namespace UE::GeometryScript
+{
+bool AppendBox(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptions& Options, const FTransform& Transform, double DimensionX = 100,
+			   double DimensionY = 100, double DimensionZ = 100, int32 StepsX = 0, int32 StepsY = 0, int32 StepsZ = 0,
+			   EGeometryScriptPrimitiveOriginMode Origin = EGeometryScriptPrimitiveOriginMode::Base);
+
+// A closed prism over a simple polygon (concave allowed, either winding). HeightSteps is the number of segments
+// the side walls are split into along the height (at least one). Fewer than three distinct points append nothing.
+bool AppendSimpleExtrudePolygon(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptions& Options, const FTransform& Transform,
+								const TArray<FVector2D>& PolygonVertices, double Height = 100, int32 HeightSteps = 0, bool bCapped = true,
+								EGeometryScriptPrimitiveOriginMode Origin = EGeometryScriptPrimitiveOriginMode::Base);
+
+// The polygon swept along the path: profile X runs along each path frame's Y axis and profile Y along its Z axis,
+// the path direction being X. Frames follow the path by parallel transport from the first transform's rotation;
+// corners are mitred (the profile stretched across the bisecting plane, by at most MiterLimit). bLoop joins the
+// last point to the first and caps nothing.
+bool AppendSweepPolygon(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptions& Options, const FTransform& Transform,
+						const TArray<FVector2D>& PolygonVertices, const TArray<FTransform>& SweepPath, bool bLoop = false, bool bCapped = true, double StartScale = 1.0,
+						double EndScale = 1.0, double RotationAngleDeg = 0.0, double MiterLimit = 1.0);
+
+// Steps climb along +X, StepWidth across Y from 0. Solid steps reach the floor; floating steps are blocks two steps
+// deep below their tread (one for the first), so the flight holds together as one closed mesh.
+bool AppendLinearStairs(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptions& Options, const FTransform& Transform, double StepWidth = 100,
+						double StepHeight = 20, double StepDepth = 30, int32 NumSteps = 8, bool bFloating = false);
+
+// The same flight bent around the Z axis: it starts on +X at InnerRadius and turns counter-clockwise through
+// CurveAngle degrees; the steps span InnerRadius to InnerRadius + StepWidth.
+bool AppendCurvedStairs(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptions& Options, const FTransform& Transform, double StepWidth = 100,
+						double StepHeight = 20, double InnerRadius = 150, double CurveAngle = 90, int32 NumSteps = 8, bool bFloating = false);
+} // namespace UE::GeometryScript

@@ -16,10 +16,10 @@ namespace
 {
 struct FWallInputs
 {
-	TArray<FVector2D> Footprint = { FVector2D(0, 0), FVector2D(400, 0), FVector2D(400, 20), FVector2D(0, 20) };
+	TArray<FVector2D> Footprint = {FVector2D(0, 0), FVector2D(400, 0), FVector2D(400, 20), FVector2D(0, 20)};
 	FDynamicMesh3 Door;
 	FDynamicMesh3 Window;
-	TArray<FVector2D> Profile = { { 0, 0 }, { 2, 0 }, { 2, 2 }, { 1.5, 4 }, { 1.2, 8 }, { 0.5, 10 }, { 0, 10 } };
+	TArray<FVector2D> Profile = {{0, 0}, {2, 0}, {2, 2}, {1.5, 4}, {1.2, 8}, {0.5, 10}, {0, 10}};
 	TArray<FTransform> MouldingPath;
 
 	FWallInputs()
@@ -28,7 +28,7 @@ struct FWallInputs
 		AppendBox(Door, FGeometryScriptPrimitiveOptions(), FTransform(FVector(80, 10, -1)), 90, 25, 211);
 		AppendBox(Window, FGeometryScriptPrimitiveOptions(), FTransform(FVector(280, 10, 90)), 120, 25, 120);
 		// A closed path of 30 points around a 400 x 300 room.
-		const FVector Corners[4] = { FVector(0, 0, 2), FVector(400, 0, 2), FVector(400, 300, 2), FVector(0, 300, 2) };
+		const FVector Corners[4] = {FVector(0, 0, 2), FVector(400, 0, 2), FVector(400, 300, 2), FVector(0, 300, 2)};
 		for (int32 Side = 0; Side < 4; ++Side)
 		{
 			const int32 Points = Side < 2 ? 8 : 7;

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GeometryScript/GeometryScriptTypes.h"
+
+enum class EGeometryScriptLODType : uint8
+{
+	MaxAvailable,
+	HiResSourceModel,
+	SourceModel,
+	RenderData
+};
+
+struct FGeometryScriptMeshReadLOD
+{
+	EGeometryScriptLODType LODType = EGeometryScriptLODType::MaxAvailable;
+	int32 LODIndex = 0;
+};
+
+struct FGeometryScriptCopyMeshFromAssetOptions
+{
+	bool bApplyBuildSettings = true;
+	bool bRequestTangents = true;
+	bool bIgnoreRemoveDegenerates = true;
+	bool bUseBuildScale = true;
+};
+
+// One section of a mesh asset as vertex buffers: every array but Positions and Indices may be empty, or else has one
+// entry per position. The section's triangles get MaterialIndex as material id.
+struct FGeometryScriptMeshSectionBuffers
+{
+	TArray<FVector> Positions;
+	TArray<FVector> Normals;
+	TArray<FVector> Tangents;
+	TArray<FVector2D> UV0;
+	TArray<int32> Indices;
+	int32 MaterialIndex = 0;
+};
+
+namespace UE::GeometryScript
+{
+// Replaces the mesh by the sections. Vertices at exactly the same position are joined (render buffers split them at
+// every UV or normal seam), so a closed asset gives a closed mesh; the seams stay in the overlays. Out-of-range
+// indices, non-finite positions and mismatched buffer sizes make it fail and leave the mesh empty. With
+// bRequestTangents the buffers' tangents are kept when present, else computed.
+bool CopyMeshFromSections(FDynamicMesh3& Mesh, const TArray<FGeometryScriptMeshSectionBuffers>& Sections,
+						  const FGeometryScriptCopyMeshFromAssetOptions& Options = FGeometryScriptCopyMeshFromAssetOptions());
+} // namespace UE::GeometryScript

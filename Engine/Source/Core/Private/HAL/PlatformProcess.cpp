@@ -3,11 +3,13 @@
 #include "Containers/StringConv.h"
 #include "Containers/UnrealString.h"
 
+#include <cctype>
 #include <chrono>
 #include <climits>
 #include <fstream>
 #include <pwd.h>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 
@@ -46,31 +48,99 @@ FString HomeDir()
 	return WithTrailingSlash(Home.IsEmpty() ? FString(TEXT("/")) : Home);
 }
 
-// XDG_DOCUMENTS_DIR from user-dirs.dirs: a line such as XDG_DOCUMENTS_DIR="$HOME/Documents".
+// One assignment's value as the shell reads it when xdg-user-dir sources user-dirs.dirs: quotes group, a
+// backslash escapes, a leading $HOME or ${HOME} is the home folder, unquoted white space or ";" ends the value.
+FString ParseUserDirValue(std::string_view Text, const FString& Home)
+{
+	FString Value;
+	std::string Bytes;
+	auto Flush = [&]
+	{
+		Value += UTF8ToFString(Bytes);
+		Bytes.clear();
+	};
+	char Quote = 0;
+	for (size_t Index = 0; Index < Text.size(); ++Index)
+	{
+		const char Char = Text[Index];
+		if (Quote == '\'')
+		{
+			if (Char == '\'')
+			{
+				Quote = 0;
+			}
+			else
+			{
+				Bytes.push_back(Char);
+			}
+			continue;
+		}
+		if (Char == '"')
+		{
+			Quote = Quote == '"' ? 0 : '"';
+			continue;
+		}
+		if (Char == '\'' && Quote == 0)
+		{
+			Quote = '\'';
+			continue;
+		}
+		if (Char == '\\' && Index + 1 < Text.size())
+		{
+			// Inside double quotes only these characters are escaped; elsewhere every one is.
+			const char Next = Text[Index + 1];
+			if (Quote == 0 || Next == '$' || Next == '`' || Next == '"' || Next == '\\')
+			{
+				Bytes.push_back(Next);
+				++Index;
+				continue;
+			}
+		}
+		if (Quote == 0 && (Char == ' ' || Char == '\t' || Char == ';'))
+		{
+			break;
+		}
+		if (Char == '$' && Value.IsEmpty() && Bytes.empty())
+		{
+			const std::string_view Rest = Text.substr(Index + 1);
+			const size_t Length = Rest.rfind("{HOME}", 0) == 0 ? 6 : (Rest.rfind("HOME", 0) == 0 ? 4 : 0);
+			const bool bNameEnds = Length == 6 || Rest.size() == Length || !(std::isalnum(static_cast<unsigned char>(Rest[Length])) || Rest[Length] == '_');
+			if (Length > 0 && bNameEnds)
+			{
+				Value = Home.LeftChop(1);
+				Index += Length;
+				continue;
+			}
+		}
+		Bytes.push_back(Char);
+	}
+	Flush();
+	return Value;
+}
+
+// XDG_DOCUMENTS_DIR as user-dirs.dirs sets it, the last assignment winning; empty when it sets none or an empty
+// one, or the value is not an absolute path.
 FString ReadXdgDocumentsDir(const FString& Home)
 {
 	FString ConfigHome = FPlatformMisc::GetEnvironmentVariable(TEXT("XDG_CONFIG_HOME"));
-	if (ConfigHome.IsEmpty())
+	if (!ConfigHome.StartsWith(TEXT("/")))
 	{
 		ConfigHome = Home + TEXT(".config");
 	}
 	std::ifstream File(FStringToUTF8(WithTrailingSlash(ConfigHome) + TEXT("user-dirs.dirs")));
 	std::string Line;
+	FString Value;
 	while (File && std::getline(File, Line))
 	{
-		const std::string Key = "XDG_DOCUMENTS_DIR=";
-		if (Line.compare(0, Key.size(), Key) != 0)
+		const size_t First = Line.find_first_not_of(" \t");
+		const std::string_view Key = "XDG_DOCUMENTS_DIR=";
+		if (First == std::string::npos || std::string_view(Line).substr(First, Key.size()) != Key)
 		{
 			continue;
 		}
-		FString Value = UTF8ToFString(std::string_view(Line).substr(Key.size())).TrimStartAndEnd().TrimQuotes();
-		if (Value.StartsWith(TEXT("$HOME")))
-		{
-			Value = Home + Value.RightChop(5).TrimChar(TEXT('/'));
-		}
-		return Value.StartsWith(TEXT("/")) ? Value : FString();
+		Value = ParseUserDirValue(std::string_view(Line).substr(First + Key.size()), Home);
 	}
-	return FString();
+	return Value.StartsWith(TEXT("/")) ? Value : FString();
 }
 } // namespace
 
@@ -114,12 +184,13 @@ const TCHAR* FPlatformProcess::UserDir()
 {
 	thread_local FString Buffer;
 	const FString Home = HomeDir();
-	FString Documents = FPlatformMisc::GetEnvironmentVariable(TEXT("XDG_DOCUMENTS_DIR"));
+	// As xdg-user-dir: the file overrides the variable, which serves when the file says nothing.
+	FString Documents = ReadXdgDocumentsDir(Home);
 	if (Documents.IsEmpty())
 	{
-		Documents = ReadXdgDocumentsDir(Home);
+		Documents = FPlatformMisc::GetEnvironmentVariable(TEXT("XDG_DOCUMENTS_DIR"));
 	}
-	if (Documents.IsEmpty())
+	if (!Documents.StartsWith(TEXT("/")))
 	{
 		Documents = Home + TEXT("Documents");
 	}

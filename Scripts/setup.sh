@@ -30,6 +30,8 @@ PACKAGES=(
 	libcgal-dev
 	libgmp-dev
 	libmpfr-dev
+	clang
+	libclang-rt-14-dev
 )
 
 missing=()

@@ -199,8 +199,9 @@ TEST(GeometryScriptBoolean, FailedBooleanLeavesTargetUnchanged)
 		}
 		const int32 Triangles = Wall.TriangleCount();
 		const double Before = Volume(Wall);
-		EXPECT_FALSE(ApplyMeshBoolean(Wall, FTransform::Identity, Tool, FTransform(Case.ToolOffset), Case.Operation, FGeometryScriptMeshBooleanOptions()))
-			<< Case.Name;
+		FGeometryScriptMeshBooleanOptions Options;
+		Options.bFillHoles = false;
+		EXPECT_FALSE(ApplyMeshBoolean(Wall, FTransform::Identity, Tool, FTransform(Case.ToolOffset), Case.Operation, Options)) << Case.Name;
 		EXPECT_EQ(Wall.TriangleCount(), Triangles) << Case.Name;
 		EXPECT_DOUBLE_EQ(Volume(Wall), Before) << Case.Name;
 	}
@@ -211,6 +212,25 @@ TEST(GeometryScriptBoolean, FailedBooleanLeavesTargetUnchanged)
 	EXPECT_TRUE(ApplyMeshBoolean(Wall, FTransform::Identity, MakeBox(FVector(-10, -10, -10), FVector(410, 30, 300)), FTransform::Identity,
 								 EGeometryScriptBooleanOperation::Subtract, AllowEmpty));
 	EXPECT_EQ(Wall.TriangleCount(), 0);
+}
+
+TEST(GeometryScriptBoolean, HoleFillingClosesAnOpenToolFirst)
+{
+	FDynamicMesh3 Wall = MakeWall();
+	FDynamicMesh3 Tool = DoorCutter();
+	// Without its top face the cutter is open.
+	for (int32 TriangleID : Tool.TriangleIndicesItr())
+	{
+		if (Tool.GetTriNormal(TriangleID).Z > 0.5)
+		{
+			Tool.RemoveTriangle(TriangleID);
+		}
+	}
+	ASSERT_FALSE(Tool.IsClosed());
+	ASSERT_TRUE(ApplyMeshBoolean(Wall, FTransform::Identity, Tool, FTransform::Identity, EGeometryScriptBooleanOperation::Subtract,
+								 FGeometryScriptMeshBooleanOptions()));
+	EXPECT_NEAR(Volume(Wall), 400.0 * 20 * 280 - 90.0 * 20 * 210, 1e-3);
+	EXPECT_TRUE(Wall.IsClosed());
 }
 
 TEST(GeometryScriptBoolean, UnionAndIntersectionVolumes)

@@ -2,12 +2,28 @@
 
 #include "Operations/MeshBoolean.h"
 #include "Operations/MeshPlaneCut.h"
+#include "Operations/SimpleHoleFiller.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogGeometryScript, Log, All);
 
 namespace UE::GeometryScript
 {
 using namespace UE::Geometry;
+
+namespace
+{
+// A closed version of a mesh with small holes, or the mesh itself; a copy is made only when needed.
+const FDynamicMesh3* ClosedInput(const FDynamicMesh3& Mesh, bool bFillHoles, FDynamicMesh3& Storage)
+{
+	if (!bFillHoles || Mesh.IsClosed() || Mesh.TriangleCount() == 0)
+	{
+		return &Mesh;
+	}
+	Storage = Mesh;
+	FSimpleHoleFiller(&Storage).FillAllHoles();
+	return &Storage;
+}
+} // namespace
 
 bool ApplyMeshBoolean(FDynamicMesh3& TargetMesh, const FTransform& TargetTransform, const FDynamicMesh3& ToolMesh, const FTransform& ToolTransform,
 					  EGeometryScriptBooleanOperation Operation, const FGeometryScriptMeshBooleanOptions& Options)
@@ -25,8 +41,12 @@ bool ApplyMeshBoolean(FDynamicMesh3& TargetMesh, const FTransform& TargetTransfo
 		Op = FMeshBoolean::EBooleanOp::Difference;
 		break;
 	}
+	FDynamicMesh3 FilledTarget;
+	FDynamicMesh3 FilledTool;
+	const FDynamicMesh3* Target = ClosedInput(TargetMesh, Options.bFillHoles, FilledTarget);
+	const FDynamicMesh3* Tool = ClosedInput(ToolMesh, Options.bFillHoles, FilledTool);
 	FDynamicMesh3 Result;
-	FMeshBoolean Boolean(&TargetMesh, TargetTransform, &ToolMesh, ToolTransform, &Result, Op);
+	FMeshBoolean Boolean(Target, TargetTransform, Tool, ToolTransform, &Result, Op);
 	Boolean.bAllowEmptyResult = Options.bAllowEmptyResult;
 	Boolean.bPutResultInInputSpace = Options.OutputTransformSpace != EGeometryScriptBooleanOutputSpace::SharedTransformSpace;
 	if (!Boolean.Compute())

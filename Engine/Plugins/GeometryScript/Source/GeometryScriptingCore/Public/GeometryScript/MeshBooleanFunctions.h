@@ -19,6 +19,7 @@ enum class EGeometryScriptBooleanOutputSpace : uint8
 
 struct FGeometryScriptMeshBooleanOptions
 {
+	// Open inputs get their boundary loops closed (on a copy) before the boolean.
 	bool bFillHoles = true;
 	bool bSimplifyOutput = true;
 	float SimplifyPlanarTolerance = 0.01f;
@@ -39,7 +40,8 @@ struct FGeometryScriptMeshPlaneCutOptions
 namespace UE::GeometryScript
 {
 // The boolean of two closed meshes; the tool's faces keep the tool's material ids. The result replaces the target
-// only on success: a non-closed input, a self-intersection or a disallowed empty result leaves it as it was.
+// only on success: an input that is not closed (after hole filling, when asked), a self-intersection or a disallowed
+// empty result leaves it as it was.
 bool ApplyMeshBoolean(FDynamicMesh3& TargetMesh, const FTransform& TargetTransform, const FDynamicMesh3& ToolMesh, const FTransform& ToolTransform,
 					  EGeometryScriptBooleanOperation Operation, const FGeometryScriptMeshBooleanOptions& Options);
 

@@ -588,3 +588,65 @@ TEST(JsonObjectConverter, HostileTextNeverCrashes)
 	}
 	EXPECT_LT(Accepted, 400);
 }
+
+TEST(JsonObjectConverter, DefaultAndFilledValuesReadBackIdentical)
+{
+	TStrongObjectPtr<UJsonTestObject> Target(NewObject<UJsonTestObject>(GetTransientPackage(), TEXT("IdenticalTarget")));
+	const FJsonTestEveryKind Values[] = { FJsonTestEveryKind(), MakeEveryKind(Target.Get()) };
+	UScriptStruct* Struct = FJsonTestEveryKind::StaticStruct();
+	for (const FJsonTestEveryKind& Source : Values)
+	{
+		FString Text;
+		ASSERT_TRUE(FJsonObjectConverter::UStructToJsonObjectString(Source, Text, 0, 0, 0, nullptr, false));
+		// Reading over a value that differs everywhere shows that every member is written and read.
+		FJsonTestEveryKind Back = MakeEveryKind(nullptr);
+		Back.Names.Add(FName(TEXT("Extra")));
+		Back.Counts.Add(TEXT("Extra"), 1);
+		Back.Keywords.Add(TEXT("Extra"));
+		ASSERT_TRUE(FJsonObjectConverter::JsonObjectStringToUStruct(Text, &Back)) << Text;
+		Back.Scratch = Source.Scratch;
+		EXPECT_TRUE(Struct->CompareScriptStruct(&Source, &Back)) << Text;
+	}
+}
+
+TEST(JsonObjectConverter, CallbacksAndSinglePropertiesConvertOnTheirOwn)
+{
+	FJsonTestItem Item = MakeItem();
+	FProperty* PriceProperty = FindFProperty<FProperty>(FJsonTestItem::StaticStruct(), TEXT("Price"));
+	ASSERT_NE(PriceProperty, nullptr);
+
+	TSharedPtr<FJsonValue> Price = FJsonObjectConverter::UPropertyToJsonValue(PriceProperty, PriceProperty->ContainerPtrToValuePtr<void>(&Item));
+	ASSERT_TRUE(Price.IsValid());
+	EXPECT_EQ(Price->AsNumber(), 149.5);
+	EXPECT_TRUE(FJsonObjectConverter::JsonValueToUProperty(MakeShared<FJsonValueNumber>(7.25), PriceProperty, PriceProperty->ContainerPtrToValuePtr<void>(&Item)));
+	EXPECT_EQ(Item.Price, 7.25f);
+	EXPECT_FALSE(FJsonObjectConverter::JsonValueToUProperty(MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>()), PriceProperty, PriceProperty->ContainerPtrToValuePtr<void>(&Item)));
+
+	// Prices travel as text in cents: the callbacks take over that one member and leave the rest alone.
+	FJsonObjectConverter::CustomExportCallback Export;
+	Export.BindLambda([PriceProperty](FProperty* Property, const void* Value) -> TSharedPtr<FJsonValue> {
+		if (Property != PriceProperty)
+		{
+			return nullptr;
+		}
+		return MakeShared<FJsonValueString>(FString::Printf(TEXT("%d cents"), static_cast<int32>(*static_cast<const float*>(Value) * 100.0f)));
+	});
+	TSharedPtr<FJsonObject> Json = FJsonObjectConverter::UStructToJsonObject(Item, 0, 0, &Export);
+	ASSERT_TRUE(Json.IsValid());
+	EXPECT_EQ(Json->GetStringField(TEXT("price")), TEXT("725 cents"));
+	EXPECT_EQ(Json->GetStringField(TEXT("name")), TEXT("Oak Chair"));
+
+	FJsonObjectConverter::CustomImportCallback Import;
+	Import.BindLambda([PriceProperty](const TSharedPtr<FJsonValue>& JsonValue, FProperty* Property, void* Value) {
+		if (Property != PriceProperty)
+		{
+			return false;
+		}
+		*static_cast<float*>(Value) = FCString::Atoi(*JsonValue->AsString()) / 100.0f;
+		return true;
+	});
+	FJsonTestItem Back;
+	ASSERT_TRUE(FJsonObjectConverter::JsonObjectToUStruct(Json.ToSharedRef(), &Back, 0, 0, false, nullptr, &Import));
+	EXPECT_EQ(Back.Price, 7.25f);
+	EXPECT_EQ(Back.Name, TEXT("Oak Chair"));
+}

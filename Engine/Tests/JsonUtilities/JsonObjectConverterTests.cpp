@@ -10,89 +10,89 @@
 
 namespace
 {
-	TSharedPtr<FJsonObject> Parse(const FString& Text)
-	{
-		TSharedPtr<FJsonObject> Object;
-		FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Object);
-		return Object;
-	}
-
-	FString Keys(const FJsonObject& Object)
-	{
-		FString Result;
-		for (const auto& Pair : Object.Values)
-		{
-			Result += Result.IsEmpty() ? Pair.Key : TEXT(",") + Pair.Key;
-		}
-		return Result;
-	}
-
-	FJsonTestItem MakeItem()
-	{
-		FJsonTestItem Item;
-		Item.Id = TEXT("1042");
-		Item.Name = TEXT("Oak Chair");
-		Item.SnapTo = TEXT("wall");
-		Item.Price = 149.5f;
-		Item.PhysicalSizeXCm = 45.25f;
-		Item.Tags = { TEXT("chair"), TEXT("Fast Quality \u00B7 ~1 Min") };
-		Item.Favorite = true;
-		Item.Company.Name = TEXT("Woodworks");
-		Item.Company.Code = TEXT("WW");
-		FJsonTestVariant Variant;
-		Variant.NodeIndex = 2;
-		Variant.MaterialIndex = 1;
-		Variant.MaterialIds = { TEXT("77"), TEXT("78") };
-		Item.Variants.Add(Variant);
-		return Item;
-	}
-
-	FJsonTestEveryKind MakeEveryKind(UObject* Target)
-	{
-		FJsonTestEveryKind Value;
-		Value.Int8Value = -100;
-		Value.Int16Value = -30000;
-		Value.Int32Value = -2000000000;
-		Value.Int64Value = 9007199254740992LL;
-		Value.ByteValue = 250;
-		Value.UInt16Value = 65000;
-		Value.UInt32Value = 4000000000u;
-		Value.UInt64Value = 1ULL << 60;
-		Value.FloatValue = 0.1f;
-		Value.DoubleValue = -1234.5678;
-		Value.bNative = true;
-		Value.bPacked = 1;
-		Value.Text = TEXT("line \"one\"\nH\u0131z\u0131r");
-		Value.Label = FName(TEXT("Kitchen"));
-		Value.Caption = FText::FromString(TEXT("Caption"));
-		Value.Shape = EJsonTestShape::Circle;
-		Value.Legacy = JTL_Second;
-		Value.Location = FVector(1.5, -2.0, 300.0);
-		Value.Tint = FLinearColor(0.25f, 0.5f, 0.75f, 1.0f);
-		Value.Swatch = FColor(10, 20, 30, 40);
-		Value.Guid = FGuid(0x01234567u, 0x89ABCDEFu, 0xDEADBEEFu, 0x00C0FFEEu);
-		Value.When = FDateTime(2026, 1, 26, 14, 5, 33);
-		Value.Duration = FTimespan(1, 2, 3);
-		Value.AssetPath = FSoftObjectPath(TEXT("/Game/Models/Chair.Chair"));
-		Value.Target = Target;
-		Value.Numbers = { 3, -1, 0 };
-		Value.Names = { FName(TEXT("Floor")), FName(TEXT("Wall_2")) };
-		FJsonTestCompany Company;
-		Company.Name = TEXT("A");
-		Company.Code = TEXT("B");
-		Value.Companies = { Company, FJsonTestCompany() };
-		Value.Keywords.Add(TEXT("oak"));
-		Value.Keywords.Add(TEXT("Chair"));
-		Value.Counts.Add(TEXT("Sofa"), 2);
-		Value.Counts.Add(TEXT("Lamp"), 5);
-		Value.ById.Add(7, TEXT("seven"));
-		Value.ById.Add(-3, TEXT("minus three"));
-		Value.ByShape.Add(EJsonTestShape::Triangle, 1.5f);
-		Value.ByName.Add(FName(TEXT("Main")), Company);
-		Value.Scratch = 99;
-		return Value;
-	}
+TSharedPtr<FJsonObject> Parse(const FString& Text)
+{
+	TSharedPtr<FJsonObject> Object;
+	FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Object);
+	return Object;
 }
+
+FString Keys(const FJsonObject& Object)
+{
+	FString Result;
+	for (const auto& Pair : Object.Values)
+	{
+		Result += Result.IsEmpty() ? Pair.Key : TEXT(",") + Pair.Key;
+	}
+	return Result;
+}
+
+FJsonTestItem MakeItem()
+{
+	FJsonTestItem Item;
+	Item.Id = TEXT("1042");
+	Item.Name = TEXT("Oak Chair");
+	Item.SnapTo = TEXT("wall");
+	Item.Price = 149.5f;
+	Item.PhysicalSizeXCm = 45.25f;
+	Item.Tags = {TEXT("chair"), TEXT("Fast Quality \u00B7 ~1 Min")};
+	Item.Favorite = true;
+	Item.Company.Name = TEXT("Woodworks");
+	Item.Company.Code = TEXT("WW");
+	FJsonTestVariant Variant;
+	Variant.NodeIndex = 2;
+	Variant.MaterialIndex = 1;
+	Variant.MaterialIds = {TEXT("77"), TEXT("78")};
+	Item.Variants.Add(Variant);
+	return Item;
+}
+
+FJsonTestEveryKind MakeEveryKind(UObject* Target)
+{
+	FJsonTestEveryKind Value;
+	Value.Int8Value = -100;
+	Value.Int16Value = -30000;
+	Value.Int32Value = -2000000000;
+	Value.Int64Value = 9007199254740992LL;
+	Value.ByteValue = 250;
+	Value.UInt16Value = 65000;
+	Value.UInt32Value = 4000000000u;
+	Value.UInt64Value = 1ULL << 60;
+	Value.FloatValue = 0.1f;
+	Value.DoubleValue = -1234.5678;
+	Value.bNative = true;
+	Value.bPacked = 1;
+	Value.Text = TEXT("line \"one\"\nH\u0131z\u0131r");
+	Value.Label = FName(TEXT("Kitchen"));
+	Value.Caption = FText::FromString(TEXT("Caption"));
+	Value.Shape = EJsonTestShape::Circle;
+	Value.Legacy = JTL_Second;
+	Value.Location = FVector(1.5, -2.0, 300.0);
+	Value.Tint = FLinearColor(0.25f, 0.5f, 0.75f, 1.0f);
+	Value.Swatch = FColor(10, 20, 30, 40);
+	Value.Guid = FGuid(0x01234567u, 0x89ABCDEFu, 0xDEADBEEFu, 0x00C0FFEEu);
+	Value.When = FDateTime(2026, 1, 26, 14, 5, 33);
+	Value.Duration = FTimespan(1, 2, 3);
+	Value.AssetPath = FSoftObjectPath(TEXT("/Game/Models/Chair.Chair"));
+	Value.Target = Target;
+	Value.Numbers = {3, -1, 0};
+	Value.Names = {FName(TEXT("Floor")), FName(TEXT("Wall_2"))};
+	FJsonTestCompany Company;
+	Company.Name = TEXT("A");
+	Company.Code = TEXT("B");
+	Value.Companies = {Company, FJsonTestCompany()};
+	Value.Keywords.Add(TEXT("oak"));
+	Value.Keywords.Add(TEXT("Chair"));
+	Value.Counts.Add(TEXT("Sofa"), 2);
+	Value.Counts.Add(TEXT("Lamp"), 5);
+	Value.ById.Add(7, TEXT("seven"));
+	Value.ById.Add(-3, TEXT("minus three"));
+	Value.ByShape.Add(EJsonTestShape::Triangle, 1.5f);
+	Value.ByName.Add(FName(TEXT("Main")), Company);
+	Value.Scratch = 99;
+	return Value;
+}
+} // namespace
 
 TEST(JsonObjectConverter, StandardizeCaseLowersTheFirstLetterAndSpellsIdAsTheEngineDoes)
 {
@@ -102,16 +102,16 @@ TEST(JsonObjectConverter, StandardizeCaseLowersTheFirstLetterAndSpellsIdAsTheEng
 		const TCHAR* Out;
 	};
 	const FCase Cases[] = {
-		{ TEXT("MetadataVersion"), TEXT("metadataVersion") },
-		{ TEXT("PhysicalSizeXCm"), TEXT("physicalSizeXCm") },
+		{TEXT("MetadataVersion"), TEXT("metadataVersion")},
+		{TEXT("PhysicalSizeXCm"), TEXT("physicalSizeXCm")},
 		// The first letter goes down before "ID" is replaced, so a lone "ID" becomes "iD".
-		{ TEXT("ID"), TEXT("iD") },
-		{ TEXT("MaterialInstanceID"), TEXT("materialInstanceId") },
-		{ TEXT("ModelIDs"), TEXT("modelIds") },
-		{ TEXT("URL"), TEXT("uRL") },
-		{ TEXT("bIsVisible"), TEXT("bIsVisible") },
-		{ TEXT("IDCard"), TEXT("iDCard") },
-		{ TEXT(""), TEXT("") },
+		{TEXT("ID"), TEXT("iD")},
+		{TEXT("MaterialInstanceID"), TEXT("materialInstanceId")},
+		{TEXT("ModelIDs"), TEXT("modelIds")},
+		{TEXT("URL"), TEXT("uRL")},
+		{TEXT("bIsVisible"), TEXT("bIsVisible")},
+		{TEXT("IDCard"), TEXT("iDCard")},
+		{TEXT(""), TEXT("")},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -184,7 +184,7 @@ TEST(JsonObjectConverter, EveryPropertyKindRoundTripsAndIsWrittenInTheEngineForm
 	EXPECT_EQ(Json->GetStringField(TEXT("target")), Target->GetPathName());
 	TArray<FString> Names;
 	ASSERT_TRUE(Json->TryGetStringArrayField(TEXT("names"), Names));
-	EXPECT_EQ(Names, (TArray<FString>{ TEXT("Floor"), TEXT("Wall_2") }));
+	EXPECT_EQ(Names, (TArray<FString>{TEXT("Floor"), TEXT("Wall_2")}));
 	EXPECT_EQ(Json->GetArrayField(TEXT("keywords")).Num(), 2);
 	EXPECT_EQ(Json->GetObjectField(TEXT("counts"))->GetIntegerField(TEXT("Lamp")), 5);
 	EXPECT_EQ(Json->GetObjectField(TEXT("byId"))->GetStringField(TEXT("-3")), TEXT("minus three"));
@@ -294,17 +294,17 @@ TEST(JsonObjectConverter, ValuesConvertWhereTheEngineConvertsThem)
 		bool bFavorite;
 	};
 	const FCase Cases[] = {
-		{ TEXT("{\"metadataVersion\": \"42\"}"), 42, 0.0f, TEXT(""), false },
-		{ TEXT("{\"metadataVersion\": \" -7 \"}"), -7, 0.0f, TEXT(""), false },
-		{ TEXT("{\"metadataVersion\": 3.9}"), 3, 0.0f, TEXT(""), false },
-		{ TEXT("{\"metadataVersion\": -3.9}"), -3, 0.0f, TEXT(""), false },
-		{ TEXT("{\"metadataVersion\": \"1e3\"}"), 1000, 0.0f, TEXT(""), false },
-		{ TEXT("{\"metadataVersion\": true}"), 1, 0.0f, TEXT(""), false },
-		{ TEXT("{\"price\": \"2.5\"}"), 1, 2.5f, TEXT(""), false },
-		{ TEXT("{\"name\": 12}"), 1, 0.0f, TEXT("12"), false },
-		{ TEXT("{\"name\": true}"), 1, 0.0f, TEXT("true"), false },
-		{ TEXT("{\"favorite\": 1}"), 1, 0.0f, TEXT(""), true },
-		{ TEXT("{\"favorite\": \"TRUE\"}"), 1, 0.0f, TEXT(""), true },
+		{TEXT("{\"metadataVersion\": \"42\"}"), 42, 0.0f, TEXT(""), false},
+		{TEXT("{\"metadataVersion\": \" -7 \"}"), -7, 0.0f, TEXT(""), false},
+		{TEXT("{\"metadataVersion\": 3.9}"), 3, 0.0f, TEXT(""), false},
+		{TEXT("{\"metadataVersion\": -3.9}"), -3, 0.0f, TEXT(""), false},
+		{TEXT("{\"metadataVersion\": \"1e3\"}"), 1000, 0.0f, TEXT(""), false},
+		{TEXT("{\"metadataVersion\": true}"), 1, 0.0f, TEXT(""), false},
+		{TEXT("{\"price\": \"2.5\"}"), 1, 2.5f, TEXT(""), false},
+		{TEXT("{\"name\": 12}"), 1, 0.0f, TEXT("12"), false},
+		{TEXT("{\"name\": true}"), 1, 0.0f, TEXT("true"), false},
+		{TEXT("{\"favorite\": 1}"), 1, 0.0f, TEXT(""), true},
+		{TEXT("{\"favorite\": \"TRUE\"}"), 1, 0.0f, TEXT(""), true},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -358,26 +358,26 @@ TEST(JsonObjectConverter, IntegersMustFitTheirType)
 		bool bAccepted;
 	};
 	const FCase Cases[] = {
-		{ TEXT("{\"int8Value\": 127}"), true },
-		{ TEXT("{\"int8Value\": -128}"), true },
-		{ TEXT("{\"int8Value\": 128}"), false },
-		{ TEXT("{\"int8Value\": -129}"), false },
-		{ TEXT("{\"byteValue\": 255}"), true },
-		{ TEXT("{\"byteValue\": 256}"), false },
-		{ TEXT("{\"byteValue\": -1}"), false },
-		{ TEXT("{\"byteValue\": -0.5}"), true },
-		{ TEXT("{\"uInt32Value\": 4294967295}"), true },
-		{ TEXT("{\"uInt32Value\": -1}"), false },
-		{ TEXT("{\"int32Value\": 2147483648}"), false },
-		{ TEXT("{\"int64Value\": \"9223372036854775807\"}"), true },
-		{ TEXT("{\"int64Value\": \"-9223372036854775808\"}"), true },
-		{ TEXT("{\"int64Value\": \"9223372036854775808\"}"), false },
-		{ TEXT("{\"int64Value\": 1e19}"), false },
-		{ TEXT("{\"uInt64Value\": \"18446744073709551615\"}"), true },
-		{ TEXT("{\"uInt64Value\": \"18446744073709551616\"}"), false },
-		{ TEXT("{\"uInt64Value\": 1e300}"), false },
-		{ TEXT("{\"floatValue\": 1e300}"), false },
-		{ TEXT("{\"doubleValue\": 1e300}"), true },
+		{TEXT("{\"int8Value\": 127}"), true},
+		{TEXT("{\"int8Value\": -128}"), true},
+		{TEXT("{\"int8Value\": 128}"), false},
+		{TEXT("{\"int8Value\": -129}"), false},
+		{TEXT("{\"byteValue\": 255}"), true},
+		{TEXT("{\"byteValue\": 256}"), false},
+		{TEXT("{\"byteValue\": -1}"), false},
+		{TEXT("{\"byteValue\": -0.5}"), true},
+		{TEXT("{\"uInt32Value\": 4294967295}"), true},
+		{TEXT("{\"uInt32Value\": -1}"), false},
+		{TEXT("{\"int32Value\": 2147483648}"), false},
+		{TEXT("{\"int64Value\": \"9223372036854775807\"}"), true},
+		{TEXT("{\"int64Value\": \"-9223372036854775808\"}"), true},
+		{TEXT("{\"int64Value\": \"9223372036854775808\"}"), false},
+		{TEXT("{\"int64Value\": 1e19}"), false},
+		{TEXT("{\"uInt64Value\": \"18446744073709551615\"}"), true},
+		{TEXT("{\"uInt64Value\": \"18446744073709551616\"}"), false},
+		{TEXT("{\"uInt64Value\": 1e300}"), false},
+		{TEXT("{\"floatValue\": 1e300}"), false},
+		{TEXT("{\"doubleValue\": 1e300}"), true},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -402,18 +402,18 @@ TEST(JsonObjectConverter, EnumsReadFromTheirNameOrNumber)
 		EJsonTestLegacy Legacy;
 	};
 	const FCase Cases[] = {
-		{ TEXT("{\"shape\": \"Circle\"}"), true, EJsonTestShape::Circle, JTL_First },
-		{ TEXT("{\"shape\": \"circle\"}"), true, EJsonTestShape::Circle, JTL_First },
-		{ TEXT("{\"shape\": \"EJsonTestShape::Triangle\"}"), true, EJsonTestShape::Triangle, JTL_First },
-		{ TEXT("{\"shape\": 5}"), true, EJsonTestShape::Triangle, JTL_First },
-		{ TEXT("{\"shape\": 4.7}"), true, EJsonTestShape::Circle, JTL_First },
-		{ TEXT("{\"legacy\": \"JTL_Second\"}"), true, EJsonTestShape::Square, JTL_Second },
-		{ TEXT("{\"legacy\": 1}"), true, EJsonTestShape::Square, JTL_Second },
-		{ TEXT("{\"shape\": \"Hexagon\"}"), false, EJsonTestShape::Square, JTL_First },
-		{ TEXT("{\"shape\": \"4\"}"), false, EJsonTestShape::Square, JTL_First },
-		{ TEXT("{\"shape\": 300}"), false, EJsonTestShape::Square, JTL_First },
-		{ TEXT("{\"shape\": true}"), false, EJsonTestShape::Square, JTL_First },
-		{ TEXT("{\"legacy\": \"Second\"}"), false, EJsonTestShape::Square, JTL_First },
+		{TEXT("{\"shape\": \"Circle\"}"), true, EJsonTestShape::Circle, JTL_First},
+		{TEXT("{\"shape\": \"circle\"}"), true, EJsonTestShape::Circle, JTL_First},
+		{TEXT("{\"shape\": \"EJsonTestShape::Triangle\"}"), true, EJsonTestShape::Triangle, JTL_First},
+		{TEXT("{\"shape\": 5}"), true, EJsonTestShape::Triangle, JTL_First},
+		{TEXT("{\"shape\": 4.7}"), true, EJsonTestShape::Circle, JTL_First},
+		{TEXT("{\"legacy\": \"JTL_Second\"}"), true, EJsonTestShape::Square, JTL_Second},
+		{TEXT("{\"legacy\": 1}"), true, EJsonTestShape::Square, JTL_Second},
+		{TEXT("{\"shape\": \"Hexagon\"}"), false, EJsonTestShape::Square, JTL_First},
+		{TEXT("{\"shape\": \"4\"}"), false, EJsonTestShape::Square, JTL_First},
+		{TEXT("{\"shape\": 300}"), false, EJsonTestShape::Square, JTL_First},
+		{TEXT("{\"shape\": true}"), false, EJsonTestShape::Square, JTL_First},
+		{TEXT("{\"legacy\": \"Second\"}"), false, EJsonTestShape::Square, JTL_First},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -475,7 +475,7 @@ TEST(JsonObjectConverter, MapsReadTheirKeysAsTheKeyTypesText)
 	Value.Counts.Add(TEXT("Old"), 1);
 	ASSERT_TRUE(FJsonObjectConverter::JsonObjectStringToUStruct(
 		TEXT("{\"counts\": {\"Sofa\": 2, \"Lamp\": \"3\", \"Skipped\": null}, \"byId\": {\"7\": \"seven\", \" -2\": \"minus two\"},")
-		TEXT(" \"byShape\": {\"circle\": 1.5, \"EJsonTestShape::Triangle\": 2}, \"byName\": {\"main\": {\"code\": \"M\"}}}"),
+			TEXT(" \"byShape\": {\"circle\": 1.5, \"EJsonTestShape::Triangle\": 2}, \"byName\": {\"main\": {\"code\": \"M\"}}}"),
 		&Value));
 	EXPECT_EQ(Value.Counts.Num(), 2);
 	EXPECT_EQ(Value.Counts.FindRef(TEXT("Lamp")), 3);
@@ -506,7 +506,7 @@ TEST(JsonObjectConverter, StructsAndTextsReadFromTheirOtherEngineForms)
 	FJsonTestEveryKind Value;
 	ASSERT_TRUE(FJsonObjectConverter::JsonObjectStringToUStruct(
 		TEXT("{\"when\": \"2026-01-26T14:05:33Z\", \"swatch\": \"FF8000\", \"location\": \"(X=1,Y=2,Z=3)\",")
-		TEXT(" \"caption\": {\"en\": \"Hello\"}, \"guid\": \"0123456789ABCDEF0123456789ABCDEF\", \"target\": \"None\"}"),
+			TEXT(" \"caption\": {\"en\": \"Hello\"}, \"guid\": \"0123456789ABCDEF0123456789ABCDEF\", \"target\": \"None\"}"),
 		&Value));
 	EXPECT_EQ(Value.When, FDateTime(2026, 1, 26, 14, 5, 33));
 	EXPECT_EQ(Value.Swatch, FColor(255, 128, 0, 255));
@@ -572,7 +572,7 @@ TEST(JsonObjectConverter, HostileTextNeverCrashes)
 	TStrongObjectPtr<UJsonTestObject> Target(NewObject<UJsonTestObject>(GetTransientPackage(), TEXT("HostileTarget")));
 	FString Valid;
 	ASSERT_TRUE(FJsonObjectConverter::UStructToJsonObjectString(MakeEveryKind(Target.Get()), Valid, 0, 0, 0, nullptr, false));
-	const TCHAR Replacements[] = { TEXT('{'), TEXT('}'), TEXT('['), TEXT(']'), TEXT('"'), TEXT(':'), TEXT(','), TEXT('1'), TEXT('-'), TEXT('e'), TEXT('n'), TEXT(' ') };
+	const TCHAR Replacements[] = {TEXT('{'), TEXT('}'), TEXT('['), TEXT(']'), TEXT('"'), TEXT(':'), TEXT(','), TEXT('1'), TEXT('-'), TEXT('e'), TEXT('n'), TEXT(' ')};
 	std::mt19937 Random(20261221u);
 	int32 Accepted = 0;
 	for (int32 Round = 0; Round < 400; ++Round)
@@ -592,7 +592,7 @@ TEST(JsonObjectConverter, HostileTextNeverCrashes)
 TEST(JsonObjectConverter, DefaultAndFilledValuesReadBackIdentical)
 {
 	TStrongObjectPtr<UJsonTestObject> Target(NewObject<UJsonTestObject>(GetTransientPackage(), TEXT("IdenticalTarget")));
-	const FJsonTestEveryKind Values[] = { FJsonTestEveryKind(), MakeEveryKind(Target.Get()) };
+	const FJsonTestEveryKind Values[] = {FJsonTestEveryKind(), MakeEveryKind(Target.Get())};
 	UScriptStruct* Struct = FJsonTestEveryKind::StaticStruct();
 	for (const FJsonTestEveryKind& Source : Values)
 	{
@@ -624,27 +624,31 @@ TEST(JsonObjectConverter, CallbacksAndSinglePropertiesConvertOnTheirOwn)
 
 	// Prices travel as text in cents: the callbacks take over that one member and leave the rest alone.
 	FJsonObjectConverter::CustomExportCallback Export;
-	Export.BindLambda([PriceProperty](FProperty* Property, const void* Value) -> TSharedPtr<FJsonValue> {
+	auto ExportPrice = [PriceProperty](FProperty* Property, const void* Value) -> TSharedPtr<FJsonValue>
+	{
 		if (Property != PriceProperty)
 		{
 			return nullptr;
 		}
 		return MakeShared<FJsonValueString>(FString::Printf(TEXT("%d cents"), static_cast<int32>(*static_cast<const float*>(Value) * 100.0f)));
-	});
+	};
+	Export.BindLambda(ExportPrice);
 	TSharedPtr<FJsonObject> Json = FJsonObjectConverter::UStructToJsonObject(Item, 0, 0, &Export);
 	ASSERT_TRUE(Json.IsValid());
 	EXPECT_EQ(Json->GetStringField(TEXT("price")), TEXT("725 cents"));
 	EXPECT_EQ(Json->GetStringField(TEXT("name")), TEXT("Oak Chair"));
 
 	FJsonObjectConverter::CustomImportCallback Import;
-	Import.BindLambda([PriceProperty](const TSharedPtr<FJsonValue>& JsonValue, FProperty* Property, void* Value) {
+	auto ImportPrice = [PriceProperty](const TSharedPtr<FJsonValue>& JsonValue, FProperty* Property, void* Value)
+	{
 		if (Property != PriceProperty)
 		{
 			return false;
 		}
 		*static_cast<float*>(Value) = FCString::Atoi(*JsonValue->AsString()) / 100.0f;
 		return true;
-	});
+	};
+	Import.BindLambda(ImportPrice);
 	FJsonTestItem Back;
 	ASSERT_TRUE(FJsonObjectConverter::JsonObjectToUStruct(Json.ToSharedRef(), &Back, 0, 0, false, nullptr, &Import));
 	EXPECT_EQ(Back.Price, 7.25f);

@@ -65,7 +65,7 @@ public:
 
 	// Struct -> JSON
 
-	template<typename InStructType>
+	template <typename InStructType>
 	static TSharedPtr<FJsonObject> UStructToJsonObject(const InStructType& InStruct, int64 CheckFlags = 0, int64 SkipFlags = 0, const CustomExportCallback* ExportCb = nullptr, EJsonObjectConversionFlags ConversionFlags = EJsonObjectConversionFlags::None)
 	{
 		TSharedRef<FJsonObject> JsonObject = MakeShared<FJsonObject>();
@@ -81,13 +81,13 @@ public:
 	/** Appends the JSON text to OutJsonString (pretty: tabs and line breaks; otherwise condensed). */
 	static bool UStructToJsonObjectString(const UStruct* StructDefinition, const void* Struct, FString& OutJsonString, int64 CheckFlags = 0, int64 SkipFlags = 0, int32 Indent = 0, const CustomExportCallback* ExportCb = nullptr, bool bPrettyPrint = true);
 
-	template<typename InStructType>
+	template <typename InStructType>
 	static bool UStructToJsonObjectString(const InStructType& InStruct, FString& OutJsonString, int64 CheckFlags = 0, int64 SkipFlags = 0, int32 Indent = 0, const CustomExportCallback* ExportCb = nullptr, bool bPrettyPrint = true)
 	{
 		return UStructToJsonObjectString(::StaticStruct<InStructType>(), &InStruct, OutJsonString, CheckFlags, SkipFlags, Indent, ExportCb, bPrettyPrint);
 	}
 
-	template<typename CharType = TCHAR, template<typename> class PrintPolicy = TPrettyJsonPrintPolicy>
+	template <typename CharType = TCHAR, template <typename> class PrintPolicy = TPrettyJsonPrintPolicy>
 	static bool UStructToFormattedJsonObjectString(const UStruct* StructDefinition, const void* Struct, FString& OutJsonString, int64 CheckFlags = 0, int64 SkipFlags = 0, int32 Indent = 0, const CustomExportCallback* ExportCb = nullptr)
 	{
 		TSharedRef<FJsonObject> JsonObject = MakeShared<FJsonObject>();
@@ -112,7 +112,7 @@ public:
 	 */
 	static bool JsonObjectToUStruct(const TSharedRef<FJsonObject>& JsonObject, const UStruct* StructDefinition, void* OutStruct, int64 CheckFlags = 0, int64 SkipFlags = 0, const bool bStrictMode = false, FText* OutFailReason = nullptr, const CustomImportCallback* ImportCb = nullptr);
 
-	template<typename OutStructType>
+	template <typename OutStructType>
 	static bool JsonObjectToUStruct(const TSharedRef<FJsonObject>& JsonObject, OutStructType* OutStruct, int64 CheckFlags = 0, int64 SkipFlags = 0, const bool bStrictMode = false, FText* OutFailReason = nullptr, const CustomImportCallback* ImportCb = nullptr)
 	{
 		return OutStruct != nullptr && JsonObjectToUStruct(JsonObject, ::StaticStruct<OutStructType>(), OutStruct, CheckFlags, SkipFlags, bStrictMode, OutFailReason, ImportCb);
@@ -125,14 +125,14 @@ public:
 	/** Text that is not one JSON object fails. */
 	static bool JsonObjectStringToUStruct(const FString& JsonString, const UStruct* StructDefinition, void* OutStruct, int64 CheckFlags = 0, int64 SkipFlags = 0, const bool bStrictMode = false, FText* OutFailReason = nullptr, const CustomImportCallback* ImportCb = nullptr);
 
-	template<typename OutStructType>
+	template <typename OutStructType>
 	static bool JsonObjectStringToUStruct(const FString& JsonString, OutStructType* OutStruct, int64 CheckFlags = 0, int64 SkipFlags = 0, const bool bStrictMode = false, FText* OutFailReason = nullptr, const CustomImportCallback* ImportCb = nullptr)
 	{
 		return OutStruct != nullptr && JsonObjectStringToUStruct(JsonString, ::StaticStruct<OutStructType>(), OutStruct, CheckFlags, SkipFlags, bStrictMode, OutFailReason, ImportCb);
 	}
 
 	/** One struct per element; an element that is not an object, or does not convert, fails the call. */
-	template<typename OutStructType>
+	template <typename OutStructType>
 	static bool JsonArrayToUStruct(const TArray<TSharedPtr<FJsonValue>>& JsonArray, TArray<OutStructType>* OutStructArray, int64 CheckFlags = 0, int64 SkipFlags = 0, const bool bStrictMode = false, FText* OutFailReason = nullptr, const CustomImportCallback* ImportCb = nullptr)
 	{
 		if (OutStructArray == nullptr)
@@ -157,7 +157,7 @@ public:
 	}
 
 	/** Text that is not one JSON array fails. */
-	template<typename OutStructType>
+	template <typename OutStructType>
 	static bool JsonArrayStringToUStruct(const FString& JsonString, TArray<OutStructType>* OutStructArray, int64 CheckFlags = 0, int64 SkipFlags = 0, const bool bStrictMode = false, FText* OutFailReason = nullptr, const CustomImportCallback* ImportCb = nullptr)
 	{
 		TArray<TSharedPtr<FJsonValue>> JsonArray;

@@ -1,7 +1,10 @@
-// The application's entry: command line, saved folder and log. The engine loop starts here once it exists.
+// The application's entry: command line, saved folder and log, then the engine loop until the game quits.
 
 #include "CoreMinimal.h"
 #include "CoreGlobals.h"
+#include "EngineLoop.h"
+#include "HAL/PlatformProcess.h"
+#include "HAL/PlatformTime.h"
 #include "HAL/FileManager.h"
 #include "Logging/LogCategory.h"
 #include "Misc/CommandLine.h"
@@ -16,14 +19,79 @@ DEFINE_LOG_CATEGORY_STATIC(LogHalvorin, Log, All);
 
 namespace
 {
-	const char* const UsageText =
-		"Usage: Halvorin [options]\n"
-		"  -saveddir=PATH    folder for settings, logs, save games and downloads\n"
-		"                    (default: $XDG_DATA_HOME/Halvorin, else ~/.local/share/Halvorin)\n"
-		"  -projectdir=PATH  folder holding Config/ and Content/ (default: found beside the executable)\n"
-		"  -LogCmds=\"...\"    log verbosity per category, e.g. \"LogHalvorin Verbose\"\n"
-		"  -help             this text\n";
+const char* const UsageText =
+	"Usage: Halvorin [options]\n"
+	"  -saveddir=PATH    folder for settings, logs, save games and downloads\n"
+	"                    (default: $XDG_DATA_HOME/Halvorin, else ~/.local/share/Halvorin)\n"
+	"  -projectdir=PATH  folder holding Config/ and Content/ (default: found beside the executable)\n"
+	"  -LogCmds=\"...\"    log verbosity per category, e.g. \"LogHalvorin Verbose\"\n"
+	"  -ExitAfter=SECONDS end a scripted run after that much game time\n"
+	"  MAP               the map to open instead of the default (EntryMap)\n"
+	"  -help             this text\n";
 }
+
+namespace
+{
+// Without a display the loop runs at a fixed rate, paced to real time.
+constexpr float HeadlessFrameSeconds = 1.0f / 60.0f;
+
+/** The first argument that is not an option names the map. */
+FString MapFromCommandLine(const TCHAR* CommandLine)
+{
+	const TCHAR* Stream = CommandLine;
+	FString Argument;
+	while (FParse::Token(Stream, Argument, false))
+	{
+		if (!Argument.StartsWith(TEXT("-")) && !Argument.Contains(TEXT("=")))
+		{
+			return Argument.TrimQuotes();
+		}
+	}
+	return FString();
+}
+
+int32 RunEngine(const TCHAR* CommandLine)
+{
+	double ExitAfter = -1.0;
+	FString ExitAfterText;
+	if (FParse::Value(CommandLine, TEXT("ExitAfter="), ExitAfterText) && !LexTryParseString(ExitAfter, *ExitAfterText))
+	{
+		UE_LOG(LogHalvorin, Error, TEXT("-ExitAfter= needs a number of seconds, not \"%s\""), *ExitAfterText);
+		return 2;
+	}
+
+	FEngineLoop Loop;
+	if (!Loop.Init(MapFromCommandLine(CommandLine)))
+	{
+		UE_LOG(LogHalvorin, Error, TEXT("The engine could not start"));
+		return 1;
+	}
+	double GameTime = 0.0;
+	double NextFrame = FPlatformTime::Seconds();
+	while (!IsEngineExitRequested())
+	{
+		if (ExitAfter >= 0.0 && GameTime >= ExitAfter)
+		{
+			RequestEngineExit(TEXT("-ExitAfter reached"));
+			break;
+		}
+		Loop.Tick(HeadlessFrameSeconds);
+		GameTime += HeadlessFrameSeconds;
+		NextFrame += HeadlessFrameSeconds;
+		const double Wait = NextFrame - FPlatformTime::Seconds();
+		if (Wait > 0.0)
+		{
+			FPlatformProcess::Sleep((float)Wait);
+		}
+		else
+		{
+			NextFrame = FPlatformTime::Seconds();
+		}
+	}
+	Loop.Exit();
+	return 0;
+}
+} // namespace
 
 int main(int ArgC, char** ArgV)
 {
@@ -53,9 +121,12 @@ int main(int ArgC, char** ArgV)
 	GLog->AddOutputDevice(&LogFile);
 
 	UE_LOG(LogHalvorin, Display, TEXT("Halvorin starting; saved folder %s, project folder %s"), *SavedDir, *FPaths::ProjectDir());
+
+	const int32 Result = RunEngine(CommandLine);
+
 	UE_LOG(LogHalvorin, Display, TEXT("Halvorin shutting down"));
 
 	GLog->Flush();
 	GLog->RemoveOutputDevice(&LogFile);
-	return 0;
+	return Result;
 }

@@ -11,7 +11,7 @@ def main(argv):
 	program = argv[1]
 	saved = tempfile.mkdtemp(prefix="halvorin-saved-")
 	try:
-		result = subprocess.run([program, f"-saveddir={saved}/with space"], capture_output=True, text=True, timeout=60)
+		result = subprocess.run([program, f"-saveddir={saved}/with space", "-ExitAfter=0.5"], capture_output=True, text=True, timeout=60)
 		if result.returncode != 0:
 			print(f"exit status {result.returncode}\n{result.stderr}")
 			return 1

@@ -2,6 +2,8 @@
 
 #include "EngineLogs.h"
 #include "EngineUtils.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/PlayerController.h"
 #include "TimerManager.h"
 #include "UObject/Package.h"
 
@@ -40,6 +42,7 @@ UWorld* UWorld::CreateWorld(EWorldType::Type InWorldType, bool bInformEngineOfWo
 	{
 		World->AddToRoot();
 	}
+	World->InitializeSubsystems();
 	return World;
 }
 
@@ -51,6 +54,10 @@ void UWorld::BeginPlay()
 	}
 	bActorsInitialized = true;
 	bBegunPlay = true;
+	for (USubsystem* Subsystem : SubsystemCollection.GetSubsystemArray(UWorldSubsystem::StaticClass()))
+	{
+		static_cast<UWorldSubsystem*>(Subsystem)->OnWorldBeginPlay(*this);
+	}
 	++IterationDepth;
 	// Actors spawned by another actor's BeginPlay begin play themselves when they finish spawning.
 	for (int32 Index = 0; Index < Actors.Num(); ++Index)
@@ -100,6 +107,10 @@ void UWorld::DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld, EEndPlayR
 	}
 	Actors.Empty();
 	TimerManager->ClearAllTimers();
+	SubsystemCollection.Deinitialize();
+	// Subsystems may have set timers while ending.
+	TimerManager->ClearAllTimers();
+	AuthorityGameMode = nullptr;
 	RemoveFromRoot();
 	MarkAsGarbage();
 }
@@ -319,4 +330,62 @@ int32 UWorld::GetActorCount() const
 		}
 	}
 	return Count;
+}
+
+void UWorld::InitializeSubsystems()
+{
+	if (bSubsystemsInitialized)
+	{
+		return;
+	}
+	bSubsystemsInitialized = true;
+	SubsystemCollection.Initialize(this);
+	for (USubsystem* Subsystem : SubsystemCollection.GetSubsystemArray(UWorldSubsystem::StaticClass()))
+	{
+		static_cast<UWorldSubsystem*>(Subsystem)->PostInitialize();
+	}
+}
+
+FString UWorld::GetMapName() const
+{
+	return MapName.IsEmpty() ? GetName() : MapName;
+}
+
+APlayerController* UWorld::GetFirstPlayerController() const
+{
+	for (AActor* Actor : Actors)
+	{
+		APlayerController* Controller = Cast<APlayerController>(Actor);
+		if (Controller && !Controller->IsActorBeingDestroyed())
+		{
+			return Controller;
+		}
+	}
+	return nullptr;
+}
+
+TArray<APlayerController*> UWorld::GetPlayerControllers() const
+{
+	TArray<APlayerController*> Result;
+	for (AActor* Actor : Actors)
+	{
+		APlayerController* Controller = Cast<APlayerController>(Actor);
+		if (Controller && !Controller->IsActorBeingDestroyed())
+		{
+			Result.Add(Controller);
+		}
+	}
+	return Result;
+}
+
+ULocalPlayer* UWorld::GetFirstLocalPlayerFromController() const
+{
+	for (APlayerController* Controller : GetPlayerControllers())
+	{
+		if (ULocalPlayer* Player = Controller->GetLocalPlayer())
+		{
+			return Player;
+		}
+	}
+	return nullptr;
 }

@@ -1,6 +1,9 @@
 #include "GameFramework/Actor.h"
 
+#include "Components/InputComponent.h"
 #include "Components/PrimitiveComponent.h"
+#include "GameFramework/InputSettings.h"
+#include "GameFramework/PlayerController.h"
 #include "EngineLogs.h"
 #include "Engine/World.h"
 #include "TimerManager.h"
@@ -713,13 +716,34 @@ void AActor::GetActorBounds(bool bOnlyCollidingComponents, FVector& Origin, FVec
 
 UGameInstance* AActor::GetGameInstance() const
 {
-	return nullptr;
+	UWorld* World = GetWorld();
+	return World ? World->GetGameInstance() : nullptr;
 }
 
 void AActor::EnableInput(APlayerController* PlayerController)
 {
+	if (!PlayerController)
+	{
+		return;
+	}
+	if (!InputComponent)
+	{
+		UClass* InputClass = UInputSettings::GetDefaultInputComponentClass();
+		InputComponent = Cast<UInputComponent>(NewObjectOfClass(UInputComponent::StaticClass(), this, InputClass, NAME_None, RF_Transient));
+		if (!InputComponent)
+		{
+			return;
+		}
+		InputComponent->RegisterComponent();
+		InputComponent->bBlockInput = bBlockInput;
+	}
+	PlayerController->PushInputComponent(InputComponent);
 }
 
 void AActor::DisableInput(APlayerController* PlayerController)
 {
+	if (InputComponent && PlayerController)
+	{
+		PlayerController->PopInputComponent(InputComponent);
+	}
 }

@@ -5,6 +5,8 @@
 #include "Engine/EngineTypes.h"
 #include "GameFramework/Actor.h"
 #include "Templates/SubclassOf.h"
+#include "Subsystems/SubsystemCollection.h"
+#include "Subsystems/WorldSubsystem.h"
 #include "World.generated.h"
 
 class FTimerManager;
@@ -14,6 +16,7 @@ class AGameModeBase;
 class UWorldSubsystem;
 class FWorldSubsystemCollection;
 class UPackage;
+class ULocalPlayer;
 
 /** How SpawnActor makes the actor; every field has a sensible default. */
 struct FActorSpawnParameters
@@ -128,6 +131,54 @@ public:
 	const TArray<TObjectPtr<AActor>>& GetActorList() const { return Actors; }
 	int32 GetActorCount() const;
 
+	// Game instance, game mode, players and subsystems.
+	UGameInstance* GetGameInstance() const { return OwningGameInstance; }
+	template <class T>
+	T* GetGameInstance() const
+	{
+		return Cast<T>(OwningGameInstance.Get());
+	}
+	void SetGameInstance(UGameInstance* NewGI) { OwningGameInstance = NewGI; }
+	/** The game mode the map named, spawned when the map opened. */
+	AGameModeBase* GetAuthGameMode() const { return AuthorityGameMode; }
+	template <class T>
+	T* GetAuthGameMode() const
+	{
+		return Cast<T>(AuthorityGameMode.Get());
+	}
+	void SetGameMode(AGameModeBase* NewGameMode) { AuthorityGameMode = NewGameMode; }
+	APlayerController* GetFirstPlayerController() const;
+	template <class T>
+	T* GetFirstPlayerController() const
+	{
+		return Cast<T>(GetFirstPlayerController());
+	}
+	/** Player controllers in spawn order. */
+	TArray<APlayerController*> GetPlayerControllers() const;
+	ULocalPlayer* GetFirstLocalPlayerFromController() const;
+
+	template <class T>
+	T* GetSubsystem() const
+	{
+		return SubsystemCollection.GetSubsystem<T>();
+	}
+	template <class T>
+	static T* GetSubsystem(const UWorld* World)
+	{
+		return World ? World->GetSubsystem<T>() : nullptr;
+	}
+	UWorldSubsystem* GetSubsystemBase(TSubclassOf<UWorldSubsystem> SubsystemClass) const
+	{
+		return static_cast<UWorldSubsystem*>(SubsystemCollection.GetSubsystemInternal(SubsystemClass.Get()));
+	}
+	/** Makes the world subsystems (CreateWorld does this for game worlds). */
+	void InitializeSubsystems();
+
+	/** The map's short name ("EntryMap"); the world's name when it was not loaded from a map. */
+	FString GetMapName() const;
+	/** Set when the world is made from a map file. */
+	FString MapName;
+
 	EWorldType::Type WorldType = EWorldType::None;
 
 private:
@@ -137,6 +188,12 @@ private:
 
 	UPROPERTY()
 	TArray<TObjectPtr<AActor>> Actors;
+	UPROPERTY()
+	TObjectPtr<UGameInstance> OwningGameInstance;
+	UPROPERTY()
+	TObjectPtr<AGameModeBase> AuthorityGameMode;
+	FSubsystemCollection<UWorldSubsystem> SubsystemCollection;
+	bool bSubsystemsInitialized = false;
 
 	FTimerManager* TimerManager = nullptr;
 	double TimeSeconds = 0.0;

@@ -1,0 +1,325 @@
+#include "GameFramework/PlayerController.h"
+
+#include "Camera/CameraComponent.h"
+#include "Components/InputComponent.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "GameFramework/InputSettings.h"
+#include "GameFramework/Pawn.h"
+
+namespace
+{
+struct FViewRect
+{
+	FVector2D Origin = FVector2D(0.0, 0.0);
+	FVector2D Size = FVector2D(0.0, 0.0);
+};
+
+UGameViewportClient* ViewportOf(const ULocalPlayer* Player)
+{
+	if (Player && Player->ViewportClient)
+	{
+		return Player->ViewportClient;
+	}
+	return GEngine ? GEngine->GameViewport.Get() : nullptr;
+}
+
+/** The player's part of the viewport in pixels. */
+bool GetViewRect(const ULocalPlayer* Player, FViewRect& Out)
+{
+	UGameViewportClient* Viewport = ViewportOf(Player);
+	if (!Viewport)
+	{
+		return false;
+	}
+	const FVector2D Full(Viewport->GetViewportSizeInPixels());
+	const FVector2D Origin = Player ? Player->Origin : FVector2D(0.0, 0.0);
+	const FVector2D Size = Player ? Player->Size : FVector2D(1.0, 1.0);
+	Out.Origin = FVector2D(Origin.X * Full.X, Origin.Y * Full.Y);
+	Out.Size = FVector2D(Size.X * Full.X, Size.Y * Full.Y);
+	return Out.Size.X > 0.0 && Out.Size.Y > 0.0;
+}
+
+const UCameraComponent* FindCamera(const AActor* Target)
+{
+	return Target ? Target->FindComponentByClass<UCameraComponent>() : nullptr;
+}
+} // namespace
+
+APlayerController::APlayerController()
+{
+	bShowMouseCursor = false;
+}
+
+void APlayerController::SetPlayer(ULocalPlayer* InPlayer)
+{
+	if (Player && Player->PlayerController == this)
+	{
+		Player->PlayerController = nullptr;
+	}
+	Player = InPlayer;
+	if (InPlayer)
+	{
+		InPlayer->PlayerController = this;
+	}
+}
+
+void APlayerController::BeginPlay()
+{
+	Super::BeginPlay();
+	if (!InputComponent)
+	{
+		InputComponent = Cast<UInputComponent>(NewObjectOfClass(UInputComponent::StaticClass(), this, UInputSettings::GetDefaultInputComponentClass(), TEXT("PC_InputComponent0"), RF_Transient));
+		if (InputComponent)
+		{
+			InputComponent->RegisterComponent();
+			SetupInputComponent();
+			PushInputComponent(InputComponent);
+		}
+	}
+}
+
+void APlayerController::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	CurrentInputStack.Empty();
+	Super::EndPlay(EndPlayReason);
+}
+
+void APlayerController::OnPossess(APawn* InPawn)
+{
+	Super::OnPossess(InPawn);
+	SetViewTarget(InPawn);
+	if (InPawn)
+	{
+		InPawn->EnableInput(this);
+		if (InPawn->InputComponent)
+		{
+			InPawn->SetupPlayerInputComponent(InPawn->InputComponent);
+		}
+	}
+}
+
+void APlayerController::OnUnPossess()
+{
+	APawn* OldPawn = GetPawn();
+	if (OldPawn)
+	{
+		OldPawn->DisableInput(this);
+	}
+	Super::OnUnPossess();
+	if (ViewTarget == OldPawn)
+	{
+		SetViewTarget(this);
+	}
+}
+
+void APlayerController::SetViewTarget(AActor* NewViewTarget)
+{
+	ViewTarget = NewViewTarget ? NewViewTarget : this;
+}
+
+AActor* APlayerController::GetViewTarget() const
+{
+	AActor* Target = ViewTarget;
+	return (Target && IsValid(Target)) ? Target : const_cast<APlayerController*>(this);
+}
+
+void APlayerController::GetPlayerViewPoint(FVector& OutLocation, FRotator& OutRotation) const
+{
+	const AActor* Target = GetViewTarget();
+	if (const UCameraComponent* Camera = FindCamera(Target))
+	{
+		OutLocation = Camera->GetComponentLocation();
+		OutRotation = Camera->bUsePawnControlRotation ? GetControlRotation() : Camera->GetComponentRotation();
+		return;
+	}
+	OutLocation = Target->GetActorLocation();
+	OutRotation = Target == this ? GetControlRotation() : Target->GetActorRotation();
+}
+
+float APlayerController::GetViewFOV() const
+{
+	const UCameraComponent* Camera = FindCamera(GetViewTarget());
+	if (Camera)
+	{
+		return Camera->ProjectionMode == ECameraProjectionMode::Orthographic ? Camera->OrthoWidth : Camera->FieldOfView;
+	}
+	return 90.0f;
+}
+
+void APlayerController::SetInputMode(const FInputModeDataBase& InData)
+{
+	InputModeKind = InData.GetKind();
+	MouseLockMode = InData.MouseLockMode;
+	bHideCursorDuringCapture = InData.bHideCursorDuringCapture;
+	UGameViewportClient* Viewport = ViewportOf(Player);
+	if (Viewport)
+	{
+		Viewport->SetIgnoreInput(InputModeKind == EInputModeKind::UIOnly);
+	}
+}
+
+bool APlayerController::GetMousePosition(float& LocationX, float& LocationY) const
+{
+	double X = 0.0, Y = 0.0;
+	const bool bResult = GetMousePosition(X, Y);
+	LocationX = (float)X;
+	LocationY = (float)Y;
+	return bResult;
+}
+
+bool APlayerController::GetMousePosition(double& LocationX, double& LocationY) const
+{
+	UGameViewportClient* Viewport = ViewportOf(Player);
+	FVector2D Position;
+	if (!Viewport || !Viewport->GetMousePosition(Position))
+	{
+		return false;
+	}
+	LocationX = Position.X;
+	LocationY = Position.Y;
+	return true;
+}
+
+void APlayerController::GetViewportSize(int32& SizeX, int32& SizeY) const
+{
+	UGameViewportClient* Viewport = ViewportOf(Player);
+	const FIntPoint Size = Viewport ? Viewport->GetViewportSizeInPixels() : FIntPoint(0, 0);
+	SizeX = Size.X;
+	SizeY = Size.Y;
+}
+
+bool APlayerController::DeprojectScreenPositionToWorld(float ScreenX, float ScreenY, FVector& WorldLocation, FVector& WorldDirection) const
+{
+	FViewRect Rect;
+	if (!GetViewRect(Player, Rect))
+	{
+		WorldLocation = FVector::ZeroVector;
+		WorldDirection = FVector::ZeroVector;
+		return false;
+	}
+	FVector ViewLocation;
+	FRotator ViewRotation;
+	GetPlayerViewPoint(ViewLocation, ViewRotation);
+	// Normalised device coordinates of the player's own view: -1..1, up positive.
+	const double NX = 2.0 * (ScreenX - Rect.Origin.X) / Rect.Size.X - 1.0;
+	const double NY = 1.0 - 2.0 * (ScreenY - Rect.Origin.Y) / Rect.Size.Y;
+	const double Aspect = Rect.Size.Y / Rect.Size.X;
+	const FQuat Rotation = ViewRotation.Quaternion();
+	const UCameraComponent* Camera = FindCamera(GetViewTarget());
+	if (Camera && Camera->ProjectionMode == ECameraProjectionMode::Orthographic)
+	{
+		const double HalfWidth = Camera->OrthoWidth * 0.5;
+		WorldLocation = ViewLocation + Rotation.RotateVector(FVector(0.0, NX * HalfWidth, NY * HalfWidth * Aspect));
+		WorldDirection = Rotation.RotateVector(FVector(1, 0, 0));
+		return true;
+	}
+	const double TanHalf = FMath::Tan(FMath::DegreesToRadians((double)GetViewFOV()) * 0.5);
+	WorldLocation = ViewLocation;
+	WorldDirection = Rotation.RotateVector(FVector(1.0, NX * TanHalf, NY * TanHalf * Aspect)).GetSafeNormal();
+	return true;
+}
+
+bool APlayerController::DeprojectMousePositionToWorld(FVector& WorldLocation, FVector& WorldDirection) const
+{
+	float X = 0.0f, Y = 0.0f;
+	if (!GetMousePosition(X, Y))
+	{
+		return false;
+	}
+	return DeprojectScreenPositionToWorld(X, Y, WorldLocation, WorldDirection);
+}
+
+bool APlayerController::ProjectWorldLocationToScreen(FVector WorldLocation, FVector2D& ScreenLocation, bool bPlayerViewportRelative) const
+{
+	FViewRect Rect;
+	if (!GetViewRect(Player, Rect))
+	{
+		return false;
+	}
+	FVector ViewLocation;
+	FRotator ViewRotation;
+	GetPlayerViewPoint(ViewLocation, ViewRotation);
+	const FVector Local = ViewRotation.Quaternion().UnrotateVector(WorldLocation - ViewLocation);
+	const double Aspect = Rect.Size.Y / Rect.Size.X;
+	double NX = 0.0, NY = 0.0;
+	const UCameraComponent* Camera = FindCamera(GetViewTarget());
+	if (Camera && Camera->ProjectionMode == ECameraProjectionMode::Orthographic)
+	{
+		const double HalfWidth = Camera->OrthoWidth * 0.5;
+		NX = Local.Y / HalfWidth;
+		NY = Local.Z / (HalfWidth * Aspect);
+	}
+	else
+	{
+		if (Local.X <= UE_SMALL_NUMBER)
+		{
+			// Behind the camera.
+			return false;
+		}
+		const double TanHalf = FMath::Tan(FMath::DegreesToRadians((double)GetViewFOV()) * 0.5);
+		NX = Local.Y / (Local.X * TanHalf);
+		NY = Local.Z / (Local.X * TanHalf * Aspect);
+	}
+	ScreenLocation.X = (NX + 1.0) * 0.5 * Rect.Size.X;
+	ScreenLocation.Y = (1.0 - NY) * 0.5 * Rect.Size.Y;
+	if (!bPlayerViewportRelative)
+	{
+		ScreenLocation += Rect.Origin;
+	}
+	return true;
+}
+
+FString APlayerController::ConsoleCommand(const FString& Command, bool bWriteToLog)
+{
+	if (GEngine)
+	{
+		GEngine->Exec(GetWorld(), *Command);
+	}
+	return FString();
+}
+
+void APlayerController::EnableInput(APlayerController* PlayerController)
+{
+	if (PlayerController == this || !PlayerController)
+	{
+		bInputEnabled = true;
+	}
+}
+
+void APlayerController::DisableInput(APlayerController* PlayerController)
+{
+	if (PlayerController == this || !PlayerController)
+	{
+		bInputEnabled = false;
+	}
+}
+
+void APlayerController::PushInputComponent(UInputComponent* Input)
+{
+	if (Input)
+	{
+		CurrentInputStack.Remove(Input);
+		CurrentInputStack.Add(Input);
+	}
+}
+
+bool APlayerController::PopInputComponent(UInputComponent* Input)
+{
+	return Input && CurrentInputStack.Remove(Input) > 0;
+}
+
+TArray<UInputComponent*> APlayerController::GetInputStack() const
+{
+	TArray<UInputComponent*> Result;
+	for (int32 Index = CurrentInputStack.Num() - 1; Index >= 0; --Index)
+	{
+		if (UInputComponent* Input = CurrentInputStack[Index]; Input && IsValid(Input))
+		{
+			Result.Add(Input);
+		}
+	}
+	return Result;
+}

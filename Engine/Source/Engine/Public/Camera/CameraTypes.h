@@ -1,0 +1,12 @@
+#pragma once
+
+#include "CoreMinimal.h"
+
+namespace ECameraProjectionMode
+{
+enum Type : int32
+{
+	Perspective,
+	Orthographic,
+};
+}

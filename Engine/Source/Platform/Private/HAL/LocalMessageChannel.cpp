@@ -243,6 +243,11 @@ void FLocalMessageChannel::FImpl::Run()
 			Serve(Client);
 			close(Client);
 		}
+		else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+		{
+			// The connection stays pending and would wake the loop at once: give the process time to recover.
+			poll(nullptr, 0, 100);
+		}
 	}
 }
 

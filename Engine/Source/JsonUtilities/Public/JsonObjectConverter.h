@@ -41,8 +41,10 @@ ENUM_CLASS_FLAGS(EJsonObjectConversionFlags)
  * Reading: each member takes the JSON member whose name matches its own ignoring case; JSON members that match
  * nothing are ignored, and members that are missing or null keep their value. A JSON value that cannot become the
  * member's type fails the whole call (false), which can leave earlier members already set:
- * - integers take numbers truncated towards zero, and strings holding a number; the result must fit the type
- *   (no wrap-around), so 300 into a uint8, -1 into a uint32 or "12abc" fail;
+ * - integers take numbers truncated towards zero (3.9 -> 3, -3.9 -> -3), booleans as 1 and 0, and strings: a
+ *   plain integer (" -7 ") is read exactly, beyond the 53 bits a double keeps, other number text ("1e3", "2.5")
+ *   as that number truncated. The result must fit the type: where the engine wraps or stops at the first
+ *   non-digit, 300 into a uint8, -1 into a uint32 and "12abc" fail here;
  * - floats take numbers and numeric strings; bools take booleans, numbers (non-zero is true) and "true"/"false";
  * - strings and names take strings, numbers (their text) and booleans ("true"/"false"), never arrays or objects;
  * - enums take an enumerator's name (with or without "EType::", ignoring case) or a number that fits;

@@ -356,6 +356,8 @@ struct FDevService::FImpl
 	std::string DemoPlanHash;
 	std::atomic<int64_t> ClockOffsetSeconds{0};
 	int64_t LastStampMs = 0;
+	// Failed sign-ins per e-mail: count and start of the window.
+	std::map<std::string, std::pair<int32_t, int64_t>> FailedSignIns;
 
 	std::mutex HookMutex;
 	std::vector<FScriptedReply> Scripts;
@@ -542,6 +544,30 @@ struct FDevService::FImpl
 			return true;
 		}
 		return Lower(User.Email) == Lower(Config.DemoEmail) && DevCrypto::ConstantTimeEquals(Code, DemoCode);
+	}
+
+	static constexpr int32_t MaxFailedSignIns = 10;
+	static constexpr int64_t SignInWindowSeconds = 600;
+
+	// Ten wrong passwords or codes within ten minutes lock the e-mail out until the window ends.
+	bool IsLockedOut(const std::string& Email)
+	{
+		const auto It = FailedSignIns.find(Lower(Email));
+		return It != FailedSignIns.end() && It->second.first >= MaxFailedSignIns && NowSeconds() - It->second.second < SignInWindowSeconds;
+	}
+
+	void NoteFailedSignIn(const std::string& Email)
+	{
+		if (FailedSignIns.size() > 10000)
+		{
+			FailedSignIns.clear();
+		}
+		std::pair<int32_t, int64_t>& Entry = FailedSignIns[Lower(Email)];
+		if (Entry.first == 0 || NowSeconds() - Entry.second >= SignInWindowSeconds)
+		{
+			Entry = {0, NowSeconds()};
+		}
+		++Entry.first;
 	}
 
 	Json IssueTokens(int64_t UserId)
@@ -1042,9 +1068,15 @@ void FDevService::FImpl::RegisterAuthRoutes()
 				SendMessage(Res, 422, "E-mail and password are required.");
 				return;
 			}
+			if (IsLockedOut(*Email))
+			{
+				SendMessage(Res, 429, "Too many failed sign-ins. Try again in a few minutes.");
+				return;
+			}
 			const std::optional<FUser> User = CheckCredentials(*Email, *Password);
 			if (!User)
 			{
+				NoteFailedSignIn(*Email);
 				SendMessage(Res, 401, "Invalid e-mail or password.");
 				return;
 			}
@@ -1058,6 +1090,7 @@ void FDevService::FImpl::RegisterAuthRoutes()
 				}
 				if (!Code->is_string() || !CheckTwoFactorCode(*User, Code->get<std::string>()))
 				{
+					NoteFailedSignIn(*Email);
 					SendMessage(Res, 401, "Invalid two-factor code.");
 					return;
 				}
@@ -1239,15 +1272,24 @@ void FDevService::FImpl::RegisterOAuthRoutes()
 				Res.set_redirect(Request.RedirectUri + "?error=access_denied&state=" + Request.State, 302);
 				return;
 			}
-			const std::optional<FUser> User = CheckCredentials(Req.get_param_value("email"), Req.get_param_value("password"));
+			const std::string Email = Req.get_param_value("email");
+			if (IsLockedOut(Email))
+			{
+				Res.status = 429;
+				Res.set_content(Form(Request, "Too many failed sign-ins. Try again in a few minutes."), "text/html; charset=utf-8");
+				return;
+			}
+			const std::optional<FUser> User = CheckCredentials(Email, Req.get_param_value("password"));
 			if (!User)
 			{
+				NoteFailedSignIn(Email);
 				Res.status = 401;
 				Res.set_content(Form(Request, "Invalid e-mail or password."), "text/html; charset=utf-8");
 				return;
 			}
 			if (User->bTwoFactor && !CheckTwoFactorCode(*User, Req.get_param_value("two_factor_code")))
 			{
+				NoteFailedSignIn(Email);
 				Res.status = 401;
 				Res.set_content(Form(Request, "Enter the six-digit two-factor code."), "text/html; charset=utf-8");
 				return;

@@ -33,6 +33,8 @@ Options:
                        (POST/DELETE /__admin/scripts), the request log
                        (GET/DELETE /__admin/requests), the clock (POST /__admin/clock)
                        and purchases (POST /__admin/purchases)
+  --root-file FILE     once listening, write the service root (http://127.0.0.1:PORT)
+                       to FILE, for scripts that start the service in the background
   --quiet              do not log requests
   --help               show this text
 
@@ -122,6 +124,7 @@ int main(int ArgC, char** ArgV)
 {
 	FDevServiceConfig Config;
 	std::string SettingsPath;
+	std::string RootFile;
 	std::vector<std::pair<std::string, std::string>> Overrides;
 	for (int Index = 1; Index < ArgC; ++Index)
 	{
@@ -188,6 +191,10 @@ int main(int ArgC, char** ArgV)
 		{
 			Config.bTestHooks = true;
 		}
+		else if (Arg == "--root-file")
+		{
+			RootFile = Next();
+		}
 		else if (Arg == "--quiet")
 		{
 			Config.bLogRequests = false;
@@ -242,6 +249,17 @@ int main(int ArgC, char** ArgV)
 		std::printf(", two-factor code %s (or the TOTP code of %s)", Service.GetDemoCode().c_str(), Config.TotpSecret.c_str());
 	}
 	std::printf("\nDevService: data in %s%s\n", Config.DataDir.c_str(), Config.bTestHooks ? ", test hooks on" : "");
+	if (!RootFile.empty())
+	{
+		// Written under another name and renamed, so that a reader never sees half a line.
+		const std::string Temporary = RootFile + ".tmp";
+		std::ofstream(Temporary, std::ios::trunc) << Service.GetRoot() << "\n";
+		if (std::rename(Temporary.c_str(), RootFile.c_str()) != 0)
+		{
+			std::fprintf(stderr, "DevService: cannot write %s\n", RootFile.c_str());
+		}
+	}
+
 	std::printf("listening on %s\n", Service.GetRoot().c_str());
 	std::fflush(stdout);
 

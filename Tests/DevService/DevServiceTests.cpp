@@ -372,6 +372,22 @@ TEST_F(DevServiceTest, PasswordSignInAsksForTheSecondFactor)
 	EXPECT_NE(Call("POST", "/api/v1/auth/token", "not json").Status, 200);
 }
 
+TEST_F(DevServiceTest, RepeatedFailuresLockTheAccountForTenMinutes)
+{
+	for (int32_t Attempt = 0; Attempt < 10; ++Attempt)
+	{
+		const Json Body{{"email", "demo@example.com"}, {"password", "demo1234"}, {"two_factor_code", Attempt % 2 ? "000000" : "abcdef"}};
+		ASSERT_EQ(Call("POST", "/api/v1/auth/token", Body.dump()).Status, 401) << Attempt;
+	}
+	const FReply Locked = SignIn(Service->GetDemoCode());
+	EXPECT_EQ(Locked.Status, 429);
+	EXPECT_FALSE(Locked.AsJson().value("message", "").empty());
+	Service->AdvanceClock(599);
+	EXPECT_EQ(SignIn(Service->GetDemoCode()).Status, 429);
+	Service->AdvanceClock(1);
+	EXPECT_EQ(SignIn(Service->GetDemoCode()).Status, 200);
+}
+
 TEST_F(DevServiceTest, TokensAreRandomAndStoredOnlyAsHashes)
 {
 	const std::string First = Token();
@@ -1028,6 +1044,9 @@ TEST(DevServiceProgram, StartsOnAFreePortAndStopsOnSigterm)
 {
 	const fs::path Data = fs::temp_directory_path() / ("DevServiceProgram-" + std::to_string(::getpid()));
 	fs::remove_all(Data);
+	fs::create_directories(Data);
+	std::ofstream(Data / "settings.ini") << "# local settings\ndemo_password = s3cret-pass\ntwo_factor = off\n";
+	const fs::path RootFile = Data / "root.txt";
 	int Pipe[2];
 	ASSERT_EQ(pipe(Pipe), 0);
 	const pid_t Child = fork();
@@ -1036,7 +1055,7 @@ TEST(DevServiceProgram, StartsOnAFreePortAndStopsOnSigterm)
 	{
 		dup2(Pipe[1], STDOUT_FILENO);
 		close(Pipe[0]);
-		execl(DEVSERVICE_EXECUTABLE, DEVSERVICE_EXECUTABLE, "--port", "0", "--data", Data.c_str(), "--no-two-factor", nullptr);
+		execl(DEVSERVICE_EXECUTABLE, DEVSERVICE_EXECUTABLE, "--port", "0", "--data", Data.c_str(), "--root-file", RootFile.c_str(), "--quiet", nullptr);
 		_exit(127);
 	}
 	close(Pipe[1]);
@@ -1052,8 +1071,12 @@ TEST(DevServiceProgram, StartsOnAFreePortAndStopsOnSigterm)
 		}
 	}
 	ASSERT_EQ(Root.rfind("http://127.0.0.1:", 0), 0u) << Root;
-	const FReply Reply = Send(FCall{"POST", Root + "/api/v1/auth/token", {"Content-Type: application/json"}, R"({"email":"demo@example.com","password":"demo1234"})", true});
-	EXPECT_EQ(Reply.Status, 200) << "two-factor is off for this run";
+	std::ifstream Written(RootFile);
+	std::string FileRoot;
+	std::getline(Written, FileRoot);
+	EXPECT_EQ(FileRoot, Root);
+	const FReply Reply = Send(FCall{"POST", Root + "/api/v1/auth/token", {"Content-Type: application/json"}, R"({"email":"demo@example.com","password":"s3cret-pass"})", true});
+	EXPECT_EQ(Reply.Status, 200) << "the settings file sets the password and turns two-factor off";
 	kill(Child, SIGTERM);
 	int Status = 0;
 	waitpid(Child, &Status, 0);

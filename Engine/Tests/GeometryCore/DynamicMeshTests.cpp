@@ -63,6 +63,12 @@ TEST(DynamicMesh3, CopyIsDeepAndReverseOrientationFlipsVolume)
 	EXPECT_TRUE(Copy.CheckValidity());
 	EXPECT_NE(Copy.Attributes(), Mesh.Attributes());
 	EXPECT_EQ(Copy.Attributes()->GetParentMesh(), &Copy);
+
+	FDynamicMesh3 Moved = MoveTemp(Copy);
+	EXPECT_EQ(Moved.TriangleCount(), 12);
+	EXPECT_EQ(Moved.Attributes()->PrimaryNormals()->GetParentMesh(), &Moved) << "moved layers point at their new mesh";
+	EXPECT_EQ(Copy.TriangleCount(), 0);
+	EXPECT_FALSE(Copy.HasAttributes());
 }
 
 TEST(PolygonTriangulation, CoversAreaOfConcavePolygonsAndHoles)

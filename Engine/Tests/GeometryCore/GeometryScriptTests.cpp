@@ -693,3 +693,52 @@ TEST(GeometryScriptTransform, MirroringKeepsTheMeshFacingOutwards)
 		EXPECT_TRUE(N[0].Equals(Mesh.GetTriNormal(TriangleID), 1e-5));
 	}
 }
+
+TEST(GeometryScriptPrimitives, HostileParametersAppendNothing)
+{
+	struct FCase
+	{
+		const char* Name;
+		bool (*Append)(FDynamicMesh3&);
+	};
+	const FCase Cases[] = {
+		{"stairs NaN width", [](FDynamicMesh3& M)
+		 { return AppendLinearStairs(M, {}, FTransform::Identity, NAN, 20, 30, 5, false); }},
+		{"stairs negative height", [](FDynamicMesh3& M)
+		 { return AppendLinearStairs(M, {}, FTransform::Identity, 100, -20, 30, 5, false); }},
+		{"a billion steps", [](FDynamicMesh3& M)
+		 { return AppendLinearStairs(M, {}, FTransform::Identity, 100, 20, 30, 1000000000, false); }},
+		{"curved infinite radius", [](FDynamicMesh3& M)
+		 { return AppendCurvedStairs(M, {}, FTransform::Identity, 100, 20, INFINITY, 90, 5, false); }},
+		{"curved over a full turn", [](FDynamicMesh3& M)
+		 { return AppendCurvedStairs(M, {}, FTransform::Identity, 100, 20, 150, 400, 5, false); }},
+		{"extrude NaN height", [](FDynamicMesh3& M)
+		 {
+			 return AppendSimpleExtrudePolygon(M, {}, FTransform::Identity, {{0, 0}, {1, 0}, {0, 1}}, NAN, 1);
+		 }},
+		{"extrude zero height", [](FDynamicMesh3& M)
+		 {
+			 return AppendSimpleExtrudePolygon(M, {}, FTransform::Identity, {{0, 0}, {1, 0}, {0, 1}}, 0, 1);
+		 }},
+		{"extrude collinear", [](FDynamicMesh3& M)
+		 {
+			 return AppendSimpleExtrudePolygon(M, {}, FTransform::Identity, {{0, 0}, {1, 0}, {2, 0}}, 10, 1);
+		 }},
+		{"box NaN size", [](FDynamicMesh3& M)
+		 { return AppendBox(M, {}, FTransform::Identity, NAN, 10, 10); }},
+		{"sweep NaN scale", [](FDynamicMesh3& M)
+		 {
+			 return AppendSweepPolygon(M, {}, FTransform::Identity, {{0, 0}, {1, 0}, {0, 1}},
+									   {FTransform(FVector(0, 0, 0)), FTransform(FVector(10, 0, 0))}, false, true, NAN);
+		 }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FDynamicMesh3 Mesh;
+		EXPECT_FALSE(Case.Append(Mesh)) << Case.Name;
+		EXPECT_EQ(Mesh.TriangleCount(), 0) << Case.Name;
+	}
+	FDynamicMesh3 Clamped;
+	ASSERT_TRUE(AppendSimpleExtrudePolygon(Clamped, {}, FTransform::Identity, {{0, 0}, {1, 0}, {0, 1}}, 10, 1000000000));
+	EXPECT_EQ((int32)DistinctHeights(Clamped).size(), 1001) << "height steps are clamped";
+}

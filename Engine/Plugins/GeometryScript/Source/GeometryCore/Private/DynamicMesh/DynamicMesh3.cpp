@@ -50,8 +50,25 @@ FDynamicMesh3& FDynamicMesh3::operator=(FDynamicMesh3&& Other)
 	{
 		return *this;
 	}
-	// The attribute overlays point back at their mesh, so moving re-creates them here.
-	*this = static_cast<const FDynamicMesh3&>(Other);
+	Vertices = MoveTemp(Other.Vertices);
+	VertexValid = MoveTemp(Other.VertexValid);
+	VertexEdges = MoveTemp(Other.VertexEdges);
+	Triangles = MoveTemp(Other.Triangles);
+	TriangleEdges = MoveTemp(Other.TriangleEdges);
+	TriangleValid = MoveTemp(Other.TriangleValid);
+	TriangleGroups = MoveTemp(Other.TriangleGroups);
+	Edges = MoveTemp(Other.Edges);
+	NumVertices = Other.NumVertices;
+	NumTriangles = Other.NumTriangles;
+	NumEdges = Other.NumEdges;
+	bHasTriangleGroups = Other.bHasTriangleGroups;
+	GroupIDCounter = Other.GroupIDCounter;
+	AttributeSet = MoveTemp(Other.AttributeSet);
+	if (AttributeSet.IsValid())
+	{
+		// The overlays point back at their mesh.
+		AttributeSet->Reparent(this);
+	}
 	Other.Clear();
 	return *this;
 }

@@ -39,6 +39,27 @@ void FDynamicMeshAttributeSet::Copy(const FDynamicMeshAttributeSet& Other)
 	}
 }
 
+void FDynamicMeshAttributeSet::Reparent(FDynamicMesh3* NewParentMesh)
+{
+	ParentMesh = NewParentMesh;
+	for (TUniquePtr<FDynamicMeshUVOverlay>& Layer : UVLayers)
+	{
+		Layer->SetParentMesh(NewParentMesh);
+	}
+	for (TUniquePtr<FDynamicMeshNormalOverlay>& Layer : NormalLayers)
+	{
+		Layer->SetParentMesh(NewParentMesh);
+	}
+	if (MaterialIDAttrib.IsValid())
+	{
+		MaterialIDAttrib->SetParentMesh(NewParentMesh);
+	}
+	for (TUniquePtr<FDynamicMeshPolygroupAttribute>& Layer : PolygroupLayers)
+	{
+		Layer->SetParentMesh(NewParentMesh);
+	}
+}
+
 void FDynamicMeshAttributeSet::SetNumUVLayers(int32 Num)
 {
 	Num = FMath::Max(0, Num);

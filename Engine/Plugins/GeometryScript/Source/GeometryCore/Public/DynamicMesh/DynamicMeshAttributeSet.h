@@ -21,6 +21,8 @@ public:
 	void Copy(const FDynamicMeshAttributeSet& Other);
 
 	FDynamicMesh3* GetParentMesh() const { return ParentMesh; }
+	// Points the set and its layers at a mesh that took them over by a move.
+	void Reparent(FDynamicMesh3* NewParentMesh);
 
 	int32 NumUVLayers() const { return UVLayers.Num(); }
 	void SetNumUVLayers(int32 Num);

@@ -11,6 +11,9 @@ using namespace UE::Geometry;
 
 namespace
 {
+// Steps (of stairs or of an extrusion's height) beyond this are refused or clamped.
+constexpr int32 MaxGeneratedSteps = 1000;
+
 FVector3f ToFloat(const FVector3d& V)
 {
 	return FVector3f((float)V.X, (float)V.Y, (float)V.Z);
@@ -198,7 +201,7 @@ bool AppendSimpleExtrudePolygon(FDynamicMesh3& Mesh, const FGeometryScriptPrimit
 								const TArray<FVector2D>& PolygonVertices, double Height, int32 HeightSteps, bool bCapped, EGeometryScriptPrimitiveOriginMode Origin)
 {
 	TArray<FVector2d> Polygon;
-	if (!CleanPolygon(PolygonVertices, Polygon) || !std::isfinite(Height))
+	if (!CleanPolygon(PolygonVertices, Polygon) || !std::isfinite(Height) || FMath::Abs(Height) < 1e-9)
 	{
 		return false;
 	}
@@ -211,7 +214,7 @@ bool AppendSimpleExtrudePolygon(FDynamicMesh3& Mesh, const FGeometryScriptPrimit
 	StartSoup(Soup);
 	FGroupCounter Groups{Options.PolygroupMode};
 	const double Z0 = Origin == EGeometryScriptPrimitiveOriginMode::Base ? 0.0 : -Height * 0.5;
-	BuildPrism(Soup, Polygon, CapTriangles, Z0, Height, FMath::Max(1, HeightSteps), bCapped, Options, Groups);
+	BuildPrism(Soup, Polygon, CapTriangles, Z0, Height, FMath::Clamp(HeightSteps, 1, MaxGeneratedSteps), bCapped, Options, Groups);
 	if (Height < 0)
 	{
 		// A negative height turns the prism inside out; flip it back so it faces outwards.
@@ -285,7 +288,9 @@ FStairProfile MakeStairProfile(double StepHeight, double StepDepth, int32 NumSte
 bool BuildStairs(FMeshTriangleSoup& Soup, double StepWidth, double StepHeight, double StepDepth, int32 NumSteps, bool bFloating,
 				 const FGeometryScriptPrimitiveOptions& Options, TFunctionRef<FVector3d(const FVector3d&)> Map)
 {
-	if (NumSteps < 1 || StepWidth <= 0 || StepHeight <= 0 || StepDepth <= 0)
+	// Parameters come from saved projects: refuse what cannot be a flight instead of building something huge.
+	const bool bFinite = std::isfinite(StepWidth) && std::isfinite(StepHeight) && std::isfinite(StepDepth);
+	if (!bFinite || NumSteps < 1 || NumSteps > MaxGeneratedSteps || StepWidth <= 0 || StepHeight <= 0 || StepDepth <= 0)
 	{
 		return false;
 	}
@@ -386,7 +391,7 @@ bool AppendLinearStairs(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptio
 bool AppendCurvedStairs(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptions& Options, const FTransform& Transform, double StepWidth,
 						double StepHeight, double InnerRadius, double CurveAngle, int32 NumSteps, bool bFloating)
 {
-	if (InnerRadius < 0 || FMath::Abs(CurveAngle) < 1e-6 || FMath::Abs(CurveAngle) > 360.0 || NumSteps < 1)
+	if (!std::isfinite(InnerRadius) || !std::isfinite(CurveAngle) || InnerRadius < 0 || FMath::Abs(CurveAngle) < 1e-6 || FMath::Abs(CurveAngle) > 360.0 || NumSteps < 1)
 	{
 		return false;
 	}
@@ -439,7 +444,7 @@ bool AppendSweepPolygon(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptio
 		Path.Pop();
 	}
 	const int32 M = Path.Num();
-	if (M < 2 || (bLoop && M < 3))
+	if (M < 2 || (bLoop && M < 3) || !std::isfinite(StartScale) || !std::isfinite(EndScale) || !std::isfinite(RotationAngleDeg) || !std::isfinite(MiterLimit))
 	{
 		return false;
 	}

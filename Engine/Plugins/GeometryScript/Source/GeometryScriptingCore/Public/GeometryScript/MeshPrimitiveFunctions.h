@@ -39,7 +39,8 @@ bool AppendBox(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptions& Optio
 			   EGeometryScriptPrimitiveOriginMode Origin = EGeometryScriptPrimitiveOriginMode::Base);
 
 // A closed prism over a simple polygon (concave allowed, either winding). HeightSteps is the number of segments
-// the side walls are split into along the height (at least one). Fewer than three distinct points append nothing.
+// the side walls are split into along the height (1 to 1000). Fewer than three distinct points, a polygon without
+// area or a zero height append nothing.
 bool AppendSimpleExtrudePolygon(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptions& Options, const FTransform& Transform,
 								const TArray<FVector2D>& PolygonVertices, double Height = 100, int32 HeightSteps = 0, bool bCapped = true,
 								EGeometryScriptPrimitiveOriginMode Origin = EGeometryScriptPrimitiveOriginMode::Base);
@@ -53,7 +54,8 @@ bool AppendSweepPolygon(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptio
 						double EndScale = 1.0, double RotationAngleDeg = 0.0, double MiterLimit = 1.0);
 
 // Steps climb along +X, StepWidth across Y from 0. Solid steps reach the floor; floating steps are blocks two steps
-// deep below their tread (one for the first), so the flight holds together as one closed mesh.
+// deep below their tread (one for the first), so the flight holds together as one closed mesh. Non-positive sizes
+// and step counts outside 1 to 1000 append nothing.
 bool AppendLinearStairs(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptions& Options, const FTransform& Transform, double StepWidth = 100,
 						double StepHeight = 20, double StepDepth = 30, int32 NumSteps = 8, bool bFloating = false);
 

@@ -393,7 +393,11 @@ UObject* StaticConstructObject_Internal(const UClass* Class, UObject* Outer, FNa
 	{
 		return nullptr;
 	}
-	if (!bDefaultObject && Class->HasAnyClassFlags(CLASS_Config))
+	if (bDefaultObject && Class->HasAnyClassFlags(CLASS_Config))
+	{
+		Object->LoadConfig();
+	}
+	else if (!bDefaultObject && Class->HasAnyClassFlags(CLASS_Config))
 	{
 		// Config values live on the class default object (the config loader fills them there).
 		if (const UObject* Defaults = Class->GetDefaultObject())
@@ -405,6 +409,10 @@ UObject* StaticConstructObject_Internal(const UClass* Class, UObject* Outer, FNa
 					It->CopyCompleteValue_InContainer(Object, Defaults);
 				}
 			}
+		}
+		if (Class->HasAnyClassFlags(CLASS_PerObjectConfig))
+		{
+			Object->LoadConfig();
 		}
 	}
 	Object->PostInitProperties();

@@ -98,6 +98,30 @@ public:
 	int32 GetUniqueID() const { return InternalIndex; }
 	bool IsValidLowLevel() const;
 
+	/**
+	 * Reads the Config properties from the class's config file (UCLASS(Config=Game) reads GConfig's "Game"
+	 * file): section "/Script/Module.ClassName", falling back to the sections of config base classes, so a
+	 * child class inherits what its parent's section sets. Arrays read their "+Key=" lines, structs and maps
+	 * their text form; a value that does not read is logged with its key and the current value kept. Class
+	 * default objects do this when they are made and on LoadConfigForAllClasses (UObject/ObjectConfig.h);
+	 * other objects start from their class default object. Nothing happens before GConfig exists.
+	 */
+	void LoadConfig(const UClass* ConfigClass = nullptr, const TCHAR* Filename = nullptr);
+	/** LoadConfig again, after the config file changed. */
+	void ReloadConfig(const UClass* ConfigClass = nullptr, const TCHAR* Filename = nullptr);
+	/**
+	 * Writes the properties with RequiredFlags into the class's section of the config file and flushes it:
+	 * only the user layer is written, and only what differs from the defaults file. An object other than the
+	 * class default object also updates the class default object, so that objects made later see the values.
+	 */
+	void SaveConfig(EPropertyFlags RequiredFlags = CPF_Config, const TCHAR* Filename = nullptr);
+	/** The config file LoadConfig reads (GConfig's key, e.g. GGameIni), or empty for classes without config. */
+	FString GetConfigFilename() const;
+	/** The project's defaults file of the class's config ("<project>/Config/DefaultGame.ini"). */
+	FString GetDefaultConfigFilename() const;
+	/** The section this object reads and writes: the class path, or "<ObjectName> <ClassName>" for PerObjectConfig. */
+	FString GetConfigSection() const;
+
 	/** Starts destruction now (BeginDestroy) instead of at the next collection, which then frees it. */
 	void ConditionalBeginDestroy();
 

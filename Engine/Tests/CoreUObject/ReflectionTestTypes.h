@@ -63,6 +63,25 @@ struct FTestInnerData
 	TArray<FString> Tags;
 };
 
+// Two members whose names differ only in case: each keeps its own spelling.
+USTRUCT()
+struct FTestUpperIdRecord
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	int32 ID = 0;
+};
+
+USTRUCT()
+struct FTestMixedIdRecord
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	int32 Id = 0;
+};
+
 USTRUCT()
 struct FTestBaseRecord
 {

@@ -342,3 +342,14 @@ TEST(Reflection, FunctionsAreCalledByNameWithTheirParameters)
 	EXPECT_EQ(Object->Health, 17);
 	EXPECT_EQ(UTestBaseObject::StaticClass()->FindFunctionByName(FName(TEXT("HandleValue")))->GetOuter(), UTestBaseObject::StaticClass());
 }
+
+TEST(Reflection, PropertiesKeepTheSpellingTheirDeclarationUsed)
+{
+	const FProperty* Upper = FTestUpperIdRecord::StaticStruct()->FindPropertyByName(TEXT("ID"));
+	const FProperty* Mixed = FTestMixedIdRecord::StaticStruct()->FindPropertyByName(TEXT("Id"));
+	ASSERT_NE(Upper, nullptr);
+	ASSERT_NE(Mixed, nullptr);
+	EXPECT_TRUE(Upper->GetAuthoredName().Equals(TEXT("ID"), ESearchCase::CaseSensitive));
+	EXPECT_TRUE(Mixed->GetAuthoredName().Equals(TEXT("Id"), ESearchCase::CaseSensitive));
+	EXPECT_EQ(Upper->GetFName(), Mixed->GetFName());
+}

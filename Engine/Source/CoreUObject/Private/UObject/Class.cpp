@@ -580,6 +580,7 @@ namespace UECodeGen_Private
 	void AddPropertyToStruct(UStruct* Owner, FProperty* Property, const TCHAR* Name, int32 Offset, EPropertyFlags Flags, FMetaDataParams MetaData)
 	{
 		Property->NamePrivate = FName(Name);
+		Property->AuthoredName = Name;
 		Property->Offset_Internal = Offset;
 		Property->PropertyFlags = Flags;
 		ApplyMetaData(*Property, MetaData);

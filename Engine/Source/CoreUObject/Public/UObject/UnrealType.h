@@ -67,6 +67,8 @@ public:
 
 	FName GetFName() const { return NamePrivate; }
 	FString GetName() const { return NamePrivate.ToString(); }
+	/** The spelling the declaration used; names compare ignoring case, so GetName may show another field's spelling. */
+	FString GetAuthoredName() const { return AuthoredName.IsEmpty() ? GetName() : AuthoredName; }
 	UStruct* GetOwnerStruct() const { return Owner; }
 	template<class T>
 	T* GetOwner() const
@@ -88,6 +90,7 @@ public:
 	void SetMetaData(FName Key, const FString& Value) { MetaData.Set(Key, Value); }
 
 	FName NamePrivate;
+	FString AuthoredName;
 	UStruct* Owner = nullptr;
 
 private:

@@ -146,6 +146,11 @@ TEST(GeometryScriptBoolean, DoorSubtractMakesClosedThroughHoleAndKeepsMaterials)
 	EXPECT_NEAR(Hit.RayParameter, 50, 1e-9);
 	bool bValid;
 	EXPECT_EQ(GetTriangleMaterialID(Wall, Hit.HitTriangleID, bValid), 3);
+	// A tree built before the mesh changed answers nothing rather than reading triangles that moved.
+	Wall.CompactInPlace();
+	EXPECT_FALSE(FindNearestRayIntersectionWithMesh(Wall, BVH, FVector(50, -50, 100), FVector(0, 1, 0), FGeometryScriptSpatialQueryOptions(), Hit));
+	BuildBVHForMesh(Wall, BVH);
+	EXPECT_TRUE(FindNearestRayIntersectionWithMesh(Wall, BVH, FVector(50, -50, 100), FVector(0, 1, 0), FGeometryScriptSpatialQueryOptions(), Hit));
 
 	// The reveal of the opening is made of the cutter's faces and carries its material.
 	double RevealArea = 0;
@@ -741,4 +746,51 @@ TEST(GeometryScriptPrimitives, HostileParametersAppendNothing)
 	FDynamicMesh3 Clamped;
 	ASSERT_TRUE(AppendSimpleExtrudePolygon(Clamped, {}, FTransform::Identity, {{0, 0}, {1, 0}, {0, 1}}, 10, 1000000000));
 	EXPECT_EQ((int32)DistinctHeights(Clamped).size(), 1001) << "height steps are clamped";
+}
+
+TEST(GeometryScriptBoolean, CurvedWallAndMouldingTakeTheirCuts)
+{
+	// An arched band: chord 400, curve height 100 (radius 250 around (200, -150)), 20 cm thick, in 24 segments.
+	TArray<FVector2D> Band;
+	const FVector2D Center(200, -150);
+	const double Start = FMath::Atan2(150.0, -200.0);
+	const double End = FMath::Atan2(150.0, 200.0);
+	for (int32 Index = 0; Index <= 24; ++Index)
+	{
+		const double Angle = FMath::Lerp(Start, End, Index / 24.0);
+		Band.Add(Center + FVector2D(FMath::Cos(Angle), FMath::Sin(Angle)) * 260.0);
+	}
+	for (int32 Index = 24; Index >= 0; --Index)
+	{
+		const double Angle = FMath::Lerp(Start, End, Index / 24.0);
+		Band.Add(Center + FVector2D(FMath::Cos(Angle), FMath::Sin(Angle)) * 240.0);
+	}
+	FDynamicMesh3 Arch;
+	ASSERT_TRUE(AppendSimpleExtrudePolygon(Arch, FGeometryScriptPrimitiveOptions(), FTransform::Identity, Band, 280, 3));
+	ASSERT_TRUE(Arch.IsClosed());
+	const double Before = Volume(Arch);
+	const FDynamicMesh3 Door = MakeBox(FVector(155, 60, -1), FVector(245, 140, 210));
+	ASSERT_TRUE(ApplyMeshBoolean(Arch, FTransform::Identity, Door, FTransform::Identity, EGeometryScriptBooleanOperation::Subtract,
+								 FGeometryScriptMeshBooleanOptions()));
+	EXPECT_TRUE(Arch.IsClosed());
+	EXPECT_LT(Volume(Arch), Before - 90.0 * 20 * 210 * 0.95);
+	EXPECT_GT(Volume(Arch), Before - 90.0 * 20 * 210 * 1.05);
+
+	// The base moulding of a room, cut where the door crosses it.
+	const TArray<FVector2D> Profile = {{0, 0}, {2, 0}, {2, 2}, {1.5, 4}, {1.2, 8}, {0.5, 10}, {0, 10}};
+	const TArray<FTransform> Path = {FTransform(FVector(0, 0, 2)), FTransform(FVector(300, 0, 2)), FTransform(FVector(300, 200, 2)),
+									 FTransform(FVector(0, 200, 2))};
+	FDynamicMesh3 Moulding;
+	ASSERT_TRUE(AppendSweepPolygon(Moulding, FGeometryScriptPrimitiveOptions(), FTransform::Identity, Profile, Path, true, true, 1, 1, 0, 2.0));
+	const double MouldingBefore = Volume(Moulding);
+	ASSERT_TRUE(ApplyMeshBoolean(Moulding, FTransform::Identity, MakeBox(FVector(100, -20, -1), FVector(190, 20, 210)), FTransform::Identity,
+								 EGeometryScriptBooleanOperation::Subtract, FGeometryScriptMeshBooleanOptions()));
+	ASSERT_TRUE(RepairMeshDegenerateGeometry(Moulding, FGeometryScriptDegenerateTriangleOptions()));
+	EXPECT_TRUE(Moulding.IsClosed());
+	double ProfileArea = 0;
+	for (int32 Index = 0; Index < Profile.Num(); ++Index)
+	{
+		ProfileArea += 0.5 * (Profile[Index] ^ Profile[(Index + 1) % Profile.Num()]);
+	}
+	EXPECT_NEAR(Volume(Moulding), MouldingBefore - ProfileArea * 90, 1e-3);
 }

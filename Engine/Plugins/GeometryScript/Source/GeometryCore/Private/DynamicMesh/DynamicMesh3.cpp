@@ -35,6 +35,7 @@ FDynamicMesh3& FDynamicMesh3::operator=(const FDynamicMesh3& Other)
 	NumEdges = Other.NumEdges;
 	bHasTriangleGroups = Other.bHasTriangleGroups;
 	GroupIDCounter = Other.GroupIDCounter;
+	ChangeStamp = FMath::Max(ChangeStamp, Other.ChangeStamp) + 1;
 	AttributeSet.Reset();
 	if (Other.AttributeSet.IsValid())
 	{
@@ -63,6 +64,7 @@ FDynamicMesh3& FDynamicMesh3::operator=(FDynamicMesh3&& Other)
 	NumEdges = Other.NumEdges;
 	bHasTriangleGroups = Other.bHasTriangleGroups;
 	GroupIDCounter = Other.GroupIDCounter;
+	ChangeStamp = FMath::Max(ChangeStamp, Other.ChangeStamp) + 1;
 	AttributeSet = MoveTemp(Other.AttributeSet);
 	if (AttributeSet.IsValid())
 	{
@@ -75,6 +77,7 @@ FDynamicMesh3& FDynamicMesh3::operator=(FDynamicMesh3&& Other)
 
 void FDynamicMesh3::Clear()
 {
+	++ChangeStamp;
 	Vertices.Reset();
 	VertexValid.Reset();
 	VertexEdges.Reset();
@@ -223,6 +226,7 @@ int32 FDynamicMesh3::GetVtxTriangleCount(int32 VertexID) const
 
 int32 FDynamicMesh3::AppendVertex(const FVector3d& Position)
 {
+	++ChangeStamp;
 	Vertices.Add(Position);
 	VertexValid.Add(true);
 	VertexEdges.AddDefaulted();
@@ -269,6 +273,7 @@ int32 FDynamicMesh3::AppendTriangle(const FIndex3i& Tri, int32 GroupID)
 		return DuplicateTriangleID;
 	}
 
+	++ChangeStamp;
 	const int32 TriangleID = Triangles.Num();
 	Triangles.Add(Tri);
 	TriangleValid.Add(true);
@@ -305,6 +310,7 @@ EMeshResult FDynamicMesh3::RemoveTriangle(int32 TriangleID, bool bRemoveIsolated
 	{
 		return EMeshResult::Failed_NotATriangle;
 	}
+	++ChangeStamp;
 	const FIndex3i TriEdges = TriangleEdges[TriangleID];
 	for (int32 Corner = 0; Corner < 3; ++Corner)
 	{
@@ -352,6 +358,7 @@ EMeshResult FDynamicMesh3::RemoveTriangle(int32 TriangleID, bool bRemoveIsolated
 
 EMeshResult FDynamicMesh3::RemoveVertex(int32 VertexID)
 {
+	++ChangeStamp;
 	if (!IsVertex(VertexID))
 	{
 		return EMeshResult::Failed_NotAVertex;
@@ -454,6 +461,7 @@ FBox FDynamicMesh3::GetBounds() const
 
 void FDynamicMesh3::CompactInPlace()
 {
+	++ChangeStamp;
 	TArray<int32> VertexMap;
 	VertexMap.Init(InvalidID, Vertices.Num());
 	TArray<FVector3d> NewVertices;
@@ -503,6 +511,7 @@ void FDynamicMesh3::CompactInPlace()
 
 void FDynamicMesh3::ReverseTriOrientation(int32 TriangleID)
 {
+	++ChangeStamp;
 	if (!IsTriangle(TriangleID))
 	{
 		return;

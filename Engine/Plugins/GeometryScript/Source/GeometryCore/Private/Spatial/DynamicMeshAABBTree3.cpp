@@ -89,6 +89,11 @@ void FDynamicMeshAABBTree3::SetMesh(const FDynamicMesh3* InMesh, bool bAutoBuild
 	}
 }
 
+bool FDynamicMeshAABBTree3::IsValid() const
+{
+	return Mesh != nullptr && bBuilt && Mesh->GetChangeStamp() == BuiltChangeStamp;
+}
+
 void FDynamicMeshAABBTree3::Build()
 {
 	Nodes.Reset();
@@ -110,6 +115,7 @@ void FDynamicMeshAABBTree3::Build()
 		BuildNode(0, TriangleOrder.Num(), 0);
 	}
 	bBuilt = true;
+	BuiltChangeStamp = Mesh->GetChangeStamp();
 }
 
 int32 FDynamicMeshAABBTree3::BuildNode(int32 First, int32 Count, int32 Depth)

@@ -55,7 +55,11 @@ public:
 	TArray<int32> EdgeIndicesItr() const;
 
 	FVector3d GetVertex(int32 VertexID) const { return Vertices[VertexID]; }
-	void SetVertex(int32 VertexID, const FVector3d& Position) { Vertices[VertexID] = Position; }
+	void SetVertex(int32 VertexID, const FVector3d& Position)
+	{
+		Vertices[VertexID] = Position;
+		++ChangeStamp;
+	}
 	FIndex3i GetTriangle(int32 TriangleID) const { return Triangles[TriangleID]; }
 	FIndex3i GetTriEdges(int32 TriangleID) const { return TriangleEdges[TriangleID]; }
 	FIndex2i GetEdgeV(int32 EdgeID) const { return Edges[EdgeID].Vert; }
@@ -107,6 +111,9 @@ public:
 	// Flips every triangle; normal-like overlays are negated when bFlipNormals is set.
 	void ReverseOrientation(bool bFlipNormals = true);
 	void ReverseTriOrientation(int32 TriangleID);
+	// Changes with every edit of positions or connectivity, so caches (spatial trees) can tell they are stale.
+	uint64 GetChangeStamp() const { return ChangeStamp; }
+
 	// Internal consistency of the connectivity (used by tests).
 	bool CheckValidity() const;
 
@@ -134,6 +141,7 @@ private:
 	int32 NumEdges = 0;
 	bool bHasTriangleGroups = false;
 	int32 GroupIDCounter = 0;
+	uint64 ChangeStamp = 1;
 	TUniquePtr<FDynamicMeshAttributeSet> AttributeSet;
 };
 } // namespace UE::Geometry

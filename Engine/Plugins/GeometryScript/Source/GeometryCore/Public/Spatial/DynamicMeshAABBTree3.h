@@ -7,8 +7,8 @@ namespace UE::Geometry
 {
 class FDynamicMesh3;
 
-// A bounding-volume hierarchy over a mesh's triangles for ray queries. It holds a pointer to the mesh: rebuild it
-// after the mesh changes.
+// A bounding-volume hierarchy over a mesh's triangles for ray queries. It holds a pointer to the mesh and refuses
+// queries once the mesh has changed since the build (rebuild it then).
 class FDynamicMeshAABBTree3
 {
 public:
@@ -18,7 +18,7 @@ public:
 	void SetMesh(const FDynamicMesh3* InMesh, bool bAutoBuild = true);
 	const FDynamicMesh3* GetMesh() const { return Mesh; }
 	void Build();
-	bool IsValid() const { return Mesh != nullptr && bBuilt; }
+	bool IsValid() const;
 
 	// The nearest triangle the ray hits from either side, or InvalidID.
 	int32 FindNearestHitTriangle(const FRay3d& Ray, double MaxDistance = TNumericLimits<double>::Max()) const;
@@ -39,6 +39,7 @@ private:
 
 	const FDynamicMesh3* Mesh = nullptr;
 	bool bBuilt = false;
+	uint64 BuiltChangeStamp = 0;
 	TArray<FNode> Nodes;
 	TArray<int32> TriangleOrder;
 	TArray<FVector3d> Centroids;

@@ -794,3 +794,37 @@ TEST(GeometryScriptBoolean, CurvedWallAndMouldingTakeTheirCuts)
 	}
 	EXPECT_NEAR(Volume(Moulding), MouldingBefore - ProfileArea * 90, 1e-3);
 }
+
+TEST(GeometryScriptBoolean, WallWithTwoOpeningsSurvivesTheWholeRebuildChain)
+{
+	FDynamicMesh3 Wall = MakeWall();
+	const FGeometryScriptMeshBooleanOptions Boolean;
+	ASSERT_TRUE(ApplyMeshBoolean(Wall, FTransform::Identity, DoorCutter(), FTransform::Identity, EGeometryScriptBooleanOperation::Subtract, Boolean));
+	// A window whose top lines up with the door's: the two cuts share a plane.
+	ASSERT_TRUE(ApplyMeshBoolean(Wall, FTransform::Identity, MakeBox(FVector(250, -5, 90), FVector(370, 25, 210)), FTransform::Identity,
+								 EGeometryScriptBooleanOperation::Subtract, Boolean));
+	ASSERT_TRUE(RepairMeshDegenerateGeometry(Wall, FGeometryScriptDegenerateTriangleOptions()));
+	RemoveUnusedVertices(Wall);
+	CompactMesh(Wall);
+	FGeometryScriptWeldEdgesOptions Weld;
+	Weld.Tolerance = 0.0001f;
+	WeldMeshEdges(Wall, Weld);
+	ASSERT_TRUE(RecomputeNormals(Wall, FGeometryScriptCalculateNormalsOptions()));
+	EnablePolygroups(Wall);
+	ASSERT_TRUE(SetMeshUVsFromBoxProjection(Wall, 0, FTransform(FQuat::Identity, FVector(-400, 0, 0), FVector(100, 100, 100)), 2));
+	ASSERT_TRUE(SetPerFaceNormals(Wall));
+	ASSERT_TRUE(ComputeTangents(Wall, FGeometryScriptTangentsOptions()));
+
+	EXPECT_TRUE(Wall.IsClosed());
+	EXPECT_TRUE(Wall.IsCompact());
+	EXPECT_TRUE(Wall.CheckValidity());
+	EXPECT_NEAR(Volume(Wall), 400.0 * 20 * 280 - 90.0 * 20 * 210 - 120.0 * 20 * 120, 1e-3);
+	for (int32 TriangleID : Wall.TriangleIndicesItr())
+	{
+		EXPECT_GE(Wall.GetTriArea(TriangleID), 0.001);
+		FVector2D UV[3];
+		bool bValidUVs;
+		GetTriangleUVs(Wall, 0, TriangleID, UV[0], UV[1], UV[2], bValidUVs);
+		EXPECT_TRUE(bValidUVs);
+	}
+}

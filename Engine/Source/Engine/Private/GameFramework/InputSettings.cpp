@@ -1,13 +1,38 @@
 #include "GameFramework/InputSettings.h"
 
 #include "Components/InputComponent.h"
+#include "GameFramework/PlayerInput.h"
+#include "GameFramework/PlayerInput.h"
 #include "Misc/ConfigCacheIni.h"
 
 namespace
 {
 const TCHAR* const InputSection = TEXT("/Script/Engine.InputSettings");
 UClass* OverrideInputComponentClass = nullptr;
+UClass* OverridePlayerInputClass = nullptr;
 } // namespace
+
+UClass* UInputSettings::GetDefaultPlayerInputClass()
+{
+	if (OverridePlayerInputClass)
+	{
+		return OverridePlayerInputClass;
+	}
+	FString ClassPath;
+	if (GConfig && GConfig->GetString(InputSection, TEXT("DefaultPlayerInputClass"), ClassPath, GInputIni) && !ClassPath.IsEmpty())
+	{
+		if (UClass* Class = StaticLoadClass(UPlayerInput::StaticClass(), nullptr, *ClassPath))
+		{
+			return Class;
+		}
+	}
+	return UPlayerInput::StaticClass();
+}
+
+void UInputSettings::SetDefaultPlayerInputClass(UClass* NewDefaultPlayerInputClass)
+{
+	OverridePlayerInputClass = NewDefaultPlayerInputClass && NewDefaultPlayerInputClass->IsChildOf(UPlayerInput::StaticClass()) ? NewDefaultPlayerInputClass : nullptr;
+}
 
 UClass* UInputSettings::GetDefaultInputComponentClass()
 {

@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "GameFramework/InputSettings.h"
 #include "GameFramework/Pawn.h"
+#include "GameFramework/PlayerInput.h"
 
 namespace
 {
@@ -51,6 +52,74 @@ const UCameraComponent* FindCamera(const AActor* Target)
 APlayerController::APlayerController()
 {
 	bShowMouseCursor = false;
+	// Input is processed in the controller's tick.
+	PrimaryActorTick.bCanEverTick = true;
+	PrimaryActorTick.TickGroup = TG_PrePhysics;
+}
+
+void APlayerController::Tick(float DeltaSeconds)
+{
+	Super::Tick(DeltaSeconds);
+	UWorld* World = GetWorld();
+	TickPlayerInput(DeltaSeconds, World && World->IsPaused());
+}
+
+void APlayerController::TickPlayerInput(float DeltaSeconds, bool bGamePaused)
+{
+	if (!PlayerInput)
+	{
+		return;
+	}
+	if (bInputEnabled)
+	{
+		PlayerInput->ProcessInputStack(GetInputStack(), DeltaSeconds, bGamePaused);
+	}
+	PlayerInput->FinishFrame();
+}
+
+bool APlayerController::InputKey(const FKey& Key, EInputEvent Event, float AmountDepressed, bool bGamepad)
+{
+	UGameViewportClient* Viewport = ViewportOf(Player);
+	if (!PlayerInput || (Viewport && Viewport->IgnoreInput() && Event != IE_Released))
+	{
+		return false;
+	}
+	return PlayerInput->InputKey(Key, Event, AmountDepressed, bGamepad);
+}
+
+bool APlayerController::InputAxis(const FKey& Key, float Delta, float DeltaTime, int32 NumSamples, bool bGamepad)
+{
+	UGameViewportClient* Viewport = ViewportOf(Player);
+	if (!PlayerInput || (Viewport && Viewport->IgnoreInput()))
+	{
+		return false;
+	}
+	return PlayerInput->InputAxis(Key, Delta, DeltaTime, NumSamples, bGamepad);
+}
+
+bool APlayerController::InputAxis2D(const FKey& Key, const FVector2D& Delta)
+{
+	UGameViewportClient* Viewport = ViewportOf(Player);
+	if (!PlayerInput || (Viewport && Viewport->IgnoreInput()))
+	{
+		return false;
+	}
+	return PlayerInput->InputAxis2D(Key, Delta);
+}
+
+bool APlayerController::IsInputKeyDown(const FKey& Key) const
+{
+	return PlayerInput && PlayerInput->IsPressed(Key);
+}
+
+bool APlayerController::WasInputKeyJustPressed(const FKey& Key) const
+{
+	return PlayerInput && PlayerInput->WasJustPressed(Key);
+}
+
+bool APlayerController::WasInputKeyJustReleased(const FKey& Key) const
+{
+	return PlayerInput && PlayerInput->WasJustReleased(Key);
 }
 
 void APlayerController::SetPlayer(ULocalPlayer* InPlayer)
@@ -69,6 +138,10 @@ void APlayerController::SetPlayer(ULocalPlayer* InPlayer)
 void APlayerController::BeginPlay()
 {
 	Super::BeginPlay();
+	if (!PlayerInput)
+	{
+		PlayerInput = Cast<UPlayerInput>(NewObjectOfClass(UPlayerInput::StaticClass(), this, UInputSettings::GetDefaultPlayerInputClass(), NAME_None, RF_Transient));
+	}
 	if (!InputComponent)
 	{
 		InputComponent = Cast<UInputComponent>(NewObjectOfClass(UInputComponent::StaticClass(), this, UInputSettings::GetDefaultInputComponentClass(), TEXT("PC_InputComponent0"), RF_Transient));

@@ -24,6 +24,9 @@ void FSubsystemCollectionBase::Initialize(UObject* NewOuter)
 	}
 	Outer = NewOuter;
 	bPopulating = true;
+	// Classes register on first use; a lookup by path makes every compiled-in class register, so the walk
+	// below sees subsystem classes no code has named yet.
+	StaticFindObject(UClass::StaticClass(), nullptr, TEXT("/Script/Engine.Subsystem"));
 	TArray<UClass*> Candidates;
 	for (TObjectIterator<UClass> It; It; ++It)
 	{

@@ -15,6 +15,9 @@ public:
 	/** The input component class actors and controllers make (DefaultInputComponentClass), UInputComponent by default. */
 	static UClass* GetDefaultInputComponentClass();
 	static void SetDefaultInputComponentClass(UClass* NewDefaultInputComponentClass);
+	/** The player input class controllers make (DefaultPlayerInputClass), UPlayerInput by default. */
+	static UClass* GetDefaultPlayerInputClass();
+	static void SetDefaultPlayerInputClass(UClass* NewDefaultPlayerInputClass);
 	/** Seconds within which a second click counts as a double click. */
 	static float GetDoubleClickTime();
 };

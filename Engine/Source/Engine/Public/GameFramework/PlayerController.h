@@ -2,11 +2,14 @@
 
 #include "CoreMinimal.h"
 #include "GameFramework/Controller.h"
+#include "Engine/EngineBaseTypes.h"
+#include "InputCoreTypes.h"
 #include "PlayerController.generated.h"
 
 class ULocalPlayer;
 class UInputComponent;
 class UPlayer;
+class UPlayerInput;
 
 /** Which of the game and the user interface receive input, and what the mouse does meanwhile. */
 enum class EMouseLockMode : uint8
@@ -124,6 +127,19 @@ public:
 	/** Top of the stack first. */
 	TArray<UInputComponent*> GetInputStack() const;
 	bool InputEnabled() const { return bInputEnabled; }
+	/** A key event no widget handled; false when input is disabled or the viewport ignores input. */
+	virtual bool InputKey(const FKey& Key, EInputEvent Event, float AmountDepressed = 1.0f, bool bGamepad = false);
+	virtual bool InputAxis(const FKey& Key, float Delta, float DeltaTime = 0.0f, int32 NumSamples = 1, bool bGamepad = false);
+	virtual bool InputAxis2D(const FKey& Key, const FVector2D& Delta);
+	/** Runs the input components with this frame's input (the controller's tick does it). */
+	virtual void TickPlayerInput(float DeltaSeconds, bool bGamePaused);
+	void Tick(float DeltaSeconds) override;
+	/** Made at BeginPlay from [/Script/Engine.InputSettings] DefaultPlayerInputClass. */
+	UPROPERTY()
+	TObjectPtr<UPlayerInput> PlayerInput;
+	bool IsInputKeyDown(const FKey& Key) const;
+	bool WasInputKeyJustPressed(const FKey& Key) const;
+	bool WasInputKeyJustReleased(const FKey& Key) const;
 
 protected:
 	void OnPossess(APawn* InPawn) override;

@@ -1,0 +1,306 @@
+#include "EngineTestHarness.h"
+
+#include "EnhancedInputComponent.h"
+#include "EnhancedInputSubsystems.h"
+#include "EnhancedPlayerInput.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/InputSettings.h"
+#include "InputAction.h"
+#include "InputMappingContext.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+const TCHAR* EventName(ETriggerEvent Event)
+{
+	switch (Event)
+	{
+	case ETriggerEvent::Started:
+		return TEXT("Started");
+	case ETriggerEvent::Triggered:
+		return TEXT("Triggered");
+	case ETriggerEvent::Ongoing:
+		return TEXT("Ongoing");
+	case ETriggerEvent::Completed:
+		return TEXT("Completed");
+	case ETriggerEvent::Canceled:
+		return TEXT("Canceled");
+	default:
+		return TEXT("None");
+	}
+}
+
+class EnhancedInput : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		UInputSettings::SetDefaultPlayerInputClass(UEnhancedPlayerInput::StaticClass());
+		UInputSettings::SetDefaultInputComponentClass(UEnhancedInputComponent::StaticClass());
+		FEngineTestOptions Options;
+		Options.ProjectDir = FString(TEXT(ENHANCED_INPUT_TEST_FIXTURES_DIR)) + TEXT("/Project");
+		Options.Map = TEXT("InputMap");
+		Harness = MakeUnique<FEngineTestHarness>(Options);
+		ASSERT_TRUE(Harness->IsReady());
+		Controller = Harness->GetPlayerController();
+		ASSERT_NE(Controller, nullptr);
+		Input = Cast<UEnhancedInputComponent>(Controller->InputComponent.Get());
+		ASSERT_NE(Input, nullptr);
+		Subsystem = ULocalPlayer::GetSubsystem<UEnhancedInputLocalPlayerSubsystem>(Controller->GetLocalPlayer());
+		ASSERT_NE(Subsystem, nullptr);
+	}
+
+	void TearDown() override
+	{
+		Harness.Reset();
+		UInputSettings::SetDefaultPlayerInputClass(nullptr);
+		UInputSettings::SetDefaultInputComponentClass(nullptr);
+	}
+
+	UInputAction* NewAction(EInputActionValueType Type)
+	{
+		UInputAction* Action = NewObject<UInputAction>(Harness->GetGameInstance());
+		Action->ValueType = Type;
+		return Action;
+	}
+
+	UInputMappingContext* NewContext() { return NewObject<UInputMappingContext>(Harness->GetGameInstance()); }
+
+	/** Records every event of the action as "Tag:Event". */
+	void Record(const UInputAction* Action, const FString& Tag)
+	{
+		for (ETriggerEvent Event : {ETriggerEvent::Started, ETriggerEvent::Triggered, ETriggerEvent::Ongoing, ETriggerEvent::Completed, ETriggerEvent::Canceled})
+		{
+			Input->BindActionInstanceLambda(Action, Event, [this, Tag, Event](const FInputActionInstance&)
+											{ Events.Add(Tag + TEXT(":") + EventName(Event)); });
+		}
+	}
+
+	void Frame() { Harness->Tick(1.0f / 60.0f); }
+
+	TUniquePtr<FEngineTestHarness> Harness;
+	APlayerController* Controller = nullptr;
+	UEnhancedInputComponent* Input = nullptr;
+	UEnhancedInputLocalPlayerSubsystem* Subsystem = nullptr;
+	TArray<FString> Events;
+};
+} // namespace
+
+TEST_F(EnhancedInput, AHigherPriorityContextWinsASharedKey)
+{
+	UInputAction* Low = NewAction(EInputActionValueType::Boolean);
+	UInputAction* High = NewAction(EInputActionValueType::Boolean);
+	UInputAction* Other = NewAction(EInputActionValueType::Boolean);
+	UInputMappingContext* LowContext = NewContext();
+	UInputMappingContext* HighContext = NewContext();
+	LowContext->MapKey(Low, EKeys::SpaceBar);
+	LowContext->MapKey(Other, EKeys::A);
+	HighContext->MapKey(High, EKeys::SpaceBar);
+	Subsystem->AddMappingContext(HighContext, 1);
+	Subsystem->AddMappingContext(LowContext, 0);
+	Record(Low, TEXT("Low"));
+	Record(High, TEXT("High"));
+	Record(Other, TEXT("Other"));
+
+	Controller->InputKey(EKeys::SpaceBar, IE_Pressed);
+	Controller->InputKey(EKeys::A, IE_Pressed);
+	Frame();
+	EXPECT_EQ(Events, (TArray<FString>{TEXT("High:Started"), TEXT("High:Triggered"), TEXT("Other:Started"), TEXT("Other:Triggered")}));
+
+	// Without the higher context the lower one gets the key.
+	Events.Empty();
+	Subsystem->RemoveMappingContext(HighContext);
+	Frame();
+	EXPECT_TRUE(Events.Contains(TEXT("High:Completed")));
+	EXPECT_TRUE(Events.Contains(TEXT("Low:Started")));
+	EXPECT_TRUE(Events.Contains(TEXT("Low:Triggered")));
+
+	int32 Priority = -1;
+	EXPECT_TRUE(Subsystem->HasMappingContext(LowContext, Priority));
+	EXPECT_EQ(Priority, 0);
+	EXPECT_FALSE(Subsystem->HasMappingContext(HighContext));
+}
+
+TEST_F(EnhancedInput, ANonConsumingActionLeavesItsKeyToLowerContexts)
+{
+	UInputAction* Low = NewAction(EInputActionValueType::Boolean);
+	UInputAction* Watcher = NewAction(EInputActionValueType::Boolean);
+	Watcher->bConsumeInput = false;
+	UInputMappingContext* LowContext = NewContext();
+	UInputMappingContext* HighContext = NewContext();
+	LowContext->MapKey(Low, EKeys::SpaceBar);
+	HighContext->MapKey(Watcher, EKeys::SpaceBar);
+	Subsystem->AddMappingContext(LowContext, 0);
+	Subsystem->AddMappingContext(HighContext, 5);
+	Record(Low, TEXT("Low"));
+	Record(Watcher, TEXT("Watcher"));
+	Controller->InputKey(EKeys::SpaceBar, IE_Pressed);
+	Frame();
+	EXPECT_TRUE(Events.Contains(TEXT("Watcher:Triggered")));
+	EXPECT_TRUE(Events.Contains(TEXT("Low:Triggered")));
+}
+
+TEST_F(EnhancedInput, DownKeysStartTriggerEveryFrameAndComplete)
+{
+	UInputAction* Select = NewAction(EInputActionValueType::Boolean);
+	UInputMappingContext* Context = NewContext();
+	Context->MapKey(Select, EKeys::LeftMouseButton);
+	Subsystem->AddMappingContext(Context, 0);
+	Record(Select, TEXT("Select"));
+	bool bValue = false;
+	Input->BindActionValueLambda(Select, ETriggerEvent::Triggered, [&bValue](const FInputActionValue& Value)
+								 { bValue = Value.Get<bool>(); });
+
+	Frame();
+	EXPECT_TRUE(Events.IsEmpty());
+	Controller->InputKey(EKeys::LeftMouseButton, IE_Pressed);
+	Frame();
+	Frame();
+	Frame();
+	Controller->InputKey(EKeys::LeftMouseButton, IE_Released);
+	Frame();
+	Frame();
+	const TArray<FString> Expected = {TEXT("Select:Started"), TEXT("Select:Triggered"), TEXT("Select:Triggered"), TEXT("Select:Triggered"), TEXT("Select:Completed")};
+	EXPECT_EQ(Events, Expected);
+	EXPECT_TRUE(bValue);
+}
+
+TEST_F(EnhancedInput, TwoDimensionalActionsCombineKeysThroughModifiers)
+{
+	UInputAction* Move = NewAction(EInputActionValueType::Axis2D);
+	UInputMappingContext* Context = NewContext();
+	UInputModifierSwizzleAxis* Swizzle = Context->NewModifierOrTrigger<UInputModifierSwizzleAxis>();
+	UInputModifierNegate* Negate = Context->NewModifierOrTrigger<UInputModifierNegate>();
+	Context->MapKey(Move, EKeys::W).Modifiers = {Swizzle};
+	Context->MapKey(Move, EKeys::S).Modifiers = {Swizzle, Negate};
+	Context->MapKey(Move, EKeys::D);
+	Context->MapKey(Move, EKeys::A).Modifiers = {Negate};
+	Subsystem->AddMappingContext(Context, 0);
+	FVector2D Last(0, 0);
+	int32 Calls = 0;
+	Input->BindActionValueLambda(Move, ETriggerEvent::Triggered, [&Last, &Calls](const FInputActionValue& Value)
+								 {
+			Last = Value.Get<FVector2D>();
+			++Calls; });
+
+	struct FCase
+	{
+		TArray<FKey> Keys;
+		FVector2D Expected;
+	};
+	const FCase Cases[] = {
+		{{EKeys::W}, FVector2D(0, 1)},
+		{{EKeys::S}, FVector2D(0, -1)},
+		{{EKeys::A}, FVector2D(-1, 0)},
+		{{EKeys::W, EKeys::D}, FVector2D(1, 1)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		for (const FKey& Key : Case.Keys)
+		{
+			Controller->InputKey(Key, IE_Pressed);
+		}
+		Frame();
+		EXPECT_EQ(Last, Case.Expected) << Case.Keys[0].GetFName().ToString();
+		for (const FKey& Key : Case.Keys)
+		{
+			Controller->InputKey(Key, IE_Released);
+		}
+		Frame();
+	}
+	EXPECT_EQ(Calls, 4);
+
+	UInputAction* Zoom = NewAction(EInputActionValueType::Axis1D);
+	Context->MapKey(Zoom, EKeys::MouseWheelAxis);
+	float Wheel = 0.0f;
+	Input->BindActionValueLambda(Zoom, ETriggerEvent::Triggered, [&Wheel](const FInputActionValue& Value)
+								 { Wheel = Value.Get<float>(); });
+	Controller->InputAxis(EKeys::MouseWheelAxis, -1.0f);
+	Frame();
+	EXPECT_FLOAT_EQ(Wheel, -1.0f);
+}
+
+TEST_F(EnhancedInput, HoldTriggersGoOngoingThenFireOrCancel)
+{
+	UInputAction* Hold = NewAction(EInputActionValueType::Boolean);
+	UInputTriggerHold* Trigger = NewObject<UInputTriggerHold>(Hold);
+	Trigger->HoldTimeThreshold = 0.1f;
+	Trigger->bIsOneShot = true;
+	Hold->Triggers.Add(Trigger);
+	UInputMappingContext* Context = NewContext();
+	Context->MapKey(Hold, EKeys::E);
+	Subsystem->AddMappingContext(Context, 0);
+	Record(Hold, TEXT("Hold"));
+
+	Controller->InputKey(EKeys::E, IE_Pressed);
+	Frame();
+	Frame();
+	Controller->InputKey(EKeys::E, IE_Released);
+	Frame();
+	EXPECT_EQ(Events, (TArray<FString>{TEXT("Hold:Started"), TEXT("Hold:Ongoing"), TEXT("Hold:Ongoing"), TEXT("Hold:Canceled")}));
+
+	Events.Empty();
+	Controller->InputKey(EKeys::E, IE_Pressed);
+	Harness->AdvanceSeconds(0.2, 1.0f / 60.0f);
+	EXPECT_EQ(Events.FilterByPredicate([](const FString& Event)
+									   { return Event == TEXT("Hold:Triggered"); })
+				  .Num(),
+			  1)
+		<< "one-shot";
+	EXPECT_EQ(Events[0], TEXT("Hold:Started"));
+}
+
+TEST_F(EnhancedInput, KeysHeldWhenAContextArrivesWaitForRelease)
+{
+	UInputAction* Action = NewAction(EInputActionValueType::Boolean);
+	UInputMappingContext* Context = NewContext();
+	Context->MapKey(Action, EKeys::SpaceBar);
+	Record(Action, TEXT("Jump"));
+	Controller->InputKey(EKeys::SpaceBar, IE_Pressed);
+	Frame();
+	Subsystem->AddMappingContext(Context, 0);
+	Frame();
+	EXPECT_TRUE(Events.IsEmpty());
+	Controller->InputKey(EKeys::SpaceBar, IE_Released);
+	Frame();
+	Controller->InputKey(EKeys::SpaceBar, IE_Pressed);
+	Frame();
+	EXPECT_EQ(Events, (TArray<FString>{TEXT("Jump:Started"), TEXT("Jump:Triggered")}));
+}
+
+TEST_F(EnhancedInput, InputForTheUserInterfaceOnlyNeverReachesActions)
+{
+	UInputAction* Action = NewAction(EInputActionValueType::Boolean);
+	UInputMappingContext* Context = NewContext();
+	Context->MapKey(Action, EKeys::Delete);
+	Subsystem->AddMappingContext(Context, 0);
+	Record(Action, TEXT("Delete"));
+	Controller->SetInputMode(FInputModeUIOnly());
+	EXPECT_FALSE(Controller->InputKey(EKeys::Delete, IE_Pressed));
+	Frame();
+	EXPECT_TRUE(Events.IsEmpty());
+	Controller->SetInputMode(FInputModeGameAndUI());
+	EXPECT_TRUE(Controller->InputKey(EKeys::Delete, IE_Pressed));
+	Frame();
+	EXPECT_EQ(Events, (TArray<FString>{TEXT("Delete:Started"), TEXT("Delete:Triggered")}));
+}
+
+TEST_F(EnhancedInput, BindingsOfADestroyedObjectAreSkipped)
+{
+	UInputAction* Action = NewAction(EInputActionValueType::Boolean);
+	UInputMappingContext* Context = NewContext();
+	Context->MapKey(Action, EKeys::SpaceBar);
+	Subsystem->AddMappingContext(Context, 0);
+	AActor* Listener = Harness->GetWorld()->SpawnActor<AActor>();
+	int32 Calls = 0;
+	FEnhancedInputActionEventBinding& Binding = Input->BindActionInstanceLambda(Action, ETriggerEvent::Started, [&Calls](const FInputActionInstance&)
+																				{ ++Calls; });
+	Binding.Object = FWeakObjectPtr(Listener);
+	Binding.bHasObject = true;
+	Listener->Destroy();
+	Controller->InputKey(EKeys::SpaceBar, IE_Pressed);
+	Frame();
+	EXPECT_EQ(Calls, 0);
+}

@@ -20,122 +20,122 @@
 
 namespace
 {
-	class FLogCapture
+class FLogCapture
+{
+public:
+	FLogCapture() { GLog->AddOutputDevice(&Device); }
+	~FLogCapture() { GLog->RemoveOutputDevice(&Device); }
+	FString AllText()
 	{
-	public:
-		FLogCapture() { GLog->AddOutputDevice(&Device); }
-		~FLogCapture() { GLog->RemoveOutputDevice(&Device); }
-		FString AllText()
+		TArray<FBufferedLine> Lines;
+		Device.GetContents(Lines);
+		FString Text;
+		for (const FBufferedLine& Line : Lines)
 		{
-			TArray<FBufferedLine> Lines;
-			Device.GetContents(Lines);
-			FString Text;
-			for (const FBufferedLine& Line : Lines)
-			{
-				Text += Line.Data + TEXT("\n");
-			}
-			return Text;
+			Text += Line.Data + TEXT("\n");
 		}
-
-	private:
-		FBufferedOutputDevice Device;
-	};
-
-	std::string Utf8(const FString& Text)
-	{
-		return FStringToUTF8(Text);
+		return Text;
 	}
 
-	// A project folder and a saved folder of its own for each test; class defaults start from the code's values.
-	class ConfigProperties : public ::testing::Test
-	{
-	protected:
-		void SetUp() override
-		{
-			SavedCommandLine = FCommandLine::Get();
-			Root = FPaths::CreateTempFilename(FPlatformProcess::UserTempDir(), TEXT("HalvorinConfigProperties-"), TEXT("")) + TEXT("/");
-			ProjectDir = Root + TEXT("Project/");
-			SavedDir = Root + TEXT("Saved/");
-			IFileManager::Get().MakeDirectory(*(ProjectDir + TEXT("Config")), true);
-			FCommandLine::Set(*(FString(TEXT("-projectdir=")) + ProjectDir));
-			FPaths::SetProjectSavedDir(SavedDir);
-			UConfigTestUserSettings::ResetDefaults();
-			UConfigTestProjectSettings::ResetDefaults();
-			GetMutableDefault<UConfigTestChildSettings>()->ChildOnly = 1;
-		}
+private:
+	FBufferedOutputDevice Device;
+};
 
-		void TearDown() override
-		{
-			FConfigCacheIni::TearDownConfigSystem();
-			UConfigTestUserSettings::ResetDefaults();
-			UConfigTestProjectSettings::ResetDefaults();
-			FCommandLine::Set(*SavedCommandLine);
-			FPaths::SetProjectSavedDir(FString());
-			std::error_code Error;
-			std::filesystem::remove_all(Utf8(Root), Error);
-		}
-
-		void WriteDefaults(const TCHAR* BaseName, const char* Text) { WriteBytes(ProjectDir + TEXT("Config/Default") + BaseName + TEXT(".ini"), Text); }
-		void WriteUser(const TCHAR* BaseName, const char* Text)
-		{
-			IFileManager::Get().MakeDirectory(*(SavedDir + TEXT("Config")), true);
-			WriteBytes(SavedDir + TEXT("Config/") + BaseName + TEXT(".ini"), Text);
-		}
-		static void WriteBytes(const FString& Path, const std::string& Bytes)
-		{
-			std::ofstream Stream(Utf8(Path), std::ios::binary);
-			Stream << Bytes;
-		}
-		FString ReadFile(const FString& Path)
-		{
-			FString Text;
-			FFileHelper::LoadFileToString(Text, *Path);
-			return Text;
-		}
-		FString ReadUser(const TCHAR* BaseName) { return ReadFile(SavedDir + TEXT("Config/") + BaseName + TEXT(".ini")); }
-
-		/** The engine's start-up: the config system, then every class default reads it. */
-		void StartUp()
-		{
-			FConfigCacheIni::InitializeConfigSystem();
-			LoadConfigForAllClasses();
-		}
-
-		/** The next run of the program: the files are read again into fresh class defaults. */
-		void Restart()
-		{
-			FConfigCacheIni::TearDownConfigSystem();
-			UConfigTestUserSettings::ResetDefaults();
-			UConfigTestProjectSettings::ResetDefaults();
-			StartUp();
-		}
-
-		FString SavedCommandLine;
-		FString Root;
-		FString ProjectDir;
-		FString SavedDir;
-	};
-
-	const char* const DefaultUserSettings =
-		"[/Script/ConfigPropertiesTests.ConfigTestUserSettings]\n"
-		"SavedLanguage=en\n"
-		"Volume=30\n"
-		"+RecentProjects=a\n"
-		"+RecentProjects=b\n"
-		"SkylightPresets=((\"Day\",(Intensity=2.5,Tint=(R=1.0,G=0.5,B=0.0,A=1.0),Label=\"Sunny, \\\"warm\\\" (noon)\")),(\"Night\",(Intensity=0.1)))\n";
+std::string Utf8(const FString& Text)
+{
+	return FStringToUTF8(Text);
 }
+
+// A project folder and a saved folder of its own for each test; class defaults start from the code's values.
+class ConfigProperties : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		SavedCommandLine = FCommandLine::Get();
+		Root = FPaths::CreateTempFilename(FPlatformProcess::UserTempDir(), TEXT("HalvorinConfigProperties-"), TEXT("")) + TEXT("/");
+		ProjectDir = Root + TEXT("Project/");
+		SavedDir = Root + TEXT("Saved/");
+		IFileManager::Get().MakeDirectory(*(ProjectDir + TEXT("Config")), true);
+		FCommandLine::Set(*(FString(TEXT("-projectdir=")) + ProjectDir));
+		FPaths::SetProjectSavedDir(SavedDir);
+		UConfigTestUserSettings::ResetDefaults();
+		UConfigTestProjectSettings::ResetDefaults();
+		GetMutableDefault<UConfigTestChildSettings>()->ChildOnly = 1;
+	}
+
+	void TearDown() override
+	{
+		FConfigCacheIni::TearDownConfigSystem();
+		UConfigTestUserSettings::ResetDefaults();
+		UConfigTestProjectSettings::ResetDefaults();
+		FCommandLine::Set(*SavedCommandLine);
+		FPaths::SetProjectSavedDir(FString());
+		std::error_code Error;
+		std::filesystem::remove_all(Utf8(Root), Error);
+	}
+
+	void WriteDefaults(const TCHAR* BaseName, const char* Text) { WriteBytes(ProjectDir + TEXT("Config/Default") + BaseName + TEXT(".ini"), Text); }
+	void WriteUser(const TCHAR* BaseName, const char* Text)
+	{
+		IFileManager::Get().MakeDirectory(*(SavedDir + TEXT("Config")), true);
+		WriteBytes(SavedDir + TEXT("Config/") + BaseName + TEXT(".ini"), Text);
+	}
+	static void WriteBytes(const FString& Path, const std::string& Bytes)
+	{
+		std::ofstream Stream(Utf8(Path), std::ios::binary);
+		Stream << Bytes;
+	}
+	FString ReadFile(const FString& Path)
+	{
+		FString Text;
+		FFileHelper::LoadFileToString(Text, *Path);
+		return Text;
+	}
+	FString ReadUser(const TCHAR* BaseName) { return ReadFile(SavedDir + TEXT("Config/") + BaseName + TEXT(".ini")); }
+
+	/** The engine's start-up: the config system, then every class default reads it. */
+	void StartUp()
+	{
+		FConfigCacheIni::InitializeConfigSystem();
+		LoadConfigForAllClasses();
+	}
+
+	/** The next run of the program: the files are read again into fresh class defaults. */
+	void Restart()
+	{
+		FConfigCacheIni::TearDownConfigSystem();
+		UConfigTestUserSettings::ResetDefaults();
+		UConfigTestProjectSettings::ResetDefaults();
+		StartUp();
+	}
+
+	FString SavedCommandLine;
+	FString Root;
+	FString ProjectDir;
+	FString SavedDir;
+};
+
+const char* const DefaultUserSettings =
+	"[/Script/ConfigPropertiesTests.ConfigTestUserSettings]\n"
+	"SavedLanguage=en\n"
+	"Volume=30\n"
+	"+RecentProjects=a\n"
+	"+RecentProjects=b\n"
+	"SkylightPresets=((\"Day\",(Intensity=2.5,Tint=(R=1.0,G=0.5,B=0.0,A=1.0),Label=\"Sunny, \\\"warm\\\" (noon)\")),(\"Night\",(Intensity=0.1)))\n";
+} // namespace
 
 TEST_F(ConfigProperties, ClassDefaultsReadTheDefaultsFileUnderTheUserLayer)
 {
 	WriteDefaults(TEXT("GameUserSettings"), DefaultUserSettings);
 	WriteUser(TEXT("GameUserSettings"),
-		"[/Script/ConfigPropertiesTests.ConfigTestUserSettings]\n"
-		"SavedLanguage=tr\n"
-		"SavedLengthUnit=Meters\n"
-		"-RecentProjects=a\n"
-		"+RecentProjects=c\n"
-		"bShowGrid=False\n"
-		"NotConfig=5\n");
+			  "[/Script/ConfigPropertiesTests.ConfigTestUserSettings]\n"
+			  "SavedLanguage=tr\n"
+			  "SavedLengthUnit=Meters\n"
+			  "-RecentProjects=a\n"
+			  "+RecentProjects=c\n"
+			  "bShowGrid=False\n"
+			  "NotConfig=5\n");
 	StartUp();
 
 	const UConfigTestUserSettings* Defaults = GetDefault<UConfigTestUserSettings>();
@@ -145,7 +145,7 @@ TEST_F(ConfigProperties, ClassDefaultsReadTheDefaultsFileUnderTheUserLayer)
 	EXPECT_FALSE(Defaults->bShowGrid);
 	EXPECT_EQ(Defaults->Scale, 1.0f) << "keys no file has keep the code's value";
 	EXPECT_EQ(Defaults->NotConfig, 0) << "only Config properties are read";
-	EXPECT_EQ(Defaults->RecentProjects, (TArray<FString>{ TEXT("b"), TEXT("c") }));
+	EXPECT_EQ(Defaults->RecentProjects, (TArray<FString>{TEXT("b"), TEXT("c")}));
 	ASSERT_EQ(Defaults->SkylightPresets.Num(), 2);
 	const FConfigTestAmbiance& Day = Defaults->SkylightPresets[TEXT("Day")];
 	EXPECT_EQ(Day.Intensity, 2.5f);
@@ -161,19 +161,19 @@ TEST_F(ConfigProperties, ClassDefaultsReadTheDefaultsFileUnderTheUserLayer)
 TEST_F(ConfigProperties, ArraysStructsPathsAndChildSections)
 {
 	WriteDefaults(TEXT("Game"),
-		"[/Script/ConfigPropertiesTests.ConfigTestProjectSettings]\n"
-		"ApiBaseUrl=https://api.tarvonel.example\n"
-		"DefaultCubemap=/Game/Textures/Studio.Studio\n"
-		"LoadingScreenClass=/Script/ConfigPropertiesTests.ConfigTestEditorSettings\n"
-		"WidgetClass=/Script/ConfigPropertiesTests.ConfigTestPerObject\n"
-		"+Presets=(Intensity=3.0,Label=\"One\")\n"
-		"+Presets=(Label=\"Two, with (brackets)\")\n"
-		"+Numbers=1\n"
-		"+Numbers=2\n"
-		"Title=NSLOCTEXT(\"Settings\", \"Title\", \"Design studio\")\n"
-		"[/Script/ConfigPropertiesTests.ConfigTestChildSettings]\n"
-		"ApiBaseUrl=https://child.example\n"
-		"ChildOnly=9\n");
+				  "[/Script/ConfigPropertiesTests.ConfigTestProjectSettings]\n"
+				  "ApiBaseUrl=https://api.tarvonel.example\n"
+				  "DefaultCubemap=/Game/Textures/Studio.Studio\n"
+				  "LoadingScreenClass=/Script/ConfigPropertiesTests.ConfigTestEditorSettings\n"
+				  "WidgetClass=/Script/ConfigPropertiesTests.ConfigTestPerObject\n"
+				  "+Presets=(Intensity=3.0,Label=\"One\")\n"
+				  "+Presets=(Label=\"Two, with (brackets)\")\n"
+				  "+Numbers=1\n"
+				  "+Numbers=2\n"
+				  "Title=NSLOCTEXT(\"Settings\", \"Title\", \"Design studio\")\n"
+				  "[/Script/ConfigPropertiesTests.ConfigTestChildSettings]\n"
+				  "ApiBaseUrl=https://child.example\n"
+				  "ChildOnly=9\n");
 	StartUp();
 
 	const UConfigTestProjectSettings* Settings = GetDefault<UConfigTestProjectSettings>();
@@ -184,7 +184,7 @@ TEST_F(ConfigProperties, ArraysStructsPathsAndChildSections)
 	ASSERT_EQ(Settings->Presets.Num(), 2);
 	EXPECT_EQ(Settings->Presets[0].Intensity, 3.0f);
 	EXPECT_EQ(Settings->Presets[1].Label, TEXT("Two, with (brackets)"));
-	EXPECT_EQ(Settings->Numbers, (TArray<int32>{ 1, 2 }));
+	EXPECT_EQ(Settings->Numbers, (TArray<int32>{1, 2}));
 	FString Namespace;
 	FString Key;
 	EXPECT_TRUE(Settings->Title.GetNamespaceAndKey(Namespace, Key));
@@ -194,7 +194,7 @@ TEST_F(ConfigProperties, ArraysStructsPathsAndChildSections)
 	const UConfigTestChildSettings* Child = GetDefault<UConfigTestChildSettings>();
 	EXPECT_EQ(Child->ApiBaseUrl, TEXT("https://child.example"));
 	EXPECT_EQ(Child->ChildOnly, 9);
-	EXPECT_EQ(Child->Numbers, (TArray<int32>{ 1, 2 }));
+	EXPECT_EQ(Child->Numbers, (TArray<int32>{1, 2}));
 
 	// Per-object config reads the object's own section.
 	WriteDefaults(TEXT("Game"), "[Kitchen ConfigTestPerObject]\nValue=tiles\n");
@@ -229,7 +229,7 @@ TEST_F(ConfigProperties, SaveConfigWritesOnlyDifferencesToTheUserLayerAndValuesR
 	Evening.Tint = FLinearColor(0.2f, 0.3f, 0.4f, 1.0f);
 	Evening.Label = Tricky;
 	Settings->SkylightPresets.Add(Tricky, Evening);
-	Settings->RecentProjects = { TEXT("\"quoted\""), TEXT(" padded "), TEXT("x=y") };
+	Settings->RecentProjects = {TEXT("\"quoted\""), TEXT(" padded "), TEXT("x=y")};
 	Settings->Scale = 0.1f;
 	Settings->SaveConfig();
 
@@ -272,13 +272,13 @@ TEST_F(ConfigProperties, AMalformedValueIsLoggedWithItsKeyAndTheDefaultKept)
 		const TCHAR* Key;
 	};
 	const FCase Cases[] = {
-		{ "Volume=loud", TEXT("Volume") },
-		{ "Volume=12abc", TEXT("Volume") },
-		{ "Scale=1.5x", TEXT("Scale") },
-		{ "bShowGrid=maybe", TEXT("bShowGrid") },
-		{ "SavedLengthUnit=Furlongs", TEXT("SavedLengthUnit") },
-		{ "SkylightPresets=((\"Day\",(Intensity=2.5)", TEXT("SkylightPresets") },
-		{ "SkylightPresets=((\"Day\",(Intensity=bright)))", TEXT("SkylightPresets") },
+		{"Volume=loud", TEXT("Volume")},
+		{"Volume=12abc", TEXT("Volume")},
+		{"Scale=1.5x", TEXT("Scale")},
+		{"bShowGrid=maybe", TEXT("bShowGrid")},
+		{"SavedLengthUnit=Furlongs", TEXT("SavedLengthUnit")},
+		{"SkylightPresets=((\"Day\",(Intensity=2.5)", TEXT("SkylightPresets")},
+		{"SkylightPresets=((\"Day\",(Intensity=bright)))", TEXT("SkylightPresets")},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -298,10 +298,10 @@ TEST_F(ConfigProperties, AMalformedValueIsLoggedWithItsKeyAndTheDefaultKept)
 
 	// One bad entry keeps the whole array as it was.
 	UConfigTestProjectSettings::ResetDefaults();
-	GetMutableDefault<UConfigTestProjectSettings>()->Numbers = { 7 };
+	GetMutableDefault<UConfigTestProjectSettings>()->Numbers = {7};
 	WriteDefaults(TEXT("Game"), "[/Script/ConfigPropertiesTests.ConfigTestProjectSettings]\n+Numbers=1\n+Numbers=two\n+Numbers=3\n");
 	FLogCapture Log;
 	StartUp();
-	EXPECT_EQ(GetDefault<UConfigTestProjectSettings>()->Numbers, (TArray<int32>{ 7 }));
+	EXPECT_EQ(GetDefault<UConfigTestProjectSettings>()->Numbers, (TArray<int32>{7}));
 	EXPECT_TRUE(Log.AllText().Contains(TEXT("Numbers, entry 1"))) << Utf8(Log.AllText());
 }

@@ -13,195 +13,195 @@
 
 namespace
 {
-	const TCHAR* TestTable = TEXT("SaveTestTable");
+const TCHAR* TestTable = TEXT("SaveTestTable");
 
-	void RegisterTestTable()
+void RegisterTestTable()
+{
+	FStringTableRegistry::Get().Internal_NewLocTable(FName(TestTable), TEXT("SaveTest"));
+	FStringTableRegistry::Get().Internal_SetLocTableEntry(FName(TestTable), TEXT("Greeting"), TEXT("Hello"));
+}
+
+FSaveTestWallRecord MakeWall(const TCHAR* Id)
+{
+	FSaveTestWallRecord Wall;
+	Wall.InstanceUniqueId = Id;
+	Wall.ActorTransform = FTransform(FRotator(0.0, 90.0, 0.0), FVector(100.0, -20.5, 0.0), FVector(1.0, 2.0, 1.0));
+	Wall.Roughness = 0.25f;
+	Wall.Thickness = 12.5;
+	FSaveTestInner Mesh;
+	Mesh.Count = 3;
+	Mesh.Tags = {TEXT("DynamicMeshComponent"), TEXT("Ön yüz")};
+	Wall.MeshData.Add(TEXT("DynamicMeshComponent"), Mesh);
+	return Wall;
+}
+
+/** Every property set away from its default. */
+void Fill(USaveTestGame* Game, UObject* Referenced)
+{
+	RegisterTestTable();
+	Game->bFlag = true;
+	Game->bBitField = 1;
+	Game->Int8Value = -8;
+	Game->Int16Value = -1600;
+	Game->UserId = 42;
+	Game->Int64Value = -(int64(1) << 40);
+	Game->ByteValue = 200;
+	Game->UInt16Value = 65000;
+	Game->UInt32Value = 4000000000u;
+	Game->UInt64Value = ~uint64(0) - 5;
+	Game->FloatValue = 0.1f;
+	Game->DoubleValue = -1.0 / 3.0;
+	Game->Name = TEXT("Salon \"büyük\", (köşe)=1\n\ttab");
+	Game->Label = FName(TEXT("Living_Room_3"));
+	Game->PlainText = FText::FromString(TEXT("Düz metin"));
+	Game->LiteralText = NSLOCTEXT("SaveTest", "Literal", "Literal text");
+	Game->TableText = FText::FromStringTable(FName(TestTable), TEXT("Greeting"));
+	Game->Kind = ESaveTestKind::Window;
+	Game->Legacy = STL_Second;
+	Game->Inner.Count = 9;
+	Game->Inner.Tags = {TEXT("a"), TEXT(""), TEXT("ğ")};
+	Game->Inner.Point = FVector2D(1.5, -2.5);
+	Game->Numbers = {1, -2, 3};
+	Game->Switches = {true, false, true};
+	FSaveTestInner Second;
+	Second.Count = 2;
+	Game->Inners = {Game->Inner, Second};
+	Game->InnerByName.Add(TEXT("first"), Game->Inner);
+	Game->InnerByName.Add(TEXT("second"), Second);
+	Game->Names.Add(7, TEXT("seven"));
+	Game->Names.Add(-1, TEXT("minus one"));
+	Game->NameSet.Add(FName(TEXT("Floor")));
+	Game->NameSet.Add(FName(TEXT("Roof")));
+	Game->Kinds = {ESaveTestKind::Door, ESaveTestKind::Window};
+	FSaveTestRecord Base;
+	Base.InstanceUniqueId = TEXT("0123456789ABCDEF0123456789ABCDEF");
+	Game->SavedRecords = {FInstancedStruct::Make(MakeWall(TEXT("W1"))), FInstancedStruct::Make(Base), FInstancedStruct()};
+	Game->OneRecord = FInstancedStruct::Make(MakeWall(TEXT("W2")));
+	FSaveTestUnrelated Unrelated;
+	Unrelated.Value = 77;
+	Game->AnyStruct = FInstancedStruct::Make(Unrelated);
+	Game->Reference = Referenced;
+	Game->WeakReference = Referenced;
+	Game->SoftReference = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/Game/Models/Chair.Chair")));
+	Game->SoftClass = TSoftClassPtr<UObject>(FSoftObjectPath(TEXT("/Script/SaveGameTests.SaveTestForeign")));
+	Game->ClassReference = USaveTestForeign::StaticClass();
+	Game->Path = FSoftObjectPath(TEXT("/Game/Core/Localization/UI_Strings.UI_Strings"));
+	Game->Guid = FGuid(0x01234567u, 0x89ABCDEFu, 0xFEDCBA98u, 0x76543210u);
+	Game->Date = FDateTime(2026, 12, 21, 15, 30, 5, 123);
+	Game->Duration = FTimespan::FromSeconds(180.0);
+	Game->Location = FVector(1.0, 2.0, 3.0);
+	Game->Rotation = FRotator(10.0, 20.0, 30.0);
+	Game->Transform = FTransform(FRotator(0.0, 45.0, 0.0), FVector(5.0, 6.0, 7.0), FVector(2.0, 2.0, 2.0));
+	Game->Color = FColor(10, 20, 30, 40);
+	Game->LinearColor = FLinearColor(0.1f, 0.2f, 0.3f, 0.4f);
+	Game->TransientValue = 99;
+	Game->FlaggedValue = 13;
+	FSaveTestNode Leaf;
+	Game->Tree.Children = {Leaf, Leaf};
+}
+
+TArray<uint8> Save(const UObject* Object, const FSaveGameWriteOptions& Options = FSaveGameWriteOptions())
+{
+	TArray<uint8> Bytes;
+	EXPECT_TRUE(SaveObjectToBytes(Object, Bytes, Options));
+	return Bytes;
+}
+
+template <class T>
+T* Load(const TArray<uint8>& Bytes, ESaveGameLoadResult* OutResult = nullptr)
+{
+	return Cast<T>(LoadObjectFromBytes(Bytes, T::StaticClass(), nullptr, OutResult));
+}
+
+ESaveGameLoadResult LoadResult(TArrayView<const uint8> Bytes, const UClass* Expected = USaveTestGame::StaticClass())
+{
+	ESaveGameLoadResult Result = ESaveGameLoadResult::Success;
+	UObject* Loaded = LoadObjectFromBytes(Bytes, Expected, nullptr, &Result);
+	EXPECT_EQ(Loaded == nullptr, Result != ESaveGameLoadResult::Success) << FStringToUTF8(LexToString(Result));
+	return Result;
+}
+
+TArray<uint8> Utf16(const FString& Text)
+{
+	TArray<uint8> Bytes;
+	for (int32 Index = 0; Index < Text.Len(); ++Index)
 	{
-		FStringTableRegistry::Get().Internal_NewLocTable(FName(TestTable), TEXT("SaveTest"));
-		FStringTableRegistry::Get().Internal_SetLocTableEntry(FName(TestTable), TEXT("Greeting"), TEXT("Hello"));
+		Bytes.Add(static_cast<uint8>(Text[Index] & 0xFF));
+		Bytes.Add(static_cast<uint8>(Text[Index] >> 8));
 	}
+	return Bytes;
+}
 
-	FSaveTestWallRecord MakeWall(const TCHAR* Id)
+/** Replaces every occurrence of From (as stored, UTF-16) by To of the same length; the number replaced. */
+int32 ReplaceStored(TArray<uint8>& Bytes, const FString& From, const FString& To)
+{
+	check(From.Len() == To.Len());
+	const TArray<uint8> Needle = Utf16(From);
+	const TArray<uint8> Replacement = Utf16(To);
+	int32 Replaced = 0;
+	for (int32 Start = 0; Start + Needle.Num() <= Bytes.Num(); ++Start)
 	{
-		FSaveTestWallRecord Wall;
-		Wall.InstanceUniqueId = Id;
-		Wall.ActorTransform = FTransform(FRotator(0.0, 90.0, 0.0), FVector(100.0, -20.5, 0.0), FVector(1.0, 2.0, 1.0));
-		Wall.Roughness = 0.25f;
-		Wall.Thickness = 12.5;
-		FSaveTestInner Mesh;
-		Mesh.Count = 3;
-		Mesh.Tags = { TEXT("DynamicMeshComponent"), TEXT("Ön yüz") };
-		Wall.MeshData.Add(TEXT("DynamicMeshComponent"), Mesh);
-		return Wall;
-	}
-
-	/** Every property set away from its default. */
-	void Fill(USaveTestGame* Game, UObject* Referenced)
-	{
-		RegisterTestTable();
-		Game->bFlag = true;
-		Game->bBitField = 1;
-		Game->Int8Value = -8;
-		Game->Int16Value = -1600;
-		Game->UserId = 42;
-		Game->Int64Value = -(int64(1) << 40);
-		Game->ByteValue = 200;
-		Game->UInt16Value = 65000;
-		Game->UInt32Value = 4000000000u;
-		Game->UInt64Value = ~uint64(0) - 5;
-		Game->FloatValue = 0.1f;
-		Game->DoubleValue = -1.0 / 3.0;
-		Game->Name = TEXT("Salon \"büyük\", (köşe)=1\n\ttab");
-		Game->Label = FName(TEXT("Living_Room_3"));
-		Game->PlainText = FText::FromString(TEXT("Düz metin"));
-		Game->LiteralText = NSLOCTEXT("SaveTest", "Literal", "Literal text");
-		Game->TableText = FText::FromStringTable(FName(TestTable), TEXT("Greeting"));
-		Game->Kind = ESaveTestKind::Window;
-		Game->Legacy = STL_Second;
-		Game->Inner.Count = 9;
-		Game->Inner.Tags = { TEXT("a"), TEXT(""), TEXT("ğ") };
-		Game->Inner.Point = FVector2D(1.5, -2.5);
-		Game->Numbers = { 1, -2, 3 };
-		Game->Switches = { true, false, true };
-		FSaveTestInner Second;
-		Second.Count = 2;
-		Game->Inners = { Game->Inner, Second };
-		Game->InnerByName.Add(TEXT("first"), Game->Inner);
-		Game->InnerByName.Add(TEXT("second"), Second);
-		Game->Names.Add(7, TEXT("seven"));
-		Game->Names.Add(-1, TEXT("minus one"));
-		Game->NameSet.Add(FName(TEXT("Floor")));
-		Game->NameSet.Add(FName(TEXT("Roof")));
-		Game->Kinds = { ESaveTestKind::Door, ESaveTestKind::Window };
-		FSaveTestRecord Base;
-		Base.InstanceUniqueId = TEXT("0123456789ABCDEF0123456789ABCDEF");
-		Game->SavedRecords = { FInstancedStruct::Make(MakeWall(TEXT("W1"))), FInstancedStruct::Make(Base), FInstancedStruct() };
-		Game->OneRecord = FInstancedStruct::Make(MakeWall(TEXT("W2")));
-		FSaveTestUnrelated Unrelated;
-		Unrelated.Value = 77;
-		Game->AnyStruct = FInstancedStruct::Make(Unrelated);
-		Game->Reference = Referenced;
-		Game->WeakReference = Referenced;
-		Game->SoftReference = TSoftObjectPtr<UObject>(FSoftObjectPath(TEXT("/Game/Models/Chair.Chair")));
-		Game->SoftClass = TSoftClassPtr<UObject>(FSoftObjectPath(TEXT("/Script/SaveGameTests.SaveTestForeign")));
-		Game->ClassReference = USaveTestForeign::StaticClass();
-		Game->Path = FSoftObjectPath(TEXT("/Game/Core/Localization/UI_Strings.UI_Strings"));
-		Game->Guid = FGuid(0x01234567u, 0x89ABCDEFu, 0xFEDCBA98u, 0x76543210u);
-		Game->Date = FDateTime(2026, 12, 21, 15, 30, 5, 123);
-		Game->Duration = FTimespan::FromSeconds(180.0);
-		Game->Location = FVector(1.0, 2.0, 3.0);
-		Game->Rotation = FRotator(10.0, 20.0, 30.0);
-		Game->Transform = FTransform(FRotator(0.0, 45.0, 0.0), FVector(5.0, 6.0, 7.0), FVector(2.0, 2.0, 2.0));
-		Game->Color = FColor(10, 20, 30, 40);
-		Game->LinearColor = FLinearColor(0.1f, 0.2f, 0.3f, 0.4f);
-		Game->TransientValue = 99;
-		Game->FlaggedValue = 13;
-		FSaveTestNode Leaf;
-		Game->Tree.Children = { Leaf, Leaf };
-	}
-
-	TArray<uint8> Save(const UObject* Object, const FSaveGameWriteOptions& Options = FSaveGameWriteOptions())
-	{
-		TArray<uint8> Bytes;
-		EXPECT_TRUE(SaveObjectToBytes(Object, Bytes, Options));
-		return Bytes;
-	}
-
-	template<class T>
-	T* Load(const TArray<uint8>& Bytes, ESaveGameLoadResult* OutResult = nullptr)
-	{
-		return Cast<T>(LoadObjectFromBytes(Bytes, T::StaticClass(), nullptr, OutResult));
-	}
-
-	ESaveGameLoadResult LoadResult(TArrayView<const uint8> Bytes, const UClass* Expected = USaveTestGame::StaticClass())
-	{
-		ESaveGameLoadResult Result = ESaveGameLoadResult::Success;
-		UObject* Loaded = LoadObjectFromBytes(Bytes, Expected, nullptr, &Result);
-		EXPECT_EQ(Loaded == nullptr, Result != ESaveGameLoadResult::Success) << FStringToUTF8(LexToString(Result));
-		return Result;
-	}
-
-	TArray<uint8> Utf16(const FString& Text)
-	{
-		TArray<uint8> Bytes;
-		for (int32 Index = 0; Index < Text.Len(); ++Index)
+		if (std::memcmp(Bytes.GetData() + Start, Needle.GetData(), Needle.Num()) == 0)
 		{
-			Bytes.Add(static_cast<uint8>(Text[Index] & 0xFF));
-			Bytes.Add(static_cast<uint8>(Text[Index] >> 8));
+			std::memcpy(Bytes.GetData() + Start, Replacement.GetData(), Replacement.Num());
+			++Replaced;
 		}
-		return Bytes;
 	}
+	return Replaced;
+}
 
-	/** Replaces every occurrence of From (as stored, UTF-16) by To of the same length; the number replaced. */
-	int32 ReplaceStored(TArray<uint8>& Bytes, const FString& From, const FString& To)
+/** Builds files by hand, for shapes the writer never makes. */
+struct FBytes
+{
+	TArray<uint8> Data;
+	FBytes& U8(uint8 Value)
 	{
-		check(From.Len() == To.Len());
-		const TArray<uint8> Needle = Utf16(From);
-		const TArray<uint8> Replacement = Utf16(To);
-		int32 Replaced = 0;
-		for (int32 Start = 0; Start + Needle.Num() <= Bytes.Num(); ++Start)
-		{
-			if (std::memcmp(Bytes.GetData() + Start, Needle.GetData(), Needle.Num()) == 0)
-			{
-				std::memcpy(Bytes.GetData() + Start, Replacement.GetData(), Replacement.Num());
-				++Replaced;
-			}
-		}
-		return Replaced;
+		Data.Add(Value);
+		return *this;
 	}
-
-	/** Builds files by hand, for shapes the writer never makes. */
-	struct FBytes
+	FBytes& U32(uint32 Value)
 	{
-		TArray<uint8> Data;
-		FBytes& U8(uint8 Value)
+		for (int32 Byte = 0; Byte < 4; ++Byte)
 		{
-			Data.Add(Value);
-			return *this;
+			Data.Add(static_cast<uint8>(Value >> (8 * Byte)));
 		}
-		FBytes& U32(uint32 Value)
-		{
-			for (int32 Byte = 0; Byte < 4; ++Byte)
-			{
-				Data.Add(static_cast<uint8>(Value >> (8 * Byte)));
-			}
-			return *this;
-		}
-		FBytes& Str(const FString& Value)
-		{
-			U32(static_cast<uint32>(Value.Len()));
-			Data.Append(Utf16(Value));
-			return *this;
-		}
-		FBytes& Header(const FString& ClassPath = USaveTestGame::StaticClass()->GetPathName())
-		{
-			return U32(SaveGameFormat::Magic).U32(SaveGameFormat::Version).Str(ClassPath);
-		}
-		/** A tag whose value follows; Size is what the tag claims. */
-		FBytes& Tag(const TCHAR* Name, uint8 TypeCode, uint32 Size)
-		{
-			return Str(Name).U32(0).U8(TypeCode).U32(Size);
-		}
-	};
-
-	// Type codes as files store them.
-	constexpr uint8 CodeBool = 1;
-	constexpr uint8 CodeInt32 = 4;
-	constexpr uint8 CodeString = 12;
-	constexpr uint8 CodeInstancedStruct = 17;
-	constexpr uint8 CodeArray = 18;
-
-	void ExpectSameStoredProperties(const UObject* Expected, const UObject* Actual)
+		return *this;
+	}
+	FBytes& Str(const FString& Value)
 	{
-		for (TFieldIterator<FProperty> It(Expected->GetClass()); It; ++It)
+		U32(static_cast<uint32>(Value.Len()));
+		Data.Append(Utf16(Value));
+		return *this;
+	}
+	FBytes& Header(const FString& ClassPath = USaveTestGame::StaticClass()->GetPathName())
+	{
+		return U32(SaveGameFormat::Magic).U32(SaveGameFormat::Version).Str(ClassPath);
+	}
+	/** A tag whose value follows; Size is what the tag claims. */
+	FBytes& Tag(const TCHAR* Name, uint8 TypeCode, uint32 Size)
+	{
+		return Str(Name).U32(0).U8(TypeCode).U32(Size);
+	}
+};
+
+// Type codes as files store them.
+constexpr uint8 CodeBool = 1;
+constexpr uint8 CodeInt32 = 4;
+constexpr uint8 CodeString = 12;
+constexpr uint8 CodeInstancedStruct = 17;
+constexpr uint8 CodeArray = 18;
+
+void ExpectSameStoredProperties(const UObject* Expected, const UObject* Actual)
+{
+	for (TFieldIterator<FProperty> It(Expected->GetClass()); It; ++It)
+	{
+		if (!It->HasAnyPropertyFlags(CPF_Transient))
 		{
-			if (!It->HasAnyPropertyFlags(CPF_Transient))
-			{
-				EXPECT_TRUE(It->Identical_InContainer(Expected, Actual)) << FStringToUTF8(It->GetName());
-			}
+			EXPECT_TRUE(It->Identical_InContainer(Expected, Actual)) << FStringToUTF8(It->GetName());
 		}
 	}
 }
+} // namespace
 
 TEST(SaveGameFormat, EveryPropertyKindRoundTripsBitForBit)
 {
@@ -313,16 +313,16 @@ TEST(SaveGameFormat, TheHeaderClassMustBeTheExpectedOneOrAChild)
 		ESaveGameLoadResult Expected;
 	};
 	const FCase Cases[] = {
-		{ TEXT("empty"), {}, ESaveGameLoadResult::Truncated },
-		{ TEXT("png"), { 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0 }, ESaveGameLoadResult::NotASaveGame },
-		{ TEXT("newer version"), FBytes().U32(SaveGameFormat::Magic).U32(SaveGameFormat::Version + 1).Str(TEXT("/Script/SaveGameTests.SaveTestGame")).U32(0).Data, ESaveGameLoadResult::UnsupportedVersion },
-		{ TEXT("version zero"), FBytes().U32(SaveGameFormat::Magic).U32(0).Data, ESaveGameLoadResult::UnsupportedVersion },
-		{ TEXT("unknown class"), FBytes().Header(TEXT("/Script/Halvorin.NoSuchSaveGame")).U32(0).Data, ESaveGameLoadResult::UnknownClass },
-		{ TEXT("short class name"), FBytes().Header(TEXT("SaveTestGame")).U32(0).Data, ESaveGameLoadResult::UnknownClass },
-		{ TEXT("a struct, not a class"), FBytes().Header(TEXT("/Script/SaveGameTests.SaveTestInner")).U32(0).Data, ESaveGameLoadResult::UnknownClass },
-		{ TEXT("UObject itself"), FBytes().Header(TEXT("/Script/CoreUObject.Object")).U32(0).Data, ESaveGameLoadResult::WrongClass },
-		{ TEXT("trailing bytes"), FBytes().Header().U32(0).U8(0).Data, ESaveGameLoadResult::Corrupt },
-		{ TEXT("minimal"), FBytes().Header().U32(0).Data, ESaveGameLoadResult::Success },
+		{TEXT("empty"), {}, ESaveGameLoadResult::Truncated},
+		{TEXT("png"), {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0}, ESaveGameLoadResult::NotASaveGame},
+		{TEXT("newer version"), FBytes().U32(SaveGameFormat::Magic).U32(SaveGameFormat::Version + 1).Str(TEXT("/Script/SaveGameTests.SaveTestGame")).U32(0).Data, ESaveGameLoadResult::UnsupportedVersion},
+		{TEXT("version zero"), FBytes().U32(SaveGameFormat::Magic).U32(0).Data, ESaveGameLoadResult::UnsupportedVersion},
+		{TEXT("unknown class"), FBytes().Header(TEXT("/Script/Halvorin.NoSuchSaveGame")).U32(0).Data, ESaveGameLoadResult::UnknownClass},
+		{TEXT("short class name"), FBytes().Header(TEXT("SaveTestGame")).U32(0).Data, ESaveGameLoadResult::UnknownClass},
+		{TEXT("a struct, not a class"), FBytes().Header(TEXT("/Script/SaveGameTests.SaveTestInner")).U32(0).Data, ESaveGameLoadResult::UnknownClass},
+		{TEXT("UObject itself"), FBytes().Header(TEXT("/Script/CoreUObject.Object")).U32(0).Data, ESaveGameLoadResult::WrongClass},
+		{TEXT("trailing bytes"), FBytes().Header().U32(0).U8(0).Data, ESaveGameLoadResult::Corrupt},
+		{TEXT("minimal"), FBytes().Header().U32(0).Data, ESaveGameLoadResult::Success},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -341,7 +341,7 @@ TEST(SaveGameFormat, OlderFilesLoadWithDefaults)
 	Old->Part.Obsolete = 1;
 	FSaveTestPartV1 Item;
 	Item.Width = 40;
-	Old->Parts = { Item, Item };
+	Old->Parts = {Item, Item};
 	Old->Widened = 123456;
 	Old->Retyped = TEXT("not a number");
 	TArray<uint8> Bytes = Save(Old.Get());
@@ -408,16 +408,16 @@ TEST(SaveGameFormat, OversizedCountsAndLengthsAreRefused)
 	const uint32 Huge = 0xFFFFFFFFu;
 	const uint32 JustOverCap = static_cast<uint32>(SaveGameFormat::MaxElements + 1);
 	const FCase Cases[] = {
-		{ TEXT("class path length"), FBytes().U32(SaveGameFormat::Magic).U32(SaveGameFormat::Version).U32(Huge).Data, ESaveGameLoadResult::TooLarge },
-		{ TEXT("class path beyond the data"), FBytes().U32(SaveGameFormat::Magic).U32(SaveGameFormat::Version).U32(100).Data, ESaveGameLoadResult::Truncated },
-		{ TEXT("tag count"), FBytes().Header().U32(Huge).Data, ESaveGameLoadResult::TooLarge },
-		{ TEXT("tag count beyond the data"), FBytes().Header().U32(1000).Data, ESaveGameLoadResult::Truncated },
-		{ TEXT("tag name length"), FBytes().Header().U32(1).U32(Huge).U32(0).U32(0).U8(0).Data, ESaveGameLoadResult::TooLarge },
-		{ TEXT("tag size"), FBytes().Header().U32(1).Tag(TEXT("UserId"), CodeInt32, Huge).U32(1).Data, ESaveGameLoadResult::Truncated },
-		{ TEXT("array count over the cap"), FBytes().Header().U32(1).Str(TEXT("Numbers")).U32(0).U8(CodeArray).U8(CodeInt32).U32(4).U32(JustOverCap).Data, ESaveGameLoadResult::TooLarge },
-		{ TEXT("array count beyond the data"), FBytes().Header().U32(1).Str(TEXT("Numbers")).U32(0).U8(CodeArray).U8(CodeInt32).U32(12).U32(1000000).U32(1).U32(2).Data, ESaveGameLoadResult::Truncated },
-		{ TEXT("string length"), FBytes().Header().U32(1).Tag(TEXT("Name"), CodeString, 8).U32(Huge).U32(0).Data, ESaveGameLoadResult::TooLarge },
-		{ TEXT("string beyond its tag"), FBytes().Header().U32(1).Tag(TEXT("Name"), CodeString, 6).U32(2).U8('a').U8(0).U8('b').U8(0).Data, ESaveGameLoadResult::Truncated },
+		{TEXT("class path length"), FBytes().U32(SaveGameFormat::Magic).U32(SaveGameFormat::Version).U32(Huge).Data, ESaveGameLoadResult::TooLarge},
+		{TEXT("class path beyond the data"), FBytes().U32(SaveGameFormat::Magic).U32(SaveGameFormat::Version).U32(100).Data, ESaveGameLoadResult::Truncated},
+		{TEXT("tag count"), FBytes().Header().U32(Huge).Data, ESaveGameLoadResult::TooLarge},
+		{TEXT("tag count beyond the data"), FBytes().Header().U32(1000).Data, ESaveGameLoadResult::Truncated},
+		{TEXT("tag name length"), FBytes().Header().U32(1).U32(Huge).U32(0).U32(0).U8(0).Data, ESaveGameLoadResult::TooLarge},
+		{TEXT("tag size"), FBytes().Header().U32(1).Tag(TEXT("UserId"), CodeInt32, Huge).U32(1).Data, ESaveGameLoadResult::Truncated},
+		{TEXT("array count over the cap"), FBytes().Header().U32(1).Str(TEXT("Numbers")).U32(0).U8(CodeArray).U8(CodeInt32).U32(4).U32(JustOverCap).Data, ESaveGameLoadResult::TooLarge},
+		{TEXT("array count beyond the data"), FBytes().Header().U32(1).Str(TEXT("Numbers")).U32(0).U8(CodeArray).U8(CodeInt32).U32(12).U32(1000000).U32(1).U32(2).Data, ESaveGameLoadResult::Truncated},
+		{TEXT("string length"), FBytes().Header().U32(1).Tag(TEXT("Name"), CodeString, 8).U32(Huge).U32(0).Data, ESaveGameLoadResult::TooLarge},
+		{TEXT("string beyond its tag"), FBytes().Header().U32(1).Tag(TEXT("Name"), CodeString, 6).U32(2).U8('a').U8(0).U8('b').U8(0).Data, ESaveGameLoadResult::Truncated},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -429,7 +429,7 @@ TEST(SaveGameFormat, InstancedStructsMustHoldARegisteredStructOfTheDeclaredBase)
 {
 	TStrongObjectPtr<USaveTestGame> Source(NewObject<USaveTestGame>());
 	FSaveTestUnrelated Unrelated;
-	Source->SavedRecords = { FInstancedStruct::Make(MakeWall(TEXT("W1"))), FInstancedStruct::Make(Unrelated) };
+	Source->SavedRecords = {FInstancedStruct::Make(MakeWall(TEXT("W1"))), FInstancedStruct::Make(Unrelated)};
 	EXPECT_EQ(LoadResult(Save(Source.Get())), ESaveGameLoadResult::Corrupt);
 
 	Source->SavedRecords.Reset();
@@ -457,13 +457,13 @@ TEST(SaveGameFormat, CorruptedTagsAreRefused)
 		ESaveGameLoadResult Expected;
 	};
 	const FCase Cases[] = {
-		{ TEXT("unknown type code"), FBytes().Header().U32(1).Tag(TEXT("UserId"), 200, 4).U32(1).Data, ESaveGameLoadResult::Corrupt },
-		{ TEXT("type code zero"), FBytes().Header().U32(1).Tag(TEXT("UserId"), 0, 4).U32(1).Data, ESaveGameLoadResult::Corrupt },
-		{ TEXT("bool stored as 2"), FBytes().Header().U32(1).Tag(TEXT("bFlag"), CodeBool, 1).U8(2).Data, ESaveGameLoadResult::Corrupt },
-		{ TEXT("size larger than the value"), FBytes().Header().U32(1).Tag(TEXT("UserId"), CodeInt32, 5).U32(1).U8(0).Data, ESaveGameLoadResult::Corrupt },
-		{ TEXT("size smaller than the value"), FBytes().Header().U32(1).Tag(TEXT("UserId"), CodeInt32, 2).U32(1).Data, ESaveGameLoadResult::Truncated },
-		{ TEXT("transient tag is skipped"), FBytes().Header().U32(1).Tag(TEXT("TransientValue"), CodeInt32, 4).U32(1).Data, ESaveGameLoadResult::Success },
-		{ TEXT("index beyond the member is skipped"), FBytes().Header().U32(1).Str(TEXT("UserId")).U32(3).U8(CodeInt32).U32(4).U32(1).Data, ESaveGameLoadResult::Success },
+		{TEXT("unknown type code"), FBytes().Header().U32(1).Tag(TEXT("UserId"), 200, 4).U32(1).Data, ESaveGameLoadResult::Corrupt},
+		{TEXT("type code zero"), FBytes().Header().U32(1).Tag(TEXT("UserId"), 0, 4).U32(1).Data, ESaveGameLoadResult::Corrupt},
+		{TEXT("bool stored as 2"), FBytes().Header().U32(1).Tag(TEXT("bFlag"), CodeBool, 1).U8(2).Data, ESaveGameLoadResult::Corrupt},
+		{TEXT("size larger than the value"), FBytes().Header().U32(1).Tag(TEXT("UserId"), CodeInt32, 5).U32(1).U8(0).Data, ESaveGameLoadResult::Corrupt},
+		{TEXT("size smaller than the value"), FBytes().Header().U32(1).Tag(TEXT("UserId"), CodeInt32, 2).U32(1).Data, ESaveGameLoadResult::Truncated},
+		{TEXT("transient tag is skipped"), FBytes().Header().U32(1).Tag(TEXT("TransientValue"), CodeInt32, 4).U32(1).Data, ESaveGameLoadResult::Success},
+		{TEXT("index beyond the member is skipped"), FBytes().Header().U32(1).Str(TEXT("UserId")).U32(3).U8(CodeInt32).U32(4).U32(1).Data, ESaveGameLoadResult::Success},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -490,7 +490,8 @@ TEST(SaveGameFormat, CorruptedTagsAreRefused)
 
 TEST(SaveGameFormat, NestingIsBounded)
 {
-	auto MakeTree = [](int32 Depth) {
+	auto MakeTree = [](int32 Depth)
+	{
 		FSaveTestNode Root;
 		FSaveTestNode* Node = &Root;
 		for (int32 Level = 0; Level < Depth; ++Level)

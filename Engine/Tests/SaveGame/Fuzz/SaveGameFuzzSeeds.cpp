@@ -12,25 +12,25 @@
 
 namespace
 {
-	bool WriteFile(const std::string& Path, const TArray<uint8>& Bytes)
-	{
-		std::ofstream Stream(Path, std::ios::binary);
-		Stream.write(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num());
-		return static_cast<bool>(Stream);
-	}
-
-	FSaveTestWallRecord MakeWall()
-	{
-		FSaveTestWallRecord Wall;
-		Wall.InstanceUniqueId = TEXT("0123456789ABCDEF0123456789ABCDEF");
-		Wall.ActorTransform = FTransform(FRotator(0.0, 90.0, 0.0), FVector(1.0, 2.0, 3.0), FVector(1.0, 1.0, 1.0));
-		FSaveTestInner Mesh;
-		Mesh.Count = 2;
-		Mesh.Tags = { TEXT("DynamicMeshComponent") };
-		Wall.MeshData.Add(TEXT("DynamicMeshComponent"), Mesh);
-		return Wall;
-	}
+bool WriteFile(const std::string& Path, const TArray<uint8>& Bytes)
+{
+	std::ofstream Stream(Path, std::ios::binary);
+	Stream.write(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num());
+	return static_cast<bool>(Stream);
 }
+
+FSaveTestWallRecord MakeWall()
+{
+	FSaveTestWallRecord Wall;
+	Wall.InstanceUniqueId = TEXT("0123456789ABCDEF0123456789ABCDEF");
+	Wall.ActorTransform = FTransform(FRotator(0.0, 90.0, 0.0), FVector(1.0, 2.0, 3.0), FVector(1.0, 1.0, 1.0));
+	FSaveTestInner Mesh;
+	Mesh.Count = 2;
+	Mesh.Tags = {TEXT("DynamicMeshComponent")};
+	Wall.MeshData.Add(TEXT("DynamicMeshComponent"), Mesh);
+	return Wall;
+}
+} // namespace
 
 int main(int ArgC, char** ArgV)
 {
@@ -52,13 +52,13 @@ int main(int ArgC, char** ArgV)
 	Full->Label = FName(TEXT("Room_2"));
 	Full->PlainText = FText::FromString(TEXT("metin"));
 	Full->Kind = ESaveTestKind::Window;
-	Full->Numbers = { 1, 2, 3 };
-	Full->Switches = { true, false };
+	Full->Numbers = {1, 2, 3};
+	Full->Switches = {true, false};
 	Full->InnerByName.Add(TEXT("a"), FSaveTestInner());
 	Full->Names.Add(3, TEXT("three"));
 	Full->NameSet.Add(FName(TEXT("Floor")));
-	Full->Kinds = { ESaveTestKind::Door };
-	Full->SavedRecords = { FInstancedStruct::Make(MakeWall()), FInstancedStruct::Make(FSaveTestRecord()) };
+	Full->Kinds = {ESaveTestKind::Door};
+	Full->SavedRecords = {FInstancedStruct::Make(MakeWall()), FInstancedStruct::Make(FSaveTestRecord())};
 	Full->OneRecord = FInstancedStruct::Make(MakeWall());
 	Full->AnyStruct = FInstancedStruct::Make(FSaveTestUnrelated());
 	Full->Reference = Empty.Get();

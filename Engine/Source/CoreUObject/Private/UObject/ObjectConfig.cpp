@@ -15,194 +15,194 @@ DEFINE_LOG_CATEGORY_STATIC(LogObjectConfig, Log, All);
 
 namespace
 {
-	/** Storage for one value of a property's type, so that a value that does not read changes nothing. */
-	class FScratchValue
+/** Storage for one value of a property's type, so that a value that does not read changes nothing. */
+class FScratchValue
+{
+public:
+	explicit FScratchValue(const FProperty* InProperty)
+		: Property(InProperty), Storage((InProperty->ElementSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t) + 1)
 	{
-	public:
-		explicit FScratchValue(const FProperty* InProperty)
-			: Property(InProperty), Storage((InProperty->ElementSize + sizeof(std::max_align_t) - 1) / sizeof(std::max_align_t) + 1)
-		{
-			Property->InitializeValue(Storage.data());
-		}
-		~FScratchValue() { Property->DestroyValue(Storage.data()); }
-		void* Get() { return Storage.data(); }
-
-	private:
-		const FProperty* Property;
-		std::vector<std::max_align_t> Storage;
-	};
-
-	bool IsBlank(const TCHAR* Cursor)
-	{
-		while (*Cursor == TEXT(' ') || *Cursor == TEXT('\t') || *Cursor == TEXT('\r') || *Cursor == TEXT('\n'))
-		{
-			++Cursor;
-		}
-		return *Cursor == 0;
+		Property->InitializeValue(Storage.data());
 	}
+	~FScratchValue() { Property->DestroyValue(Storage.data()); }
+	void* Get() { return Storage.data(); }
 
-	/** One config value into Value. Strings and names are taken exactly as the file holds them (already unescaped). */
-	bool ImportConfigValue(const FProperty* Property, const FString& Text, void* Value)
+private:
+	const FProperty* Property;
+	std::vector<std::max_align_t> Storage;
+};
+
+bool IsBlank(const TCHAR* Cursor)
+{
+	while (*Cursor == TEXT(' ') || *Cursor == TEXT('\t') || *Cursor == TEXT('\r') || *Cursor == TEXT('\n'))
 	{
-		if (Property->IsA<FStrProperty>())
-		{
-			*static_cast<FString*>(Value) = Text;
-			return true;
-		}
-		if (Property->IsA<FNameProperty>())
-		{
-			*static_cast<FName*>(Value) = FName(*Text);
-			return true;
-		}
-		const TCHAR* End = Property->ImportText_Direct(*Text, Value, nullptr, PPF_None);
-		if (End && IsBlank(End))
-		{
-			return true;
-		}
-		if (Property->IsA<FTextProperty>())
-		{
-			*static_cast<FText*>(Value) = FText::FromString(Text);
-			return true;
-		}
-		return false;
+		++Cursor;
 	}
+	return *Cursor == 0;
+}
 
-	FString ExportConfigValue(const FProperty* Property, const void* Value)
+/** One config value into Value. Strings and names are taken exactly as the file holds them (already unescaped). */
+bool ImportConfigValue(const FProperty* Property, const FString& Text, void* Value)
+{
+	if (Property->IsA<FStrProperty>())
 	{
-		if (Property->IsA<FStrProperty>())
-		{
-			return *static_cast<const FString*>(Value);
-		}
-		if (Property->IsA<FNameProperty>())
-		{
-			return static_cast<const FName*>(Value)->ToString();
-		}
-		FString Text;
-		Property->ExportTextItem_Direct(Text, Value, nullptr, nullptr, PPF_None);
-		return Text;
+		*static_cast<FString*>(Value) = Text;
+		return true;
 	}
-
-	/** The sections a property is looked up in, most specific first. */
-	TArray<FString> SectionsFor(const UObject* Object, const UClass* Class, const FProperty* Property)
+	if (Property->IsA<FNameProperty>())
 	{
-		TArray<FString> Sections;
-		if (Property->HasAnyPropertyFlags(CPF_GlobalConfig))
-		{
-			const UStruct* Owner = Property->GetOwnerStruct();
-			Sections.Add(GetConfigSectionForClass(Owner && Owner->IsA<UClass>() ? static_cast<const UClass*>(Owner) : Class));
-			return Sections;
-		}
-		if (Class->HasAnyClassFlags(CLASS_PerObjectConfig) && !Object->HasAnyFlags(RF_ClassDefaultObject))
-		{
-			Sections.Add(Object->GetConfigSection());
-			return Sections;
-		}
-		for (const UClass* Current = Class; Current && Current->HasAnyClassFlags(CLASS_Config); Current = Current->GetSuperClass())
-		{
-			Sections.Add(GetConfigSectionForClass(Current));
-		}
+		*static_cast<FName*>(Value) = FName(*Text);
+		return true;
+	}
+	const TCHAR* End = Property->ImportText_Direct(*Text, Value, nullptr, PPF_None);
+	if (End && IsBlank(End))
+	{
+		return true;
+	}
+	if (Property->IsA<FTextProperty>())
+	{
+		*static_cast<FText*>(Value) = FText::FromString(Text);
+		return true;
+	}
+	return false;
+}
+
+FString ExportConfigValue(const FProperty* Property, const void* Value)
+{
+	if (Property->IsA<FStrProperty>())
+	{
+		return *static_cast<const FString*>(Value);
+	}
+	if (Property->IsA<FNameProperty>())
+	{
+		return static_cast<const FName*>(Value)->ToString();
+	}
+	FString Text;
+	Property->ExportTextItem_Direct(Text, Value, nullptr, nullptr, PPF_None);
+	return Text;
+}
+
+/** The sections a property is looked up in, most specific first. */
+TArray<FString> SectionsFor(const UObject* Object, const UClass* Class, const FProperty* Property)
+{
+	TArray<FString> Sections;
+	if (Property->HasAnyPropertyFlags(CPF_GlobalConfig))
+	{
+		const UStruct* Owner = Property->GetOwnerStruct();
+		Sections.Add(GetConfigSectionForClass(Owner && Owner->IsA<UClass>() ? static_cast<const UClass*>(Owner) : Class));
 		return Sections;
 	}
-
-	void LoadProperty(UObject* Object, const UClass* Class, const FProperty* Property, const FString& Filename)
+	if (Class->HasAnyClassFlags(CLASS_PerObjectConfig) && !Object->HasAnyFlags(RF_ClassDefaultObject))
 	{
-		const FString Key = Property->GetName();
-		for (const FString& Section : SectionsFor(Object, Class, Property))
-		{
-			if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
-			{
-				TArray<FString> Lines;
-				if (GConfig->GetArray(*Section, *Key, Lines, Filename) == 0)
-				{
-					continue;
-				}
-				FScratchValue Loaded(Property);
-				Array->Ops.Resize(Loaded.Get(), Lines.Num());
-				for (int32 Index = 0; Index < Lines.Num(); ++Index)
-				{
-					if (!ImportConfigValue(Array->Inner, Lines[Index], Array->Ops.GetElement(Loaded.Get(), Index)))
-					{
-						UE_LOG(LogObjectConfig, Warning, TEXT("%s [%s] %s, entry %d: \"%s\" is not a valid %s; the value is kept"), *Filename, *Section, *Key, Index, *Lines[Index], *Array->Inner->GetCPPType());
-						return;
-					}
-				}
-				Property->CopySingleValue(Property->ContainerPtrToValuePtr<void>(Object), Loaded.Get());
-				return;
-			}
+		Sections.Add(Object->GetConfigSection());
+		return Sections;
+	}
+	for (const UClass* Current = Class; Current && Current->HasAnyClassFlags(CLASS_Config); Current = Current->GetSuperClass())
+	{
+		Sections.Add(GetConfigSectionForClass(Current));
+	}
+	return Sections;
+}
 
-			FString Text;
-			if (!GConfig->GetString(*Section, *Key, Text, Filename))
+void LoadProperty(UObject* Object, const UClass* Class, const FProperty* Property, const FString& Filename)
+{
+	const FString Key = Property->GetName();
+	for (const FString& Section : SectionsFor(Object, Class, Property))
+	{
+		if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+		{
+			TArray<FString> Lines;
+			if (GConfig->GetArray(*Section, *Key, Lines, Filename) == 0)
 			{
 				continue;
 			}
-			if (const FBoolProperty* Bool = CastField<FBoolProperty>(Property))
+			FScratchValue Loaded(Property);
+			Array->Ops.Resize(Loaded.Get(), Lines.Num());
+			for (int32 Index = 0; Index < Lines.Num(); ++Index)
 			{
-				bool bValue = false;
-				const TCHAR* End = Bool->ImportText_Direct(*Text, &bValue);
-				if (End && IsBlank(End))
+				if (!ImportConfigValue(Array->Inner, Lines[Index], Array->Ops.GetElement(Loaded.Get(), Index)))
 				{
-					Bool->SetPropertyValue_InContainer(Object, bValue);
+					UE_LOG(LogObjectConfig, Warning, TEXT("%s [%s] %s, entry %d: \"%s\" is not a valid %s; the value is kept"), *Filename, *Section, *Key, Index, *Lines[Index], *Array->Inner->GetCPPType());
 					return;
 				}
 			}
-			else if (const FTextProperty* TextProperty = CastField<FTextProperty>(Property))
-			{
-				FText Value;
-				GConfig->GetText(*Section, *Key, Value, Filename);
-				TextProperty->SetPropertyValue_InContainer(Object, Value);
-				return;
-			}
-			else
-			{
-				FScratchValue Loaded(Property);
-				if (ImportConfigValue(Property, Text, Loaded.Get()))
-				{
-					Property->CopySingleValue(Property->ContainerPtrToValuePtr<void>(Object), Loaded.Get());
-					return;
-				}
-			}
-			UE_LOG(LogObjectConfig, Warning, TEXT("%s [%s] %s: \"%s\" is not a valid %s; the value is kept"), *Filename, *Section, *Key, *Text, *Property->GetCPPType());
+			Property->CopySingleValue(Property->ContainerPtrToValuePtr<void>(Object), Loaded.Get());
 			return;
 		}
-	}
 
-	void SaveProperty(UObject* Object, const UClass* Class, const FProperty* Property, const FString& Filename)
-	{
-		const FString Key = Property->GetName();
-		const FString Section = SectionsFor(Object, Class, Property)[0];
-		if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+		FString Text;
+		if (!GConfig->GetString(*Section, *Key, Text, Filename))
 		{
-			const void* Value = Property->ContainerPtrToValuePtr<void>(Object);
-			TArray<FString> Lines;
-			for (int32 Index = 0; Index < Array->Num(Value); ++Index)
+			continue;
+		}
+		if (const FBoolProperty* Bool = CastField<FBoolProperty>(Property))
+		{
+			bool bValue = false;
+			const TCHAR* End = Bool->ImportText_Direct(*Text, &bValue);
+			if (End && IsBlank(End))
 			{
-				Lines.Add(ExportConfigValue(Array->Inner, Array->Ops.GetElement(const_cast<void*>(Value), Index)));
+				Bool->SetPropertyValue_InContainer(Object, bValue);
+				return;
 			}
-			GConfig->SetArray(*Section, *Key, Lines, Filename);
 		}
-		else if (const FBoolProperty* Bool = CastField<FBoolProperty>(Property))
+		else if (const FTextProperty* TextProperty = CastField<FTextProperty>(Property))
 		{
-			GConfig->SetBool(*Section, *Key, Bool->GetPropertyValue_InContainer(Object), Filename);
-		}
-		else if (const FTextProperty* Text = CastField<FTextProperty>(Property))
-		{
-			GConfig->SetText(*Section, *Key, Text->GetPropertyValue_InContainer(Object), Filename);
+			FText Value;
+			GConfig->GetText(*Section, *Key, Value, Filename);
+			TextProperty->SetPropertyValue_InContainer(Object, Value);
+			return;
 		}
 		else
 		{
-			GConfig->SetString(*Section, *Key, *ExportConfigValue(Property, Property->ContainerPtrToValuePtr<void>(Object)), Filename);
+			FScratchValue Loaded(Property);
+			if (ImportConfigValue(Property, Text, Loaded.Get()))
+			{
+				Property->CopySingleValue(Property->ContainerPtrToValuePtr<void>(Object), Loaded.Get());
+				return;
+			}
 		}
-	}
-
-	FString ResolveFilename(const UObject* Object, const UClass* Class, const TCHAR* Filename)
-	{
-		if (Filename && *Filename)
-		{
-			return FString(Filename);
-		}
-		return GetConfigFilenameForClass(Class);
+		UE_LOG(LogObjectConfig, Warning, TEXT("%s [%s] %s: \"%s\" is not a valid %s; the value is kept"), *Filename, *Section, *Key, *Text, *Property->GetCPPType());
+		return;
 	}
 }
+
+void SaveProperty(UObject* Object, const UClass* Class, const FProperty* Property, const FString& Filename)
+{
+	const FString Key = Property->GetName();
+	const FString Section = SectionsFor(Object, Class, Property)[0];
+	if (const FArrayProperty* Array = CastField<FArrayProperty>(Property))
+	{
+		const void* Value = Property->ContainerPtrToValuePtr<void>(Object);
+		TArray<FString> Lines;
+		for (int32 Index = 0; Index < Array->Num(Value); ++Index)
+		{
+			Lines.Add(ExportConfigValue(Array->Inner, Array->Ops.GetElement(const_cast<void*>(Value), Index)));
+		}
+		GConfig->SetArray(*Section, *Key, Lines, Filename);
+	}
+	else if (const FBoolProperty* Bool = CastField<FBoolProperty>(Property))
+	{
+		GConfig->SetBool(*Section, *Key, Bool->GetPropertyValue_InContainer(Object), Filename);
+	}
+	else if (const FTextProperty* Text = CastField<FTextProperty>(Property))
+	{
+		GConfig->SetText(*Section, *Key, Text->GetPropertyValue_InContainer(Object), Filename);
+	}
+	else
+	{
+		GConfig->SetString(*Section, *Key, *ExportConfigValue(Property, Property->ContainerPtrToValuePtr<void>(Object)), Filename);
+	}
+}
+
+FString ResolveFilename(const UObject* Object, const UClass* Class, const TCHAR* Filename)
+{
+	if (Filename && *Filename)
+	{
+		return FString(Filename);
+	}
+	return GetConfigFilenameForClass(Class);
+}
+} // namespace
 
 FString GetConfigSectionForClass(const UClass* Class)
 {

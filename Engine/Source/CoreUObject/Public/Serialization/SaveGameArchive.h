@@ -37,20 +37,20 @@
  */
 namespace SaveGameFormat
 {
-	constexpr uint32 Magic = 0x47535648; // "HVSG" in file order
-	constexpr uint32 Version = 1;
+constexpr uint32 Magic = 0x47535648; // "HVSG" in file order
+constexpr uint32 Version = 1;
 
-	/** Files larger than this are refused before parsing. */
-	constexpr int64 MaxFileBytes = int64(1) << 30;
-	/** Elements of one array, set or map, and tags of one property list. */
-	constexpr int64 MaxElements = 16 * 1024 * 1024;
-	/** Structs, instanced structs and containers inside one another. */
-	constexpr int32 MaxDepth = 64;
-	/** Characters of a property name, type path, enumerator, text key or object path. */
-	constexpr int64 MaxNameChars = 512 * 1024; // 1 MiB of UTF-16
-	/** Characters of one string value. */
-	constexpr int64 MaxStringChars = 128 * 1024 * 1024;
-}
+/** Files larger than this are refused before parsing. */
+constexpr int64 MaxFileBytes = int64(1) << 30;
+/** Elements of one array, set or map, and tags of one property list. */
+constexpr int64 MaxElements = 16 * 1024 * 1024;
+/** Structs, instanced structs and containers inside one another. */
+constexpr int32 MaxDepth = 64;
+/** Characters of a property name, type path, enumerator, text key or object path. */
+constexpr int64 MaxNameChars = 512 * 1024; // 1 MiB of UTF-16
+/** Characters of one string value. */
+constexpr int64 MaxStringChars = 128 * 1024 * 1024;
+} // namespace SaveGameFormat
 
 /** Why a load failed; Success when it did not. */
 enum class ESaveGameLoadResult : uint8

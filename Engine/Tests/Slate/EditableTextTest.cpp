@@ -7,15 +7,18 @@
 
 namespace
 {
-	struct FCommit
-	{
-		FString Text;
-		ETextCommit::Type Type;
-		bool operator==(const FCommit& Other) const { return Text == Other.Text && Type == Other.Type; }
-	};
+struct FCommit
+{
+	FString Text;
+	ETextCommit::Type Type;
+	bool operator==(const FCommit& Other) const { return Text == Other.Text && Type == Other.Type; }
+};
 
-	void PrintTo(const FCommit& Commit, std::ostream* Stream) { *Stream << TCHAR_TO_UTF8(*Commit.Text) << "/" << (int)Commit.Type; }
+void PrintTo(const FCommit& Commit, std::ostream* Stream)
+{
+	*Stream << TCHAR_TO_UTF8(*Commit.Text) << "/" << (int)Commit.Type;
 }
+} // namespace
 
 class FSlateEditableTextTest : public FSlateTestBase
 {
@@ -23,18 +26,17 @@ protected:
 	void SetUp() override
 	{
 		FSlateTestBase::SetUp();
-		MakeWindow(SNew(SVerticalBox)
-			+ SVerticalBox::Slot().AutoHeight()[SAssignNew(Field, SEditableText)
-				.Text_Lambda([this]() { return FText::FromString(Model); })
-				.SelectAllTextWhenFocused(true)
-				.RevertTextOnEscape(true)
-				.OnTextChanged_Lambda([this](const FText& Text) { Changes.Add(Text.ToString()); })
-				.OnTextCommitted_Lambda([this](const FText& Text, ETextCommit::Type Type)
-				{
+		MakeWindow(SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight()[SAssignNew(Field, SEditableText).Text_Lambda([this]()
+																													   { return FText::FromString(Model); })
+																			  .SelectAllTextWhenFocused(true)
+																			  .RevertTextOnEscape(true)
+																			  .OnTextChanged_Lambda([this](const FText& Text)
+																									{ Changes.Add(Text.ToString()); })
+																			  .OnTextCommitted_Lambda([this](const FText& Text, ETextCommit::Type Type)
+																									  {
 					Commits.Add(FCommit{Text.ToString(), Type});
-					Model = Text.ToString();
-				})]
-			+ SVerticalBox::Slot().AutoHeight()[SAssignNew(Other, SButton).Text(FText::FromString(TEXT("Other")))]);
+					Model = Text.ToString(); })] +
+				   SVerticalBox::Slot().AutoHeight()[SAssignNew(Other, SButton).Text(FText::FromString(TEXT("Other")))]);
 		FieldCentre = Field->GetCachedGeometry().GetAbsolutePositionAtCoordinates(FVector2D(0.5, 0.5));
 		OtherCentre = Other->GetCachedGeometry().GetAbsolutePositionAtCoordinates(FVector2D(0.5, 0.5));
 	}
@@ -111,7 +113,8 @@ TEST_F(FSlateEditableTextTest, CaretMovesAndEditsInPlace)
 TEST_F(FSlateEditableTextTest, ButtonClicksOnlyWhenReleasedOverIt)
 {
 	int32 Clicks = 0;
-	Other->SetOnClicked(FOnClicked::CreateLambda([&Clicks]() { ++Clicks; return FReply::Handled(); }));
+	Other->SetOnClicked(FOnClicked::CreateLambda([&Clicks]()
+												 { ++Clicks; return FReply::Handled(); }));
 	App().ClickMouse(OtherCentre);
 	EXPECT_EQ(Clicks, 1);
 	App().MoveMouse(OtherCentre);

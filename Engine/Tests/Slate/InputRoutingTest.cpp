@@ -9,39 +9,37 @@ using FSlateInputTest = FSlateTestBase;
 
 namespace
 {
-	// A border that logs its own presses and handles them when told.
-	class SLoggingBorder : public SBorder
+// A border that logs its own presses and handles them when told.
+class SLoggingBorder : public SBorder
+{
+public:
+	TArray<FString>* Log = nullptr;
+	bool bHandle = false;
+	virtual FReply OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override
 	{
-	public:
-		TArray<FString>* Log = nullptr;
-		bool bHandle = false;
-		virtual FReply OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override
-		{
-			Log->Add(TEXT("Border.Down"));
-			return bHandle ? FReply::Handled() : FReply::Unhandled();
-		}
-	};
+		Log->Add(TEXT("Border.Down"));
+		return bHandle ? FReply::Handled() : FReply::Unhandled();
+	}
+};
 
-	class FTestDragOperation : public FDragDropOperation
-	{
-	public:
-		DRAG_DROP_OPERATOR_TYPE(FTestDragOperation, FDragDropOperation)
-		int32 DropCount = 0;
-		int32 CancelCount = 0;
-		int32 DraggedCount = 0;
-		virtual void OnDrop(bool bDropWasHandled, const FPointerEvent& MouseEvent) override { bDropWasHandled ? ++DropCount : ++CancelCount; }
-		virtual void OnDragged(const FDragDropEvent& DragDropEvent) override { ++DraggedCount; }
-	};
-}
+class FTestDragOperation : public FDragDropOperation
+{
+public:
+	DRAG_DROP_OPERATOR_TYPE(FTestDragOperation, FDragDropOperation)
+	int32 DropCount = 0;
+	int32 CancelCount = 0;
+	int32 DraggedCount = 0;
+	virtual void OnDrop(bool bDropWasHandled, const FPointerEvent& MouseEvent) override { bDropWasHandled ? ++DropCount : ++CancelCount; }
+	virtual void OnDragged(const FDragDropEvent& DragDropEvent) override { ++DraggedCount; }
+};
+} // namespace
 
 TEST_F(FSlateInputTest, HitTestingRespectsVisibilityAndOrder)
 {
 	TSharedPtr<STestLeaf> Below;
 	TSharedPtr<STestLeaf> Above;
 	TSharedPtr<SBox> Holder;
-	MakeWindow(SNew(SOverlay)
-		+ SOverlay::Slot()[SAssignNew(Below, STestLeaf)]
-		+ SOverlay::Slot()[SAssignNew(Holder, SBox)[SAssignNew(Above, STestLeaf)]]);
+	MakeWindow(SNew(SOverlay) + SOverlay::Slot()[SAssignNew(Below, STestLeaf)] + SOverlay::Slot()[SAssignNew(Holder, SBox)[SAssignNew(Above, STestLeaf)]]);
 	const FVector2D Point(200, 200);
 	EXPECT_EQ(App().GetTopmostWidgetAt(Point).Get(), Above.Get());
 
@@ -79,10 +77,7 @@ TEST_F(FSlateInputTest, RotatedAndZoomedChildGetsTheClickInItsOwnSpace)
 	TSharedPtr<STestLeaf> Target;
 	// A 100 x 20 bar at canvas (100, 100), turned 90 degrees about its centre, inside a canvas zoomed 2x about its own centre.
 	TSharedPtr<SCanvas> Canvas;
-	MakeWindow(SAssignNew(Canvas, SCanvas).RenderTransform(FSlateRenderTransform(2.0f)).RenderTransformPivot(FVector2D(0.5, 0.5))
-		+ SCanvas::Slot().Position(FVector2D(100, 100)).Size(FVector2D(100, 20))[SAssignNew(Target, STestLeaf)
-			.RenderTransform(FSlateRenderTransform::MakeRotation(90.0f))
-			.RenderTransformPivot(FVector2D(0.5, 0.5))]);
+	MakeWindow(SAssignNew(Canvas, SCanvas).RenderTransform(FSlateRenderTransform(2.0f)).RenderTransformPivot(FVector2D(0.5, 0.5)) + SCanvas::Slot().Position(FVector2D(100, 100)).Size(FVector2D(100, 20))[SAssignNew(Target, STestLeaf).RenderTransform(FSlateRenderTransform::MakeRotation(90.0f)).RenderTransformPivot(FVector2D(0.5, 0.5))]);
 	Target->bHandleDown = true;
 
 	// Bar centre in canvas space (150, 110); the zoom about the canvas centre (200, 150) maps it to (100, 70), plus the window.
@@ -133,9 +128,7 @@ TEST_F(FSlateInputTest, HoverEnterAndLeaveOrderAcrossNestedWidgets)
 	TArray<FString> Log;
 	TSharedPtr<STestLeaf> Left;
 	TSharedPtr<STestLeaf> Right;
-	MakeWindow(SNew(SCanvas)
-		+ SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(100, 100))[SAssignNew(Left, STestLeaf).Name(TEXT("Left"))]
-		+ SCanvas::Slot().Position(FVector2D(100, 0)).Size(FVector2D(100, 100))[SAssignNew(Right, STestLeaf).Name(TEXT("Right"))]);
+	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(100, 100))[SAssignNew(Left, STestLeaf).Name(TEXT("Left"))] + SCanvas::Slot().Position(FVector2D(100, 0)).Size(FVector2D(100, 100))[SAssignNew(Right, STestLeaf).Name(TEXT("Right"))]);
 	Left->Log = &Log;
 	Right->Log = &Log;
 
@@ -153,9 +146,7 @@ TEST_F(FSlateInputTest, CaptureKeepsDeliveringMovesOutsideTheWidget)
 {
 	TSharedPtr<STestLeaf> Small;
 	TSharedPtr<STestLeaf> Other;
-	MakeWindow(SNew(SCanvas)
-		+ SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(20, 20))[SAssignNew(Small, STestLeaf)]
-		+ SCanvas::Slot().Position(FVector2D(100, 100)).Size(FVector2D(50, 50))[SAssignNew(Other, STestLeaf)]);
+	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(20, 20))[SAssignNew(Small, STestLeaf)] + SCanvas::Slot().Position(FVector2D(100, 100)).Size(FVector2D(50, 50))[SAssignNew(Other, STestLeaf)]);
 	Small->bCaptureOnDown = true;
 
 	App().MoveMouse(FVector2D(110, 60));
@@ -181,9 +172,7 @@ TEST_F(FSlateInputTest, DragStartsPastTheThresholdOnAnyButtonAndEndsInDropOrCanc
 	TArray<FString> Log;
 	TSharedPtr<STestLeaf> Source;
 	TSharedPtr<STestLeaf> Target;
-	MakeWindow(SNew(SCanvas)
-		+ SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(100, 100))[SAssignNew(Source, STestLeaf).Name(TEXT("Source"))]
-		+ SCanvas::Slot().Position(FVector2D(200, 0)).Size(FVector2D(100, 100))[SAssignNew(Target, STestLeaf).Name(TEXT("Target"))]);
+	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(100, 100))[SAssignNew(Source, STestLeaf).Name(TEXT("Source"))] + SCanvas::Slot().Position(FVector2D(200, 0)).Size(FVector2D(100, 100))[SAssignNew(Target, STestLeaf).Name(TEXT("Target"))]);
 	Source->bDetectDragOnDown = true;
 	Source->DragButton = EKeys::RightMouseButton;
 	Target->Log = &Log;
@@ -270,8 +259,7 @@ TEST_F(FSlateInputTest, DoubleClickWithinTheTimeAndUnhandledFallsBackToPress)
 
 TEST_F(FSlateInputTest, WindowDragsFromAnywhereAndCursorFollowsTheWidget)
 {
-	TSharedRef<SWindow> Dragged = SNew(SWindow).CreateTitleBar(false).bDragAnywhere(true).ScreenPosition(FVector2D(10, 10)).ClientSize(FVector2D(100, 100)).SizingRule(ESizingRule::Autosized)
-		[SNew(SBox).WidthOverride(120.0f).HeightOverride(80.0f)];
+	TSharedRef<SWindow> Dragged = SNew(SWindow).CreateTitleBar(false).bDragAnywhere(true).ScreenPosition(FVector2D(10, 10)).ClientSize(FVector2D(100, 100)).SizingRule(ESizingRule::Autosized)[SNew(SBox).WidthOverride(120.0f).HeightOverride(80.0f)];
 	App().AddWindow(Dragged);
 	App().Tick();
 	EXPECT_EQ(Dragged->GetSizeInScreen(), FVector2D(120, 80));

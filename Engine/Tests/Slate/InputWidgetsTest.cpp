@@ -19,11 +19,12 @@ TEST_F(FSlateInputWidgetsTest, SliderHoldsCaptureWhileTheThumbIsDragged)
 	int32 Begins = 0;
 	int32 Ends = 0;
 	// 108 wide with an 8-wide thumb: the value runs over the middle 100 pixels.
-	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(108, 20))[SAssignNew(Slider, SSlider)
-		.Value(0.5f)
-		.OnMouseCaptureBegin_Lambda([&Begins]() { ++Begins; })
-		.OnMouseCaptureEnd_Lambda([&Ends]() { ++Ends; })
-		.OnValueChanged_Lambda([&Values](float Value) { Values.Add(Value); })]);
+	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(108, 20))[SAssignNew(Slider, SSlider).Value(0.5f).OnMouseCaptureBegin_Lambda([&Begins]()
+																																									 { ++Begins; })
+																									  .OnMouseCaptureEnd_Lambda([&Ends]()
+																																{ ++Ends; })
+																									  .OnValueChanged_Lambda([&Values](float Value)
+																															 { Values.Add(Value); })]);
 
 	App().MoveMouse(FVector2D(100 + 4 + 25, 60));
 	App().PressMouseButton();
@@ -42,7 +43,8 @@ TEST_F(FSlateInputWidgetsTest, SliderHoldsCaptureWhileTheThumbIsDragged)
 	EXPECT_EQ(Values, (TArray<float>{0.25f, 0.75f, 1.0f}));
 
 	// A bound value is reported, not overwritten.
-	Slider->SetValue(TAttribute<float>::CreateLambda([]() { return 0.1f; }));
+	Slider->SetValue(TAttribute<float>::CreateLambda([]()
+													 { return 0.1f; }));
 	App().ClickMouse(FVector2D(100 + 4 + 50, 60));
 	EXPECT_FLOAT_EQ(Slider->GetValue(), 0.1f);
 	EXPECT_FLOAT_EQ(Values.Last(), 0.5f);
@@ -52,7 +54,8 @@ TEST_F(FSlateInputWidgetsTest, CheckBoxTogglesOnClick)
 {
 	TSharedPtr<SCheckBox> CheckBox;
 	TArray<ECheckBoxState> States;
-	MakeWindow(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[SAssignNew(CheckBox, SCheckBox).OnCheckStateChanged_Lambda([&States](ECheckBoxState State) { States.Add(State); })]);
+	MakeWindow(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[SAssignNew(CheckBox, SCheckBox).OnCheckStateChanged_Lambda([&States](ECheckBoxState State)
+																															{ States.Add(State); })]);
 	EXPECT_EQ(CheckBox->GetDesiredSize(), FVector2D(16, 16));
 	App().ClickMouse(FVector2D(108, 58));
 	EXPECT_TRUE(CheckBox->IsChecked());
@@ -69,16 +72,12 @@ TEST_F(FSlateInputWidgetsTest, SpinBoxDragsAcrossItsRangeAndTakesTypedValues)
 	TArray<float> Committed;
 	TArray<ETextCommit::Type> CommitKinds;
 	int32 SliderStarts = 0;
-	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(200, 20))[SAssignNew(Spin, SSpinBox<float>)
-		.Value(10.0f)
-		.MinValue(0.0f)
-		.MaxValue(100.0f)
-		.OnBeginSliderMovement_Lambda([&SliderStarts]() { ++SliderStarts; })
-		.OnValueCommitted_Lambda([&](float Value, ETextCommit::Type Kind)
-		{
+	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(200, 20))[SAssignNew(Spin, SSpinBox<float>).Value(10.0f).MinValue(0.0f).MaxValue(100.0f).OnBeginSliderMovement_Lambda([&SliderStarts]()
+																																																			  { ++SliderStarts; })
+																									  .OnValueCommitted_Lambda([&](float Value, ETextCommit::Type Kind)
+																															   {
 			Committed.Add(Value);
-			CommitKinds.Add(Kind);
-		})]);
+			CommitKinds.Add(Kind); })]);
 	EXPECT_EQ(Spin->GetTypeAsString(), FString(TEXT("SSpinBox<float>")));
 
 	App().MoveMouse(FVector2D(110, 60));
@@ -115,11 +114,7 @@ TEST_F(FSlateInputWidgetsTest, ScrollBoxScrollsWithTheWheelWithinItsContent)
 {
 	TSharedPtr<SScrollBox> Scroll;
 	TArray<TSharedPtr<STestLeaf>> Rows(TArray<TSharedPtr<STestLeaf>>{nullptr, nullptr, nullptr, nullptr});
-	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(100, 100))[SAssignNew(Scroll, SScrollBox).WheelScrollMultiplier(30.0f)
-		+ SScrollBox::Slot()[SAssignNew(Rows[0], STestLeaf).Size(FVector2D(50, 40))]
-		+ SScrollBox::Slot()[SAssignNew(Rows[1], STestLeaf).Size(FVector2D(50, 40))]
-		+ SScrollBox::Slot()[SAssignNew(Rows[2], STestLeaf).Size(FVector2D(50, 40))]
-		+ SScrollBox::Slot()[SAssignNew(Rows[3], STestLeaf).Size(FVector2D(50, 40))]]);
+	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(100, 100))[SAssignNew(Scroll, SScrollBox).WheelScrollMultiplier(30.0f) + SScrollBox::Slot()[SAssignNew(Rows[0], STestLeaf).Size(FVector2D(50, 40))] + SScrollBox::Slot()[SAssignNew(Rows[1], STestLeaf).Size(FVector2D(50, 40))] + SScrollBox::Slot()[SAssignNew(Rows[2], STestLeaf).Size(FVector2D(50, 40))] + SScrollBox::Slot()[SAssignNew(Rows[3], STestLeaf).Size(FVector2D(50, 40))]]);
 	EXPECT_FLOAT_EQ(Scroll->GetScrollOffsetOfEnd(), 60.0f);
 	App().MoveMouse(FVector2D(120, 80));
 	EXPECT_TRUE(App().ScrollWheel(-1.0f));
@@ -141,9 +136,7 @@ TEST_F(FSlateInputWidgetsTest, WidgetSwitcherShowsOnlyTheActiveChild)
 	TSharedPtr<SWidgetSwitcher> Switcher;
 	TSharedPtr<STestLeaf> First;
 	TSharedPtr<STestLeaf> Second;
-	MakeWindow(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[SAssignNew(Switcher, SWidgetSwitcher).WidgetIndex(1)
-		+ SWidgetSwitcher::Slot()[SAssignNew(First, STestLeaf).Size(FVector2D(10, 10))]
-		+ SWidgetSwitcher::Slot()[SAssignNew(Second, STestLeaf).Size(FVector2D(30, 20))]]);
+	MakeWindow(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[SAssignNew(Switcher, SWidgetSwitcher).WidgetIndex(1) + SWidgetSwitcher::Slot()[SAssignNew(First, STestLeaf).Size(FVector2D(10, 10))] + SWidgetSwitcher::Slot()[SAssignNew(Second, STestLeaf).Size(FVector2D(30, 20))]]);
 	EXPECT_EQ(Switcher->GetDesiredSize(), FVector2D(30, 20));
 	EXPECT_EQ(App().GetTopmostWidgetAt(FVector2D(105, 55)).Get(), Second.Get());
 	Switcher->SetActiveWidget(First.ToSharedRef());
@@ -160,10 +153,7 @@ TEST_F(FSlateInputWidgetsTest, ConstraintCanvasAnchorsOffsetsAlignmentAndZOrder)
 	TSharedPtr<STestLeaf> Point;
 	TSharedPtr<STestLeaf> Stretched;
 	TSharedPtr<STestLeaf> AutoSized;
-	MakeWindow(SNew(SConstraintCanvas)
-		+ SConstraintCanvas::Slot().ZOrder(5.0f).Anchors(FAnchors(0.5f, 0.5f)).Offset(FMargin(10, 20, 100, 50)).Alignment(FVector2D(0.5, 1.0))[SAssignNew(Point, STestLeaf)]
-		+ SConstraintCanvas::Slot().Anchors(FAnchors(0, 0, 1, 1)).Offset(FMargin(10, 20, 30, 40))[SAssignNew(Stretched, STestLeaf)]
-		+ SConstraintCanvas::Slot().Anchors(FAnchors(1, 0)).Offset(FMargin(-5, 5, 0, 0)).AutoSize(true).Alignment(FVector2D(1, 0))[SAssignNew(AutoSized, STestLeaf).Size(FVector2D(40, 12))]);
+	MakeWindow(SNew(SConstraintCanvas) + SConstraintCanvas::Slot().ZOrder(5.0f).Anchors(FAnchors(0.5f, 0.5f)).Offset(FMargin(10, 20, 100, 50)).Alignment(FVector2D(0.5, 1.0))[SAssignNew(Point, STestLeaf)] + SConstraintCanvas::Slot().Anchors(FAnchors(0, 0, 1, 1)).Offset(FMargin(10, 20, 30, 40))[SAssignNew(Stretched, STestLeaf)] + SConstraintCanvas::Slot().Anchors(FAnchors(1, 0)).Offset(FMargin(-5, 5, 0, 0)).AutoSize(true).Alignment(FVector2D(1, 0))[SAssignNew(AutoSized, STestLeaf).Size(FVector2D(40, 12))]);
 	// Centre (200, 150) + (10, 20), less half the width and all the height.
 	EXPECT_EQ(RectOf(Point.ToSharedRef()), FSlateRect(100 + 160, 50 + 120, 100 + 260, 50 + 170));
 	EXPECT_EQ(RectOf(Stretched.ToSharedRef()), FSlateRect(110, 70, 470, 310));
@@ -179,13 +169,17 @@ TEST_F(FSlateInputWidgetsTest, ColorPickerReportsInteractivePicksAndCancel)
 	TArray<FString> Events;
 	TSharedRef<SWindow> PickerWindow = SNew(SWindow).CreateTitleBar(false).SizingRule(ESizingRule::Autosized).ScreenPosition(FVector2D(0, 0));
 	PickerWindow->SetContent(SAssignNew(Picker, SColorPicker)
-		.TargetColorAttribute(FLinearColor(1, 0, 0, 1))
-		.OnlyRefreshOnMouseUp(true)
-		.ParentWindow(PickerWindow)
-		.OnColorCommitted_Lambda([&Commits](FLinearColor Color) { Commits.Add(Color); })
-		.OnColorPickerCancelled_Lambda([&Events](FLinearColor Color) { Events.Add(FString::Printf(TEXT("Cancel %g"), (double)Color.R)); })
-		.OnInteractivePickBegin_Lambda([&Events]() { Events.Add(TEXT("Begin")); })
-		.OnInteractivePickEnd_Lambda([&Events]() { Events.Add(TEXT("End")); }));
+								 .TargetColorAttribute(FLinearColor(1, 0, 0, 1))
+								 .OnlyRefreshOnMouseUp(true)
+								 .ParentWindow(PickerWindow)
+								 .OnColorCommitted_Lambda([&Commits](FLinearColor Color)
+														  { Commits.Add(Color); })
+								 .OnColorPickerCancelled_Lambda([&Events](FLinearColor Color)
+																{ Events.Add(FString::Printf(TEXT("Cancel %g"), (double)Color.R)); })
+								 .OnInteractivePickBegin_Lambda([&Events]()
+																{ Events.Add(TEXT("Begin")); })
+								 .OnInteractivePickEnd_Lambda([&Events]()
+															  { Events.Add(TEXT("End")); }));
 	App().AddWindow(PickerWindow);
 	App().Tick();
 	EXPECT_EQ(PickerWindow->GetSizeInScreen(), FVector2D(206, 180));

@@ -16,10 +16,7 @@ TEST_F(FSlateLayoutTest, HorizontalBoxSharesSpaceBetweenAutoAndFillSlots)
 	TSharedPtr<STestLeaf> FillOne;
 	TSharedPtr<STestLeaf> FillTwo;
 	TSharedPtr<SHorizontalBox> Box;
-	MakeWindow(SAssignNew(Box, SHorizontalBox)
-		+ SHorizontalBox::Slot().AutoWidth().Padding(5, 0)[SAssignNew(Auto, STestLeaf).Size(FVector2D(40, 20))]
-		+ SHorizontalBox::Slot().FillWidth(1.0f)[SAssignNew(FillOne, STestLeaf).Size(FVector2D(10, 10))]
-		+ SHorizontalBox::Slot().FillWidth(2.0f).VAlign(VAlign_Center).HAlign(HAlign_Right)[SAssignNew(FillTwo, STestLeaf).Size(FVector2D(10, 10))]);
+	MakeWindow(SAssignNew(Box, SHorizontalBox) + SHorizontalBox::Slot().AutoWidth().Padding(5, 0)[SAssignNew(Auto, STestLeaf).Size(FVector2D(40, 20))] + SHorizontalBox::Slot().FillWidth(1.0f)[SAssignNew(FillOne, STestLeaf).Size(FVector2D(10, 10))] + SHorizontalBox::Slot().FillWidth(2.0f).VAlign(VAlign_Center).HAlign(HAlign_Right)[SAssignNew(FillTwo, STestLeaf).Size(FVector2D(10, 10))]);
 
 	EXPECT_EQ(Box->GetDesiredSize(), FVector2D(70, 20));
 	// 400 wide: the auto slot takes 40 + 10 padding, the rest (350) splits 1:2.
@@ -46,10 +43,7 @@ TEST_F(FSlateLayoutTest, VerticalBoxSkipsCollapsedChildren)
 	TSharedPtr<STestLeaf> Middle;
 	TSharedPtr<STestLeaf> Bottom;
 	TSharedPtr<SVerticalBox> Box;
-	MakeWindow(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[SAssignNew(Box, SVerticalBox)
-		+ SVerticalBox::Slot().AutoHeight()[SAssignNew(Top, STestLeaf).Size(FVector2D(30, 10))]
-		+ SVerticalBox::Slot().AutoHeight()[SAssignNew(Middle, STestLeaf).Size(FVector2D(50, 20))]
-		+ SVerticalBox::Slot().AutoHeight()[SAssignNew(Bottom, STestLeaf).Size(FVector2D(20, 5))]]);
+	MakeWindow(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[SAssignNew(Box, SVerticalBox) + SVerticalBox::Slot().AutoHeight()[SAssignNew(Top, STestLeaf).Size(FVector2D(30, 10))] + SVerticalBox::Slot().AutoHeight()[SAssignNew(Middle, STestLeaf).Size(FVector2D(50, 20))] + SVerticalBox::Slot().AutoHeight()[SAssignNew(Bottom, STestLeaf).Size(FVector2D(20, 5))]]);
 	EXPECT_EQ(Box->GetDesiredSize(), FVector2D(50, 35));
 	EXPECT_FLOAT_EQ(RectOf(Bottom.ToSharedRef()).Top, 80);
 
@@ -103,10 +97,7 @@ TEST_F(FSlateLayoutTest, OverlayAlignsSlotsAndStacksLayers)
 	TSharedPtr<STestLeaf> Back;
 	TSharedPtr<STestLeaf> Centre;
 	TSharedPtr<STestLeaf> Corner;
-	TSharedRef<SWindow> TheWindow = MakeWindow(SNew(SOverlay)
-		+ SOverlay::Slot()[SAssignNew(Back, STestLeaf)]
-		+ SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)[SAssignNew(Centre, STestLeaf).Size(FVector2D(100, 50))]
-		+ SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Bottom).Padding(0, 0, 10, 20)[SAssignNew(Corner, STestLeaf).Size(FVector2D(30, 30))]);
+	TSharedRef<SWindow> TheWindow = MakeWindow(SNew(SOverlay) + SOverlay::Slot()[SAssignNew(Back, STestLeaf)] + SOverlay::Slot().HAlign(HAlign_Center).VAlign(VAlign_Center)[SAssignNew(Centre, STestLeaf).Size(FVector2D(100, 50))] + SOverlay::Slot().HAlign(HAlign_Right).VAlign(VAlign_Bottom).Padding(0, 0, 10, 20)[SAssignNew(Corner, STestLeaf).Size(FVector2D(30, 30))]);
 	EXPECT_EQ(RectOf(Back.ToSharedRef()), FSlateRect(100, 50, 500, 350));
 	EXPECT_EQ(RectOf(Centre.ToSharedRef()), FSlateRect(250, 175, 350, 225));
 	EXPECT_EQ(RectOf(Corner.ToSharedRef()), FSlateRect(460, 300, 490, 330));
@@ -131,9 +122,7 @@ TEST_F(FSlateLayoutTest, CanvasPlacesChildrenByPositionSizeAndAlignment)
 {
 	TSharedPtr<STestLeaf> TopLeft;
 	TSharedPtr<STestLeaf> Centred;
-	MakeWindow(SNew(SCanvas)
-		+ SCanvas::Slot().Position(FVector2D(10, 20)).Size(FVector2D(30, 40))[SAssignNew(TopLeft, STestLeaf)]
-		+ SCanvas::Slot().Position(FVector2D(200, 100)).Size(FVector2D(50, 20)).HAlign(HAlign_Center).VAlign(VAlign_Center)[SAssignNew(Centred, STestLeaf)]);
+	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(10, 20)).Size(FVector2D(30, 40))[SAssignNew(TopLeft, STestLeaf)] + SCanvas::Slot().Position(FVector2D(200, 100)).Size(FVector2D(50, 20)).HAlign(HAlign_Center).VAlign(VAlign_Center)[SAssignNew(Centred, STestLeaf)]);
 	EXPECT_EQ(RectOf(TopLeft.ToSharedRef()), FSlateRect(110, 70, 140, 110));
 	EXPECT_EQ(RectOf(Centred.ToSharedRef()), FSlateRect(275, 140, 325, 160));
 }
@@ -157,7 +146,8 @@ TEST_F(FSlateLayoutTest, TextBlockMeasuresWithTheFontAndWraps)
 	// Text bound to a getter follows it.
 	FString Source = TEXT("abc");
 	Text->SetWrapTextAt(0.0f);
-	Text->SetText(TAttribute<FText>::CreateLambda([&Source]() { return FText::FromString(Source); }));
+	Text->SetText(TAttribute<FText>::CreateLambda([&Source]()
+												  { return FText::FromString(Source); }));
 	App().Tick();
 	EXPECT_EQ(Text->GetDesiredSize().X, Measure->Measure(FString(TEXT("abc")), Font).X);
 	Source = TEXT("abcdef");

@@ -12,13 +12,7 @@ TEST_F(FSlatePaintTest, PaintedTreeRecordsKindsLayersPositionsAndClip)
 {
 	const FSlateBrush* White = FCoreStyle::Get().GetBrush(FName(TEXT("WhiteBrush")));
 	TSharedPtr<SBorder> Border;
-	TSharedRef<SWindow> TheWindow = MakeWindow(SNew(SOverlay)
-		+ SOverlay::Slot().Padding(10)[SAssignNew(Border, SBorder)
-			.BorderImage(White)
-			.BorderBackgroundColor(FLinearColor(1, 1, 1, 0.5f))
-			.Padding(5)
-			.Clipping(EWidgetClipping::ClipToBounds)[SNew(STextBlock).Text(FText::FromString(TEXT("Label"))).ColorAndOpacity(FLinearColor::Red)]]
-		+ SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)[SNew(SImage).Image(White).ColorAndOpacity(FLinearColor::Green).DesiredSizeOverride(FVector2D(8, 6))]);
+	TSharedRef<SWindow> TheWindow = MakeWindow(SNew(SOverlay) + SOverlay::Slot().Padding(10)[SAssignNew(Border, SBorder).BorderImage(White).BorderBackgroundColor(FLinearColor(1, 1, 1, 0.5f)).Padding(5).Clipping(EWidgetClipping::ClipToBounds)[SNew(STextBlock).Text(FText::FromString(TEXT("Label"))).ColorAndOpacity(FLinearColor::Red)]] + SOverlay::Slot().HAlign(HAlign_Left).VAlign(VAlign_Top)[SNew(SImage).Image(White).ColorAndOpacity(FLinearColor::Green).DesiredSizeOverride(FVector2D(8, 6))]);
 
 	const FSlateWindowElementList& List = *App().GetDrawElements(TheWindow);
 	const TArray<const FSlateDrawElement*> Boxes = List.GetElementsOfType(EElementType::ET_Box);
@@ -78,10 +72,9 @@ TEST_F(FSlatePaintTest, InvalidationReasonsAreKeptUntilPaintAndTimersRunOnTheClo
 
 	int32 Runs = 0;
 	Box->RegisterActiveTimer(0.5f, FWidgetActiveTimerDelegate::CreateLambda([&Runs](double, float)
-	{
+																			{
 		++Runs;
-		return Runs < 2 ? EActiveTimerReturnType::Continue : EActiveTimerReturnType::Stop;
-	}));
+		return Runs < 2 ? EActiveTimerReturnType::Continue : EActiveTimerReturnType::Stop; }));
 	App().Tick();
 	EXPECT_EQ(Runs, 0);
 	FProcessClock::AdvanceSeconds(0.5);

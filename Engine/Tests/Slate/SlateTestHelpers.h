@@ -101,11 +101,11 @@ public:
 
 protected:
 	virtual int32 OnPaint(const FPaintArgs&, const FGeometry& AllottedGeometry, const FSlateRect&, FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle,
-		bool bParentEnabled) const override
+						  bool bParentEnabled) const override
 	{
 		static const FSlateColorBrush Brush(FLinearColor::White);
 		FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), &Brush, ShouldBeEnabled(bParentEnabled) ? ESlateDrawEffect::None : ESlateDrawEffect::DisabledEffect,
-			InWidgetStyle.GetColorAndOpacityTint());
+								   InWidgetStyle.GetColorAndOpacityTint());
 		return LayerId;
 	}
 	virtual FVector2D ComputeDesiredSize(float) const override { return Size; }

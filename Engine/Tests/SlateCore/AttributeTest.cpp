@@ -5,13 +5,13 @@
 
 namespace
 {
-	class FSource : public TSharedFromThis<FSource>
-	{
-	public:
-		int32 Value = 3;
-		int32 GetValue() const { return Value; }
-	};
-}
+class FSource : public TSharedFromThis<FSource>
+{
+public:
+	int32 Value = 3;
+	int32 GetValue() const { return Value; }
+};
+} // namespace
 
 TEST(SlateAttribute, FixedValueBoundGetterAndPushDropsBinding)
 {
@@ -25,7 +25,8 @@ TEST(SlateAttribute, FixedValueBoundGetterAndPushDropsBinding)
 	EXPECT_EQ(Fixed.Get(), 5);
 
 	int32 Counter = 1;
-	TAttribute<int32> Bound = TAttribute<int32>::CreateLambda([&Counter]() { return Counter * 10; });
+	TAttribute<int32> Bound = TAttribute<int32>::CreateLambda([&Counter]()
+															  { return Counter * 10; });
 	EXPECT_TRUE(Bound.IsBound());
 	EXPECT_EQ(Bound.Get(), 10);
 	Counter = 4;

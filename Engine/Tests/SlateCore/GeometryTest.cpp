@@ -6,12 +6,12 @@
 
 namespace
 {
-	void ExpectNear(const FVector2D& Actual, const FVector2D& Expected, double Tolerance = 1e-6)
-	{
-		EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
-		EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
-	}
+void ExpectNear(const FVector2D& Actual, const FVector2D& Expected, double Tolerance = 1e-6)
+{
+	EXPECT_NEAR(Actual.X, Expected.X, Tolerance);
+	EXPECT_NEAR(Actual.Y, Expected.Y, Tolerance);
 }
+} // namespace
 
 TEST(SlateGeometry, LayoutChildrenAccumulateOffsetAndScale)
 {

@@ -122,150 +122,150 @@ const FKey EKeys::Invalid(NAME_None);
 
 namespace
 {
-	struct FKeyEntry
-	{
-		const char* Name;
-		const char* DisplayName;
-		const char* ShortName;
-		uint32 Flags;
-	};
+struct FKeyEntry
+{
+	const char* Name;
+	const char* DisplayName;
+	const char* ShortName;
+	uint32 Flags;
+};
 
-	// Built from names rather than the EKeys statics so that lookups made during static initialisation work.
-	const FKeyEntry GKeyEntries[] = {
-		{"MouseX", "Mouse X", nullptr, EKeyFlags::Axis1D | EKeyFlags::MouseButton},
-		{"MouseY", "Mouse Y", nullptr, EKeyFlags::Axis1D | EKeyFlags::MouseButton},
-		{"Mouse2D", "Mouse XY 2D-Axis", nullptr, EKeyFlags::Axis2D | EKeyFlags::MouseButton},
-		{"MouseWheelAxis", "Mouse Wheel Axis", nullptr, EKeyFlags::Axis1D | EKeyFlags::MouseButton},
-		{"MouseScrollUp", "Mouse Wheel Up", nullptr, EKeyFlags::MouseButton},
-		{"MouseScrollDown", "Mouse Wheel Down", nullptr, EKeyFlags::MouseButton},
-		{"LeftMouseButton", "Left Mouse Button", "LMB", EKeyFlags::MouseButton},
-		{"RightMouseButton", "Right Mouse Button", "RMB", EKeyFlags::MouseButton},
-		{"MiddleMouseButton", "Middle Mouse Button", "MMB", EKeyFlags::MouseButton},
-		{"ThumbMouseButton", "Thumb Mouse Button", nullptr, EKeyFlags::MouseButton},
-		{"ThumbMouseButton2", "Thumb Mouse Button 2", nullptr, EKeyFlags::MouseButton},
-		{"Tab", "Tab", nullptr, 0},
-		{"Enter", "Enter", nullptr, 0},
-		{"Pause", "Pause", nullptr, 0},
-		{"SpaceBar", "Space Bar", "Space", 0},
-		{"Escape", "Escape", "Esc", 0},
-		{"BackSpace", "Backspace", nullptr, 0},
-		{"CapsLock", "Caps Lock", "Caps", 0},
-		{"PageUp", "Page Up", "PgUp", 0},
-		{"PageDown", "Page Down", "PgDn", 0},
-		{"End", "End", nullptr, 0},
-		{"Home", "Home", nullptr, 0},
-		{"Left", "Left", nullptr, 0},
-		{"Up", "Up", nullptr, 0},
-		{"Right", "Right", nullptr, 0},
-		{"Down", "Down", nullptr, 0},
-		{"Insert", "Insert", "Ins", 0},
-		{"Delete", "Delete", "Del", 0},
-		{"Zero", "0", nullptr, 0},
-		{"One", "1", nullptr, 0},
-		{"Two", "2", nullptr, 0},
-		{"Three", "3", nullptr, 0},
-		{"Four", "4", nullptr, 0},
-		{"Five", "5", nullptr, 0},
-		{"Six", "6", nullptr, 0},
-		{"Seven", "7", nullptr, 0},
-		{"Eight", "8", nullptr, 0},
-		{"Nine", "9", nullptr, 0},
-		{"A", "A", nullptr, 0},
-		{"B", "B", nullptr, 0},
-		{"C", "C", nullptr, 0},
-		{"D", "D", nullptr, 0},
-		{"E", "E", nullptr, 0},
-		{"F", "F", nullptr, 0},
-		{"G", "G", nullptr, 0},
-		{"H", "H", nullptr, 0},
-		{"I", "I", nullptr, 0},
-		{"J", "J", nullptr, 0},
-		{"K", "K", nullptr, 0},
-		{"L", "L", nullptr, 0},
-		{"M", "M", nullptr, 0},
-		{"N", "N", nullptr, 0},
-		{"O", "O", nullptr, 0},
-		{"P", "P", nullptr, 0},
-		{"Q", "Q", nullptr, 0},
-		{"R", "R", nullptr, 0},
-		{"S", "S", nullptr, 0},
-		{"T", "T", nullptr, 0},
-		{"U", "U", nullptr, 0},
-		{"V", "V", nullptr, 0},
-		{"W", "W", nullptr, 0},
-		{"X", "X", nullptr, 0},
-		{"Y", "Y", nullptr, 0},
-		{"Z", "Z", nullptr, 0},
-		{"NumPadZero", "Num 0", nullptr, 0},
-		{"NumPadOne", "Num 1", nullptr, 0},
-		{"NumPadTwo", "Num 2", nullptr, 0},
-		{"NumPadThree", "Num 3", nullptr, 0},
-		{"NumPadFour", "Num 4", nullptr, 0},
-		{"NumPadFive", "Num 5", nullptr, 0},
-		{"NumPadSix", "Num 6", nullptr, 0},
-		{"NumPadSeven", "Num 7", nullptr, 0},
-		{"NumPadEight", "Num 8", nullptr, 0},
-		{"NumPadNine", "Num 9", nullptr, 0},
-		{"Multiply", "Num *", nullptr, 0},
-		{"Add", "Num +", nullptr, 0},
-		{"Subtract", "Num -", nullptr, 0},
-		{"Decimal", "Num .", nullptr, 0},
-		{"Divide", "Num /", nullptr, 0},
-		{"F1", "F1", nullptr, 0},
-		{"F2", "F2", nullptr, 0},
-		{"F3", "F3", nullptr, 0},
-		{"F4", "F4", nullptr, 0},
-		{"F5", "F5", nullptr, 0},
-		{"F6", "F6", nullptr, 0},
-		{"F7", "F7", nullptr, 0},
-		{"F8", "F8", nullptr, 0},
-		{"F9", "F9", nullptr, 0},
-		{"F10", "F10", nullptr, 0},
-		{"F11", "F11", nullptr, 0},
-		{"F12", "F12", nullptr, 0},
-		{"NumLock", "Num Lock", nullptr, 0},
-		{"ScrollLock", "Scroll Lock", nullptr, 0},
-		{"LeftShift", "Left Shift", nullptr, EKeyFlags::ModifierKey},
-		{"RightShift", "Right Shift", nullptr, EKeyFlags::ModifierKey},
-		{"LeftControl", "Left Ctrl", nullptr, EKeyFlags::ModifierKey},
-		{"RightControl", "Right Ctrl", nullptr, EKeyFlags::ModifierKey},
-		{"LeftAlt", "Left Alt", nullptr, EKeyFlags::ModifierKey},
-		{"RightAlt", "Right Alt", nullptr, EKeyFlags::ModifierKey},
-		{"LeftCommand", "Left Cmd", nullptr, EKeyFlags::ModifierKey},
-		{"RightCommand", "Right Cmd", nullptr, EKeyFlags::ModifierKey},
-		{"Semicolon", ";", nullptr, 0},
-		{"Equals", "=", nullptr, 0},
-		{"Comma", ",", nullptr, 0},
-		{"Underscore", "_", nullptr, 0},
-		{"Hyphen", "-", nullptr, 0},
-		{"Period", ".", nullptr, 0},
-		{"Slash", "/", nullptr, 0},
-		{"Tilde", "`", nullptr, 0},
-		{"LeftBracket", "[", nullptr, 0},
-		{"Backslash", "\\", nullptr, 0},
-		{"RightBracket", "]", nullptr, 0},
-		{"Apostrophe", "'", nullptr, 0},
-	};
+// Built from names rather than the EKeys statics so that lookups made during static initialisation work.
+const FKeyEntry GKeyEntries[] = {
+	{"MouseX", "Mouse X", nullptr, EKeyFlags::Axis1D | EKeyFlags::MouseButton},
+	{"MouseY", "Mouse Y", nullptr, EKeyFlags::Axis1D | EKeyFlags::MouseButton},
+	{"Mouse2D", "Mouse XY 2D-Axis", nullptr, EKeyFlags::Axis2D | EKeyFlags::MouseButton},
+	{"MouseWheelAxis", "Mouse Wheel Axis", nullptr, EKeyFlags::Axis1D | EKeyFlags::MouseButton},
+	{"MouseScrollUp", "Mouse Wheel Up", nullptr, EKeyFlags::MouseButton},
+	{"MouseScrollDown", "Mouse Wheel Down", nullptr, EKeyFlags::MouseButton},
+	{"LeftMouseButton", "Left Mouse Button", "LMB", EKeyFlags::MouseButton},
+	{"RightMouseButton", "Right Mouse Button", "RMB", EKeyFlags::MouseButton},
+	{"MiddleMouseButton", "Middle Mouse Button", "MMB", EKeyFlags::MouseButton},
+	{"ThumbMouseButton", "Thumb Mouse Button", nullptr, EKeyFlags::MouseButton},
+	{"ThumbMouseButton2", "Thumb Mouse Button 2", nullptr, EKeyFlags::MouseButton},
+	{"Tab", "Tab", nullptr, 0},
+	{"Enter", "Enter", nullptr, 0},
+	{"Pause", "Pause", nullptr, 0},
+	{"SpaceBar", "Space Bar", "Space", 0},
+	{"Escape", "Escape", "Esc", 0},
+	{"BackSpace", "Backspace", nullptr, 0},
+	{"CapsLock", "Caps Lock", "Caps", 0},
+	{"PageUp", "Page Up", "PgUp", 0},
+	{"PageDown", "Page Down", "PgDn", 0},
+	{"End", "End", nullptr, 0},
+	{"Home", "Home", nullptr, 0},
+	{"Left", "Left", nullptr, 0},
+	{"Up", "Up", nullptr, 0},
+	{"Right", "Right", nullptr, 0},
+	{"Down", "Down", nullptr, 0},
+	{"Insert", "Insert", "Ins", 0},
+	{"Delete", "Delete", "Del", 0},
+	{"Zero", "0", nullptr, 0},
+	{"One", "1", nullptr, 0},
+	{"Two", "2", nullptr, 0},
+	{"Three", "3", nullptr, 0},
+	{"Four", "4", nullptr, 0},
+	{"Five", "5", nullptr, 0},
+	{"Six", "6", nullptr, 0},
+	{"Seven", "7", nullptr, 0},
+	{"Eight", "8", nullptr, 0},
+	{"Nine", "9", nullptr, 0},
+	{"A", "A", nullptr, 0},
+	{"B", "B", nullptr, 0},
+	{"C", "C", nullptr, 0},
+	{"D", "D", nullptr, 0},
+	{"E", "E", nullptr, 0},
+	{"F", "F", nullptr, 0},
+	{"G", "G", nullptr, 0},
+	{"H", "H", nullptr, 0},
+	{"I", "I", nullptr, 0},
+	{"J", "J", nullptr, 0},
+	{"K", "K", nullptr, 0},
+	{"L", "L", nullptr, 0},
+	{"M", "M", nullptr, 0},
+	{"N", "N", nullptr, 0},
+	{"O", "O", nullptr, 0},
+	{"P", "P", nullptr, 0},
+	{"Q", "Q", nullptr, 0},
+	{"R", "R", nullptr, 0},
+	{"S", "S", nullptr, 0},
+	{"T", "T", nullptr, 0},
+	{"U", "U", nullptr, 0},
+	{"V", "V", nullptr, 0},
+	{"W", "W", nullptr, 0},
+	{"X", "X", nullptr, 0},
+	{"Y", "Y", nullptr, 0},
+	{"Z", "Z", nullptr, 0},
+	{"NumPadZero", "Num 0", nullptr, 0},
+	{"NumPadOne", "Num 1", nullptr, 0},
+	{"NumPadTwo", "Num 2", nullptr, 0},
+	{"NumPadThree", "Num 3", nullptr, 0},
+	{"NumPadFour", "Num 4", nullptr, 0},
+	{"NumPadFive", "Num 5", nullptr, 0},
+	{"NumPadSix", "Num 6", nullptr, 0},
+	{"NumPadSeven", "Num 7", nullptr, 0},
+	{"NumPadEight", "Num 8", nullptr, 0},
+	{"NumPadNine", "Num 9", nullptr, 0},
+	{"Multiply", "Num *", nullptr, 0},
+	{"Add", "Num +", nullptr, 0},
+	{"Subtract", "Num -", nullptr, 0},
+	{"Decimal", "Num .", nullptr, 0},
+	{"Divide", "Num /", nullptr, 0},
+	{"F1", "F1", nullptr, 0},
+	{"F2", "F2", nullptr, 0},
+	{"F3", "F3", nullptr, 0},
+	{"F4", "F4", nullptr, 0},
+	{"F5", "F5", nullptr, 0},
+	{"F6", "F6", nullptr, 0},
+	{"F7", "F7", nullptr, 0},
+	{"F8", "F8", nullptr, 0},
+	{"F9", "F9", nullptr, 0},
+	{"F10", "F10", nullptr, 0},
+	{"F11", "F11", nullptr, 0},
+	{"F12", "F12", nullptr, 0},
+	{"NumLock", "Num Lock", nullptr, 0},
+	{"ScrollLock", "Scroll Lock", nullptr, 0},
+	{"LeftShift", "Left Shift", nullptr, EKeyFlags::ModifierKey},
+	{"RightShift", "Right Shift", nullptr, EKeyFlags::ModifierKey},
+	{"LeftControl", "Left Ctrl", nullptr, EKeyFlags::ModifierKey},
+	{"RightControl", "Right Ctrl", nullptr, EKeyFlags::ModifierKey},
+	{"LeftAlt", "Left Alt", nullptr, EKeyFlags::ModifierKey},
+	{"RightAlt", "Right Alt", nullptr, EKeyFlags::ModifierKey},
+	{"LeftCommand", "Left Cmd", nullptr, EKeyFlags::ModifierKey},
+	{"RightCommand", "Right Cmd", nullptr, EKeyFlags::ModifierKey},
+	{"Semicolon", ";", nullptr, 0},
+	{"Equals", "=", nullptr, 0},
+	{"Comma", ",", nullptr, 0},
+	{"Underscore", "_", nullptr, 0},
+	{"Hyphen", "-", nullptr, 0},
+	{"Period", ".", nullptr, 0},
+	{"Slash", "/", nullptr, 0},
+	{"Tilde", "`", nullptr, 0},
+	{"LeftBracket", "[", nullptr, 0},
+	{"Backslash", "\\", nullptr, 0},
+	{"RightBracket", "]", nullptr, 0},
+	{"Apostrophe", "'", nullptr, 0},
+};
 
-	const TMap<FName, FKeyDetails>& GetKeyTable()
+const TMap<FName, FKeyDetails>& GetKeyTable()
+{
+	static const TMap<FName, FKeyDetails> Table = []()
 	{
-		static const TMap<FName, FKeyDetails> Table = []()
+		TMap<FName, FKeyDetails> Result;
+		for (const FKeyEntry& Entry : GKeyEntries)
 		{
-			TMap<FName, FKeyDetails> Result;
-			for (const FKeyEntry& Entry : GKeyEntries)
-			{
-				FKeyDetails Details;
-				Details.Key = FKey(Entry.Name);
-				Details.DisplayName = FText::FromString(FString(Entry.DisplayName));
-				Details.ShortDisplayName = FText::FromString(FString(Entry.ShortName ? Entry.ShortName : Entry.DisplayName));
-				Details.Flags = Entry.Flags;
-				Result.Add(Details.Key.GetFName(), Details);
-			}
-			return Result;
-		}();
-		return Table;
-	}
+			FKeyDetails Details;
+			Details.Key = FKey(Entry.Name);
+			Details.DisplayName = FText::FromString(FString(Entry.DisplayName));
+			Details.ShortDisplayName = FText::FromString(FString(Entry.ShortName ? Entry.ShortName : Entry.DisplayName));
+			Details.Flags = Entry.Flags;
+			Result.Add(Details.Key.GetFName(), Details);
+		}
+		return Result;
+	}();
+	return Table;
 }
+} // namespace
 
 const FKeyDetails* FKey::GetDetails() const
 {
@@ -338,15 +338,42 @@ FText EKeys::GetKeyDisplayName(const FKey& Key, bool bLongDisplayName)
 void FModifierKeysState::SetKeyState(const FKey& Key, bool bDown)
 {
 	const FName Name = Key.GetFName();
-	if (Name == EKeys::LeftShift.GetFName()) { bIsLeftShiftDown = bDown; }
-	else if (Name == EKeys::RightShift.GetFName()) { bIsRightShiftDown = bDown; }
-	else if (Name == EKeys::LeftControl.GetFName()) { bIsLeftControlDown = bDown; }
-	else if (Name == EKeys::RightControl.GetFName()) { bIsRightControlDown = bDown; }
-	else if (Name == EKeys::LeftAlt.GetFName()) { bIsLeftAltDown = bDown; }
-	else if (Name == EKeys::RightAlt.GetFName()) { bIsRightAltDown = bDown; }
-	else if (Name == EKeys::LeftCommand.GetFName()) { bIsLeftCommandDown = bDown; }
-	else if (Name == EKeys::RightCommand.GetFName()) { bIsRightCommandDown = bDown; }
-	else if (Name == EKeys::CapsLock.GetFName() && bDown) { bAreCapsLocked = !bAreCapsLocked; }
+	if (Name == EKeys::LeftShift.GetFName())
+	{
+		bIsLeftShiftDown = bDown;
+	}
+	else if (Name == EKeys::RightShift.GetFName())
+	{
+		bIsRightShiftDown = bDown;
+	}
+	else if (Name == EKeys::LeftControl.GetFName())
+	{
+		bIsLeftControlDown = bDown;
+	}
+	else if (Name == EKeys::RightControl.GetFName())
+	{
+		bIsRightControlDown = bDown;
+	}
+	else if (Name == EKeys::LeftAlt.GetFName())
+	{
+		bIsLeftAltDown = bDown;
+	}
+	else if (Name == EKeys::RightAlt.GetFName())
+	{
+		bIsRightAltDown = bDown;
+	}
+	else if (Name == EKeys::LeftCommand.GetFName())
+	{
+		bIsLeftCommandDown = bDown;
+	}
+	else if (Name == EKeys::RightCommand.GetFName())
+	{
+		bIsRightCommandDown = bDown;
+	}
+	else if (Name == EKeys::CapsLock.GetFName() && bDown)
+	{
+		bAreCapsLocked = !bAreCapsLocked;
+	}
 }
 
 FText FInputChord::GetInputText(bool bLongDisplayName) const

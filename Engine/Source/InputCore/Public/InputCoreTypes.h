@@ -5,34 +5,34 @@
 // Touch pointers, counted from the first finger; the mouse uses CursorPointerIndex.
 namespace ETouchIndex
 {
-	enum Type
-	{
-		Touch1,
-		Touch2,
-		Touch3,
-		Touch4,
-		Touch5,
-		Touch6,
-		Touch7,
-		Touch8,
-		Touch9,
-		Touch10,
-		CursorPointerIndex,
-		MAX_TOUCHES
-	};
+enum Type
+{
+	Touch1,
+	Touch2,
+	Touch3,
+	Touch4,
+	Touch5,
+	Touch6,
+	Touch7,
+	Touch8,
+	Touch9,
+	Touch10,
+	CursorPointerIndex,
+	MAX_TOUCHES
+};
 }
 
 namespace EKeyFlags
 {
-	enum Type : uint32
-	{
-		NoFlags = 0,
-		GamepadKey = 1 << 0,
-		MouseButton = 1 << 1,
-		ModifierKey = 1 << 2,
-		Axis1D = 1 << 3,
-		Axis2D = 1 << 4,
-	};
+enum Type : uint32
+{
+	NoFlags = 0,
+	GamepadKey = 1 << 0,
+	MouseButton = 1 << 1,
+	ModifierKey = 1 << 2,
+	Axis1D = 1 << 3,
+	Axis2D = 1 << 4,
+};
 }
 
 struct FKeyDetails;
@@ -228,16 +228,8 @@ class FModifierKeysState
 public:
 	FModifierKeysState() = default;
 	FModifierKeysState(bool bInIsLeftShiftDown, bool bInIsRightShiftDown, bool bInIsLeftControlDown, bool bInIsRightControlDown, bool bInIsLeftAltDown, bool bInIsRightAltDown,
-		bool bInIsLeftCommandDown, bool bInIsRightCommandDown, bool bInAreCapsLocked = false)
-		: bIsLeftShiftDown(bInIsLeftShiftDown)
-		, bIsRightShiftDown(bInIsRightShiftDown)
-		, bIsLeftControlDown(bInIsLeftControlDown)
-		, bIsRightControlDown(bInIsRightControlDown)
-		, bIsLeftAltDown(bInIsLeftAltDown)
-		, bIsRightAltDown(bInIsRightAltDown)
-		, bIsLeftCommandDown(bInIsLeftCommandDown)
-		, bIsRightCommandDown(bInIsRightCommandDown)
-		, bAreCapsLocked(bInAreCapsLocked)
+					   bool bInIsLeftCommandDown, bool bInIsRightCommandDown, bool bInAreCapsLocked = false)
+		: bIsLeftShiftDown(bInIsLeftShiftDown), bIsRightShiftDown(bInIsRightShiftDown), bIsLeftControlDown(bInIsLeftControlDown), bIsRightControlDown(bInIsRightControlDown), bIsLeftAltDown(bInIsLeftAltDown), bIsRightAltDown(bInIsRightAltDown), bIsLeftCommandDown(bInIsLeftCommandDown), bIsRightCommandDown(bInIsRightCommandDown), bAreCapsLocked(bInAreCapsLocked)
 	{
 	}
 
@@ -302,11 +294,7 @@ struct FInputChord
 	{
 	}
 	FInputChord(EModifierKey Modifiers, const FKey& InKey)
-		: Key(InKey)
-		, bShift(EnumHasAnyFlags(Modifiers, EModifierKey::Shift))
-		, bCtrl(EnumHasAnyFlags(Modifiers, EModifierKey::Control))
-		, bAlt(EnumHasAnyFlags(Modifiers, EModifierKey::Alt))
-		, bCmd(EnumHasAnyFlags(Modifiers, EModifierKey::Command))
+		: Key(InKey), bShift(EnumHasAnyFlags(Modifiers, EModifierKey::Shift)), bCtrl(EnumHasAnyFlags(Modifiers, EModifierKey::Control)), bAlt(EnumHasAnyFlags(Modifiers, EModifierKey::Alt)), bCmd(EnumHasAnyFlags(Modifiers, EModifierKey::Command))
 	{
 	}
 

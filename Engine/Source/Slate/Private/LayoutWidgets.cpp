@@ -101,7 +101,7 @@ void SOverlay::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChi
 }
 
 int32 SOverlay::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-	const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+						const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	FArrangedChildren ArrangedChildren(EVisibility::Visible);
 	ArrangeChildren(AllottedGeometry, ArrangedChildren);
@@ -317,24 +317,24 @@ void SBox::SetMaxDesiredHeight(TAttribute<FOptionalSize> InMaxDesiredHeight)
 
 namespace
 {
-	float ResolveBoxSize(float ChildSize, const FOptionalSize& Override, const FOptionalSize& Min, const FOptionalSize& Max)
+float ResolveBoxSize(float ChildSize, const FOptionalSize& Override, const FOptionalSize& Min, const FOptionalSize& Max)
+{
+	if (Override.IsSet())
 	{
-		if (Override.IsSet())
-		{
-			return Override.Get();
-		}
-		float Size = ChildSize;
-		if (Min.IsSet())
-		{
-			Size = FMath::Max(Size, Min.Get());
-		}
-		if (Max.IsSet())
-		{
-			Size = FMath::Min(Size, Max.Get());
-		}
-		return Size;
+		return Override.Get();
 	}
+	float Size = ChildSize;
+	if (Min.IsSet())
+	{
+		Size = FMath::Max(Size, Min.Get());
+	}
+	if (Max.IsSet())
+	{
+		Size = FMath::Min(Size, Max.Get());
+	}
+	return Size;
 }
+} // namespace
 
 float SBox::ComputeDesiredWidth() const
 {
@@ -402,7 +402,7 @@ void SBorder::SetBorderImage(TAttribute<const FSlateBrush*> InBorderImage)
 }
 
 int32 SBorder::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-	const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+					   const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	const FSlateBrush* Brush = BorderImage.Get();
 	const bool bEnabled = ShouldBeEnabled(bParentEnabled);
@@ -452,7 +452,7 @@ void SImage::SetDesiredSizeOverride(TAttribute<TOptional<FVector2D>> InDesiredSi
 }
 
 int32 SImage::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-	const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+					  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	const FSlateBrush* Brush = Image.Get();
 	if (Brush && Brush->DrawAs != ESlateBrushDrawType::NoDrawType)

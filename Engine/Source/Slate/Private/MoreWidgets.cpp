@@ -153,7 +153,7 @@ FVector2D SSlider::ComputeDesiredSize(float) const
 }
 
 int32 SSlider::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-	const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+					   const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	const bool bEnabled = ShouldBeEnabled(bParentEnabled);
 	const ESlateDrawEffect Effects = bEnabled ? ESlateDrawEffect::None : ESlateDrawEffect::DisabledEffect;
@@ -171,16 +171,16 @@ int32 SSlider::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry
 	if (bHorizontal)
 	{
 		FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(FVector2D(Length, Thickness), FSlateLayoutTransform(FVector2D(Indent * 0.5, (Size.Y - Thickness) * 0.5))), Bar,
-			Effects, Bar->GetTint(InWidgetStyle) * SliderBarColor.Get().GetColor(InWidgetStyle) * Tint);
+								   Effects, Bar->GetTint(InWidgetStyle) * SliderBarColor.Get().GetColor(InWidgetStyle) * Tint);
 		FSlateDrawElement::MakeBox(OutDrawElements, LayerId + 1, AllottedGeometry.ToPaintGeometry(Thumb, FSlateLayoutTransform(FVector2D(Along - Thumb.X * 0.5, (Size.Y - Thumb.Y) * 0.5))), ThumbBrush,
-			Effects, ThumbBrush->GetTint(InWidgetStyle) * SliderHandleColor.Get().GetColor(InWidgetStyle) * Tint);
+								   Effects, ThumbBrush->GetTint(InWidgetStyle) * SliderHandleColor.Get().GetColor(InWidgetStyle) * Tint);
 	}
 	else
 	{
 		FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(FVector2D(Thickness, Length), FSlateLayoutTransform(FVector2D((Size.X - Thickness) * 0.5, Indent * 0.5))), Bar,
-			Effects, Bar->GetTint(InWidgetStyle) * SliderBarColor.Get().GetColor(InWidgetStyle) * Tint);
+								   Effects, Bar->GetTint(InWidgetStyle) * SliderBarColor.Get().GetColor(InWidgetStyle) * Tint);
 		FSlateDrawElement::MakeBox(OutDrawElements, LayerId + 1, AllottedGeometry.ToPaintGeometry(Thumb, FSlateLayoutTransform(FVector2D((Size.X - Thumb.X) * 0.5, Size.Y - Along - Thumb.Y * 0.5))),
-			ThumbBrush, Effects, ThumbBrush->GetTint(InWidgetStyle) * SliderHandleColor.Get().GetColor(InWidgetStyle) * Tint);
+								   ThumbBrush, Effects, ThumbBrush->GetTint(InWidgetStyle) * SliderHandleColor.Get().GetColor(InWidgetStyle) * Tint);
 	}
 	return LayerId + 1;
 }
@@ -225,9 +225,12 @@ const FSlateBrush* SCheckBox::GetCheckImage() const
 	const bool bHovered = IsHovered();
 	switch (GetCheckedState())
 	{
-	case ECheckBoxState::Checked: return bIsPressed ? &Style->CheckedPressedImage : (bHovered ? &Style->CheckedHoveredImage : &Style->CheckedImage);
-	case ECheckBoxState::Undetermined: return bIsPressed ? &Style->UndeterminedPressedImage : (bHovered ? &Style->UndeterminedHoveredImage : &Style->UndeterminedImage);
-	default: return bIsPressed ? &Style->UncheckedPressedImage : (bHovered ? &Style->UncheckedHoveredImage : &Style->UncheckedImage);
+	case ECheckBoxState::Checked:
+		return bIsPressed ? &Style->CheckedPressedImage : (bHovered ? &Style->CheckedHoveredImage : &Style->CheckedImage);
+	case ECheckBoxState::Undetermined:
+		return bIsPressed ? &Style->UndeterminedPressedImage : (bHovered ? &Style->UndeterminedHoveredImage : &Style->UndeterminedImage);
+	default:
+		return bIsPressed ? &Style->UncheckedPressedImage : (bHovered ? &Style->UncheckedHoveredImage : &Style->UncheckedImage);
 	}
 }
 
@@ -290,7 +293,7 @@ void SCheckBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedCh
 }
 
 int32 SCheckBox::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-	const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+						 const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	const FSlateBrush* Image = GetCheckImage();
 	const ESlateDrawEffect Effects = ShouldBeEnabled(bParentEnabled) ? ESlateDrawEffect::None : ESlateDrawEffect::DisabledEffect;
@@ -303,7 +306,7 @@ int32 SCheckBox::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeomet
 	{
 		const FVector2D ImageSize = Image->ImageSize;
 		FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(ImageSize, FSlateLayoutTransform(FVector2D(0, (AllottedGeometry.GetLocalSize().Y - ImageSize.Y) * 0.5))),
-			Image, Effects, Tint);
+								   Image, Effects, Tint);
 	}
 	return SCompoundWidget::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle, bParentEnabled);
 }
@@ -611,7 +614,8 @@ void SConstraintCanvas::OnArrangeChildren(const FGeometry& AllottedGeometry, FAr
 	{
 		Order.Add(Index);
 	}
-	Algo::StableSort(Order, [this](int32 A, int32 B) { return Children[A].GetZOrder() < Children[B].GetZOrder(); });
+	Algo::StableSort(Order, [this](int32 A, int32 B)
+					 { return Children[A].GetZOrder() < Children[B].GetZOrder(); });
 
 	const FVector2D ParentSize = AllottedGeometry.GetLocalSize();
 	for (int32 Index : Order)
@@ -654,7 +658,7 @@ void SConstraintCanvas::OnArrangeChildren(const FGeometry& AllottedGeometry, FAr
 }
 
 int32 SConstraintCanvas::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-	const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+								 const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	FArrangedChildren ArrangedChildren(EVisibility::Visible);
 	ArrangeChildren(AllottedGeometry, ArrangedChildren);

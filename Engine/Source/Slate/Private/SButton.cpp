@@ -159,10 +159,12 @@ FReply SButton::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEve
 }
 
 int32 SButton::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-	const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+					   const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	FWidgetStyle ButtonStyle = InWidgetStyle;
-	const FSlateColor& Foreground = !IsEnabled() ? Style->DisabledForeground : bIsPressed ? Style->PressedForeground : IsHovered() ? Style->HoveredForeground : Style->NormalForeground;
+	const FSlateColor& Foreground = !IsEnabled() ? Style->DisabledForeground : bIsPressed ? Style->PressedForeground
+																		   : IsHovered()  ? Style->HoveredForeground
+																						  : Style->NormalForeground;
 	if (Foreground.IsColorSpecified())
 	{
 		ButtonStyle.SetForegroundColor(Foreground);

@@ -72,7 +72,8 @@ void FSlateApplication::DestroyWindowImmediately(TSharedRef<SWindow> WindowToDes
 	{
 		Parent->RemoveChildWindow(WindowToDestroy);
 	}
-	const bool bWasListed = Windows.RemoveAll([&WindowToDestroy](const TSharedRef<SWindow>& Window) { return &Window.Get() == &WindowToDestroy.Get(); }) > 0;
+	const bool bWasListed = Windows.RemoveAll([&WindowToDestroy](const TSharedRef<SWindow>& Window)
+											  { return &Window.Get() == &WindowToDestroy.Get(); }) > 0;
 	ElementLists.Remove(&WindowToDestroy.Get());
 
 	auto IsInWindow = [&WindowToDestroy](const TSharedPtr<SWidget>& Widget)
@@ -94,7 +95,8 @@ void FSlateApplication::DestroyWindowImmediately(TSharedRef<SWindow> WindowToDes
 	{
 		FocusedWidget.Reset();
 	}
-	WidgetsUnderCursor.RemoveAll([&IsInWindow](const TWeakPtr<SWidget>& Widget) { return IsInWindow(Widget.Pin()); });
+	WidgetsUnderCursor.RemoveAll([&IsInWindow](const TWeakPtr<SWidget>& Widget)
+								 { return IsInWindow(Widget.Pin()); });
 	if (bWasListed)
 	{
 		WindowToDestroy->NotifyWindowBeingDestroyed();
@@ -156,53 +158,53 @@ TSharedPtr<SWindow> FSlateApplication::FindWidgetWindow(TSharedRef<const SWidget
 
 namespace
 {
-	bool ClipsChildren(const SWidget& Widget)
-	{
-		const EWidgetClipping Clipping = Widget.GetClipping();
-		return Clipping == EWidgetClipping::ClipToBounds || Clipping == EWidgetClipping::ClipToBoundsAlways || Clipping == EWidgetClipping::ClipToBoundsWithoutIntersecting;
-	}
+bool ClipsChildren(const SWidget& Widget)
+{
+	const EWidgetClipping Clipping = Widget.GetClipping();
+	return Clipping == EWidgetClipping::ClipToBounds || Clipping == EWidgetClipping::ClipToBoundsAlways || Clipping == EWidgetClipping::ClipToBoundsWithoutIntersecting;
+}
 
-	bool HitTestRecursive(const FArrangedWidget& Current, const FVector2D& ScreenPosition, TArray<FArrangedWidget>& OutPath, bool bIgnoreEnabledStatus)
+bool HitTestRecursive(const FArrangedWidget& Current, const FVector2D& ScreenPosition, TArray<FArrangedWidget>& OutPath, bool bIgnoreEnabledStatus)
+{
+	const EVisibility Visibility = Current.Widget->GetVisibility();
+	if (!Visibility.IsVisible())
 	{
-		const EVisibility Visibility = Current.Widget->GetVisibility();
-		if (!Visibility.IsVisible())
-		{
-			return false;
-		}
-		const bool bInside = Current.Geometry.IsUnderLocation(ScreenPosition);
-		OutPath.Add(Current);
-		if (Visibility.AreChildrenHitTestVisible() && (bInside || !ClipsChildren(*Current.Widget)))
-		{
-			FArrangedChildren Children(EVisibility::Visible);
-			Current.Widget->ArrangeChildren(Current.Geometry, Children);
-			for (int32 Index = Children.Num() - 1; Index >= 0; --Index)
-			{
-				if (HitTestRecursive(Children[Index], ScreenPosition, OutPath, bIgnoreEnabledStatus))
-				{
-					return true;
-				}
-			}
-		}
-		if (bInside && Visibility.IsHitTestVisible())
-		{
-			return true;
-		}
-		OutPath.Pop();
 		return false;
 	}
-
-	bool ContainsWeak(const TArray<TWeakPtr<SWidget>>& List, const SWidget* Widget)
+	const bool bInside = Current.Geometry.IsUnderLocation(ScreenPosition);
+	OutPath.Add(Current);
+	if (Visibility.AreChildrenHitTestVisible() && (bInside || !ClipsChildren(*Current.Widget)))
 	{
-		for (const TWeakPtr<SWidget>& Entry : List)
+		FArrangedChildren Children(EVisibility::Visible);
+		Current.Widget->ArrangeChildren(Current.Geometry, Children);
+		for (int32 Index = Children.Num() - 1; Index >= 0; --Index)
 		{
-			if (Entry.Pin().Get() == Widget)
+			if (HitTestRecursive(Children[Index], ScreenPosition, OutPath, bIgnoreEnabledStatus))
 			{
 				return true;
 			}
 		}
-		return false;
 	}
+	if (bInside && Visibility.IsHitTestVisible())
+	{
+		return true;
+	}
+	OutPath.Pop();
+	return false;
 }
+
+bool ContainsWeak(const TArray<TWeakPtr<SWidget>>& List, const SWidget* Widget)
+{
+	for (const TWeakPtr<SWidget>& Entry : List)
+	{
+		if (Entry.Pin().Get() == Widget)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+} // namespace
 
 FWidgetPath FSlateApplication::LocateWidgetInWindow(FVector2D ScreenspaceMouseCoordinate, const TSharedRef<SWindow>& Window, bool bIgnoreEnabledStatus) const
 {
@@ -487,7 +489,8 @@ bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent)
 	if (DragDropContent.IsValid())
 	{
 		const FDragDropEvent DragDropEvent(MouseEvent, DragDropContent);
-		const FReply Reply = RouteBubble(HoverPath, &MouseEvent, [&DragDropEvent](const FArrangedWidget& Arranged) { return Arranged.Widget->OnDragOver(Arranged.Geometry, DragDropEvent); });
+		const FReply Reply = RouteBubble(HoverPath, &MouseEvent, [&DragDropEvent](const FArrangedWidget& Arranged)
+										 { return Arranged.Widget->OnDragOver(Arranged.Geometry, DragDropEvent); });
 		bHandled = Reply.IsEventHandled();
 		if (DragDropContent.IsValid())
 		{
@@ -503,7 +506,9 @@ bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent)
 	}
 	else
 	{
-		bHandled = RouteBubble(HoverPath, &MouseEvent, [&MouseEvent](const FArrangedWidget& Arranged) { return Arranged.Widget->OnMouseMove(Arranged.Geometry, MouseEvent); }).IsEventHandled();
+		bHandled = RouteBubble(HoverPath, &MouseEvent, [&MouseEvent](const FArrangedWidget& Arranged)
+							   { return Arranged.Widget->OnMouseMove(Arranged.Geometry, MouseEvent); })
+					   .IsEventHandled();
 	}
 	QueryCursor();
 	return bHandled;
@@ -527,7 +532,8 @@ bool FSlateApplication::ProcessMouseButtonDownEvent(const FPointerEvent& MouseEv
 	}
 
 	const FWidgetPath Path = GetPathForPointer(CursorPosition);
-	const FReply Reply = RouteBubble(Path, &MouseEvent, [&MouseEvent](const FArrangedWidget& Arranged) { return Arranged.Widget->OnMouseButtonDown(Arranged.Geometry, MouseEvent); });
+	const FReply Reply = RouteBubble(Path, &MouseEvent, [&MouseEvent](const FArrangedWidget& Arranged)
+									 { return Arranged.Widget->OnMouseButtonDown(Arranged.Geometry, MouseEvent); });
 
 	// A click that asked nothing about focus moves it to the innermost focusable widget under the pointer.
 	if (!Reply.ShouldSetUserFocus() && !Reply.ShouldReleaseUserFocus())
@@ -565,7 +571,8 @@ bool FSlateApplication::ProcessMouseButtonUpEvent(const FPointerEvent& MouseEven
 	{
 		const FWidgetPath Path = GetPathForPointer(CursorPosition);
 		const FDragDropEvent DragDropEvent(MouseEvent, DragDropContent);
-		const FReply Reply = RouteBubble(Path, &MouseEvent, [&DragDropEvent](const FArrangedWidget& Arranged) { return Arranged.Widget->OnDrop(Arranged.Geometry, DragDropEvent); });
+		const FReply Reply = RouteBubble(Path, &MouseEvent, [&DragDropEvent](const FArrangedWidget& Arranged)
+										 { return Arranged.Widget->OnDrop(Arranged.Geometry, DragDropEvent); });
 		EndDragDrop(Reply.IsEventHandled(), MouseEvent);
 		UpdateHover(Path, MouseEvent);
 		QueryCursor();
@@ -590,7 +597,9 @@ bool FSlateApplication::ProcessMouseButtonUpEvent(const FPointerEvent& MouseEven
 	else
 	{
 		const FWidgetPath Path = GetPathForPointer(CursorPosition);
-		bHandled = RouteBubble(Path, &MouseEvent, [&MouseEvent](const FArrangedWidget& Arranged) { return Arranged.Widget->OnMouseButtonUp(Arranged.Geometry, MouseEvent); }).IsEventHandled();
+		bHandled = RouteBubble(Path, &MouseEvent, [&MouseEvent](const FArrangedWidget& Arranged)
+							   { return Arranged.Widget->OnMouseButtonUp(Arranged.Geometry, MouseEvent); })
+					   .IsEventHandled();
 	}
 	// Leaving capture may have changed what is under the pointer.
 	if (!MouseCaptor.IsValid())
@@ -617,7 +626,8 @@ bool FSlateApplication::ProcessMouseButtonDoubleClickEvent(const FPointerEvent& 
 	else
 	{
 		const FWidgetPath Path = GetPathForPointer(CursorPosition);
-		Reply = RouteBubble(Path, &MouseEvent, [&MouseEvent](const FArrangedWidget& Arranged) { return Arranged.Widget->OnMouseButtonDoubleClick(Arranged.Geometry, MouseEvent); });
+		Reply = RouteBubble(Path, &MouseEvent, [&MouseEvent](const FArrangedWidget& Arranged)
+							{ return Arranged.Widget->OnMouseButtonDoubleClick(Arranged.Geometry, MouseEvent); });
 	}
 	if (Reply.IsEventHandled())
 	{
@@ -641,7 +651,9 @@ bool FSlateApplication::ProcessMouseWheelOrGestureEvent(const FPointerEvent& InW
 		}
 	}
 	const FWidgetPath Path = GetPathForPointer(InWheelEvent.GetScreenSpacePosition());
-	return RouteBubble(Path, &InWheelEvent, [&InWheelEvent](const FArrangedWidget& Arranged) { return Arranged.Widget->OnMouseWheel(Arranged.Geometry, InWheelEvent); }).IsEventHandled();
+	return RouteBubble(Path, &InWheelEvent, [&InWheelEvent](const FArrangedWidget& Arranged)
+					   { return Arranged.Widget->OnMouseWheel(Arranged.Geometry, InWheelEvent); })
+		.IsEventHandled();
 }
 
 bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InKeyEvent)
@@ -668,7 +680,8 @@ bool FSlateApplication::ProcessKeyDownEvent(const FKeyEvent& InKeyEvent)
 			return true;
 		}
 	}
-	const FReply Reply = RouteBubble(Path, nullptr, [&InKeyEvent](const FArrangedWidget& Arranged) { return Arranged.Widget->OnKeyDown(Arranged.Geometry, InKeyEvent); });
+	const FReply Reply = RouteBubble(Path, nullptr, [&InKeyEvent](const FArrangedWidget& Arranged)
+									 { return Arranged.Widget->OnKeyDown(Arranged.Geometry, InKeyEvent); });
 	return Reply.IsEventHandled();
 }
 
@@ -680,7 +693,9 @@ bool FSlateApplication::ProcessKeyUpEvent(const FKeyEvent& InKeyEvent)
 	{
 		return false;
 	}
-	return RouteBubble(Path, nullptr, [&InKeyEvent](const FArrangedWidget& Arranged) { return Arranged.Widget->OnKeyUp(Arranged.Geometry, InKeyEvent); }).IsEventHandled();
+	return RouteBubble(Path, nullptr, [&InKeyEvent](const FArrangedWidget& Arranged)
+					   { return Arranged.Widget->OnKeyUp(Arranged.Geometry, InKeyEvent); })
+		.IsEventHandled();
 }
 
 bool FSlateApplication::ProcessKeyCharEvent(const FCharacterEvent& InCharacterEvent)
@@ -691,7 +706,9 @@ bool FSlateApplication::ProcessKeyCharEvent(const FCharacterEvent& InCharacterEv
 	{
 		return false;
 	}
-	return RouteBubble(Path, nullptr, [&InCharacterEvent](const FArrangedWidget& Arranged) { return Arranged.Widget->OnKeyChar(Arranged.Geometry, InCharacterEvent); }).IsEventHandled();
+	return RouteBubble(Path, nullptr, [&InCharacterEvent](const FArrangedWidget& Arranged)
+					   { return Arranged.Widget->OnKeyChar(Arranged.Geometry, InCharacterEvent); })
+		.IsEventHandled();
 }
 
 void FSlateApplication::EndDragDrop(bool bDropWasHandled, const FPointerEvent& MouseEvent)
@@ -854,8 +871,7 @@ bool FSlateApplication::MoveMouse(FVector2D ScreenPosition)
 bool FSlateApplication::PressMouseButton(FKey Button)
 {
 	const double Now = FProcessClock::GetSeconds();
-	const bool bDoubleClick = bDetectDoubleClicks && Button == LastPressButton && Now - LastPressTime <= GetDoubleClickTime()
-		&& FVector2D::Distance(CursorPosition, LastPressPosition) <= DragTriggerDistance;
+	const bool bDoubleClick = bDetectDoubleClicks && Button == LastPressButton && Now - LastPressTime <= GetDoubleClickTime() && FVector2D::Distance(CursorPosition, LastPressPosition) <= DragTriggerDistance;
 	TSet<FKey> Buttons = PressedButtons;
 	Buttons.Add(Button);
 	const FPointerEvent Event(ETouchIndex::CursorPointerIndex, CursorPosition, CursorPosition, Buttons, Button, 0, ModifierKeys);
@@ -916,32 +932,32 @@ bool FSlateApplication::ScrollWheel(float WheelDelta)
 
 namespace
 {
-	uint32 CharacterOfKey(const FKey& Key)
+uint32 CharacterOfKey(const FKey& Key)
+{
+	const FString Name = Key.ToString();
+	if (Name.Len() == 1 && FChar::IsAlpha(Name[0]))
 	{
-		const FString Name = Key.ToString();
-		if (Name.Len() == 1 && FChar::IsAlpha(Name[0]))
-		{
-			return Name[0];
-		}
-		if (Key == EKeys::SpaceBar)
-		{
-			return ' ';
-		}
-		if (Key == EKeys::Enter)
-		{
-			return '\r';
-		}
-		if (Key == EKeys::Tab)
-		{
-			return '\t';
-		}
-		if (Key == EKeys::BackSpace)
-		{
-			return '\b';
-		}
-		return 0;
+		return Name[0];
 	}
+	if (Key == EKeys::SpaceBar)
+	{
+		return ' ';
+	}
+	if (Key == EKeys::Enter)
+	{
+		return '\r';
+	}
+	if (Key == EKeys::Tab)
+	{
+		return '\t';
+	}
+	if (Key == EKeys::BackSpace)
+	{
+		return '\b';
+	}
+	return 0;
 }
+} // namespace
 
 bool FSlateApplication::PressKey(FKey Key, bool bIsRepeat)
 {

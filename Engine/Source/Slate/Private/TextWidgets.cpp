@@ -7,29 +7,29 @@
 
 namespace
 {
-	TSharedRef<FSlateFontMeasure> GetMeasure()
+TSharedRef<FSlateFontMeasure> GetMeasure()
+{
+	static TSharedRef<FSlateFontMeasure> Fallback = FSlateFontMeasure::Create();
+	if (FSlateApplicationBase::IsInitialized() && FSlateApplicationBase::Get().GetRenderer().IsValid())
 	{
-		static TSharedRef<FSlateFontMeasure> Fallback = FSlateFontMeasure::Create();
-		if (FSlateApplicationBase::IsInitialized() && FSlateApplicationBase::Get().GetRenderer().IsValid())
-		{
-			return FSlateApplicationBase::Get().GetRenderer()->GetFontMeasureService();
-		}
-		return Fallback;
+		return FSlateApplicationBase::Get().GetRenderer()->GetFontMeasureService();
 	}
-
-	double JustifiedOffset(ETextJustify::Type Justify, double Available, double Width)
-	{
-		if (Justify == ETextJustify::Center)
-		{
-			return (Available - Width) * 0.5;
-		}
-		if (Justify == ETextJustify::Right)
-		{
-			return Available - Width;
-		}
-		return 0;
-	}
+	return Fallback;
 }
+
+double JustifiedOffset(ETextJustify::Type Justify, double Available, double Width)
+{
+	if (Justify == ETextJustify::Center)
+	{
+		return (Available - Width) * 0.5;
+	}
+	if (Justify == ETextJustify::Right)
+	{
+		return Available - Width;
+	}
+	return 0;
+}
+} // namespace
 
 // STextBlock
 
@@ -202,7 +202,7 @@ void STextBlock::Tick(const FGeometry& AllottedGeometry, const double InCurrentT
 }
 
 int32 STextBlock::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-	const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+						  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	const FSlateFontInfo FontInfo = GetFont();
 	const TSharedRef<FSlateFontMeasure> Measure = GetMeasure();
@@ -220,7 +220,7 @@ int32 STextBlock::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeome
 		if (!Shadow.IsZero())
 		{
 			FSlateDrawElement::MakeText(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(Size, FSlateLayoutTransform(Position + Shadow)), Lines[Index], FontInfo, Effects,
-				ShadowColorAndOpacity.Get(TextStyle.ShadowColorAndOpacity) * InWidgetStyle.GetColorAndOpacityTint());
+										ShadowColorAndOpacity.Get(TextStyle.ShadowColorAndOpacity) * InWidgetStyle.GetColorAndOpacityTint());
 		}
 		FSlateDrawElement::MakeText(OutDrawElements, LayerId + (Shadow.IsZero() ? 0 : 1), AllottedGeometry.ToPaintGeometry(Size, FSlateLayoutTransform(Position)), Lines[Index], FontInfo, Effects, Color);
 	}
@@ -643,7 +643,7 @@ FVector2D SEditableText::ComputeDesiredSize(float) const
 }
 
 int32 SEditableText::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-	const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+							 const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	const TSharedRef<FSlateFontMeasure> Measure = GetMeasure();
 	const FSlateFontInfo FontInfo = GetFont();
@@ -660,25 +660,25 @@ int32 SEditableText::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGe
 		const double X0 = StartX + Measure->Measure(Display.Left(Start), FontInfo).X;
 		const double X1 = StartX + Measure->Measure(Display.Left(End), FontInfo).X;
 		FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(FVector2D(X1 - X0, LineHeight), FSlateLayoutTransform(FVector2D(X0, 0))),
-			&Style.BackgroundImageSelected, Effects, Style.BackgroundImageSelected.GetTint(InWidgetStyle) * InWidgetStyle.GetColorAndOpacityTint());
+								   &Style.BackgroundImageSelected, Effects, Style.BackgroundImageSelected.GetTint(InWidgetStyle) * InWidgetStyle.GetColorAndOpacityTint());
 	}
 	const FSlateColor TextColor = ColorAndOpacity.IsSet() ? ColorAndOpacity.Get() : Style.ColorAndOpacity;
 	if (!Display.IsEmpty())
 	{
 		FSlateDrawElement::MakeText(OutDrawElements, LayerId + 1, AllottedGeometry.ToPaintGeometry(Measure->Measure(Display, FontInfo), FSlateLayoutTransform(FVector2D(StartX, 0))), Display,
-			FontInfo, Effects, TextColor.GetColor(InWidgetStyle) * InWidgetStyle.GetColorAndOpacityTint());
+									FontInfo, Effects, TextColor.GetColor(InWidgetStyle) * InWidgetStyle.GetColorAndOpacityTint());
 	}
 	else if (!HintText.Get(FText()).IsEmpty())
 	{
 		const FString Hint = HintText.Get(FText()).ToString();
 		FSlateDrawElement::MakeText(OutDrawElements, LayerId + 1, AllottedGeometry.ToPaintGeometry(Measure->Measure(Hint, FontInfo), FSlateLayoutTransform(FVector2D(StartX, 0))), Hint, FontInfo,
-			Effects, TextColor.GetColor(InWidgetStyle) * InWidgetStyle.GetColorAndOpacityTint() * FLinearColor(1, 1, 1, 0.5f));
+									Effects, TextColor.GetColor(InWidgetStyle) * InWidgetStyle.GetColorAndOpacityTint() * FLinearColor(1, 1, 1, 0.5f));
 	}
 	if (bFocused)
 	{
 		const double CaretX = StartX + Measure->Measure(Display.Left(CaretPosition), FontInfo).X;
 		FSlateDrawElement::MakeBox(OutDrawElements, LayerId + 2, AllottedGeometry.ToPaintGeometry(FVector2D(1, LineHeight), FSlateLayoutTransform(FVector2D(CaretX, 0))), &Style.CaretImage,
-			Effects, Style.CaretImage.GetTint(InWidgetStyle) * InWidgetStyle.GetColorAndOpacityTint());
+								   Effects, Style.CaretImage.GetTint(InWidgetStyle) * InWidgetStyle.GetColorAndOpacityTint());
 	}
 	return LayerId + 2;
 }
@@ -694,18 +694,18 @@ void SEditableTextBox::Construct(const FArguments& InArgs)
 						   .ForegroundColor(InArgs._ForegroundColor.IsSet() ? InArgs._ForegroundColor : TAttribute<FSlateColor>(Style->ForegroundColor))
 						   .Padding(Style->Padding)
 							   [SAssignNew(EditableText, SEditableText)
-									   .Text(InArgs._Text)
-									   .HintText(InArgs._HintText)
-									   .Font(InArgs._Font.IsSet() ? InArgs._Font : TAttribute<FSlateFontInfo>(Style->TextStyle.Font))
-									   .IsReadOnly(InArgs._IsReadOnly)
-									   .IsPassword(InArgs._IsPassword)
-									   .SelectAllTextWhenFocused(InArgs._SelectAllTextWhenFocused)
-									   .RevertTextOnEscape(InArgs._RevertTextOnEscape)
-									   .ClearKeyboardFocusOnCommit(InArgs._ClearKeyboardFocusOnCommit)
-									   .Justification(InArgs._Justification)
-									   .MinDesiredWidth(InArgs._MinDesiredWidth)
-									   .OnTextChanged(InArgs._OnTextChanged)
-									   .OnTextCommitted(InArgs._OnTextCommitted)]);
+									.Text(InArgs._Text)
+									.HintText(InArgs._HintText)
+									.Font(InArgs._Font.IsSet() ? InArgs._Font : TAttribute<FSlateFontInfo>(Style->TextStyle.Font))
+									.IsReadOnly(InArgs._IsReadOnly)
+									.IsPassword(InArgs._IsPassword)
+									.SelectAllTextWhenFocused(InArgs._SelectAllTextWhenFocused)
+									.RevertTextOnEscape(InArgs._RevertTextOnEscape)
+									.ClearKeyboardFocusOnCommit(InArgs._ClearKeyboardFocusOnCommit)
+									.Justification(InArgs._Justification)
+									.MinDesiredWidth(InArgs._MinDesiredWidth)
+									.OnTextChanged(InArgs._OnTextChanged)
+									.OnTextCommitted(InArgs._OnTextCommitted)]);
 }
 
 void SEditableTextBox::SetStyle(const FEditableTextBoxStyle* InStyle)

@@ -2,30 +2,30 @@
 
 namespace
 {
-	FSlateDrawElement& AddElement(FSlateWindowElementList& List, EElementType Type, int32 Layer, const FPaintGeometry& Geometry, ESlateDrawEffect Effects, const FLinearColor& Tint)
-	{
-		FSlateDrawElement& Element = List.AddUninitialized();
-		Element.ElementType = Type;
-		Element.Layer = Layer;
-		Element.PaintGeometry = Geometry;
-		Element.DrawEffects = Effects;
-		Element.Tint = Tint;
-		return Element;
-	}
-
-	void SetPoints(FSlateDrawElement& Element, TArray<FVector2D> LocalPoints)
-	{
-		Element.Points.Reset(LocalPoints.Num());
-		for (const FVector2D& Point : LocalPoints)
-		{
-			Element.Points.Add(Element.PaintGeometry.GetAccumulatedRenderTransform().TransformPoint(Point));
-		}
-		Element.LocalPoints = MoveTemp(LocalPoints);
-	}
+FSlateDrawElement& AddElement(FSlateWindowElementList& List, EElementType Type, int32 Layer, const FPaintGeometry& Geometry, ESlateDrawEffect Effects, const FLinearColor& Tint)
+{
+	FSlateDrawElement& Element = List.AddUninitialized();
+	Element.ElementType = Type;
+	Element.Layer = Layer;
+	Element.PaintGeometry = Geometry;
+	Element.DrawEffects = Effects;
+	Element.Tint = Tint;
+	return Element;
 }
 
+void SetPoints(FSlateDrawElement& Element, TArray<FVector2D> LocalPoints)
+{
+	Element.Points.Reset(LocalPoints.Num());
+	for (const FVector2D& Point : LocalPoints)
+	{
+		Element.Points.Add(Element.PaintGeometry.GetAccumulatedRenderTransform().TransformPoint(Point));
+	}
+	Element.LocalPoints = MoveTemp(LocalPoints);
+}
+} // namespace
+
 void FSlateDrawElement::MakeBox(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FSlateBrush* InBrush, ESlateDrawEffect InDrawEffects,
-	const FLinearColor& InTint)
+								const FLinearColor& InTint)
 {
 	// Nothing to draw, as in the engine: no brush, or a brush that draws nothing.
 	if (InBrush == nullptr || InBrush->DrawAs == ESlateBrushDrawType::NoDrawType)
@@ -33,14 +33,14 @@ void FSlateDrawElement::MakeBox(FSlateWindowElementList& ElementList, int32 InLa
 		return;
 	}
 	const EElementType Type = InBrush->DrawAs == ESlateBrushDrawType::RoundedBox ? EElementType::ET_RoundedBox
-		: InBrush->DrawAs == ESlateBrushDrawType::Border                      ? EElementType::ET_Border
-																			   : EElementType::ET_Box;
+							  : InBrush->DrawAs == ESlateBrushDrawType::Border	 ? EElementType::ET_Border
+																				 : EElementType::ET_Box;
 	FSlateDrawElement& Element = AddElement(ElementList, Type, InLayer, PaintGeometry, InDrawEffects, InTint);
 	Element.Brush = *InBrush;
 }
 
 void FSlateDrawElement::MakeRotatedBox(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FSlateBrush* InBrush, ESlateDrawEffect InDrawEffects,
-	float InAngle, TOptional<FVector2D> InRotationPoint, const FLinearColor& InTint)
+									   float InAngle, TOptional<FVector2D> InRotationPoint, const FLinearColor& InTint)
 {
 	if (InBrush == nullptr || InBrush->DrawAs == ESlateBrushDrawType::NoDrawType)
 	{
@@ -55,7 +55,7 @@ void FSlateDrawElement::MakeRotatedBox(FSlateWindowElementList& ElementList, int
 }
 
 void FSlateDrawElement::MakeText(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FString& InText, const FSlateFontInfo& InFontInfo,
-	ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
+								 ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
 {
 	if (InText.IsEmpty())
 	{
@@ -67,7 +67,7 @@ void FSlateDrawElement::MakeText(FSlateWindowElementList& ElementList, int32 InL
 }
 
 void FSlateDrawElement::MakeLines(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, TArray<FVector2D> Points, ESlateDrawEffect InDrawEffects,
-	const FLinearColor& InTint, bool bAntialias, float Thickness)
+								  const FLinearColor& InTint, bool bAntialias, float Thickness)
 {
 	if (Points.Num() < 2)
 	{
@@ -80,7 +80,7 @@ void FSlateDrawElement::MakeLines(FSlateWindowElementList& ElementList, int32 In
 }
 
 void FSlateDrawElement::MakeLines(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const TArray<FVector2f>& Points, ESlateDrawEffect InDrawEffects,
-	const FLinearColor& InTint, bool bAntialias, float Thickness)
+								  const FLinearColor& InTint, bool bAntialias, float Thickness)
 {
 	TArray<FVector2D> Converted;
 	Converted.Reserve(Points.Num());
@@ -92,14 +92,14 @@ void FSlateDrawElement::MakeLines(FSlateWindowElementList& ElementList, int32 In
 }
 
 void FSlateDrawElement::MakeSpline(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FVector2D& InStart, const FVector2D& InStartDir,
-	const FVector2D& InEnd, const FVector2D& InEndDir, float InThickness, ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
+								   const FVector2D& InEnd, const FVector2D& InEndDir, float InThickness, ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
 {
 	// Hermite to Bezier: the control points are a third of each tangent away.
 	MakeCubicBezierSpline(ElementList, InLayer, PaintGeometry, InStart, InStart + InStartDir / 3.0, InEnd - InEndDir / 3.0, InEnd, InThickness, InDrawEffects, InTint);
 }
 
 void FSlateDrawElement::MakeCubicBezierSpline(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FVector2D& P0, const FVector2D& P1,
-	const FVector2D& P2, const FVector2D& P3, float InThickness, ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
+											  const FVector2D& P2, const FVector2D& P3, float InThickness, ESlateDrawEffect InDrawEffects, const FLinearColor& InTint)
 {
 	FSlateDrawElement& Element = AddElement(ElementList, EElementType::ET_Spline, InLayer, PaintGeometry, InDrawEffects, InTint);
 	SetPoints(Element, TArray<FVector2D>{P0, P1, P2, P3});
@@ -107,7 +107,7 @@ void FSlateDrawElement::MakeCubicBezierSpline(FSlateWindowElementList& ElementLi
 }
 
 void FSlateDrawElement::MakeGradient(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, TArray<FSlateGradientStop> InGradientStops,
-	EOrientation InGradientType, ESlateDrawEffect InDrawEffects)
+									 EOrientation InGradientType, ESlateDrawEffect InDrawEffects)
 {
 	FSlateDrawElement& Element = AddElement(ElementList, EElementType::ET_Gradient, InLayer, PaintGeometry, InDrawEffects, FLinearColor::White);
 	Element.GradientStops = MoveTemp(InGradientStops);
@@ -115,7 +115,7 @@ void FSlateDrawElement::MakeGradient(FSlateWindowElementList& ElementList, int32
 }
 
 void FSlateDrawElement::MakeCustomVerts(FSlateWindowElementList& ElementList, int32 InLayer, const FSlateResourceHandle& InRenderResourceHandle, const TArray<FSlateVertex>& InVerts,
-	const TArray<SlateIndex>& InIndexes, void* InInstanceData, uint32 InInstanceOffset, uint32 InNumInstances, ESlateDrawEffect InDrawEffects)
+										const TArray<SlateIndex>& InIndexes, void* InInstanceData, uint32 InInstanceOffset, uint32 InNumInstances, ESlateDrawEffect InDrawEffects)
 {
 	FSlateDrawElement& Element = AddElement(ElementList, EElementType::ET_CustomVerts, InLayer, FPaintGeometry(), InDrawEffects, FLinearColor::White);
 	Element.ResourceHandle = InRenderResourceHandle;

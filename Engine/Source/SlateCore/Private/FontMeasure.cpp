@@ -13,18 +13,18 @@
 
 namespace
 {
-	FString& FontsDirectoryOverride()
-	{
-		static FString Directory;
-		return Directory;
-	}
-
-	// The engine sizes fonts in points at 96 DPI.
-	double PixelSizeOf(const FSlateFontInfo& Info, float FontScale)
-	{
-		return FMath::Max(0.0, (double)Info.Size * FontScale * 96.0 / 72.0);
-	}
+FString& FontsDirectoryOverride()
+{
+	static FString Directory;
+	return Directory;
 }
+
+// The engine sizes fonts in points at 96 DPI.
+double PixelSizeOf(const FSlateFontInfo& Info, float FontScale)
+{
+	return FMath::Max(0.0, (double)Info.Size * FontScale * 96.0 / 72.0);
+}
+} // namespace
 
 struct FSlateFontMeasure::FImpl
 {

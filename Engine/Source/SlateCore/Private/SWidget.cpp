@@ -60,7 +60,7 @@ void SWidget::ArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildr
 }
 
 int32 SWidget::Paint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-	const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+					 const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	PersistentGeometry = AllottedGeometry;
 	const_cast<SWidget*>(this)->PendingInvalidation = EInvalidateWidgetReason::None;
@@ -247,7 +247,8 @@ TSharedRef<FActiveTimerHandle> SWidget::RegisterActiveTimer(float TickPeriod, FW
 void SWidget::UnRegisterActiveTimer(const TSharedRef<FActiveTimerHandle>& ActiveTimerHandle)
 {
 	ActiveTimerHandle->MarkPendingUnregister();
-	ActiveTimers.RemoveAll([&ActiveTimerHandle](const TSharedRef<FActiveTimerHandle>& Handle) { return &Handle.Get() == &ActiveTimerHandle.Get(); });
+	ActiveTimers.RemoveAll([&ActiveTimerHandle](const TSharedRef<FActiveTimerHandle>& Handle)
+						   { return &Handle.Get() == &ActiveTimerHandle.Get(); });
 }
 
 void SWidget::ExecuteActiveTimers(double CurrentTime, float DeltaTime)
@@ -258,7 +259,8 @@ void SWidget::ExecuteActiveTimers(double CurrentTime, float DeltaTime)
 	{
 		if (!Handle->ExecuteIfPending(CurrentTime, DeltaTime))
 		{
-			ActiveTimers.RemoveAll([&Handle](const TSharedRef<FActiveTimerHandle>& Other) { return &Other.Get() == &Handle.Get(); });
+			ActiveTimers.RemoveAll([&Handle](const TSharedRef<FActiveTimerHandle>& Other)
+								   { return &Other.Get() == &Handle.Get(); });
 		}
 	}
 }
@@ -281,7 +283,7 @@ void SCompoundWidget::SetForegroundColor(const TAttribute<FSlateColor>& InForegr
 }
 
 int32 SCompoundWidget::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-	const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+							   const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	FArrangedChildren ArrangedChildren(EVisibility::Visible);
 	ArrangeChildren(AllottedGeometry, ArrangedChildren);
@@ -319,7 +321,7 @@ void SCompoundWidget::OnArrangeChildren(const FGeometry& AllottedGeometry, FArra
 }
 
 int32 SPanel::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-	const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+					  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	FArrangedChildren ArrangedChildren(EVisibility::Visible);
 	ArrangeChildren(AllottedGeometry, ArrangedChildren);
@@ -327,7 +329,7 @@ int32 SPanel::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry,
 }
 
 int32 SPanel::PaintArrangedChildren(const FPaintArgs& Args, const FArrangedChildren& ArrangedChildren, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect,
-	FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+									FSlateWindowElementList& OutDrawElements, int32 LayerId, const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	int32 MaxLayerId = LayerId;
 	const bool bEnabled = ShouldBeEnabled(bParentEnabled);

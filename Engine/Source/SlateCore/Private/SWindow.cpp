@@ -105,7 +105,8 @@ void SWindow::AddChildWindow(const TSharedRef<SWindow>& ChildWindow)
 
 void SWindow::RemoveChildWindow(const TSharedRef<SWindow>& ChildWindow)
 {
-	ChildWindows.RemoveAll([&ChildWindow](const TSharedRef<SWindow>& Other) { return &Other.Get() == &ChildWindow.Get(); });
+	ChildWindows.RemoveAll([&ChildWindow](const TSharedRef<SWindow>& Other)
+						   { return &Other.Get() == &ChildWindow.Get(); });
 }
 
 FReply SWindow::OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
@@ -142,17 +143,17 @@ FReply SWindow::OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& Mo
 }
 
 int32 SWindow::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-	const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+					   const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
 {
 	if (Style)
 	{
 		FSlateDrawElement::MakeBox(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(), &Style->BackgroundBrush, ESlateDrawEffect::None,
-			Style->BackgroundBrush.GetTint(InWidgetStyle) * Style->BackgroundColor.GetColor(InWidgetStyle));
+								   Style->BackgroundBrush.GetTint(InWidgetStyle) * Style->BackgroundColor.GetColor(InWidgetStyle));
 		if (bCreateTitleBar)
 		{
 			const FPaintGeometry TitleGeometry = AllottedGeometry.ToPaintGeometry(FVector2D(AllottedGeometry.GetLocalSize().X, TitleBarHeight), FSlateLayoutTransform(FVector2D(6, 4)));
 			FSlateDrawElement::MakeText(OutDrawElements, LayerId + 1, TitleGeometry, Title.Get().ToString(), Style->TitleTextStyle.Font, ESlateDrawEffect::None,
-				Style->TitleTextStyle.ColorAndOpacity.GetColor(InWidgetStyle));
+										Style->TitleTextStyle.ColorAndOpacity.GetColor(InWidgetStyle));
 		}
 	}
 	return SCompoundWidget::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId + 1, InWidgetStyle, bParentEnabled);

@@ -25,34 +25,40 @@ FString EVisibility::ToString() const
 {
 	switch (Value)
 	{
-	case VIS_Visible: return TEXT("Visible");
-	case VIS_Collapsed: return TEXT("Collapsed");
-	case VIS_Hidden: return TEXT("Hidden");
-	case VIS_HitTestInvisible: return TEXT("HitTestInvisible");
-	case VIS_SelfHitTestInvisible: return TEXT("SelfHitTestInvisible");
-	default: return TEXT("All");
+	case VIS_Visible:
+		return TEXT("Visible");
+	case VIS_Collapsed:
+		return TEXT("Collapsed");
+	case VIS_Hidden:
+		return TEXT("Hidden");
+	case VIS_HitTestInvisible:
+		return TEXT("HitTestInvisible");
+	case VIS_SelfHitTestInvisible:
+		return TEXT("SelfHitTestInvisible");
+	default:
+		return TEXT("All");
 	}
 }
 
 namespace
 {
-	// The null widget: collapsed, no size, paints nothing.
-	class SNullWidgetContent : public SLeafWidget
+// The null widget: collapsed, no size, paints nothing.
+class SNullWidgetContent : public SLeafWidget
+{
+public:
+	SNullWidgetContent()
 	{
-	public:
-		SNullWidgetContent()
-		{
-			Visibility = EVisibility::Collapsed;
-			SetTypeName(FName(TEXT("SNullWidget")));
-		}
-		virtual void SetVisibility(TAttribute<EVisibility>) override {}
-		virtual void SetEnabled(TAttribute<bool>) override {}
+		Visibility = EVisibility::Collapsed;
+		SetTypeName(FName(TEXT("SNullWidget")));
+	}
+	virtual void SetVisibility(TAttribute<EVisibility>) override {}
+	virtual void SetEnabled(TAttribute<bool>) override {}
 
-	protected:
-		virtual int32 OnPaint(const FPaintArgs&, const FGeometry&, const FSlateRect&, FSlateWindowElementList&, int32 LayerId, const FWidgetStyle&, bool) const override { return LayerId; }
-		virtual FVector2D ComputeDesiredSize(float) const override { return FVector2D::ZeroVector; }
-	};
-}
+protected:
+	virtual int32 OnPaint(const FPaintArgs&, const FGeometry&, const FSlateRect&, FSlateWindowElementList&, int32 LayerId, const FWidgetStyle&, bool) const override { return LayerId; }
+	virtual FVector2D ComputeDesiredSize(float) const override { return FVector2D::ZeroVector; }
+};
+} // namespace
 
 TSharedRef<SWidget> SNullWidget::NullWidget = MakeShared<SNullWidgetContent>();
 
@@ -214,9 +220,12 @@ const FLinearColor& FSlateColor::GetColor(const FWidgetStyle& InWidgetStyle) con
 {
 	switch (ColorUseRule)
 	{
-	case ESlateColorStylingMode::UseColor_Foreground: return InWidgetStyle.GetForegroundColor();
-	case ESlateColorStylingMode::UseColor_Foreground_Subdued: return InWidgetStyle.GetSubduedForegroundColor();
-	default: return SpecifiedColor;
+	case ESlateColorStylingMode::UseColor_Foreground:
+		return InWidgetStyle.GetForegroundColor();
+	case ESlateColorStylingMode::UseColor_Foreground_Subdued:
+		return InWidgetStyle.GetSubduedForegroundColor();
+	default:
+		return SpecifiedColor;
 	}
 }
 
@@ -226,7 +235,7 @@ FSlateBrush::FSlateBrush()
 }
 
 FSlateBrush::FSlateBrush(ESlateBrushDrawType::Type InDrawType, FName InResourceName, const FMargin& InMargin, ESlateBrushTileType::Type InTiling,
-	ESlateBrushImageType::Type InImageType, const FVector2D& InImageSize, const FSlateColor& InTint, UObject* InObject)
+						 ESlateBrushImageType::Type InImageType, const FVector2D& InImageSize, const FSlateColor& InTint, UObject* InObject)
 	: ImageSize(InImageSize), Margin(InMargin), TintColor(InTint), DrawAs(InDrawType), Tiling(InTiling), ImageType(InImageType), ResourceObject(InObject), ResourceName(InResourceName)
 {
 }

@@ -5,12 +5,12 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 
-#define DEFINE_STYLE_TYPE(Type)                    \
-	const FName Type::TypeName(TEXT(#Type));       \
-	const Type& Type::GetDefault()                 \
-	{                                              \
-		static const Type Default;                 \
-		return Default;                            \
+#define DEFINE_STYLE_TYPE(Type)              \
+	const FName Type::TypeName(TEXT(#Type)); \
+	const Type& Type::GetDefault()           \
+	{                                        \
+		static const Type Default;           \
+		return Default;                      \
 	}
 
 DEFINE_STYLE_TYPE(FTextBlockStyle)
@@ -140,23 +140,23 @@ const FSlateWidgetStyle* FSlateStyleSet::GetWidgetStyleInternal(const FName Desi
 
 namespace
 {
-	bool ParseFloats(const FString& Text, TArray<float>& Out)
+bool ParseFloats(const FString& Text, TArray<float>& Out)
+{
+	TArray<FString> Parts;
+	Text.ParseIntoArray(Parts, TEXT(","), true);
+	for (FString& Part : Parts)
 	{
-		TArray<FString> Parts;
-		Text.ParseIntoArray(Parts, TEXT(","), true);
-		for (FString& Part : Parts)
+		Part.TrimStartAndEndInline();
+		float Value = 0;
+		if (Part.IsEmpty() || !LexTryParseString(Value, *Part))
 		{
-			Part.TrimStartAndEndInline();
-			float Value = 0;
-			if (Part.IsEmpty() || !LexTryParseString(Value, *Part))
-			{
-				return false;
-			}
-			Out.Add(Value);
+			return false;
 		}
-		return Out.Num() > 0;
+		Out.Add(Value);
 	}
+	return Out.Num() > 0;
 }
+} // namespace
 
 int32 FSlateStyleSet::LoadFromString(const FString& Text)
 {
@@ -216,7 +216,8 @@ int32 FSlateStyleSet::LoadFromString(const FString& Text)
 		}
 		else if (Kind == TEXT("Margin") && (Values.Num() == 1 || Values.Num() == 2 || Values.Num() == 4))
 		{
-			Set(Key, Values.Num() == 1 ? FMargin(Values[0]) : Values.Num() == 2 ? FMargin(Values[0], Values[1]) : FMargin(Values[0], Values[1], Values[2], Values[3]));
+			Set(Key, Values.Num() == 1 ? FMargin(Values[0]) : Values.Num() == 2 ? FMargin(Values[0], Values[1])
+																				: FMargin(Values[0], Values[1], Values[2], Values[3]));
 		}
 		else if (Kind == TEXT("Color") && Values.Num() == 4)
 		{
@@ -252,100 +253,100 @@ bool FSlateStyleSet::LoadFromFile(const FString& Filename)
 
 namespace
 {
-	TUniquePtr<FSlateStyleSet>& CoreStyleInstance()
-	{
-		static TUniquePtr<FSlateStyleSet> Instance;
-		return Instance;
-	}
-
-	TUniquePtr<FSlateStyleSet> MakeCoreStyle()
-	{
-		TUniquePtr<FSlateStyleSet> Style = MakeUnique<FSlateStyleSet>(FCoreStyle::GetStyleSetName());
-		const FLinearColor Panel(0.05f, 0.05f, 0.05f, 1.0f);
-		const FLinearColor Hover(0.2f, 0.2f, 0.2f, 1.0f);
-		const FLinearColor Press(0.1f, 0.1f, 0.1f, 1.0f);
-		const FLinearColor Accent(0.0f, 0.4f, 0.9f, 1.0f);
-
-		Style->Set(FName(TEXT("WhiteBrush")), new FSlateColorBrush(FLinearColor::White));
-		Style->Set(FName(TEXT("NoBorder")), new FSlateNoResource());
-		Style->Set(FName(TEXT("NoBrush")), new FSlateNoResource());
-		Style->Set(FName(TEXT("GenericWhiteBox")), new FSlateColorBrush(FLinearColor::White));
-		Style->Set(FName(TEXT("BlackBrush")), new FSlateColorBrush(FLinearColor::Black));
-		Style->Set(FName(TEXT("Border")), new FSlateColorBrush(Panel));
-		Style->Set(FName(TEXT("ToolPanel.GroupBorder")), new FSlateColorBrush(Panel));
-
-		const FSlateFontInfo NormalFont = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 9);
-		Style->Set(FName(TEXT("NormalFont")), NormalFont);
-		Style->Set(FName(TEXT("SmallFont")), FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 8));
-		Style->Set(FName(TEXT("BoldFont")), FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 9));
-
-		FTextBlockStyle NormalText;
-		NormalText.SetFont(NormalFont).SetColorAndOpacity(FSlateColor::UseForeground());
-		Style->Set(FName(TEXT("NormalText")), NormalText);
-
-		FButtonStyle Button;
-		Button.SetNormal(FSlateRoundedBoxBrush(FLinearColor(0.15f, 0.15f, 0.15f, 1), 4.0f))
-			.SetHovered(FSlateRoundedBoxBrush(Hover, 4.0f))
-			.SetPressed(FSlateRoundedBoxBrush(Press, 4.0f))
-			.SetDisabled(FSlateRoundedBoxBrush(Panel, 4.0f))
-			.SetNormalPadding(FMargin(2, 2, 2, 2))
-			.SetPressedPadding(FMargin(2, 3, 2, 1));
-		Style->Set(FName(TEXT("Button")), Button);
-		Style->Set(FName(TEXT("NoBorderButton")), FButtonStyle().SetNormal(FSlateNoResource()).SetHovered(FSlateNoResource()).SetPressed(FSlateNoResource()).SetDisabled(FSlateNoResource()));
-
-		FEditableTextStyle EditableText;
-		EditableText.SetFont(NormalFont).SetColorAndOpacity(FSlateColor::UseForeground()).SetBackgroundImageSelected(FSlateColorBrush(Accent)).SetCaretImage(FSlateColorBrush(FLinearColor::White));
-		Style->Set(FName(TEXT("NormalEditableText")), EditableText);
-
-		FEditableTextBoxStyle EditableTextBox;
-		EditableTextBox.SetBackgroundImageNormal(FSlateRoundedBoxBrush(FLinearColor(0.02f, 0.02f, 0.02f, 1), 2.0f))
-			.SetBackgroundImageHovered(FSlateRoundedBoxBrush(FLinearColor(0.02f, 0.02f, 0.02f, 1), 2.0f, Hover, 1.0f))
-			.SetBackgroundImageFocused(FSlateRoundedBoxBrush(FLinearColor(0.02f, 0.02f, 0.02f, 1), 2.0f, Accent, 1.0f))
-			.SetBackgroundImageReadOnly(FSlateRoundedBoxBrush(Panel, 2.0f))
-			.SetTextStyle(NormalText);
-		Style->Set(FName(TEXT("NormalEditableTextBox")), EditableTextBox);
-
-		FSpinBoxStyle SpinBox;
-		SpinBox.SetBackgroundBrush(FSlateRoundedBoxBrush(FLinearColor(0.02f, 0.02f, 0.02f, 1), 2.0f))
-			.SetHoveredBackgroundBrush(FSlateRoundedBoxBrush(Hover, 2.0f))
-			.SetActiveFillBrush(FSlateColorBrush(Accent))
-			.SetInactiveFillBrush(FSlateColorBrush(FLinearColor(0.3f, 0.3f, 0.3f, 1)))
-			.SetArrowsImage(FSlateNoResource());
-		Style->Set(FName(TEXT("SpinBox")), SpinBox);
-
-		FSliderStyle Slider;
-		Slider.SetNormalBarImage(FSlateColorBrush(FLinearColor(0.3f, 0.3f, 0.3f, 1)))
-			.SetHoveredBarImage(FSlateColorBrush(FLinearColor(0.4f, 0.4f, 0.4f, 1)))
-			.SetDisabledBarImage(FSlateColorBrush(Panel))
-			.SetNormalThumbImage(FSlateImageBrush(FName(TEXT("Slider.Thumb")), FVector2D(8, 14)))
-			.SetHoveredThumbImage(FSlateImageBrush(FName(TEXT("Slider.Thumb")), FVector2D(8, 14)))
-			.SetDisabledThumbImage(FSlateImageBrush(FName(TEXT("Slider.Thumb")), FVector2D(8, 14), FLinearColor(1, 1, 1, 0.5f)))
-			.SetBarThickness(2.0f);
-		Style->Set(FName(TEXT("Slider")), Slider);
-
-		FCheckBoxStyle CheckBox;
-		CheckBox.SetUncheckedImage(FSlateImageBrush(FName(TEXT("CheckBox.Unchecked")), FVector2D(16, 16)))
-			.SetCheckedImage(FSlateImageBrush(FName(TEXT("CheckBox.Checked")), FVector2D(16, 16)))
-			.SetUndeterminedImage(FSlateImageBrush(FName(TEXT("CheckBox.Undetermined")), FVector2D(16, 16)));
-		CheckBox.UncheckedHoveredImage = CheckBox.UncheckedImage;
-		CheckBox.UncheckedPressedImage = CheckBox.UncheckedImage;
-		CheckBox.CheckedHoveredImage = CheckBox.CheckedImage;
-		CheckBox.CheckedPressedImage = CheckBox.CheckedImage;
-		Style->Set(FName(TEXT("Checkbox")), CheckBox);
-		FCheckBoxStyle ToggleButton = CheckBox;
-		ToggleButton.SetCheckBoxType(ESlateCheckBoxType::ToggleButton);
-		Style->Set(FName(TEXT("ToggleButtonCheckbox")), ToggleButton);
-
-		Style->Set(FName(TEXT("ScrollBox")), FScrollBoxStyle());
-
-		FWindowStyle Window;
-		Window.SetBackgroundBrush(FSlateColorBrush(Panel)).SetBorderBrush(FSlateNoResource()).SetOutlineBrush(FSlateNoResource()).SetTitleTextStyle(NormalText);
-		Style->Set(FName(TEXT("Window")), Window);
-
-		Style->LoadFromFile(FPaths::ProjectContentDir() / TEXT("Slate/SlateStyle.ini"));
-		return Style;
-	}
+TUniquePtr<FSlateStyleSet>& CoreStyleInstance()
+{
+	static TUniquePtr<FSlateStyleSet> Instance;
+	return Instance;
 }
+
+TUniquePtr<FSlateStyleSet> MakeCoreStyle()
+{
+	TUniquePtr<FSlateStyleSet> Style = MakeUnique<FSlateStyleSet>(FCoreStyle::GetStyleSetName());
+	const FLinearColor Panel(0.05f, 0.05f, 0.05f, 1.0f);
+	const FLinearColor Hover(0.2f, 0.2f, 0.2f, 1.0f);
+	const FLinearColor Press(0.1f, 0.1f, 0.1f, 1.0f);
+	const FLinearColor Accent(0.0f, 0.4f, 0.9f, 1.0f);
+
+	Style->Set(FName(TEXT("WhiteBrush")), new FSlateColorBrush(FLinearColor::White));
+	Style->Set(FName(TEXT("NoBorder")), new FSlateNoResource());
+	Style->Set(FName(TEXT("NoBrush")), new FSlateNoResource());
+	Style->Set(FName(TEXT("GenericWhiteBox")), new FSlateColorBrush(FLinearColor::White));
+	Style->Set(FName(TEXT("BlackBrush")), new FSlateColorBrush(FLinearColor::Black));
+	Style->Set(FName(TEXT("Border")), new FSlateColorBrush(Panel));
+	Style->Set(FName(TEXT("ToolPanel.GroupBorder")), new FSlateColorBrush(Panel));
+
+	const FSlateFontInfo NormalFont = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 9);
+	Style->Set(FName(TEXT("NormalFont")), NormalFont);
+	Style->Set(FName(TEXT("SmallFont")), FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 8));
+	Style->Set(FName(TEXT("BoldFont")), FCoreStyle::GetDefaultFontStyle(FName(TEXT("Bold")), 9));
+
+	FTextBlockStyle NormalText;
+	NormalText.SetFont(NormalFont).SetColorAndOpacity(FSlateColor::UseForeground());
+	Style->Set(FName(TEXT("NormalText")), NormalText);
+
+	FButtonStyle Button;
+	Button.SetNormal(FSlateRoundedBoxBrush(FLinearColor(0.15f, 0.15f, 0.15f, 1), 4.0f))
+		.SetHovered(FSlateRoundedBoxBrush(Hover, 4.0f))
+		.SetPressed(FSlateRoundedBoxBrush(Press, 4.0f))
+		.SetDisabled(FSlateRoundedBoxBrush(Panel, 4.0f))
+		.SetNormalPadding(FMargin(2, 2, 2, 2))
+		.SetPressedPadding(FMargin(2, 3, 2, 1));
+	Style->Set(FName(TEXT("Button")), Button);
+	Style->Set(FName(TEXT("NoBorderButton")), FButtonStyle().SetNormal(FSlateNoResource()).SetHovered(FSlateNoResource()).SetPressed(FSlateNoResource()).SetDisabled(FSlateNoResource()));
+
+	FEditableTextStyle EditableText;
+	EditableText.SetFont(NormalFont).SetColorAndOpacity(FSlateColor::UseForeground()).SetBackgroundImageSelected(FSlateColorBrush(Accent)).SetCaretImage(FSlateColorBrush(FLinearColor::White));
+	Style->Set(FName(TEXT("NormalEditableText")), EditableText);
+
+	FEditableTextBoxStyle EditableTextBox;
+	EditableTextBox.SetBackgroundImageNormal(FSlateRoundedBoxBrush(FLinearColor(0.02f, 0.02f, 0.02f, 1), 2.0f))
+		.SetBackgroundImageHovered(FSlateRoundedBoxBrush(FLinearColor(0.02f, 0.02f, 0.02f, 1), 2.0f, Hover, 1.0f))
+		.SetBackgroundImageFocused(FSlateRoundedBoxBrush(FLinearColor(0.02f, 0.02f, 0.02f, 1), 2.0f, Accent, 1.0f))
+		.SetBackgroundImageReadOnly(FSlateRoundedBoxBrush(Panel, 2.0f))
+		.SetTextStyle(NormalText);
+	Style->Set(FName(TEXT("NormalEditableTextBox")), EditableTextBox);
+
+	FSpinBoxStyle SpinBox;
+	SpinBox.SetBackgroundBrush(FSlateRoundedBoxBrush(FLinearColor(0.02f, 0.02f, 0.02f, 1), 2.0f))
+		.SetHoveredBackgroundBrush(FSlateRoundedBoxBrush(Hover, 2.0f))
+		.SetActiveFillBrush(FSlateColorBrush(Accent))
+		.SetInactiveFillBrush(FSlateColorBrush(FLinearColor(0.3f, 0.3f, 0.3f, 1)))
+		.SetArrowsImage(FSlateNoResource());
+	Style->Set(FName(TEXT("SpinBox")), SpinBox);
+
+	FSliderStyle Slider;
+	Slider.SetNormalBarImage(FSlateColorBrush(FLinearColor(0.3f, 0.3f, 0.3f, 1)))
+		.SetHoveredBarImage(FSlateColorBrush(FLinearColor(0.4f, 0.4f, 0.4f, 1)))
+		.SetDisabledBarImage(FSlateColorBrush(Panel))
+		.SetNormalThumbImage(FSlateImageBrush(FName(TEXT("Slider.Thumb")), FVector2D(8, 14)))
+		.SetHoveredThumbImage(FSlateImageBrush(FName(TEXT("Slider.Thumb")), FVector2D(8, 14)))
+		.SetDisabledThumbImage(FSlateImageBrush(FName(TEXT("Slider.Thumb")), FVector2D(8, 14), FLinearColor(1, 1, 1, 0.5f)))
+		.SetBarThickness(2.0f);
+	Style->Set(FName(TEXT("Slider")), Slider);
+
+	FCheckBoxStyle CheckBox;
+	CheckBox.SetUncheckedImage(FSlateImageBrush(FName(TEXT("CheckBox.Unchecked")), FVector2D(16, 16)))
+		.SetCheckedImage(FSlateImageBrush(FName(TEXT("CheckBox.Checked")), FVector2D(16, 16)))
+		.SetUndeterminedImage(FSlateImageBrush(FName(TEXT("CheckBox.Undetermined")), FVector2D(16, 16)));
+	CheckBox.UncheckedHoveredImage = CheckBox.UncheckedImage;
+	CheckBox.UncheckedPressedImage = CheckBox.UncheckedImage;
+	CheckBox.CheckedHoveredImage = CheckBox.CheckedImage;
+	CheckBox.CheckedPressedImage = CheckBox.CheckedImage;
+	Style->Set(FName(TEXT("Checkbox")), CheckBox);
+	FCheckBoxStyle ToggleButton = CheckBox;
+	ToggleButton.SetCheckBoxType(ESlateCheckBoxType::ToggleButton);
+	Style->Set(FName(TEXT("ToggleButtonCheckbox")), ToggleButton);
+
+	Style->Set(FName(TEXT("ScrollBox")), FScrollBoxStyle());
+
+	FWindowStyle Window;
+	Window.SetBackgroundBrush(FSlateColorBrush(Panel)).SetBorderBrush(FSlateNoResource()).SetOutlineBrush(FSlateNoResource()).SetTitleTextStyle(NormalText);
+	Style->Set(FName(TEXT("Window")), Window);
+
+	Style->LoadFromFile(FPaths::ProjectContentDir() / TEXT("Slate/SlateStyle.ini"));
+	return Style;
+}
+} // namespace
 
 const FName& FCoreStyle::GetStyleSetName()
 {

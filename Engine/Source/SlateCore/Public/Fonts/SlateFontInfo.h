@@ -24,8 +24,7 @@ struct FSlateFontInfo
 	bool HasValidFont() const { return FontObject != nullptr || !FontName.IsNone(); }
 	bool operator==(const FSlateFontInfo& Other) const
 	{
-		return FontObject == Other.FontObject && FontName == Other.FontName && TypefaceFontName == Other.TypefaceFontName && Size == Other.Size && LetterSpacing == Other.LetterSpacing
-			&& OutlineSettings == Other.OutlineSettings;
+		return FontObject == Other.FontObject && FontName == Other.FontName && TypefaceFontName == Other.TypefaceFontName && Size == Other.Size && LetterSpacing == Other.LetterSpacing && OutlineSettings == Other.OutlineSettings;
 	}
 	bool operator!=(const FSlateFontInfo& Other) const { return !(*this == Other); }
 	friend uint32 GetTypeHash(const FSlateFontInfo& Info)

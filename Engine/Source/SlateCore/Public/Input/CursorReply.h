@@ -4,25 +4,25 @@
 
 namespace EMouseCursor
 {
-	enum Type : int
-	{
-		None,
-		Default,
-		TextEditBeam,
-		ResizeLeftRight,
-		ResizeUpDown,
-		ResizeSouthEast,
-		ResizeSouthWest,
-		CardinalCross,
-		Crosshairs,
-		Hand,
-		GrabHand,
-		GrabHandClosed,
-		SlashedCircle,
-		EyeDropper,
-		Custom,
-		TotalCursorCount
-	};
+enum Type : int
+{
+	None,
+	Default,
+	TextEditBeam,
+	ResizeLeftRight,
+	ResizeUpDown,
+	ResizeSouthEast,
+	ResizeSouthWest,
+	CardinalCross,
+	Crosshairs,
+	Hand,
+	GrabHand,
+	GrabHandClosed,
+	SlashedCircle,
+	EyeDropper,
+	Custom,
+	TotalCursorCount
+};
 }
 
 class SWidget;

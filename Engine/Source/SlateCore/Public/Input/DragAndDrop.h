@@ -23,7 +23,7 @@ public:
 	virtual bool IsExternalOperation() const { return false; }
 	virtual FString GetTypeName() const { return TEXT("FDragDropOperation"); }
 
-	template<class TType>
+	template <class TType>
 	bool IsOfType() const
 	{
 		return IsOfTypeImpl(TType::GetTypeId());
@@ -41,15 +41,15 @@ public:
 };
 
 // For operation subclasses: DRAG_DROP_OPERATOR_TYPE(FMyOp, FDragDropOperation) in the class body.
-#define DRAG_DROP_OPERATOR_TYPE(TYPE, BASE)                                      \
-	static const FName& GetTypeId()                                              \
-	{                                                                            \
-		static const FName Type(TEXT(#TYPE));                                    \
-		return Type;                                                             \
-	}                                                                            \
-	virtual bool IsOfTypeImpl(const FName& Type) const override                  \
-	{                                                                            \
-		return GetTypeId() == Type || BASE::IsOfTypeImpl(Type);                  \
+#define DRAG_DROP_OPERATOR_TYPE(TYPE, BASE)                     \
+	static const FName& GetTypeId()                             \
+	{                                                           \
+		static const FName Type(TEXT(#TYPE));                   \
+		return Type;                                            \
+	}                                                           \
+	virtual bool IsOfTypeImpl(const FName& Type) const override \
+	{                                                           \
+		return GetTypeId() == Type || BASE::IsOfTypeImpl(Type); \
 	}
 
 class FDragDropEvent : public FPointerEvent
@@ -61,7 +61,7 @@ public:
 	}
 
 	TSharedPtr<FDragDropOperation> GetOperation() const { return Content; }
-	template<typename OperationType>
+	template <typename OperationType>
 	TSharedPtr<OperationType> GetOperationAs() const
 	{
 		if (Content.IsValid() && Content->IsOfType<OperationType>())

@@ -102,15 +102,8 @@ class FPointerEvent : public FInputEvent
 public:
 	FPointerEvent() = default;
 	FPointerEvent(uint32 InPointerIndex, const FVector2D& InScreenSpacePosition, const FVector2D& InLastScreenSpacePosition, const TSet<FKey>& InPressedButtons, FKey InEffectingButton,
-		float InWheelDelta, const FModifierKeysState& InModifierKeys)
-		: FInputEvent(InModifierKeys, 0, false)
-		, ScreenSpacePosition(InScreenSpacePosition)
-		, LastScreenSpacePosition(InLastScreenSpacePosition)
-		, CursorDelta(InScreenSpacePosition - InLastScreenSpacePosition)
-		, PressedButtons(InPressedButtons)
-		, EffectingButton(InEffectingButton)
-		, PointerIndex(InPointerIndex)
-		, WheelDelta(InWheelDelta)
+				  float InWheelDelta, const FModifierKeysState& InModifierKeys)
+		: FInputEvent(InModifierKeys, 0, false), ScreenSpacePosition(InScreenSpacePosition), LastScreenSpacePosition(InLastScreenSpacePosition), CursorDelta(InScreenSpacePosition - InLastScreenSpacePosition), PressedButtons(InPressedButtons), EffectingButton(InEffectingButton), PointerIndex(InPointerIndex), WheelDelta(InWheelDelta)
 	{
 	}
 

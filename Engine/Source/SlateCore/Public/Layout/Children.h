@@ -63,7 +63,7 @@ protected:
 	TSharedRef<SWidget> Widget;
 };
 
-template<typename SlotType>
+template <typename SlotType>
 class TSlotBase : public FSlotBase
 {
 public:
@@ -80,7 +80,7 @@ public:
 };
 
 // A slot with alignment and padding, the common case.
-template<typename SlotType>
+template <typename SlotType>
 class TBasicLayoutWidgetSlot : public TSlotBase<SlotType>
 {
 public:
@@ -133,7 +133,7 @@ public:
 };
 
 // A list of owned slots for panels.
-template<typename SlotType>
+template <typename SlotType>
 class TPanelChildren : public FChildren
 {
 public:

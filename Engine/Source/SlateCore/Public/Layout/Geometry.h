@@ -95,11 +95,7 @@ struct FGeometry
 
 private:
 	FGeometry(const FVector2D& InLocalSize, const FSlateLayoutTransform& InAccumulatedLayoutTransform, const FSlateRenderTransform& InAccumulatedRenderTransform, const FVector2D& InPosition)
-		: Size(InLocalSize)
-		, Scale(InAccumulatedLayoutTransform.GetScale())
-		, AbsolutePosition(InAccumulatedLayoutTransform.GetTranslation())
-		, Position(InPosition)
-		, AccumulatedRenderTransform(InAccumulatedRenderTransform)
+		: Size(InLocalSize), Scale(InAccumulatedLayoutTransform.GetScale()), AbsolutePosition(InAccumulatedLayoutTransform.GetTranslation()), Position(InPosition), AccumulatedRenderTransform(InAccumulatedRenderTransform)
 	{
 	}
 

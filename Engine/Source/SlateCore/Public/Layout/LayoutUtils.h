@@ -33,7 +33,7 @@ inline AlignmentArrangeResult AlignChildAxis(float AllottedSize, float ChildDesi
 	return AlignmentArrangeResult(AllottedSize - ChildSize - MarginPost, ChildSize);
 }
 
-template<EOrientation Orientation>
+template <EOrientation Orientation>
 AlignmentArrangeResult AlignChild(float AllottedSize, float ChildDesiredSize, const FMargin& SlotPadding, int32 Alignment)
 {
 	if constexpr (Orientation == Orient_Horizontal)

@@ -6,14 +6,14 @@
 
 // A value that is either fixed or read from a bound getter each time it is asked for. Setting a fixed value
 // drops the binding. (The engine keeps this in Core; it lives with Slate here because only the UI uses it.)
-template<typename ObjectType>
+template <typename ObjectType>
 class TAttribute
 {
 public:
 	using FGetter = TDelegate<ObjectType()>;
-	template<class SourceType>
+	template <class SourceType>
 	using FConstMethodPtr = ObjectType (SourceType::*)() const;
-	template<class SourceType>
+	template <class SourceType>
 	using FMethodPtr = ObjectType (SourceType::*)();
 
 	TAttribute()
@@ -21,33 +21,27 @@ public:
 	{
 	}
 
-	template<typename OtherType>
-		requires(std::is_constructible_v<ObjectType, const OtherType&> && !std::is_same_v<std::decay_t<OtherType>, FGetter> && !std::is_same_v<std::decay_t<OtherType>, TAttribute>)
-	TAttribute(const OtherType& InInitialValue)
-		: Value(InInitialValue)
-		, bIsSet(true)
+	template <typename OtherType>
+	requires(std::is_constructible_v<ObjectType, const OtherType&> && !std::is_same_v<std::decay_t<OtherType>, FGetter> && !std::is_same_v<std::decay_t<OtherType>, TAttribute>)
+		TAttribute(const OtherType& InInitialValue)
+		: Value(InInitialValue), bIsSet(true)
 	{
 	}
 
 	TAttribute(ObjectType&& InInitialValue)
-		: Value(MoveTemp(InInitialValue))
-		, bIsSet(true)
+		: Value(MoveTemp(InInitialValue)), bIsSet(true)
 	{
 	}
 
-	template<class SourceType>
+	template <class SourceType>
 	TAttribute(TSharedRef<SourceType> InUserObject, FConstMethodPtr<SourceType> InMethodPtr)
-		: Value()
-		, Getter(FGetter::CreateSP(InUserObject, InMethodPtr))
-		, bIsSet(true)
+		: Value(), Getter(FGetter::CreateSP(InUserObject, InMethodPtr)), bIsSet(true)
 	{
 	}
 
-	template<class SourceType>
+	template <class SourceType>
 	TAttribute(SourceType* InUserObject, FConstMethodPtr<SourceType> InMethodPtr)
-		: Value()
-		, Getter(FGetter::CreateSP(InUserObject, InMethodPtr))
-		, bIsSet(true)
+		: Value(), Getter(FGetter::CreateSP(InUserObject, InMethodPtr)), bIsSet(true)
 	{
 	}
 
@@ -65,7 +59,7 @@ public:
 		return Result;
 	}
 
-	template<typename FunctorType>
+	template <typename FunctorType>
 	[[nodiscard]] static TAttribute CreateLambda(FunctorType&& InFunctor)
 	{
 		TAttribute Result;
@@ -112,7 +106,7 @@ public:
 		Getter = InGetter;
 	}
 
-	template<typename FunctorType>
+	template <typename FunctorType>
 	void BindLambda(FunctorType&& InFunctor)
 	{
 		bIsSet = true;
@@ -125,42 +119,42 @@ public:
 		Getter.BindStatic(InFunc);
 	}
 
-	template<class SourceType>
+	template <class SourceType>
 	void BindRaw(SourceType* InUserObject, FConstMethodPtr<SourceType> InMethodPtr)
 	{
 		bIsSet = true;
 		Getter.BindRaw(InUserObject, InMethodPtr);
 	}
 
-	template<class SourceType>
+	template <class SourceType>
 	void BindRaw(SourceType* InUserObject, FMethodPtr<SourceType> InMethodPtr)
 	{
 		bIsSet = true;
 		Getter.BindRaw(InUserObject, InMethodPtr);
 	}
 
-	template<class SourceType>
+	template <class SourceType>
 	void BindSP(const TSharedRef<SourceType>& InUserObject, FConstMethodPtr<SourceType> InMethodPtr)
 	{
 		bIsSet = true;
 		Getter.BindSP(InUserObject, InMethodPtr);
 	}
 
-	template<class SourceType>
+	template <class SourceType>
 	void BindSP(SourceType* InUserObject, FConstMethodPtr<SourceType> InMethodPtr)
 	{
 		bIsSet = true;
 		Getter.BindSP(InUserObject, InMethodPtr);
 	}
 
-	template<class SourceType>
+	template <class SourceType>
 	void BindUObject(SourceType* InUserObject, FConstMethodPtr<SourceType> InMethodPtr)
 	{
 		bIsSet = true;
 		Getter.BindUObject(InUserObject, InMethodPtr);
 	}
 
-	template<class SourceType>
+	template <class SourceType>
 	void BindUObject(SourceType* InUserObject, FMethodPtr<SourceType> InMethodPtr)
 	{
 		bIsSet = true;
@@ -183,19 +177,19 @@ private:
 	bool bIsSet = false;
 };
 
-template<typename T>
+template <typename T>
 TAttribute<T> MakeAttributeLambda(TFunction<T()> InLambda)
 {
 	return TAttribute<T>::Create(MoveTemp(InLambda));
 }
 
-template<typename T, class UserClass>
+template <typename T, class UserClass>
 TAttribute<T> MakeAttributeSP(UserClass* InObject, T (UserClass::*InMethod)() const)
 {
 	return TAttribute<T>::Create(TAttribute<T>::FGetter::CreateSP(InObject, InMethod));
 }
 
-template<typename T, class UserClass>
+template <typename T, class UserClass>
 TAttribute<T> MakeAttributeRaw(const UserClass* InObject, T (UserClass::*InMethod)() const)
 {
 	return TAttribute<T>::Create(TAttribute<T>::FGetter::CreateRaw(InObject, InMethod));

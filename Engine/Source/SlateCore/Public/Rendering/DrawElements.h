@@ -42,32 +42,32 @@ class FSlateDrawElement
 {
 public:
 	static void MakeBox(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FSlateBrush* InBrush,
-		ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
+						ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
 	static void MakeRotatedBox(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FSlateBrush* InBrush,
-		ESlateDrawEffect InDrawEffects, float Angle, TOptional<FVector2D> InRotationPoint = TOptional<FVector2D>(), const FLinearColor& InTint = FLinearColor::White);
+							   ESlateDrawEffect InDrawEffects, float Angle, TOptional<FVector2D> InRotationPoint = TOptional<FVector2D>(), const FLinearColor& InTint = FLinearColor::White);
 	static void MakeText(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FString& InText, const FSlateFontInfo& InFontInfo,
-		ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
+						 ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
 	static void MakeText(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FText& InText, const FSlateFontInfo& InFontInfo,
-		ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White)
+						 ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White)
 	{
 		MakeText(ElementList, InLayer, PaintGeometry, InText.ToString(), InFontInfo, InDrawEffects, InTint);
 	}
 	// Points are in the paint geometry's local space.
 	static void MakeLines(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, TArray<FVector2D> Points,
-		ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White, bool bAntialias = true, float Thickness = 1.0f);
+						  ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White, bool bAntialias = true, float Thickness = 1.0f);
 	static void MakeLines(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const TArray<FVector2f>& Points,
-		ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White, bool bAntialias = true, float Thickness = 1.0f);
+						  ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White, bool bAntialias = true, float Thickness = 1.0f);
 	// A cubic Hermite spline from Start to End with the given tangents.
 	static void MakeSpline(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FVector2D& InStart, const FVector2D& InStartDir,
-		const FVector2D& InEnd, const FVector2D& InEndDir, float InThickness = 0.0f, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
+						   const FVector2D& InEnd, const FVector2D& InEndDir, float InThickness = 0.0f, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
 	// A cubic Bezier through four control points.
 	static void MakeCubicBezierSpline(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, const FVector2D& P0, const FVector2D& P1,
-		const FVector2D& P2, const FVector2D& P3, float InThickness = 0.0f, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
+									  const FVector2D& P2, const FVector2D& P3, float InThickness = 0.0f, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None, const FLinearColor& InTint = FLinearColor::White);
 	static void MakeGradient(FSlateWindowElementList& ElementList, int32 InLayer, const FPaintGeometry& PaintGeometry, TArray<FSlateGradientStop> InGradientStops,
-		EOrientation InGradientType, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None);
+							 EOrientation InGradientType, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None);
 	// Vertices are already in window space.
 	static void MakeCustomVerts(FSlateWindowElementList& ElementList, int32 InLayer, const FSlateResourceHandle& InRenderResourceHandle, const TArray<FSlateVertex>& InVerts,
-		const TArray<SlateIndex>& InIndexes, void* InInstanceData = nullptr, uint32 InInstanceOffset = 0, uint32 InNumInstances = 0, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None);
+								const TArray<SlateIndex>& InIndexes, void* InInstanceData = nullptr, uint32 InInstanceOffset = 0, uint32 InNumInstances = 0, ESlateDrawEffect InDrawEffects = ESlateDrawEffect::None);
 
 	EElementType GetElementType() const { return ElementType; }
 	int32 GetLayer() const { return Layer; }

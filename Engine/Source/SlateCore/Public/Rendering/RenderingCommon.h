@@ -33,7 +33,7 @@ struct FSlateVertex
 
 	FSlateVertex() = default;
 
-	template<ESlateVertexRounding Rounding = ESlateVertexRounding::Disabled>
+	template <ESlateVertexRounding Rounding = ESlateVertexRounding::Disabled>
 	static FSlateVertex Make(const FVector2f& InPosition, const FVector2f& InTexCoord, const FColor& InColor)
 	{
 		FSlateVertex Vertex;

@@ -47,7 +47,19 @@ private:
 	FVector2D Translation;
 };
 
-inline FVector2D TransformPoint(const FSlateLayoutTransform& Transform, const FVector2D& Point) { return Transform.TransformPoint(Point); }
-inline FVector2D TransformVector(const FSlateLayoutTransform& Transform, const FVector2D& Vector) { return Transform.TransformVector(Vector); }
-inline FSlateLayoutTransform Concatenate(const FSlateLayoutTransform& A, const FSlateLayoutTransform& B) { return A.Concatenate(B); }
-inline FSlateLayoutTransform Inverse(const FSlateLayoutTransform& Transform) { return Transform.Inverse(); }
+inline FVector2D TransformPoint(const FSlateLayoutTransform& Transform, const FVector2D& Point)
+{
+	return Transform.TransformPoint(Point);
+}
+inline FVector2D TransformVector(const FSlateLayoutTransform& Transform, const FVector2D& Vector)
+{
+	return Transform.TransformVector(Vector);
+}
+inline FSlateLayoutTransform Concatenate(const FSlateLayoutTransform& A, const FSlateLayoutTransform& B)
+{
+	return A.Concatenate(B);
+}
+inline FSlateLayoutTransform Inverse(const FSlateLayoutTransform& Transform)
+{
+	return Transform.Inverse();
+}

@@ -94,12 +94,30 @@ public:
 	FVector2D Translation;
 };
 
-inline FVector2D TransformPoint(const FSlateRenderTransform& Transform, const FVector2D& Point) { return Transform.TransformPoint(Point); }
-inline FVector2D TransformVector(const FSlateRenderTransform& Transform, const FVector2D& Vector) { return Transform.TransformVector(Vector); }
-inline FSlateRenderTransform Concatenate(const FSlateRenderTransform& A, const FSlateRenderTransform& B) { return A.Concatenate(B); }
-inline FSlateRenderTransform Concatenate(const FSlateRenderTransform& A, const FSlateRenderTransform& B, const FSlateRenderTransform& C) { return A.Concatenate(B).Concatenate(C); }
-inline FSlateRenderTransform Inverse(const FSlateRenderTransform& Transform) { return Transform.Inverse(); }
-inline FSlateRenderTransform TransformCast(const FSlateLayoutTransform& Layout) { return FSlateRenderTransform(Layout); }
+inline FVector2D TransformPoint(const FSlateRenderTransform& Transform, const FVector2D& Point)
+{
+	return Transform.TransformPoint(Point);
+}
+inline FVector2D TransformVector(const FSlateRenderTransform& Transform, const FVector2D& Vector)
+{
+	return Transform.TransformVector(Vector);
+}
+inline FSlateRenderTransform Concatenate(const FSlateRenderTransform& A, const FSlateRenderTransform& B)
+{
+	return A.Concatenate(B);
+}
+inline FSlateRenderTransform Concatenate(const FSlateRenderTransform& A, const FSlateRenderTransform& B, const FSlateRenderTransform& C)
+{
+	return A.Concatenate(B).Concatenate(C);
+}
+inline FSlateRenderTransform Inverse(const FSlateRenderTransform& Transform)
+{
+	return Transform.Inverse();
+}
+inline FSlateRenderTransform TransformCast(const FSlateLayoutTransform& Layout)
+{
+	return FSlateRenderTransform(Layout);
+}
 
 // The widget-facing description of a render transform: scale, then shear, then rotation, then translation.
 struct FWidgetTransform

@@ -24,7 +24,7 @@ public:
 	static const ISlateStyle& Get() { return FCoreStyle::Get(); }
 	static const FSlateBrush* GetBrush(const FName& Name) { return Get().GetBrush(Name); }
 	static FSlateFontInfo GetFontStyle(const FName& Name) { return Get().GetFontStyle(Name); }
-	template<typename T>
+	template <typename T>
 	static const T& GetWidgetStyle(const FName& Name)
 	{
 		return Get().GetWidgetStyle<T>(Name);

@@ -25,7 +25,7 @@ public:
 	// What a missing brush name gives: a visible placeholder.
 	virtual const FSlateBrush* GetDefaultBrush() const = 0;
 
-	template<typename WidgetStyleType>
+	template <typename WidgetStyleType>
 	const WidgetStyleType& GetWidgetStyle(const FName& PropertyName, const ANSICHAR* Specifier = nullptr) const
 	{
 		const FSlateWidgetStyle* Style = GetWidgetStyleInternal(WidgetStyleType::TypeName, Join(PropertyName, Specifier));

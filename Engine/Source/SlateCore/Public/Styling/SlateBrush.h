@@ -8,36 +8,36 @@ class FWidgetStyle;
 
 namespace ESlateBrushDrawType
 {
-	enum Type : int
-	{
-		NoDrawType,
-		Box,
-		Border,
-		Image,
-		RoundedBox,
-	};
+enum Type : int
+{
+	NoDrawType,
+	Box,
+	Border,
+	Image,
+	RoundedBox,
+};
 }
 
 namespace ESlateBrushTileType
 {
-	enum Type : int
-	{
-		NoTile,
-		Horizontal,
-		Vertical,
-		Both,
-	};
+enum Type : int
+{
+	NoTile,
+	Horizontal,
+	Vertical,
+	Both,
+};
 }
 
 namespace ESlateBrushImageType
 {
-	enum Type : int
-	{
-		NoImage,
-		FullColor,
-		Linear,
-		Vector,
-	};
+enum Type : int
+{
+	NoImage,
+	FullColor,
+	Linear,
+	Vector,
+};
 }
 
 enum class ESlateBrushRoundingType : uint8
@@ -105,8 +105,7 @@ struct FSlateBrush
 
 	bool operator==(const FSlateBrush& Other) const
 	{
-		return ImageSize == Other.ImageSize && Margin == Other.Margin && TintColor == Other.TintColor && OutlineSettings == Other.OutlineSettings && DrawAs == Other.DrawAs
-			&& Tiling == Other.Tiling && ResourceObject == Other.ResourceObject && ResourceName == Other.ResourceName;
+		return ImageSize == Other.ImageSize && Margin == Other.Margin && TintColor == Other.TintColor && OutlineSettings == Other.OutlineSettings && DrawAs == Other.DrawAs && Tiling == Other.Tiling && ResourceObject == Other.ResourceObject && ResourceName == Other.ResourceName;
 	}
 	bool operator!=(const FSlateBrush& Other) const { return !(*this == Other); }
 
@@ -114,7 +113,7 @@ struct FSlateBrush
 
 protected:
 	FSlateBrush(ESlateBrushDrawType::Type InDrawType, FName InResourceName, const FMargin& InMargin, ESlateBrushTileType::Type InTiling,
-		ESlateBrushImageType::Type InImageType, const FVector2D& InImageSize, const FSlateColor& InTint = FLinearColor::White, UObject* InObject = nullptr);
+				ESlateBrushImageType::Type InImageType, const FVector2D& InImageSize, const FSlateColor& InTint = FLinearColor::White, UObject* InObject = nullptr);
 
 	UObject* ResourceObject = nullptr;
 	FName ResourceName;
@@ -165,14 +164,14 @@ struct FSlateBoxBrush : public FSlateBrush
 struct FSlateRoundedBoxBrush : public FSlateBrush
 {
 	FSlateRoundedBoxBrush(const FSlateColor& InFillColor, float InRadius, const FSlateColor& InOutlineColor = FLinearColor::Transparent, float InOutlineWidth = 0.0f,
-		const FVector2D& InImageSize = FVector2D::ZeroVector)
+						  const FVector2D& InImageSize = FVector2D::ZeroVector)
 		: FSlateBrush(ESlateBrushDrawType::RoundedBox, NAME_None, FMargin(0), ESlateBrushTileType::NoTile, ESlateBrushImageType::NoImage, InImageSize, InFillColor)
 	{
 		OutlineSettings = FSlateBrushOutlineSettings(InRadius, InOutlineColor, InOutlineWidth);
 		OutlineSettings.RoundingType = ESlateBrushRoundingType::FixedRadius;
 	}
 	FSlateRoundedBoxBrush(const FSlateColor& InFillColor, const FVector4& InRadii, const FSlateColor& InOutlineColor = FLinearColor::Transparent, float InOutlineWidth = 0.0f,
-		const FVector2D& InImageSize = FVector2D::ZeroVector)
+						  const FVector2D& InImageSize = FVector2D::ZeroVector)
 		: FSlateBrush(ESlateBrushDrawType::RoundedBox, NAME_None, FMargin(0), ESlateBrushTileType::NoTile, ESlateBrushImageType::NoImage, InImageSize, InFillColor)
 	{
 		OutlineSettings = FSlateBrushOutlineSettings(InRadii, InOutlineColor, InOutlineWidth);

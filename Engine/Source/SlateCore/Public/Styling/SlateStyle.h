@@ -30,8 +30,8 @@ public:
 	void Set(const FName& PropertyName, float InFloat) { FloatValues.Add(PropertyName, InFloat); }
 	void Set(const FName& PropertyName, const FVector2D& InVector) { Vector2DValues.Add(PropertyName, InVector); }
 	void Set(const FName& PropertyName, const FMargin& InMargin) { MarginValues.Add(PropertyName, InMargin); }
-	template<typename WidgetStyleType>
-		requires std::is_base_of_v<FSlateWidgetStyle, WidgetStyleType>
+	template <typename WidgetStyleType>
+	requires std::is_base_of_v<FSlateWidgetStyle, WidgetStyleType>
 	void Set(const FName& PropertyName, const WidgetStyleType& InStyle)
 	{
 		WidgetStyleValues.Add(PropertyName, MakeShared<WidgetStyleType>(InStyle));

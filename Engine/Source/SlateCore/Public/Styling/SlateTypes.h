@@ -14,9 +14,12 @@
 		return *this;                         \
 	}
 
-#define SLATE_STYLE_TYPE(Owner)                                                        \
-	static const FName TypeName;                                                       \
-	virtual FName GetTypeName() const override { return TypeName; }                     \
+#define SLATE_STYLE_TYPE(Owner)                \
+	static const FName TypeName;               \
+	virtual FName GetTypeName() const override \
+	{                                          \
+		return TypeName;                       \
+	}                                          \
 	static const Owner& GetDefault();
 
 struct FTextBlockStyle : public FSlateWidgetStyle

@@ -4,24 +4,24 @@
 
 namespace ETextCommit
 {
-	enum Type : int
-	{
-		Default = 0,
-		OnEnter = 1,
-		OnUserMovedFocus = 2,
-		OnCleared = 3,
-	};
+enum Type : int
+{
+	Default = 0,
+	OnEnter = 1,
+	OnUserMovedFocus = 2,
+	OnCleared = 3,
+};
 }
 
 namespace ESelectInfo
 {
-	enum Type : int
-	{
-		OnKeyPress,
-		OnNavigation,
-		OnMouseClick,
-		Direct,
-	};
+enum Type : int
+{
+	OnKeyPress,
+	OnNavigation,
+	OnMouseClick,
+	Direct,
+};
 }
 
 enum EHorizontalAlignment : int
@@ -42,12 +42,12 @@ enum EVerticalAlignment : int
 
 namespace ETextJustify
 {
-	enum Type : int
-	{
-		Left,
-		Center,
-		Right,
-	};
+enum Type : int
+{
+	Left,
+	Center,
+	Right,
+};
 }
 
 enum class ETextWrappingPolicy : uint8
@@ -88,23 +88,23 @@ enum class ECheckBoxState : uint8
 
 namespace EButtonClickMethod
 {
-	enum Type : int
-	{
-		DownAndUp,
-		MouseDown,
-		MouseUp,
-		PreciseClick,
-	};
+enum Type : int
+{
+	DownAndUp,
+	MouseDown,
+	MouseUp,
+	PreciseClick,
+};
 }
 
 namespace EButtonPressMethod
 {
-	enum Type : int
-	{
-		DownAndUp,
-		ButtonPress,
-		ButtonRelease,
-	};
+enum Type : int
+{
+	DownAndUp,
+	ButtonPress,
+	ButtonRelease,
+};
 }
 
 enum class EScrollDirection : uint8

@@ -20,9 +20,9 @@ ENUM_CLASS_FLAGS(EInvalidateWidgetReason)
 
 namespace EInvalidateWidget
 {
-	constexpr EInvalidateWidgetReason Layout = EInvalidateWidgetReason::Layout;
-	constexpr EInvalidateWidgetReason Paint = EInvalidateWidgetReason::Paint;
-	constexpr EInvalidateWidgetReason Volatility = EInvalidateWidgetReason::Volatility;
-	constexpr EInvalidateWidgetReason LayoutAndVolatility = EInvalidateWidgetReason::LayoutAndVolatility;
-	constexpr EInvalidateWidgetReason PaintAndVolatility = EInvalidateWidgetReason::PaintAndVolatility;
-}
+constexpr EInvalidateWidgetReason Layout = EInvalidateWidgetReason::Layout;
+constexpr EInvalidateWidgetReason Paint = EInvalidateWidgetReason::Paint;
+constexpr EInvalidateWidgetReason Volatility = EInvalidateWidgetReason::Volatility;
+constexpr EInvalidateWidgetReason LayoutAndVolatility = EInvalidateWidgetReason::LayoutAndVolatility;
+constexpr EInvalidateWidgetReason PaintAndVolatility = EInvalidateWidgetReason::PaintAndVolatility;
+} // namespace EInvalidateWidget

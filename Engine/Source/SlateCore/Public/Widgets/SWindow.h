@@ -38,23 +38,7 @@ class SWindow : public SCompoundWidget
 {
 public:
 	SLATE_BEGIN_ARGS(SWindow)
-		: _Type(EWindowType::Normal)
-		, _Style(nullptr)
-		, _Title()
-		, _bDragAnywhere(false)
-		, _AutoCenter(EAutoCenter::None)
-		, _ScreenPosition(FVector2D::ZeroVector)
-		, _ClientSize(FVector2D(640, 480))
-		, _SupportsTransparency(false)
-		, _IsPopupWindow(false)
-		, _IsTopmostWindow(false)
-		, _FocusWhenFirstShown(true)
-		, _CreateTitleBar(true)
-		, _SizingRule(ESizingRule::UserSized)
-		, _HasCloseButton(true)
-		, _SupportsMaximize(true)
-		, _SupportsMinimize(true)
-		, _UseOSWindowBorder(false)
+		: _Type(EWindowType::Normal), _Style(nullptr), _Title(), _bDragAnywhere(false), _AutoCenter(EAutoCenter::None), _ScreenPosition(FVector2D::ZeroVector), _ClientSize(FVector2D(640, 480)), _SupportsTransparency(false), _IsPopupWindow(false), _IsTopmostWindow(false), _FocusWhenFirstShown(true), _CreateTitleBar(true), _SizingRule(ESizingRule::UserSized), _HasCloseButton(true), _SupportsMaximize(true), _SupportsMinimize(true), _UseOSWindowBorder(false)
 	{
 	}
 	SLATE_ARGUMENT(EWindowType, Type)
@@ -136,7 +120,7 @@ public:
 
 protected:
 	virtual int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-		const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
+						  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
 
 private:
 	TAttribute<FText> Title;

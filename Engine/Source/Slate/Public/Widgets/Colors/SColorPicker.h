@@ -58,7 +58,7 @@ public:
 
 protected:
 	virtual int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-		const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
+						  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
 	virtual FVector2D ComputeDesiredSize(float) const override { return FVector2D(SquareSize + Gap + HueStripWidth, SquareSize); }
 
 	void PickAt(const FGeometry& MyGeometry, const FVector2D& ScreenPosition);

@@ -13,13 +13,7 @@ class SButton : public SBorder
 {
 public:
 	SLATE_BEGIN_ARGS(SButton)
-		: _Content()
-		, _ButtonStyle(&FCoreStyle::Get().GetWidgetStyle<FButtonStyle>(FName(TEXT("Button"))))
-		, _HAlign(HAlign_Fill)
-		, _VAlign(VAlign_Fill)
-		, _ContentPadding(FMargin(4.0f, 2.0f))
-		, _ClickMethod(EButtonClickMethod::DownAndUp)
-		, _IsFocusable(true)
+		: _Content(), _ButtonStyle(&FCoreStyle::Get().GetWidgetStyle<FButtonStyle>(FName(TEXT("Button")))), _HAlign(HAlign_Fill), _VAlign(VAlign_Fill), _ContentPadding(FMargin(4.0f, 2.0f)), _ClickMethod(EButtonClickMethod::DownAndUp), _IsFocusable(true)
 	{
 	}
 	SLATE_DEFAULT_SLOT(FArguments, Content)
@@ -62,7 +56,7 @@ public:
 
 protected:
 	virtual int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-		const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
+						  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
 	const FSlateBrush* GetCurrentBrush() const;
 	FMargin GetCombinedPadding() const;
 	FReply ExecuteOnClick();

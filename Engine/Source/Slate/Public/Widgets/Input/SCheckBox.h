@@ -14,10 +14,7 @@ class SCheckBox : public SCompoundWidget
 {
 public:
 	SLATE_BEGIN_ARGS(SCheckBox)
-		: _Style(&FCoreStyle::Get().GetWidgetStyle<FCheckBoxStyle>(FName(TEXT("Checkbox"))))
-		, _IsChecked(ECheckBoxState::Unchecked)
-		, _HAlign(HAlign_Fill)
-		, _IsFocusable(true)
+		: _Style(&FCoreStyle::Get().GetWidgetStyle<FCheckBoxStyle>(FName(TEXT("Checkbox")))), _IsChecked(ECheckBoxState::Unchecked), _HAlign(HAlign_Fill), _IsFocusable(true)
 	{
 	}
 	SLATE_DEFAULT_SLOT(FArguments, Content)
@@ -51,7 +48,7 @@ public:
 
 protected:
 	virtual int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-		const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
+						  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
 	virtual FVector2D ComputeDesiredSize(float) const override;
 	virtual void OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedChildren& ArrangedChildren) const override;
 	ESlateCheckBoxType GetType() const { return Type.IsSet() ? Type.GetValue() : Style->CheckBoxType; }

@@ -20,18 +20,7 @@ class SEditableText : public SLeafWidget
 {
 public:
 	SLATE_BEGIN_ARGS(SEditableText)
-		: _Text()
-		, _HintText()
-		, _Style(&FCoreStyle::Get().GetWidgetStyle<FEditableTextStyle>(FName(TEXT("NormalEditableText"))))
-		, _IsReadOnly(false)
-		, _IsPassword(false)
-		, _IsCaretMovedWhenGainFocus(true)
-		, _SelectAllTextWhenFocused(false)
-		, _RevertTextOnEscape(false)
-		, _ClearKeyboardFocusOnCommit(true)
-		, _Justification(ETextJustify::Left)
-		, _SelectAllTextOnCommit(false)
-		, _MinDesiredWidth(0.0f)
+		: _Text(), _HintText(), _Style(&FCoreStyle::Get().GetWidgetStyle<FEditableTextStyle>(FName(TEXT("NormalEditableText")))), _IsReadOnly(false), _IsPassword(false), _IsCaretMovedWhenGainFocus(true), _SelectAllTextWhenFocused(false), _RevertTextOnEscape(false), _ClearKeyboardFocusOnCommit(true), _Justification(ETextJustify::Left), _SelectAllTextOnCommit(false), _MinDesiredWidth(0.0f)
 	{
 	}
 	SLATE_ATTRIBUTE(FText, Text)
@@ -96,7 +85,7 @@ public:
 
 protected:
 	virtual int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-		const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
+						  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
 	virtual FVector2D ComputeDesiredSize(float) const override;
 
 	void BeginEditing();

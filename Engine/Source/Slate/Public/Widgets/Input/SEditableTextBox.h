@@ -9,16 +9,7 @@ class SEditableTextBox : public SBorder
 {
 public:
 	SLATE_BEGIN_ARGS(SEditableTextBox)
-		: _Style(&FCoreStyle::Get().GetWidgetStyle<FEditableTextBoxStyle>(FName(TEXT("NormalEditableTextBox"))))
-		, _Text()
-		, _HintText()
-		, _IsReadOnly(false)
-		, _IsPassword(false)
-		, _SelectAllTextWhenFocused(false)
-		, _RevertTextOnEscape(false)
-		, _ClearKeyboardFocusOnCommit(true)
-		, _Justification(ETextJustify::Left)
-		, _MinDesiredWidth(0.0f)
+		: _Style(&FCoreStyle::Get().GetWidgetStyle<FEditableTextBoxStyle>(FName(TEXT("NormalEditableTextBox")))), _Text(), _HintText(), _IsReadOnly(false), _IsPassword(false), _SelectAllTextWhenFocused(false), _RevertTextOnEscape(false), _ClearKeyboardFocusOnCommit(true), _Justification(ETextJustify::Left), _MinDesiredWidth(0.0f)
 	{
 	}
 	SLATE_STYLE_ARGUMENT(FEditableTextBoxStyle, Style)

@@ -14,18 +14,7 @@ class SSlider : public SLeafWidget
 {
 public:
 	SLATE_BEGIN_ARGS(SSlider)
-		: _IndentHandle(true)
-		, _MouseUsesStep(false)
-		, _Locked(false)
-		, _Orientation(Orient_Horizontal)
-		, _SliderBarColor(FLinearColor::White)
-		, _SliderHandleColor(FLinearColor::White)
-		, _Style(&FCoreStyle::Get().GetWidgetStyle<FSliderStyle>(FName(TEXT("Slider"))))
-		, _StepSize(0.01f)
-		, _Value(1.0f)
-		, _MinValue(0.0f)
-		, _MaxValue(1.0f)
-		, _IsFocusable(true)
+		: _IndentHandle(true), _MouseUsesStep(false), _Locked(false), _Orientation(Orient_Horizontal), _SliderBarColor(FLinearColor::White), _SliderHandleColor(FLinearColor::White), _Style(&FCoreStyle::Get().GetWidgetStyle<FSliderStyle>(FName(TEXT("Slider")))), _StepSize(0.01f), _Value(1.0f), _MinValue(0.0f), _MaxValue(1.0f), _IsFocusable(true)
 	{
 	}
 	SLATE_ATTRIBUTE(bool, IndentHandle)
@@ -71,7 +60,7 @@ public:
 
 protected:
 	virtual int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-		const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
+						  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
 	virtual FVector2D ComputeDesiredSize(float) const override;
 
 	FVector2D GetThumbImageSize() const;

@@ -16,7 +16,7 @@
 // range when there is one, by Delta per pixel otherwise) and commits it on release; a click without a drag
 // turns the box into a text field with everything selected, and Enter or leaving the field commits the typed
 // number (text that is not a number keeps the old value).
-template<typename NumericType>
+template <typename NumericType>
 class SSpinBox : public SCompoundWidget
 {
 public:
@@ -24,12 +24,7 @@ public:
 	DECLARE_DELEGATE_TwoParams(FOnValueCommitted, NumericType, ETextCommit::Type);
 
 	SLATE_BEGIN_ARGS(SSpinBox<NumericType>)
-		: _Style(&FCoreStyle::Get().GetWidgetStyle<FSpinBoxStyle>(FName(TEXT("SpinBox"))))
-		, _Value(0)
-		, _Delta(0)
-		, _SliderExponent(1.0f)
-		, _MinDesiredWidth(0.0f)
-		, _Justification(ETextJustify::Left)
+		: _Style(&FCoreStyle::Get().GetWidgetStyle<FSpinBoxStyle>(FName(TEXT("SpinBox")))), _Value(0), _Delta(0), _SliderExponent(1.0f), _MinDesiredWidth(0.0f), _Justification(ETextJustify::Left)
 	{
 	}
 	SLATE_STYLE_ARGUMENT(FSpinBoxStyle, Style)
@@ -66,21 +61,7 @@ public:
 		const TAttribute<FSlateFontInfo> Font = InArgs._Font.IsSet() ? InArgs._Font : TAttribute<FSlateFontInfo>(FCoreStyle::Get().GetFontStyle(FName(TEXT("NormalFont"))));
 
 		ChildSlot.Padding(Style->TextPadding)
-			[SNew(SOverlay)
-				+ SOverlay::Slot().VAlign(VAlign_Center)[SAssignNew(TextBlock, STextBlock)
-						.Text(this, &SSpinBox::GetValueAsText)
-						.Font(Font)
-						.Justification(InArgs._Justification)
-						.MinDesiredWidth(InArgs._MinDesiredWidth)]
-				+ SOverlay::Slot().VAlign(VAlign_Center)[SAssignNew(EditableText, SEditableText)
-						.Visibility(EVisibility::Collapsed)
-						.Text(this, &SSpinBox::GetValueAsText)
-						.Font(Font)
-						.Justification(InArgs._Justification)
-						.SelectAllTextWhenFocused(true)
-						.ClearKeyboardFocusOnCommit(true)
-						.RevertTextOnEscape(true)
-						.OnTextCommitted(this, &SSpinBox::TextCommitted)]];
+			[SNew(SOverlay) + SOverlay::Slot().VAlign(VAlign_Center)[SAssignNew(TextBlock, STextBlock).Text(this, &SSpinBox::GetValueAsText).Font(Font).Justification(InArgs._Justification).MinDesiredWidth(InArgs._MinDesiredWidth)] + SOverlay::Slot().VAlign(VAlign_Center)[SAssignNew(EditableText, SEditableText).Visibility(EVisibility::Collapsed).Text(this, &SSpinBox::GetValueAsText).Font(Font).Justification(InArgs._Justification).SelectAllTextWhenFocused(true).ClearKeyboardFocusOnCommit(true).RevertTextOnEscape(true).OnTextCommitted(this, &SSpinBox::TextCommitted)]];
 	}
 
 	NumericType GetValue() const { return ValueAttribute.Get(); }
@@ -172,7 +153,7 @@ public:
 
 protected:
 	virtual int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-		const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override
+						  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override
 	{
 		const ESlateDrawEffect Effects = ShouldBeEnabled(bParentEnabled) ? ESlateDrawEffect::None : ESlateDrawEffect::DisabledEffect;
 		const FSlateBrush* Background = IsHovered() ? &Style->HoveredBackgroundBrush : &Style->BackgroundBrush;
@@ -184,7 +165,7 @@ protected:
 			const double Fraction = FMath::Clamp(((double)ValueAttribute.Get() - (double)SliderMin.GetValue()) / ((double)SliderMax.GetValue() - (double)SliderMin.GetValue()), 0.0, 1.0);
 			const FSlateBrush* Fill = (bDragging || IsHovered()) ? &Style->ActiveFillBrush : &Style->InactiveFillBrush;
 			FSlateDrawElement::MakeBox(OutDrawElements, LayerId + 1, AllottedGeometry.ToPaintGeometry(FVector2D(AllottedGeometry.GetLocalSize().X * Fraction, AllottedGeometry.GetLocalSize().Y), FSlateLayoutTransform()),
-				Fill, Effects, Fill->GetTint(InWidgetStyle) * InWidgetStyle.GetColorAndOpacityTint());
+									   Fill, Effects, Fill->GetTint(InWidgetStyle) * InWidgetStyle.GetColorAndOpacityTint());
 		}
 		return SCompoundWidget::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId + 1, InWidgetStyle, bParentEnabled);
 	}

@@ -10,16 +10,7 @@ class SBorder : public SCompoundWidget
 {
 public:
 	SLATE_BEGIN_ARGS(SBorder)
-		: _HAlign(HAlign_Fill)
-		, _VAlign(VAlign_Fill)
-		, _Padding(FMargin(2.0f))
-		, _BorderImage(FCoreStyle::Get().GetBrush(FName(TEXT("Border"))))
-		, _ContentScale(FVector2D(1, 1))
-		, _DesiredSizeScale(FVector2D(1, 1))
-		, _ColorAndOpacity(FLinearColor::White)
-		, _BorderBackgroundColor(FLinearColor::White)
-		, _ForegroundColor(FSlateColor::UseForeground())
-		, _ShowEffectWhenDisabled(true)
+		: _HAlign(HAlign_Fill), _VAlign(VAlign_Fill), _Padding(FMargin(2.0f)), _BorderImage(FCoreStyle::Get().GetBrush(FName(TEXT("Border")))), _ContentScale(FVector2D(1, 1)), _DesiredSizeScale(FVector2D(1, 1)), _ColorAndOpacity(FLinearColor::White), _BorderBackgroundColor(FLinearColor::White), _ForegroundColor(FSlateColor::UseForeground()), _ShowEffectWhenDisabled(true)
 	{
 	}
 	SLATE_DEFAULT_SLOT(FArguments, Content)
@@ -57,7 +48,7 @@ public:
 
 protected:
 	virtual int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-		const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
+						  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
 	virtual FVector2D ComputeDesiredSize(float LayoutScaleMultiplier) const override;
 
 	TAttribute<const FSlateBrush*> BorderImage;

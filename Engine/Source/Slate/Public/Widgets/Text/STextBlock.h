@@ -10,13 +10,7 @@ class STextBlock : public SLeafWidget
 {
 public:
 	SLATE_BEGIN_ARGS(STextBlock)
-		: _Text()
-		, _TextStyle(nullptr)
-		, _Justification(ETextJustify::Left)
-		, _AutoWrapText(false)
-		, _WrapTextAt(0.0f)
-		, _WrappingPolicy(ETextWrappingPolicy::DefaultWrapping)
-		, _MinDesiredWidth(0.0f)
+		: _Text(), _TextStyle(nullptr), _Justification(ETextJustify::Left), _AutoWrapText(false), _WrapTextAt(0.0f), _WrappingPolicy(ETextWrappingPolicy::DefaultWrapping), _MinDesiredWidth(0.0f)
 	{
 	}
 	SLATE_ATTRIBUTE(FText, Text)
@@ -55,7 +49,7 @@ public:
 
 protected:
 	virtual int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-		const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
+						  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
 	virtual FVector2D ComputeDesiredSize(float) const override;
 	virtual void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
 	float GetEffectiveWrapWidth() const;

@@ -10,6 +10,7 @@
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameUserSettings.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/IConsoleManager.h"
 #include "MapLoader.h"
 #include "Misc/ConfigCacheIni.h"
 #include "TimerManager.h"
@@ -379,5 +380,5 @@ void UEngine::PreExit()
 
 bool UEngine::Exec(UWorld* InWorld, const TCHAR* Cmd)
 {
-	return false;
+	return IConsoleManager::Get().ProcessUserConsoleInput(Cmd, InWorld);
 }

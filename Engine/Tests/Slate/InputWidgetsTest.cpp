@@ -10,6 +10,12 @@
 #include "Widgets/Layout/SWidgetSwitcher.h"
 #include "Widgets/SCanvas.h"
 
+#include "HAL/FileManager.h"
+#include "Misc/Paths.h"
+#include "Misc/FileHelper.h"
+
+#include <unistd.h>
+
 using FSlateInputWidgetsTest = FSlateTestBase;
 
 TEST_F(FSlateInputWidgetsTest, SliderHoldsCaptureWhileTheThumbIsDragged)
@@ -199,4 +205,35 @@ TEST_F(FSlateInputWidgetsTest, ColorPickerReportsInteractivePicksAndCancel)
 	EXPECT_EQ(Events.Last(), FString(TEXT("Cancel 1")));
 	App().Tick();
 	EXPECT_EQ(App().GetTopLevelWindows().Num(), 0);
+}
+
+TEST_F(FSlateInputWidgetsTest, PlatformCursorFollowsTheWidgetsAndTakesCustomShapes)
+{
+	MakeWindow(SNew(SBox).Cursor(EMouseCursor::GrabHand)[SNew(STestLeaf)]);
+	App().MoveMouse(FVector2D(200, 200));
+	TSharedPtr<ICursor> Cursor = App().GetPlatformCursor();
+	ASSERT_TRUE(Cursor.IsValid());
+	EXPECT_EQ(Cursor->GetType(), EMouseCursor::GrabHand);
+	EXPECT_EQ(Cursor->GetPosition(), FVector2D(200, 200));
+
+	EXPECT_EQ(Cursor->CreateCursorFromFile(TEXT("/nonexistent/Slate/Cursors/Eyedropper"), FVector2D(0, 0)), nullptr);
+	const FString Dir = FString(testing::TempDir().c_str()) / FString::Printf(TEXT("SlateCursorTest%d"), (int32)getpid());
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("png"), *(Dir / TEXT("Eyedropper.png"))));
+	void* Handle = Cursor->CreateCursorFromFile(Dir / TEXT("Eyedropper"), FVector2D(1, 15));
+	ASSERT_NE(Handle, nullptr);
+	Cursor->SetTypeShape(EMouseCursor::EyeDropper, Handle);
+	const FSlateCursor::FCursorShape* Shape = static_cast<FSlateCursor*>(Cursor.Get())->GetTypeShape(EMouseCursor::EyeDropper);
+	ASSERT_NE(Shape, nullptr);
+	EXPECT_EQ(Shape->HotSpot, FVector2D(1, 15));
+	IFileManager::Get().DeleteDirectory(*Dir, false, true);
+}
+
+TEST(SlateStyleContent, ShippedStyleFileLoadsOverTheBuiltInSet)
+{
+	FSlateStyleSet Set(FName(TEXT("FromContent")));
+	const FString File = FPaths::ProjectContentDir() / TEXT("Slate/SlateStyle.ini");
+	ASSERT_TRUE(Set.LoadFromFile(File)) << TCHAR_TO_UTF8(*File);
+	EXPECT_EQ(Set.GetFontStyle(FName(TEXT("NormalFont"))).Size, 9.0f);
+	EXPECT_EQ(Set.GetColor(FName(TEXT("Colors.Accent"))), FLinearColor(0.0f, 0.4f, 0.9f, 1));
+	EXPECT_EQ(FCoreStyle::Get().GetFontStyle(FName(TEXT("LargeFont"))).Size, 12.0f);
 }

@@ -22,7 +22,10 @@ void FSlateApplication::Shutdown()
 	}
 }
 
-FSlateApplication::FSlateApplication() = default;
+FSlateApplication::FSlateApplication()
+	: PlatformCursor(MakeShared<FSlateCursor>())
+{
+}
 
 FSlateApplication::~FSlateApplication()
 {
@@ -824,6 +827,18 @@ void FSlateApplication::SetCursorPos(const FVector2D& MouseCoordinate)
 
 void FSlateApplication::QueryCursor()
 {
+	struct FApplyToPlatform
+	{
+		FSlateApplication& App;
+		~FApplyToPlatform()
+		{
+			if (App.PlatformCursor.IsValid())
+			{
+				App.PlatformCursor->SetType(App.CurrentCursor);
+			}
+		}
+	} ApplyToPlatform{*this};
+
 	const FPointerEvent Event = MakePointerEvent(CursorPosition, LastCursorPosition, FKey(), 0);
 	if (DragDropContent.IsValid())
 	{

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Application/SlateApplicationBase.h"
+#include "Framework/Application/SlateCursor.h"
 #include "Input/DragAndDrop.h"
 #include "Input/Events.h"
 #include "Input/Reply.h"
@@ -119,6 +120,8 @@ public:
 	// Moves the pointer without an event, as a platform warp does.
 	void SetCursorPos(const FVector2D& MouseCoordinate);
 	FVector2D GetCursorSize() const { return FVector2D(16, 16); }
+	// The platform cursor; its type follows GetCurrentCursor.
+	TSharedPtr<ICursor> GetPlatformCursor() const { return PlatformCursor; }
 	// The cursor the widgets under the pointer asked for at the last pointer event or Tick.
 	EMouseCursor::Type GetCurrentCursor() const { return CurrentCursor; }
 	void QueryCursor();
@@ -181,6 +184,7 @@ private:
 	FVector2D CursorPosition = FVector2D::ZeroVector;
 	FVector2D LastCursorPosition = FVector2D::ZeroVector;
 	EMouseCursor::Type CurrentCursor = EMouseCursor::Default;
+	TSharedPtr<ICursor> PlatformCursor;
 
 	FKey LastPressButton;
 	FVector2D LastPressPosition = FVector2D::ZeroVector;

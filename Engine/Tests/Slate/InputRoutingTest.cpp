@@ -276,3 +276,56 @@ TEST_F(FSlateInputTest, WindowDragsFromAnywhereAndCursorFollowsTheWidget)
 	App().MoveMouse(FVector2D(70, 45));
 	EXPECT_EQ(App().GetCurrentCursor(), EMouseCursor::Default);
 }
+
+TEST_F(FSlateInputTest, DescendantDrawnOutsideItsParentIsHitAndKeepsTheParentHovered)
+{
+	TArray<FString> Log;
+	TSharedPtr<STestLeaf> Popup;
+	TSharedPtr<SBox> Button;
+	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(50, 50))[SAssignNew(Button, SBox)[SAssignNew(Popup, STestLeaf).Name(TEXT("Popup")).RenderTransform(FSlateRenderTransform(FVector2D(100, 0)))]]);
+	Popup->Log = &Log;
+	App().MoveMouse(FVector2D(220, 70));
+	EXPECT_EQ(App().GetTopmostWidgetAt(FVector2D(220, 70)).Get(), Popup.Get());
+	EXPECT_TRUE(Button->IsHovered());
+	EXPECT_TRUE(Popup->IsHovered());
+
+	// A clipping parent hides it from the pointer.
+	Button->SetClipping(EWidgetClipping::ClipToBounds);
+	EXPECT_NE(App().GetTopmostWidgetAt(FVector2D(220, 70)).Get(), Popup.Get());
+	// Hover follows on the next frame without a pointer move.
+	App().Tick();
+	EXPECT_FALSE(Popup->IsHovered());
+	EXPECT_EQ(Log, (TArray<FString>{TEXT("Popup.Enter"), TEXT("Popup.Leave")}));
+}
+
+TEST_F(FSlateInputTest, ToolTipOpensAfterTheDelayAndClosesOnLeaveOrPress)
+{
+	TSharedPtr<STestLeaf> WithTip;
+	TSharedPtr<STestLeaf> Plain;
+	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(50, 50))[SAssignNew(WithTip, STestLeaf).ToolTipText(FText::FromString(TEXT("Rotate")))] + SCanvas::Slot().Position(FVector2D(100, 0)).Size(FVector2D(50, 50))[SAssignNew(Plain, STestLeaf)]);
+	App().MoveMouse(FVector2D(120, 70));
+	App().Tick();
+	EXPECT_FALSE(App().GetToolTipWindow().IsValid());
+	FProcessClock::AdvanceSeconds(0.6);
+	App().Tick();
+	TSharedPtr<SWindow> Tip = App().GetToolTipWindow();
+	ASSERT_TRUE(Tip.IsValid());
+	EXPECT_EQ(Tip->GetPositionInScreen(), FVector2D(132, 86));
+	const TArray<const FSlateDrawElement*> Texts = App().GetDrawElements(Tip.ToSharedRef())->GetElementsOfType(EElementType::ET_Text);
+	ASSERT_EQ(Texts.Num(), 1);
+	EXPECT_EQ(Texts[0]->Text, FString(TEXT("Rotate")));
+	// The tip never takes the pointer.
+	EXPECT_EQ(App().GetTopmostWidgetAt(FVector2D(140, 95)).Get(), WithTip.Get());
+
+	App().MoveMouse(FVector2D(220, 70));
+	EXPECT_FALSE(App().GetToolTipWindow().IsValid());
+	EXPECT_EQ(App().GetTopLevelWindows().Num(), 1);
+
+	App().MoveMouse(FVector2D(120, 70));
+	FProcessClock::AdvanceSeconds(1.0);
+	App().Tick();
+	ASSERT_TRUE(App().GetToolTipWindow().IsValid());
+	App().PressMouseButton();
+	EXPECT_FALSE(App().GetToolTipWindow().IsValid());
+	App().ReleaseMouseButton();
+}

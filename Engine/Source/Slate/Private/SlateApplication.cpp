@@ -1,6 +1,8 @@
 #include "Framework/Application/SlateApplication.h"
 
 #include "HAL/ProcessClock.h"
+#include "Widgets/Layout/SBorder.h"
+#include "Widgets/Text/STextBlock.h"
 
 FSlateApplication* FSlateApplication::CurrentApplication = nullptr;
 
@@ -212,7 +214,7 @@ bool ContainsWeak(const TArray<TWeakPtr<SWidget>>& List, const SWidget* Widget)
 FWidgetPath FSlateApplication::LocateWidgetInWindow(FVector2D ScreenspaceMouseCoordinate, const TSharedRef<SWindow>& Window, bool bIgnoreEnabledStatus) const
 {
 	FWidgetPath Path;
-	if (!Window->IsVisible() || !Window->GetRectInScreen().ContainsPoint(ScreenspaceMouseCoordinate))
+	if (!Window->IsVisible() || Window->GetType() == EWindowType::ToolTip || Window->GetType() == EWindowType::CursorDecorator || !Window->GetRectInScreen().ContainsPoint(ScreenspaceMouseCoordinate))
 	{
 		return Path;
 	}
@@ -428,6 +430,21 @@ void FSlateApplication::UpdateHover(const FWidgetPath& NewPath, const FPointerEv
 			}
 		}
 	}
+	TSharedPtr<SWidget> NewToolTipOwner;
+	for (int32 Index = NewPath.Widgets.Num() - 1; Index >= 0 && !NewToolTipOwner.IsValid(); --Index)
+	{
+		const TSharedRef<SWidget>& Widget = NewPath.Widgets[Index].Widget;
+		if (Widget->HasToolTip() || Widget->GetToolTip().IsValid())
+		{
+			NewToolTipOwner = Widget;
+		}
+	}
+	if (NewToolTipOwner != ToolTipOwner.Pin())
+	{
+		CloseToolTip();
+		ToolTipOwner = NewToolTipOwner;
+		ToolTipHoverStart = FProcessClock::GetSeconds();
+	}
 	for (const FArrangedWidget& Arranged : NewPath.Widgets)
 	{
 		if (!ContainsWeak(OldUnderCursor, &Arranged.Widget.Get()))
@@ -519,6 +536,8 @@ bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent)
 
 bool FSlateApplication::ProcessMouseButtonDownEvent(const FPointerEvent& MouseEvent)
 {
+	CloseToolTip();
+	ToolTipOwner.Reset();
 	PressedButtons.Add(MouseEvent.GetEffectingButton());
 	CursorPosition = MouseEvent.GetScreenSpacePosition();
 
@@ -1048,6 +1067,7 @@ void FSlateApplication::Tick()
 	}
 	// Timers and ticks may have closed windows.
 	DestroyPendingWindows();
+	UpdateToolTip();
 
 	for (const TSharedRef<SWindow>& Window : Windows)
 	{
@@ -1061,10 +1081,55 @@ void FSlateApplication::Tick()
 		const FGeometry WindowGeometry = Window->GetWindowGeometryInScreen();
 		Window->Paint(FPaintArgs(nullptr, Now, LastDeltaTime), WindowGeometry, WindowGeometry.GetRenderBoundingRect(), ElementList, 0, FWidgetStyle(), true);
 	}
+	// Widgets may have moved, appeared or gone under a pointer that stayed put.
+	if (!MouseCaptor.IsValid() && !DragDropContent.IsValid())
+	{
+		UpdateHover(GetPathForPointer(CursorPosition), MakePointerEvent(CursorPosition, CursorPosition, FKey(), 0));
+	}
 	QueryCursor();
 }
 
 const FSlateWindowElementList* FSlateApplication::GetDrawElements(const TSharedRef<SWindow>& Window) const
 {
 	return ElementLists.Find(&Window.Get());
+}
+
+void FSlateApplication::CloseToolTip()
+{
+	if (ToolTipWindow.IsValid())
+	{
+		TSharedRef<SWindow> Closing = ToolTipWindow.ToSharedRef();
+		ToolTipWindow.Reset();
+		DestroyWindowImmediately(Closing);
+	}
+}
+
+void FSlateApplication::UpdateToolTip()
+{
+	TSharedPtr<SWidget> Owner = ToolTipOwner.Pin();
+	if (!bAllowTooltips || !Owner.IsValid() || PressedButtons.Num() > 0 || DragDropContent.IsValid())
+	{
+		CloseToolTip();
+		return;
+	}
+	if (ToolTipWindow.IsValid() || FProcessClock::GetSeconds() - ToolTipHoverStart + 1e-9 < ToolTipDelay)
+	{
+		return;
+	}
+	TSharedPtr<SWidget> Content = Owner->GetToolTip();
+	if (!Content.IsValid())
+	{
+		if (Owner->GetToolTipText().IsEmpty())
+		{
+			return;
+		}
+		Content = SNew(SBorder).Padding(FMargin(6, 3))[SNew(STextBlock).Text(Owner->GetToolTipText())];
+	}
+	ToolTipWindow = SNew(SWindow)
+						.Type(EWindowType::ToolTip)
+						.CreateTitleBar(false)
+						.SizingRule(ESizingRule::Autosized)
+						.ScreenPosition(CursorPosition + FVector2D(12, 16))[Content.ToSharedRef()];
+	ToolTipWindow->SetVisibility(EVisibility::HitTestInvisible);
+	AddWindow(ToolTipWindow.ToSharedRef());
 }

@@ -145,6 +145,13 @@ public:
 	void SetApplicationScale(float InScale) { ApplicationScale = InScale; }
 	bool IsActive() const { return true; }
 	void SetAllowTooltips(bool bCanShow) { bAllowTooltips = bCanShow; }
+	bool GetAllowTooltips() const { return bAllowTooltips; }
+	// The tool tip of the innermost hovered widget that has one opens in its own window once the pointer has
+	// rested on it for the delay (at a Tick), and closes when the pointer leaves it or a button is pressed.
+	TSharedPtr<SWindow> GetToolTipWindow() const { return ToolTipWindow; }
+	void CloseToolTip();
+	float GetToolTipDelay() const { return ToolTipDelay; }
+	void SetToolTipDelay(float InDelay) { ToolTipDelay = InDelay; }
 
 	// FSlateApplicationBase
 	virtual bool DoesWidgetHaveMouseCapture(const SWidget* Widget) const override;
@@ -162,6 +169,7 @@ private:
 	void UpdateHover(const FWidgetPath& NewPath, const FPointerEvent& MouseEvent);
 	void EndDragDrop(bool bDropWasHandled, const FPointerEvent& MouseEvent);
 	void DestroyPendingWindows();
+	void UpdateToolTip();
 	void TickWidgetRecursive(const FArrangedWidget& Arranged, double CurrentTime, float DeltaTime);
 	FPointerEvent MakePointerEvent(const FVector2D& Position, const FVector2D& LastPosition, FKey EffectingButton, float WheelDelta) const;
 
@@ -197,4 +205,8 @@ private:
 	float ApplicationScale = 1.0f;
 	bool bHighPrecisionMouse = false;
 	bool bAllowTooltips = true;
+	TWeakPtr<SWidget> ToolTipOwner;
+	TSharedPtr<SWindow> ToolTipWindow;
+	double ToolTipHoverStart = 0.0;
+	float ToolTipDelay = 0.5f;
 };

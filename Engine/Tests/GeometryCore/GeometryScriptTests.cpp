@@ -188,17 +188,24 @@ TEST(GeometryScriptBoolean, FailedBooleanLeavesTargetUnchanged)
 		EGeometryScriptBooleanOperation Operation;
 		bool bOpenTool;
 		FVector ToolOffset;
+		bool bInsideOut = false;
 	};
 	const FCase Cases[] = {
 		{"open tool", EGeometryScriptBooleanOperation::Subtract, true, FVector(0, 0, 0)},
 		{"empty intersection", EGeometryScriptBooleanOperation::Intersection, false, FVector(5000, 0, 0)},
 		{"tool swallows target", EGeometryScriptBooleanOperation::Subtract, false, FVector(0, 0, 0)},
+		{"inside-out tool", EGeometryScriptBooleanOperation::Subtract, true, FVector(0, 0, 0), true},
 	};
 	for (const FCase& Case : Cases)
 	{
 		FDynamicMesh3 Wall = MakeWall();
 		FDynamicMesh3 Tool = Case.bOpenTool ? DoorCutter() : MakeBox(FVector(-10, -10, -10), FVector(410, 30, 300));
-		if (Case.bOpenTool)
+		if (Case.bInsideOut)
+		{
+			Tool = DoorCutter();
+			Tool.ReverseOrientation();
+		}
+		else if (Case.bOpenTool)
 		{
 			Tool.RemoveTriangle(0);
 		}

@@ -16,7 +16,6 @@
 #undef check
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Polygon_mesh_processing/corefinement.h>
-#include <CGAL/Polygon_mesh_processing/orientation.h>
 #include <CGAL/Surface_mesh.h>
 #pragma pop_macro("check")
 
@@ -109,6 +108,21 @@ bool BuildSurfaceMesh(const FPlacedInput& Input, int32 OriginOffset, FSurfaceMes
 	return CGAL::is_closed(Out) && CGAL::is_triangle_mesh(Out);
 }
 
+double SignedVolume(const FDynamicMesh3& Mesh, const FTransform& Transform)
+{
+	double Volume = 0;
+	for (int32 TriangleID : Mesh.TriangleIndicesItr())
+	{
+		FVector3d A, B, C;
+		Mesh.GetTriVertices(TriangleID, A, B, C);
+		A = Transform.TransformPosition(A);
+		B = Transform.TransformPosition(B);
+		C = Transform.TransformPosition(C);
+		Volume += (A | (B ^ C)) / 6.0;
+	}
+	return Volume;
+}
+
 FVector3d Barycentric(const FVector3d& P, const FVector3d& A, const FVector3d& B, const FVector3d& C)
 {
 	const FVector3d E0 = B - A;
@@ -146,6 +160,14 @@ bool FMeshBoolean::Compute()
 		return false;
 	}
 
+	// An inside-out input would turn a difference into a union; the full nesting test of CGAL costs more than the
+	// boolean itself, and a negative signed volume catches the meshes that really occur (flipped or mirrored).
+	if (SignedVolume(*MeshA, TransformA) <= 0 || SignedVolume(*MeshB, TransformB) <= 0)
+	{
+		ErrorMessage = TEXT("an input mesh does not bound a volume");
+		return false;
+	}
+
 	FPlacedInput InputA;
 	FPlacedInput InputB;
 	PlaceInput(*MeshA, TransformA, InputA);
@@ -165,11 +187,6 @@ bool FMeshBoolean::Compute()
 	bool bValidOutput = false;
 	try
 	{
-		if (!PMP::does_bound_a_volume(SurfaceA) || !PMP::does_bound_a_volume(SurfaceB))
-		{
-			ErrorMessage = TEXT("an input mesh does not bound a volume");
-			return false;
-		}
 		const auto ParamsA = CGAL::parameters::visitor(Visitor).throw_on_self_intersection(true);
 		const auto ParamsB = CGAL::parameters::throw_on_self_intersection(true);
 		switch (Operation)

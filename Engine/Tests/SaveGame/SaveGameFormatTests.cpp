@@ -305,6 +305,7 @@ TEST(SaveGameFormat, TheHeaderClassMustBeTheExpectedOneOrAChild)
 	EXPECT_EQ(LoadResult(Save(Foreign.Get())), ESaveGameLoadResult::WrongClass);
 	TStrongObjectPtr<USaveTestGame> Base(NewObject<USaveTestGame>());
 	EXPECT_EQ(LoadResult(Save(Base.Get()), USaveTestChildGame::StaticClass()), ESaveGameLoadResult::WrongClass);
+	EXPECT_EQ(LoadResult(Save(Base.Get()), nullptr), ESaveGameLoadResult::WrongClass) << "no expected class accepts nothing";
 
 	struct FCase
 	{

@@ -1461,7 +1461,12 @@ UObject* FSaveGameReader::ReadObject(TArrayView<const uint8> Bytes, const UClass
 		UE_LOG(LogSaveGame, Warning, TEXT("Refused a save game of unknown class %s"), *ForLog(ClassPath));
 		return Finish(ESaveGameLoadResult::UnknownClass, nullptr);
 	}
-	const UClass* Expected = ExpectedClass ? ExpectedClass : UObject::StaticClass();
+	if (!ExpectedClass)
+	{
+		UE_LOG(LogSaveGame, Warning, TEXT("Refused a save game of class %s: no expected class was given"), *ForLog(ClassPath));
+		return Finish(ESaveGameLoadResult::WrongClass, nullptr);
+	}
+	const UClass* Expected = ExpectedClass;
 	if (!Class->IsChildOf(Expected) || Class->HasAnyClassFlags(CLASS_Abstract | CLASS_Interface))
 	{
 		UE_LOG(LogSaveGame, Warning, TEXT("Refused a save game of class %s where %s was expected"), *ForLog(ClassPath), *Expected->GetPathName());

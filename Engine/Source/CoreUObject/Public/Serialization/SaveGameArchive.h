@@ -29,6 +29,10 @@
  * Object references: the path is written; on load the reference is set only when an object with that path is
  * already in memory and fits the property's class, else it reads as null. Nothing is loaded by a save file.
  *
+ * Use for save games: SaveGameToMemory is SaveObjectToBytes(SaveGame, Bytes) and LoadGameFromMemory is
+ * LoadObjectFromBytes(Bytes, USaveGame::StaticClass()); a caller that wants one save-game class passes that
+ * class, so any other class's file is refused before an object is made.
+ *
  * Untrusted input (files from the web service): every length and count is checked against the bytes left and
  * the caps below; only registered classes and structs are accepted; the class in the header must be the
  * expected class or a child of it; an instanced struct must hold a registered struct that is a child of the
@@ -100,8 +104,8 @@ class FSaveGameReader
 {
 public:
 	/**
-	 * A new object of the header's class (ExpectedClass or a child of it) in Outer (the transient package when
-	 * null), its properties read from the file over its defaults. Null, with the reason logged and in
+	 * A new object of the header's class (ExpectedClass or a child of it; a null ExpectedClass accepts nothing)
+	 * in Outer (the transient package when null), its properties read from the file over its defaults. Null, with the reason logged and in
 	 * OutResult, when the file is refused; a half-read object is never returned.
 	 */
 	static UObject* ReadObject(TArrayView<const uint8> Bytes, const UClass* ExpectedClass, UObject* Outer = nullptr, ESaveGameLoadResult* OutResult = nullptr);

@@ -154,3 +154,16 @@ TEST_F(FSlateLayoutTest, TextBlockMeasuresWithTheFontAndWraps)
 	App().Tick();
 	EXPECT_EQ(Text->GetDesiredSize().X, Measure->Measure(FString(TEXT("abcdef")), Font).X);
 }
+
+TEST_F(FSlateLayoutTest, ApplicationScaleScalesLayoutAndHitTesting)
+{
+	TSharedPtr<STestLeaf> Leaf;
+	App().SetApplicationScale(2.0f);
+	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(10, 10)).Size(FVector2D(20, 20))[SAssignNew(Leaf, STestLeaf)]);
+	// 400 x 300 pixels are 200 x 150 slate units.
+	EXPECT_EQ(Window->GetWindowGeometryInScreen().GetLocalSize(), FVector2D(200, 150));
+	EXPECT_EQ(RectOf(Leaf.ToSharedRef()), FSlateRect(120, 70, 160, 110));
+	EXPECT_EQ(App().GetTopmostWidgetAt(FVector2D(155, 105)).Get(), Leaf.Get());
+	App().SetApplicationScale(0.0f);
+	EXPECT_EQ(App().GetApplicationScale(), 1.0f);
+}

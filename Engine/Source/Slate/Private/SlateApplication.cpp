@@ -43,9 +43,20 @@ FSlateApplication::~FSlateApplication()
 
 // Windows
 
+void FSlateApplication::SetApplicationScale(float InScale)
+{
+	// A zero or negative scale would make every layout size infinite or negative.
+	ApplicationScale = InScale > 0.0f ? InScale : 1.0f;
+	for (const TSharedRef<SWindow>& Window : Windows)
+	{
+		Window->SetDPIScaleFactor(ApplicationScale);
+	}
+}
+
 TSharedRef<SWindow> FSlateApplication::AddWindow(TSharedRef<SWindow> InSlateWindow, const bool bShowImmediately)
 {
 	Windows.AddUnique(InSlateWindow);
+	InSlateWindow->SetDPIScaleFactor(ApplicationScale);
 	if (bShowImmediately)
 	{
 		InSlateWindow->ShowWindow();

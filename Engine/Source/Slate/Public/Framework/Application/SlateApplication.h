@@ -142,7 +142,8 @@ public:
 	bool IsDragDetectionPending() const { return DragDetectWidget.IsValid(); }
 
 	float GetApplicationScale() const { return ApplicationScale; }
-	void SetApplicationScale(float InScale) { ApplicationScale = InScale; }
+	// The UI scale of every window (slate units to pixels); layout sizes divide by it.
+	void SetApplicationScale(float InScale);
 	bool IsActive() const { return true; }
 	void SetAllowTooltips(bool bCanShow) { bAllowTooltips = bCanShow; }
 	bool GetAllowTooltips() const { return bAllowTooltips; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/DataAsset.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "GameFramework/GameModeBase.h"
@@ -112,4 +113,22 @@ public:
 	void Initialize(FSubsystemCollectionBase& Collection) override;
 	void OnWorldBeginPlay(UWorld& InWorld) override;
 	void Deinitialize() override;
+};
+
+UCLASS()
+class UTestDataAsset : public UDataAsset
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY()
+	FString DisplayName;
+	UPROPERTY()
+	int32 Seats = 0;
+	UPROPERTY()
+	float Width = 0.0f;
+	UPROPERTY()
+	bool bFoldable = false;
+	UPROPERTY()
+	FVector Anchor = FVector::ZeroVector;
 };

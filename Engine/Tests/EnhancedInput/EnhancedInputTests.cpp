@@ -304,3 +304,29 @@ TEST_F(EnhancedInput, BindingsOfADestroyedObjectAreSkipped)
 	Frame();
 	EXPECT_EQ(Calls, 0);
 }
+
+TEST_F(EnhancedInput, ActionsAndMappingContextsLoadAsContent)
+{
+	const UInputAction* Jump = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Jump.IA_Jump"));
+	const UInputAction* Move = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Move.IA_Move"));
+	const UInputMappingContext* Context = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/IMC_Default.IMC_Default"));
+	ASSERT_TRUE(Jump && Move && Context);
+	EXPECT_EQ(Move->ValueType, EInputActionValueType::Axis2D);
+	ASSERT_EQ(Context->GetMappings().Num(), 3);
+	EXPECT_EQ(Context->GetMappings()[0].Action, Jump);
+	EXPECT_EQ(Context->GetMappings()[0].Key, EKeys::SpaceBar);
+	EXPECT_EQ(LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/IMC_BadKey.IMC_BadKey")), nullptr);
+
+	Subsystem->AddMappingContext(Context, 0);
+	Record(Jump, TEXT("Jump"));
+	FVector2D Moved(0, 0);
+	Input->BindActionValueLambda(Move, ETriggerEvent::Triggered, [&Moved](const FInputActionValue& Value)
+								 { Moved = Value.Get<FVector2D>(); });
+	Controller->InputKey(EKeys::SpaceBar, IE_Pressed);
+	Controller->InputKey(EKeys::S, IE_Pressed);
+	Frame();
+	Frame();
+	EXPECT_EQ(Events, (TArray<FString>{TEXT("Jump:Started"), TEXT("Jump:Triggered"), TEXT("Jump:Completed")})) << FString::Join(Events, TEXT(","));
+	EXPECT_EQ(Moved, FVector2D(0, -1));
+	EXPECT_EQ(Subsystem->QueryKeysMappedToAction(Move), (TArray<FKey>{EKeys::W, EKeys::S}));
+}

@@ -103,6 +103,7 @@ void UEnhancedPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& Inp
 		FVector Value = FVector::ZeroVector;
 		ETriggerState State = ETriggerState::None;
 		bool bHasMapping = false;
+		bool bHasTriggers = false;
 	};
 	TMap<const UInputAction*, FActionFrame> Frame;
 	TArray<const UInputAction*> ActionOrder;
@@ -149,6 +150,7 @@ void UEnhancedPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& Inp
 				{
 					if (Trigger)
 					{
+						Entry.bHasTriggers = true;
 						Entry.State = Combine(Entry.State, Trigger->UpdateState(MappingValue, DeltaTime));
 					}
 				}
@@ -184,7 +186,7 @@ void UEnhancedPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& Inp
 		const FInputActionValue Value(Action->ValueType, Entry.Value);
 		// The action's own triggers; with none anywhere, the input fires while it is down.
 		ETriggerState State = Entry.State;
-		bool bAnyTrigger = State != ETriggerState::None;
+		bool bAnyTrigger = Entry.bHasTriggers;
 		for (UInputTrigger* Trigger : Action->Triggers)
 		{
 			if (Trigger)

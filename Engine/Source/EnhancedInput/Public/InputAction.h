@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "Engine/DataAsset.h"
 #include "InputActionValue.h"
 #include "InputModifiers.h"
 #include "InputTriggers.h"
@@ -9,7 +10,7 @@
 
 /** Something the player does (move, select, undo), bound to keys by mapping contexts. */
 UCLASS()
-class UInputAction : public UObject
+class UInputAction : public UDataAsset
 {
 	GENERATED_BODY()
 

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "Engine/DataAsset.h"
 #include "InputCoreTypes.h"
 #include "InputAction.h"
 #include "InputMappingContext.generated.h"
@@ -21,7 +22,7 @@ struct FEnhancedActionKeyMapping
 
 /** A set of key mappings that a player applies with a priority; higher priorities take their keys first. */
 UCLASS()
-class UInputMappingContext : public UObject
+class UInputMappingContext : public UDataAsset
 {
 	GENERATED_BODY()
 
@@ -29,6 +30,12 @@ public:
 	FEnhancedActionKeyMapping& MapKey(const UInputAction* Action, FKey ToKey);
 	void UnmapKey(const UInputAction* Action, FKey Key);
 	void UnmapAll() { Mappings.Empty(); }
+	/**
+	 * "Mappings": [{"Action": "/Game/Input/IA_Move.IA_Move", "Key": "W", "Modifiers": ["Swizzle", "Negate"],
+	 * "Triggers": ["Pressed", "Released", "Hold:0.5", "HoldOnce:0.5"]}]; an unknown action, key, modifier or
+	 * trigger refuses the file.
+	 */
+	bool ImportFromContent(const FJsonObject& Json, FString& OutError) override;
 	const TArray<FEnhancedActionKeyMapping>& GetMappings() const { return Mappings; }
 	/** Modifiers and triggers made for mappings are owned here (outer and this list) so they stay alive. */
 	template <class T>

@@ -1,6 +1,7 @@
 #include "Engine/Engine.h"
 
 #include "Async/GameThreadQueue.h"
+#include "ContentLoading.h"
 #include "Containers/Ticker.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
@@ -95,6 +96,7 @@ void UEngine::Init()
 	}
 	bIsInitialized = true;
 	GEngine = this;
+	FContentLoading::Install();
 	ReadEngineConfiguration();
 	LocalPlayerClass = ResolveClass(LocalPlayerClassName, ULocalPlayer::StaticClass(), TEXT("local player"));
 

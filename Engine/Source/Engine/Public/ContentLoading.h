@@ -1,0 +1,36 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Templates/Function.h"
+
+class UObject;
+class UClass;
+
+/**
+ * Loads objects that live in content files. "/Game/Input/IA_Move.IA_Move" is Content/Input/IA_Move.json, a
+ * JSON object {"Class": "/Script/Module.Class", "Properties": {"Name": value, ...}}: the object is made in
+ * the package "/Game/Input/IA_Move" with the asset's name, each property read from its text form, and data
+ * assets read the rest themselves. Other file kinds (string tables, widget layouts) register a handler for
+ * their extension. While an object is in memory its path gives that same object. Missing, oversized or
+ * malformed files are logged and give null.
+ */
+class FContentLoading
+{
+public:
+	using FHandler = TFunction<UObject*(const UClass* Class, const FString& ObjectPath, const FString& Filename)>;
+
+	/** Makes StaticLoadObject, LoadObject and soft pointers use the content folder (the engine does this). */
+	static void Install();
+	/** Adds a reader for files with that extension ("csv"); tried after JSON files for the same path. */
+	static void RegisterHandler(const FString& Extension, FHandler Handler);
+	static void UnregisterHandler(const FString& Extension);
+
+	/** The content file of an object path with that extension, or empty for a path outside /Game or unsafe. */
+	static FString ObjectPathToFilename(const FString& ObjectPath, const FString& Extension);
+	/** "/Game/Input/IA_Move" for any form of the path; empty when it is not a content path. */
+	static FString GetPackageName(const FString& ObjectPath);
+	static FString GetAssetName(const FString& ObjectPath);
+
+	/** Reads a JSON content file into a new object (what the loader does for .json). */
+	static UObject* LoadJsonObject(const UClass* Class, const FString& ObjectPath, const FString& Filename);
+};

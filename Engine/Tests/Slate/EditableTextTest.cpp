@@ -14,7 +14,7 @@ struct FCommit
 	bool operator==(const FCommit& Other) const { return Text == Other.Text && Type == Other.Type; }
 };
 
-void PrintTo(const FCommit& Commit, std::ostream* Stream)
+[[maybe_unused]] void PrintTo(const FCommit& Commit, std::ostream* Stream)
 {
 	*Stream << TCHAR_TO_UTF8(*Commit.Text) << "/" << (int)Commit.Type;
 }

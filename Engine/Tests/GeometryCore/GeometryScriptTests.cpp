@@ -129,6 +129,7 @@ TEST(GeometryScriptBoolean, DoorSubtractMakesClosedThroughHoleAndKeepsMaterials)
 {
 	FDynamicMesh3 Wall = MakeWall();
 	SetAllTriangleMaterialIDs(Wall, 3);
+	SetMeshUVsFromBoxProjection(Wall, 0, FTransform(FQuat::Identity, FVector(0, 0, 0), FVector(100, 100, 100)));
 	const double Before = Volume(Wall);
 	const FDynamicMesh3 Cutter = DoorCutter();
 	ASSERT_TRUE(ApplyMeshBoolean(Wall, FTransform::Identity, Cutter, FTransform::Identity, EGeometryScriptBooleanOperation::Subtract,
@@ -164,6 +165,25 @@ TEST(GeometryScriptBoolean, DoorSubtractMakesClosedThroughHoleAndKeepsMaterials)
 		}
 	}
 	EXPECT_NEAR(RevealArea, (210.0 + 210.0 + 90.0) * 20.0, 1e-3);
+
+	// UVs of the wall's faces are carried over: the pieces of the front face keep the projection they had.
+	for (int32 TriangleID : Wall.TriangleIndicesItr())
+	{
+		if (GetTriangleMaterialID(Wall, TriangleID, bValid) != 3 || !Wall.GetTriNormal(TriangleID).Equals(FVector(0, -1, 0), 1e-9))
+		{
+			continue;
+		}
+		FVector P[3];
+		GetTrianglePositions(Wall, TriangleID, bValid, P[0], P[1], P[2]);
+		FVector2D UV[3];
+		GetTriangleUVs(Wall, 0, TriangleID, UV[0], UV[1], UV[2], bValid);
+		ASSERT_TRUE(bValid);
+		for (int32 Corner = 0; Corner < 3; ++Corner)
+		{
+			EXPECT_NEAR(UV[Corner].X, P[Corner].X / 100, 1e-4);
+			EXPECT_NEAR(UV[Corner].Y, -P[Corner].Z / 100, 1e-4);
+		}
+	}
 }
 
 TEST(GeometryScriptBoolean, TransformsPlaceBothMeshes)

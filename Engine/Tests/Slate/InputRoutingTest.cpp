@@ -15,6 +15,11 @@ class SLoggingBorder : public SBorder
 public:
 	TArray<FString>* Log = nullptr;
 	bool bHandle = false;
+	bool bHandlePreview = false;
+	virtual FReply OnPreviewMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override
+	{
+		return bHandlePreview ? FReply::Handled() : FReply::Unhandled();
+	}
 	virtual FReply OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override
 	{
 		Log->Add(TEXT("Border.Down"));
@@ -115,6 +120,13 @@ TEST_F(FSlateInputTest, PressesBubbleUntilHandled)
 	Leaf->bHandleDown = true;
 	App().ClickMouse(FVector2D(200, 200));
 	EXPECT_EQ(Log, (TArray<FString>{TEXT("Leaf.Down"), TEXT("Leaf.Up")}));
+
+	// A parent that takes the press in preview keeps it from the child.
+	Log.Reset();
+	Border->bHandlePreview = true;
+	App().ClickMouse(FVector2D(200, 200));
+	EXPECT_EQ(Log, (TArray<FString>{TEXT("Leaf.Up")}));
+	Border->bHandlePreview = false;
 
 	// A disabled widget sees nothing; its enabled parent still does.
 	Log.Reset();

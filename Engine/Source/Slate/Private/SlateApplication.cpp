@@ -565,6 +565,17 @@ bool FSlateApplication::ProcessMouseButtonDownEvent(const FPointerEvent& MouseEv
 	}
 
 	const FWidgetPath Path = GetPathForPointer(CursorPosition);
+	// Preview tunnels from the window inwards: an ancestor may take the press before its children see it.
+	for (const FArrangedWidget& Arranged : Path.Widgets)
+	{
+		const FReply Preview = Arranged.Widget->OnPreviewMouseButtonDown(Arranged.Geometry, MouseEvent);
+		if (Preview.IsEventHandled())
+		{
+			ProcessReply(Preview, &MouseEvent);
+			QueryCursor();
+			return true;
+		}
+	}
 	const FReply Reply = RouteBubble(Path, &MouseEvent, [&MouseEvent](const FArrangedWidget& Arranged)
 									 { return Arranged.Widget->OnMouseButtonDown(Arranged.Geometry, MouseEvent); });
 

@@ -104,3 +104,22 @@ void UTestWorldSubsystem::Deinitialize()
 {
 	FrameworkEvents().Add(FString::Printf(TEXT("WorldSubsystem:Deinitialize %s"), *GetWorld()->GetMapName()));
 }
+
+ATestPawn::ATestPawn()
+{
+	Camera = CreateDefaultSubobject<UCameraComponent>(TEXT("Camera"));
+	RootComponent = Camera.Get();
+	Movement = CreateDefaultSubobject<UFloatingPawnMovement>(TEXT("Movement"));
+}
+
+void ATestPawn::PossessedBy(AController* NewController)
+{
+	Super::PossessedBy(NewController);
+	FrameworkEvents().Add(GetName() + TEXT(":PossessedBy"));
+}
+
+void ATestPawn::UnPossessed()
+{
+	FrameworkEvents().Add(GetName() + TEXT(":UnPossessed"));
+	Super::UnPossessed();
+}

@@ -4,6 +4,8 @@
 #include "Engine/DataAsset.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
+#include "Camera/CameraComponent.h"
+#include "GameFramework/FloatingPawnMovement.h"
 #include "GameFramework/GameModeBase.h"
 #include "GameFramework/GameUserSettings.h"
 #include "GameFramework/Pawn.h"
@@ -46,6 +48,16 @@ UCLASS()
 class ATestPawn : public APawn
 {
 	GENERATED_BODY()
+
+public:
+	ATestPawn();
+	void PossessedBy(AController* NewController) override;
+	void UnPossessed() override;
+
+	UPROPERTY()
+	TObjectPtr<UCameraComponent> Camera;
+	UPROPERTY()
+	TObjectPtr<UFloatingPawnMovement> Movement;
 };
 
 UCLASS()

@@ -1,0 +1,164 @@
+#include "EngineFrameworkTypes.h"
+#include "EngineTestHarness.h"
+
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
+#include "GameFramework/PlayerInput.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+class GameFramework : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		FrameworkEvents().Empty();
+		FEngineTestOptions Options;
+		Options.ProjectDir = FString(TEXT(ENGINE_TEST_FIXTURES_DIR)) + TEXT("/Project");
+		Options.Map = TEXT("TestMap");
+		Harness = MakeUnique<FEngineTestHarness>(Options);
+		ASSERT_TRUE(Harness->IsReady());
+		Controller = Harness->GetPlayerController();
+		ASSERT_NE(Controller, nullptr);
+		Pawn = Controller->GetPawn<ATestPawn>();
+		ASSERT_NE(Pawn, nullptr);
+		Viewport = Harness->GetEngine()->GameViewport;
+		// 1000 x 500 pixels; the test viewport client gives the player the middle 80%: 800 x 400 at (100, 50).
+		Viewport->SetViewportSize(FIntPoint(1000, 500));
+	}
+
+	TUniquePtr<FEngineTestHarness> Harness;
+	APlayerController* Controller = nullptr;
+	ATestPawn* Pawn = nullptr;
+	UGameViewportClient* Viewport = nullptr;
+};
+} // namespace
+
+TEST_F(GameFramework, ProjectionAndDeprojectionAgreeInsideThePaddedView)
+{
+	Pawn->SetActorLocation(FVector(0, 0, 100));
+	Pawn->SetActorRotation(FRotator(0, 0, 0));
+	FVector Origin, Direction;
+	ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(500.0f, 250.0f, Origin, Direction));
+	EXPECT_TRUE(Origin.Equals(FVector(0, 0, 100), 1e-3));
+	EXPECT_TRUE(Direction.Equals(FVector(1, 0, 0), 1e-4)) << "the centre of the player's view looks straight ahead";
+
+	// 90 degrees of horizontal view: the right edge of the view is 45 degrees off the axis.
+	ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(900.0f, 250.0f, Origin, Direction));
+	EXPECT_TRUE(Direction.Equals(FVector(1, 1, 0).GetSafeNormal(), 1e-4)) << Direction.ToString();
+
+	const FVector Points[] = {FVector(500, 120, 140), FVector(300, -80, 60), FVector(1000, 0, 100)};
+	for (const FVector& Point : Points)
+	{
+		FVector2D Screen;
+		ASSERT_TRUE(Controller->ProjectWorldLocationToScreen(Point, Screen));
+		ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(Screen.X, Screen.Y, Origin, Direction));
+		const FVector Back = Origin + Direction * ((Point - Origin).Size());
+		EXPECT_TRUE(Back.Equals(Point, 1e-2)) << Point.ToString() << " came back as " << Back.ToString();
+	}
+	FVector2D Relative;
+	ASSERT_TRUE(Controller->ProjectWorldLocationToScreen(FVector(1000, 0, 100), Relative, true));
+	EXPECT_TRUE(Relative.Equals(FVector2D(400, 200), 1e-3)) << "relative to the player's own view";
+	FVector2D Behind;
+	EXPECT_FALSE(Controller->ProjectWorldLocationToScreen(FVector(-100, 0, 100), Behind));
+}
+
+TEST_F(GameFramework, OrthographicCamerasDeprojectParallelRays)
+{
+	Pawn->Camera->SetProjectionMode(ECameraProjectionMode::Orthographic);
+	Pawn->Camera->SetOrthoWidth(1000.0f);
+	Pawn->SetActorLocation(FVector(0, 0, 1000));
+	Pawn->SetActorRotation(FRotator(-90, 0, 0));
+	FVector Origin, Direction;
+	ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(900.0f, 250.0f, Origin, Direction));
+	EXPECT_TRUE(Direction.Equals(FVector(0, 0, -1), 1e-4));
+	EXPECT_NEAR(Origin.Y, 500.0, 1e-2) << "the right edge is half the ortho width away";
+	FVector2D Screen;
+	ASSERT_TRUE(Controller->ProjectWorldLocationToScreen(Origin + Direction * 300.0, Screen));
+	EXPECT_TRUE(Screen.Equals(FVector2D(900, 250), 1e-2));
+}
+
+TEST_F(GameFramework, MouseInputModesAndCursorAreRecorded)
+{
+	float X = 0, Y = 0;
+	EXPECT_FALSE(Controller->GetMousePosition(X, Y)) << "no mouse over the viewport yet";
+	Viewport->SetMousePosition(FVector2D(320, 240));
+	ASSERT_TRUE(Controller->GetMousePosition(X, Y));
+	EXPECT_FLOAT_EQ(X, 320.0f);
+	EXPECT_FLOAT_EQ(Y, 240.0f);
+	FVector Origin, Direction;
+	EXPECT_TRUE(Controller->DeprojectMousePositionToWorld(Origin, Direction));
+
+	Controller->SetInputMode(FInputModeUIOnly().SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock));
+	EXPECT_EQ(Controller->GetInputModeKind(), EInputModeKind::UIOnly);
+	EXPECT_TRUE(Viewport->IgnoreInput());
+	EXPECT_FALSE(Controller->InputKey(EKeys::A, IE_Pressed));
+	Controller->SetInputMode(FInputModeGameAndUI().SetHideCursorDuringCapture(false));
+	EXPECT_EQ(Controller->GetInputModeKind(), EInputModeKind::GameAndUI);
+	EXPECT_FALSE(Controller->GetHideCursorDuringCapture());
+	EXPECT_FALSE(Viewport->IgnoreInput());
+	EXPECT_TRUE(Controller->InputKey(EKeys::A, IE_Pressed));
+	EXPECT_TRUE(Controller->IsInputKeyDown(EKeys::A));
+	Controller->SetShowMouseCursor(true);
+	EXPECT_TRUE(Controller->ShouldShowMouseCursor());
+}
+
+TEST_F(GameFramework, PossessionMovesTheViewAndInputBetweenPawns)
+{
+	ATestPawn* Other = Harness->GetWorld()->SpawnActor<ATestPawn>(FVector(500, 0, 0), FRotator::ZeroRotator);
+	ASSERT_NE(Other, nullptr);
+	FrameworkEvents().Empty();
+	Controller->Possess(Other);
+	const TArray<FString> Expected = {Pawn->GetName() + TEXT(":UnPossessed"), Other->GetName() + TEXT(":PossessedBy")};
+	EXPECT_EQ(FrameworkEvents(), Expected);
+	EXPECT_EQ(Pawn->GetController(), nullptr);
+	EXPECT_EQ(Other->GetController(), Controller);
+	EXPECT_EQ(Controller->GetViewTarget(), Other);
+	TArray<UInputComponent*> Stack = Controller->GetInputStack();
+	ASSERT_GE(Stack.Num(), 2);
+	EXPECT_EQ(Stack[0], Other->InputComponent) << "the possessed pawn's input is on top";
+	EXPECT_FALSE(Stack.Contains(Pawn->InputComponent.Get()));
+
+	FVector ViewLocation;
+	FRotator ViewRotation;
+	Controller->GetPlayerViewPoint(ViewLocation, ViewRotation);
+	EXPECT_TRUE(ViewLocation.Equals(FVector(500, 0, 0)));
+
+	Other->Destroy();
+	EXPECT_EQ(Controller->GetPawn(), nullptr);
+	EXPECT_EQ(Controller->GetViewTarget(), Controller);
+}
+
+TEST_F(GameFramework, FloatingMovementIntegratesInputAndStops)
+{
+	Pawn->SetActorLocation(FVector::ZeroVector);
+	for (int32 Frame = 0; Frame < 60; ++Frame)
+	{
+		Pawn->AddMovementInput(FVector(1, 0, 0), 1.0f);
+		Harness->Tick(1.0f / 60.0f);
+	}
+	EXPECT_NEAR(Pawn->GetVelocity().X, Pawn->Movement->MaxSpeed, 1.0) << "reaches the top speed in well under a second";
+	const double Moved = Pawn->GetActorLocation().X;
+	EXPECT_GT(Moved, 900.0);
+	Harness->AdvanceSeconds(1.0);
+	EXPECT_TRUE(Pawn->GetVelocity().IsNearlyZero()) << "decelerates to a stop without input";
+	EXPECT_LT(Pawn->GetActorLocation().X - Moved, 200.0);
+}
+
+TEST_F(GameFramework, TheViewportScaleRuleCountsNonPositiveResultsAsOne)
+{
+	EXPECT_FLOAT_EQ(Viewport->GetDPIScale(), 1.0f);
+	Viewport->SetDPIScaleRule([](FIntPoint Size)
+							  { return FMath::Min(Size.X, Size.Y) / 1080.0f; });
+	Viewport->SetViewportSize(FIntPoint(3840, 2160));
+	EXPECT_FLOAT_EQ(Viewport->GetDPIScale(), 2.0f);
+	Viewport->SetViewportSize(FIntPoint(0, 0));
+	EXPECT_FLOAT_EQ(Viewport->GetDPIScale(), 1.0f);
+	FVector2D Origin, Size;
+	Viewport->SetViewportSize(FIntPoint(1000, 500));
+	ASSERT_TRUE(Viewport->GetFirstPlayerViewRect(Origin, Size));
+	EXPECT_EQ(Origin, FVector2D(100, 50));
+	EXPECT_EQ(Size, FVector2D(800, 400));
+}

@@ -872,97 +872,63 @@ public:
 		return true;
 	}
 
+	/** A number stored as T into a numeric property of another kind (a member whose type changed). */
+	template <class T>
+	void ConvertFrom(const FNumericProperty* Property, void* Value)
+	{
+		T Read = T();
+		if (!Number(Read))
+		{
+			return;
+		}
+		if (Property->IsFloatingPoint())
+		{
+			Property->SetFloatingPointPropertyValue(Value, static_cast<double>(Read));
+		}
+		else if constexpr (std::is_floating_point_v<T>)
+		{
+			// NaN and values no integer holds keep the default instead of converting undefinedly.
+			if (Read == Read && Read > -9.2e18 && Read < 9.2e18)
+			{
+				Property->SetIntPropertyValue(Value, static_cast<int64>(Read));
+			}
+		}
+		else if constexpr (std::is_signed_v<T>)
+		{
+			Property->SetIntPropertyValue(Value, static_cast<int64>(Read));
+		}
+		else
+		{
+			Property->SetIntPropertyValue(Value, static_cast<uint64>(Read));
+		}
+	}
+
 	void ConvertNumber(ETypeCode Code, const FNumericProperty* Property, void* Value)
 	{
-		auto SetSigned = [&](int64 Number)
-		{ Property->IsFloatingPoint() ? Property->SetFloatingPointPropertyValue(Value, static_cast<double>(Number)) : Property->SetIntPropertyValue(Value, Number); };
-		auto SetUnsigned = [&](uint64 Number)
-		{ Property->IsFloatingPoint() ? Property->SetFloatingPointPropertyValue(Value, static_cast<double>(Number)) : Property->SetIntPropertyValue(Value, Number); };
-		auto SetFloat = [&](double Number)
-		{
-			if (Property->IsFloatingPoint())
-			{
-				Property->SetFloatingPointPropertyValue(Value, Number);
-			}
-			else if (Number == Number && Number > -9.2e18 && Number < 9.2e18)
-			{
-				Property->SetIntPropertyValue(Value, static_cast<int64>(Number));
-			}
-		};
 		switch (Code)
 		{
 		case ETypeCode::Int8:
-		{
-			int8 N;
-			if (Number(N))
-				SetSigned(N);
-			break;
-		}
+			return ConvertFrom<int8>(Property, Value);
 		case ETypeCode::Int16:
-		{
-			int16 N;
-			if (Number(N))
-				SetSigned(N);
-			break;
-		}
+			return ConvertFrom<int16>(Property, Value);
 		case ETypeCode::Int32:
-		{
-			int32 N;
-			if (Number(N))
-				SetSigned(N);
-			break;
-		}
+			return ConvertFrom<int32>(Property, Value);
 		case ETypeCode::Int64:
-		{
-			int64 N;
-			if (Number(N))
-				SetSigned(N);
-			break;
-		}
+			return ConvertFrom<int64>(Property, Value);
 		case ETypeCode::UInt8:
-		{
-			uint8 N;
-			if (Number(N))
-				SetUnsigned(N);
-			break;
-		}
+			return ConvertFrom<uint8>(Property, Value);
 		case ETypeCode::UInt16:
-		{
-			uint16 N;
-			if (Number(N))
-				SetUnsigned(N);
-			break;
-		}
+			return ConvertFrom<uint16>(Property, Value);
 		case ETypeCode::UInt32:
-		{
-			uint32 N;
-			if (Number(N))
-				SetUnsigned(N);
-			break;
-		}
+			return ConvertFrom<uint32>(Property, Value);
 		case ETypeCode::UInt64:
-		{
-			uint64 N;
-			if (Number(N))
-				SetUnsigned(N);
-			break;
-		}
+			return ConvertFrom<uint64>(Property, Value);
 		case ETypeCode::Float:
-		{
-			float N;
-			if (Number(N))
-				SetFloat(N);
-			break;
-		}
+			return ConvertFrom<float>(Property, Value);
 		case ETypeCode::Double:
-		{
-			double N;
-			if (Number(N))
-				SetFloat(N);
-			break;
-		}
+			return ConvertFrom<double>(Property, Value);
 		default:
-			break;
+			return;
 		}
 	}
 

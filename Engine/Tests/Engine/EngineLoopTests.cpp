@@ -155,7 +155,13 @@ TEST_F(EngineLoop, TravelEndsTheOldWorldAndFiresTheMapEventsInOrder)
 		TEXT("PlayerController:BeginPlay in OtherMap"),
 		TEXT("PostLoadMap OtherMap"),
 	};
-	EXPECT_EQ(FrameworkEvents(), Expected);
+	// The new map's default pawn is possessed before play begins.
+	const int32 Possessed = FrameworkEvents().IndexOfByPredicate([](const FString& Event)
+																 { return Event.EndsWith(TEXT(":PossessedBy")); });
+	ASSERT_NE(Possessed, INDEX_NONE);
+	EXPECT_LT(Possessed, FrameworkEvents().Find(TEXT("PlayerController:BeginPlay in OtherMap")));
+	FrameworkEvents().RemoveAt(Possessed);
+	EXPECT_EQ(FrameworkEvents(), Expected) << FString::Join(FrameworkEvents(), TEXT(" | "));
 	EXPECT_EQ(OldWorldTimerCalls, 0) << "timers die with their world";
 	EXPECT_NE(Harness.FindActor<ATestTickingActor>(TEXT("Clock")), nullptr);
 	EXPECT_NE(Harness.GetWorldSubsystem<UTestWorldSubsystem>(), nullptr);

@@ -2,6 +2,8 @@
 
 #include "Containers/StringConv.h"
 #include "Internationalization/StringTableRegistry.h"
+#include "Misc/OutputDeviceRedirector.h"
+#include "Misc/OutputDeviceStdErr.h"
 #include "Serialization/SaveGameArchive.h"
 #include "UObject/StrongObjectPtr.h"
 #include "UObject/UnrealType.h"
@@ -14,6 +16,14 @@
 namespace
 {
 const TCHAR* TestTable = TEXT("SaveTestTable");
+
+/** Thousands of refused files would each print their reason. */
+class FQuietLog
+{
+public:
+	FQuietLog() { GLog->RemoveOutputDevice(FOutputDeviceStdErr::Get()); }
+	~FQuietLog() { GLog->AddOutputDevice(FOutputDeviceStdErr::Get()); }
+};
 
 void RegisterTestTable()
 {
@@ -391,6 +401,7 @@ TEST(SaveGameFormat, TruncatedFilesAreRefusedAtEveryLength)
 	Fill(Source.Get(), Source.Get());
 	const TArray<uint8> Bytes = Save(Source.Get());
 	ASSERT_GT(Bytes.Num(), 100);
+	FQuietLog Quiet;
 	for (int32 Length = 0; Length < Bytes.Num(); ++Length)
 	{
 		const ESaveGameLoadResult Result = LoadResult(TArrayView<const uint8>(Bytes.GetData(), Length));
@@ -475,6 +486,7 @@ TEST(SaveGameFormat, CorruptedTagsAreRefused)
 	TStrongObjectPtr<USaveTestGame> Source(NewObject<USaveTestGame>());
 	Fill(Source.Get(), Source.Get());
 	const TArray<uint8> Bytes = Save(Source.Get());
+	FQuietLog Quiet;
 	std::mt19937 Random(20261221);
 	for (int32 Round = 0; Round < 400; ++Round)
 	{

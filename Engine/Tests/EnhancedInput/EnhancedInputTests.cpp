@@ -100,6 +100,10 @@ TEST_F(EnhancedInput, AHigherPriorityContextWinsASharedKey)
 	HighContext->MapKey(High, EKeys::SpaceBar);
 	Subsystem->AddMappingContext(HighContext, 1);
 	Subsystem->AddMappingContext(LowContext, 0);
+	// Applied contexts keep their actions alive through a collection.
+	TWeakObjectPtr<UInputAction> WeakLow(Low);
+	CollectGarbage();
+	ASSERT_TRUE(WeakLow.IsValid());
 	Record(Low, TEXT("Low"));
 	Record(High, TEXT("High"));
 	Record(Other, TEXT("Other"));

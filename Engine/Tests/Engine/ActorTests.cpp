@@ -179,6 +179,18 @@ TEST_F(ActorDestruction, DestroyEndsPlayBroadcastsAndLeavesTheWorld)
 	EXPECT_EQ(World->GetActorList().Num(), 1);
 }
 
+TEST_F(ActorDestruction, ADestroyedActorsNameIsFreeAtOnce)
+{
+	FActorSpawnParameters Named;
+	Named.Name = TEXT("Ceiling");
+	ATestActor* First = World->SpawnActor<ATestActor>(Named);
+	ASSERT_NE(First, nullptr);
+	First->Destroy();
+	ATestActor* Second = World->SpawnActor<ATestActor>(Named);
+	ASSERT_NE(Second, nullptr);
+	EXPECT_EQ(Second->GetName(), TEXT("Ceiling"));
+}
+
 TEST_F(ActorDestruction, AnActorDestroyedInBeginPlayIsNotReturned)
 {
 	FActorSpawnParameters Params;

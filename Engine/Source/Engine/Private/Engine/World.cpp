@@ -300,6 +300,9 @@ bool UWorld::DestroyActor(AActor* Actor, bool bNetForce, bool bShouldModifyLevel
 	Actor->UnregisterAllComponents();
 	Actor->MarkComponentsAsGarbage();
 	Actor->MarkAsGarbage();
+	// The name is free at once, so a rebuild can spawn its replacement under the same name.
+	const FName TrashName = MakeUniqueObjectName(this, Actor->GetClass(), FName(*(TEXT("TRASH_") + Actor->GetName())));
+	Actor->Rename(*TrashName.ToString());
 	return true;
 }
 

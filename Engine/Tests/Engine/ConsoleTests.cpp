@@ -1,5 +1,6 @@
 #include "EngineTestHarness.h"
 
+#include "Engine/GameViewportClient.h"
 #include "HAL/IConsoleManager.h"
 
 #include <gtest/gtest.h>

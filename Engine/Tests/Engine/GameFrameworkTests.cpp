@@ -149,7 +149,18 @@ TEST_F(GameFramework, FloatingMovementIntegratesInputAndStops)
 
 TEST_F(GameFramework, TheViewportScaleRuleCountsNonPositiveResultsAsOne)
 {
-	EXPECT_FLOAT_EQ(Viewport->GetDPIScale(), 1.0f);
+	struct FCase
+	{
+		FIntPoint Size;
+		float Scale;
+	};
+	// The default curve over the shortest side.
+	const FCase Cases[] = {{FIntPoint(1920, 1080), 1.0f}, {FIntPoint(1280, 720), 0.666f}, {FIntPoint(3840, 2160), 1.0f + 7.0f * 1080.0f / 7560.0f}, {FIntPoint(200, 100), 0.444f}};
+	for (const FCase& Case : Cases)
+	{
+		Viewport->SetViewportSize(Case.Size);
+		EXPECT_NEAR(Viewport->GetDPIScale(), Case.Scale, 1e-4) << Case.Size.X;
+	}
 	Viewport->SetDPIScaleRule([](FIntPoint Size)
 							  { return FMath::Min(Size.X, Size.Y) / 1080.0f; });
 	Viewport->SetViewportSize(FIntPoint(3840, 2160));

@@ -6,6 +6,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/UserInterfaceSettings.h"
 #include "Engine/World.h"
 #include "EngineLogs.h"
 #include "GameFramework/GameModeBase.h"
@@ -18,6 +19,8 @@
 #include "UObject/UObjectGlobals.h"
 
 UEngine* GEngine = nullptr;
+
+void RegisterEngineShowFlagCommands();
 
 namespace
 {
@@ -98,6 +101,8 @@ void UEngine::Init()
 	GEngine = this;
 	FContentLoading::Install();
 	ReadEngineConfiguration();
+	GetMutableDefault<UUserInterfaceSettings>()->LoadFromConfig();
+	RegisterEngineShowFlagCommands();
 	LocalPlayerClass = ResolveClass(LocalPlayerClassName, ULocalPlayer::StaticClass(), TEXT("local player"));
 
 	FWorldContext& Context = CreateNewWorldContext(EWorldType::Game);

@@ -2,6 +2,7 @@
 
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
+#include "Engine/UserInterfaceSettings.h"
 
 void UGameViewportClient::Init(UGameInstance* OwningGameInstance)
 {
@@ -37,7 +38,7 @@ void UGameViewportClient::SetViewportSize(const FIntPoint& NewSize)
 
 float UGameViewportClient::GetDPIScale() const
 {
-	const float Scale = DPIScaleRule ? DPIScaleRule(ViewportSize) : 1.0f;
+	const float Scale = DPIScaleRule ? DPIScaleRule(ViewportSize) : GetDefault<UUserInterfaceSettings>()->GetDPIScaleBasedOnSize(ViewportSize);
 	return (Scale > 0.0f && FMath::IsFinite(Scale)) ? Scale : 1.0f;
 }
 

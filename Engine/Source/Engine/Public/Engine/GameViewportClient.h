@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "ShowFlags.h"
 #include "GameViewportClient.generated.h"
 
 class UGameInstance;
@@ -30,8 +31,10 @@ public:
 
 	/** The user interface scale for the current size; a rule result of zero or less counts as 1. */
 	float GetDPIScale() const;
-	/** Replaces the scale rule (UI settings' curve by the shortest side). */
+	/** Replaces the scale rule (by default the user interface settings' curve). */
 	void SetDPIScaleRule(TFunction<float(FIntPoint)> Rule) { DPIScaleRule = MoveTemp(Rule); }
+
+	FEngineShowFlags EngineShowFlags;
 
 	void SetIgnoreInput(bool bInIgnoreInput) { bIgnoreInput = bInIgnoreInput; }
 	bool IgnoreInput() const { return bIgnoreInput; }

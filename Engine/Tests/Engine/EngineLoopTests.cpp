@@ -8,6 +8,7 @@
 #include "GameFramework/GameUserSettings.h"
 #include "Kismet/GameplayStatics.h"
 #include "Kismet/KismetSystemLibrary.h"
+#include "Subsystems/SubsystemBlueprintLibrary.h"
 #include "TimerManager.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +100,12 @@ TEST_F(EngineLoop, SubsystemsInitialiseInDependencyOrderAndEndInReverse)
 		EXPECT_EQ(DeepLink->Catalog, Harness.GetGameInstanceSubsystem<UTestCatalogSubsystem>());
 		EXPECT_EQ(DeepLink->GetGameInstance(), Harness.GetGameInstance());
 		EXPECT_EQ(Harness.GetGameInstance()->GetSubsystem<UTestAuthSubsystem>(), Harness.GetGameInstanceSubsystem<UTestAuthSubsystem>());
+		Harness.GetEngine()->Start();
+		AActor* AnyActor = Harness.FindActor<AActor>();
+		ASSERT_NE(AnyActor, nullptr);
+		EXPECT_EQ(USubsystemBlueprintLibrary::GetGameInstanceSubsystem(AnyActor, UTestCatalogSubsystem::StaticClass()), DeepLink->Catalog) << "reached from an actor";
+		EXPECT_EQ(USubsystemBlueprintLibrary::GetWorldSubsystem(AnyActor, UTestWorldSubsystem::StaticClass()), Harness.GetWorldSubsystem<UTestWorldSubsystem>());
+		EXPECT_EQ(USubsystemBlueprintLibrary::GetGameInstanceSubsystem(nullptr, UTestCatalogSubsystem::StaticClass()), nullptr);
 		FrameworkEvents().RemoveAll([](const FString& Event)
 									{ return !Event.Contains(TEXT("Init")); });
 		// Whatever order the classes are found in, each comes up after what it depends on.
@@ -112,8 +119,11 @@ TEST_F(EngineLoop, SubsystemsInitialiseInDependencyOrderAndEndInReverse)
 		EXPECT_GT(FrameworkEvents().Find(TEXT("GameInstance:Init done")), DeepLinkDone);
 		FrameworkEvents().Empty();
 	}
+	// The world ends first; then the game instance and its subsystems.
+	FrameworkEvents().RemoveAll([](const FString& Event)
+								{ return Event.StartsWith(TEXT("WorldSubsystem")) || Event.StartsWith(TEXT("PlayerController")) || Event.Contains(TEXT("Possess")); });
 	const TArray<FString> Expected = {TEXT("GameInstance:Shutdown"), TEXT("DeepLink:Deinitialize"), TEXT("Catalog:Deinitialize"), TEXT("Auth:Deinitialize")};
-	EXPECT_EQ(FrameworkEvents(), Expected);
+	EXPECT_EQ(FrameworkEvents(), Expected) << FString::Join(FrameworkEvents(), TEXT(" | "));
 }
 
 TEST_F(EngineLoop, TravelEndsTheOldWorldAndFiresTheMapEventsInOrder)

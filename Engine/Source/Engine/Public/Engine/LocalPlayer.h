@@ -40,6 +40,11 @@ public:
 		return LocalPlayer ? LocalPlayer->GetSubsystem<T>() : nullptr;
 	}
 
+	ULocalPlayerSubsystem* GetSubsystemBase(TSubclassOf<ULocalPlayerSubsystem> SubsystemClass) const
+	{
+		return static_cast<ULocalPlayerSubsystem*>(SubsystemCollection.GetSubsystemInternal(SubsystemClass.Get()));
+	}
+
 	/** The player controller currently driven by this player. */
 	UPROPERTY()
 	TObjectPtr<APlayerController> PlayerController;

@@ -9,6 +9,7 @@
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/OutputDeviceStdErr.h"
 #include "Misc/Paths.h"
+#include "LogCaptureTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,34 +22,6 @@
 namespace
 {
 const TCHAR* const PresetSection = TEXT("/Script/Halvorin.HVGameUserSettings");
-
-class FConfigLogCapture
-{
-public:
-	FConfigLogCapture()
-	{
-		GLog->AddOutputDevice(&Device);
-		GLog->RemoveOutputDevice(FOutputDeviceStdErr::Get());
-	}
-	~FConfigLogCapture()
-	{
-		GLog->RemoveOutputDevice(&Device);
-		GLog->AddOutputDevice(FOutputDeviceStdErr::Get());
-	}
-	FString AllText()
-	{
-		TArray<FBufferedLine> Lines;
-		Device.GetContents(Lines);
-		FString Text;
-		for (const FBufferedLine& Line : Lines)
-		{
-			Text += Line.Data + TEXT("\n");
-		}
-		return Text;
-	}
-
-	FBufferedOutputDevice Device;
-};
 
 // A project folder and a saved folder of its own for each test, with GConfig reading them.
 class ConfigTest : public ::testing::Test
@@ -331,7 +304,7 @@ TEST_F(ConfigTest, HostileValuesRoundTripExactlyAndInjectNothing)
 TEST_F(ConfigTest, RefusesKeysAndSectionsThatWouldBreakTheFile)
 {
 	FConfigCacheIni::InitializeConfigSystem();
-	FConfigLogCapture Log;
+	FTestLogCapture Log;
 	const TCHAR* const BadKeys[] = {TEXT(""), TEXT("A=B"), TEXT("A\nB"), TEXT("+Add"), TEXT("!Clear"), TEXT(";Comment"), TEXT("[Section]"), TEXT(" Padded"), TEXT("Quote\"")};
 	for (const TCHAR* Key : BadKeys)
 	{
@@ -359,7 +332,7 @@ TEST_F(ConfigTest, MalformedLinesAreLoggedWithFileAndLineAndSkipped)
 				  "Lost=1\n"
 				  "[Good]\n"
 				  "AlsoKept=yes\n");
-	FConfigLogCapture Log;
+	FTestLogCapture Log;
 	FConfigCacheIni::InitializeConfigSystem();
 
 	EXPECT_EQ(GetString(TEXT("Good"), TEXT("Kept"), GGameIni), TEXT("yes"));
@@ -383,7 +356,7 @@ TEST_F(ConfigTest, MalformedLinesAreLoggedWithFileAndLineAndSkipped)
 TEST_F(ConfigTest, MissingFilesKeepTheCallersDefaults)
 {
 	std::filesystem::remove_all(FStringToUTF8(ProjectDir + TEXT("Config")));
-	FConfigLogCapture Log;
+	FTestLogCapture Log;
 	FConfigCacheIni::InitializeConfigSystem();
 	EXPECT_TRUE(Log.AllText().Contains(TEXT("DefaultEngine.ini")));
 
@@ -652,7 +625,7 @@ TEST(ConfigPropertyText, RandomAndMutatedTextNeverBreaksTheReaders)
 		TEXT("((\"k\",(A=1)),(\"l\",(B=\"\\u0041\")))"),
 		TEXT("Key,SourceString\n\"a,b\",\"c\"\"d\"\nx,\"y\nz\"\n"),
 	};
-	FConfigLogCapture Log;
+	FTestLogCapture Log;
 	FRandomStream Random(20261221);
 	const int32 AlphabetLast = static_cast<int32>(UE_ARRAY_COUNT(Alphabet)) - 1;
 	const int32 SeedsLast = static_cast<int32>(UE_ARRAY_COUNT(Seeds)) - 1;

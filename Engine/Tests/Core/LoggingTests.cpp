@@ -7,6 +7,7 @@
 #include "Misc/OutputDeviceFile.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/OutputDeviceStdErr.h"
+#include "LogCaptureTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -32,32 +33,6 @@ std::string ToUtf8(const FString& Text)
 {
 	return FStringToUTF8(Text);
 }
-
-// Captures what reaches GLog during a test and keeps it off the console.
-class FLogCapture
-{
-public:
-	FLogCapture()
-	{
-		GLog->AddOutputDevice(&Device);
-		GLog->RemoveOutputDevice(FOutputDeviceStdErr::Get());
-	}
-
-	~FLogCapture()
-	{
-		GLog->RemoveOutputDevice(&Device);
-		GLog->AddOutputDevice(FOutputDeviceStdErr::Get());
-	}
-
-	TArray<FBufferedLine> TakeLines()
-	{
-		TArray<FBufferedLine> Lines;
-		Device.GetContents(Lines);
-		return Lines;
-	}
-
-	FBufferedOutputDevice Device;
-};
 
 // A temporary folder removed with the fixture.
 class FTempFolder
@@ -116,7 +91,7 @@ TEST(Logging, CategoryPrintsOnlyUpToItsVerbosity)
 	EXPECT_EQ(LogTestWarnings.GetVerbosity(), ELogVerbosity::Warning);
 	for (const FCase& Case : Cases)
 	{
-		FLogCapture Capture;
+		FTestLogCapture Capture;
 		LogTestWarnings.SetVerbosity(Case.CategoryVerbosity);
 		UE_LOG(LogTestWarnings, Error, TEXT("e"));
 		UE_LOG(LogTestWarnings, Warning, TEXT("w"));
@@ -137,7 +112,7 @@ TEST(Logging, CategoryPrintsOnlyUpToItsVerbosity)
 
 TEST(Logging, RuntimeVerbosityNeverExceedsCompileTimeVerbosity)
 {
-	FLogCapture Capture;
+	FTestLogCapture Capture;
 	LogTestCompiledToWarning.SetVerbosity(ELogVerbosity::All);
 	EXPECT_EQ(LogTestCompiledToWarning.GetVerbosity(), ELogVerbosity::Warning);
 	EXPECT_TRUE(LogTestCompiledToWarning.IsSuppressed(ELogVerbosity::Log));
@@ -150,7 +125,7 @@ TEST(Logging, RuntimeVerbosityNeverExceedsCompileTimeVerbosity)
 
 TEST(Logging, LineCarriesFormattedTextCategoryAndVerbosity)
 {
-	FLogCapture Capture;
+	FTestLogCapture Capture;
 	const FString Name(TEXT("halı"));
 	UE_LOG(LogTemp, Warning, TEXT("%s has %d items at %.1f%%"), *Name, 3, 12.5);
 	UE_LOG(LogCore, Display, TEXT("no arguments"));
@@ -180,7 +155,7 @@ DEFINE_LOG_CATEGORY_CLASS(FClassWithCategory, LogTestClassCategory);
 
 TEST(Logging, ClassCategoriesLogLikeOthers)
 {
-	FLogCapture Capture;
+	FTestLogCapture Capture;
 	FClassWithCategory::Report();
 	TArray<FBufferedLine> Lines = Capture.TakeLines();
 	ASSERT_EQ(Lines.Num(), 1);
@@ -190,7 +165,7 @@ TEST(Logging, ClassCategoriesLogLikeOthers)
 
 TEST(Logging, SuppressedLinesDoNotEvaluateTheirArguments)
 {
-	FLogCapture Capture;
+	FTestLogCapture Capture;
 	int32 Evaluations = 0;
 	auto Expensive = [&Evaluations]()
 	{ return ++Evaluations; };
@@ -339,7 +314,7 @@ TEST(Logging, LinesFromManyThreadsArriveWhole)
 	FTempFolder Temp;
 	const std::filesystem::path LogPath = Temp.Path / "Threads.log";
 	FOutputDeviceFile File(*UTF8ToFString(LogPath.string()));
-	FLogCapture Capture;
+	FTestLogCapture Capture;
 	GLog->AddOutputDevice(&File);
 
 	constexpr int32 NumThreads = 8;
@@ -379,7 +354,7 @@ TEST(Logging, LinesFromManyThreadsArriveWhole)
 
 TEST(Logging, RedirectorStopsCallingARemovedDeviceAndIgnoresDuplicates)
 {
-	FLogCapture Capture;
+	FTestLogCapture Capture;
 	FBufferedOutputDevice Extra;
 	GLog->AddOutputDevice(&Extra);
 	GLog->AddOutputDevice(&Extra);
@@ -406,7 +381,7 @@ TEST(Logging, DeviceMayLogWhileHandlingALine)
 			}
 		}
 	};
-	FLogCapture Capture;
+	FTestLogCapture Capture;
 	FEchoDevice Echo;
 	GLog->AddOutputDevice(&Echo);
 	UE_LOG(LogTemp, Log, TEXT("hello"));

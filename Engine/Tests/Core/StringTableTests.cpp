@@ -6,6 +6,7 @@
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/OutputDeviceStdErr.h"
 #include "Misc/Paths.h"
+#include "LogCaptureTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,34 +16,6 @@
 
 namespace
 {
-class FStringTableLogCapture
-{
-public:
-	FStringTableLogCapture()
-	{
-		GLog->AddOutputDevice(&Device);
-		GLog->RemoveOutputDevice(FOutputDeviceStdErr::Get());
-	}
-	~FStringTableLogCapture()
-	{
-		GLog->RemoveOutputDevice(&Device);
-		GLog->AddOutputDevice(FOutputDeviceStdErr::Get());
-	}
-	FString AllText()
-	{
-		TArray<FBufferedLine> Lines;
-		Device.GetContents(Lines);
-		FString Text;
-		for (const FBufferedLine& Line : Lines)
-		{
-			Text += Line.Data + TEXT("\n");
-		}
-		return Text;
-	}
-
-	FBufferedOutputDevice Device;
-};
-
 // A content folder of its own; tables are registered under ids no other test uses and removed afterwards.
 class StringTableTest : public ::testing::Test
 {
@@ -207,7 +180,7 @@ TEST_F(StringTableTest, ResolvesInTheCurrentCultureAndFollowsACultureChange)
 
 TEST_F(StringTableTest, MissingTablesAndKeysShowTheKeyAndRecover)
 {
-	FStringTableLogCapture Log;
+	FTestLogCapture Log;
 	const FText Early = LOCTABLE("UI_Strings_Late", "ST_RADIUS");
 	EXPECT_EQ(Early.ToString(), TEXT("ST_RADIUS"));
 	EXPECT_TRUE(Log.AllText().Contains(TEXT("Missing string table entry")));
@@ -239,7 +212,7 @@ TEST_F(StringTableTest, KeysCompareAsFStringWithoutTurkishCaseRules)
 
 TEST_F(StringTableTest, HostileFilesAreRefusedOrReadSafely)
 {
-	FStringTableLogCapture Log;
+	FTestLogCapture Log;
 	WriteContent(TEXT("Unterminated.csv"), "Key,SourceString\nST_A,\"never closed\nST_B,B\n");
 	EXPECT_FALSE(Load(TEXT("UI_Hostile_1"), TEXT("Unterminated.csv")));
 	EXPECT_FALSE(FStringTableRegistry::Get().FindStringTable(FName(TEXT("UI_Hostile_1"))).IsValid());
@@ -308,7 +281,7 @@ TEST(StringTableCsv, RandomAndMutatedTablesNeverBreakTheReader)
 	const TCHAR Alphabet[] = {',', '"', '\n', '\r', 'K', 'e', 'y', 'S', 'o', 'u', 'r', 'c', ' ', 0x0130, 0x00FC};
 	const FString Seed = TEXT("Key,SourceString,Comment\n\"a,b\",\"c\"\"d\",\"\"\nx,\"y\nz\",note\n");
 	const int32 AlphabetLast = static_cast<int32>(UE_ARRAY_COUNT(Alphabet)) - 1;
-	FStringTableLogCapture Log;
+	FTestLogCapture Log;
 	FRandomStream Random(1221);
 	for (int32 Round = 0; Round < 2000; ++Round)
 	{

@@ -1,11 +1,10 @@
 #include "ImageWrapperTestHelpers.h"
+#include "JpegTestEncoder.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
-
-#include <jpeglib.h>
 
 using namespace ImageWrapperTests;
 
@@ -91,54 +90,18 @@ std::vector<uint8> WriteTestJpeg(int32 Width, int32 Height, bool bProgressive)
 	{
 		Pixels[Index] = uint8(Index * 7);
 	}
-	jpeg_compress_struct Info;
-	jpeg_error_mgr Errors;
-	Info.err = jpeg_std_error(&Errors);
-	jpeg_create_compress(&Info);
-	unsigned char* Buffer = nullptr;
-	unsigned long Size = 0;
-	jpeg_mem_dest(&Info, &Buffer, &Size);
-	Info.image_width = JDIMENSION(Width);
-	Info.image_height = JDIMENSION(Height);
-	Info.input_components = 3;
-	Info.in_color_space = JCS_RGB;
-	jpeg_set_defaults(&Info);
-	if (bProgressive)
-	{
-		jpeg_simple_progression(&Info);
-	}
-	jpeg_start_compress(&Info, TRUE);
-	while (Info.next_scanline < Info.image_height)
-	{
-		JSAMPROW Row = Pixels.data() + size_t(Info.next_scanline) * Width * 3;
-		jpeg_write_scanlines(&Info, &Row, 1);
-	}
-	jpeg_finish_compress(&Info);
-	jpeg_destroy_compress(&Info);
-	std::vector<uint8> Result(Buffer, Buffer + Size);
-	std::free(Buffer);
-	return Result;
+	return EncodeWithLibJpeg(Pixels, Width, Height, 3, JCS_RGB, [&](jpeg_compress_struct& Info)
+							 {
+			if (bProgressive)
+			{
+				jpeg_simple_progression(&Info);
+			} });
 }
 
 // A legal progressive JPEG of ScanPasses successive-approximation passes over every coefficient of every component,
 // one coefficient per scan: 3 + 189 scans per pass.
 std::vector<uint8> WriteManyScanJpeg(int32 ScanPasses)
 {
-	const int32 Width = 16;
-	const int32 Height = 16;
-	std::vector<uint8> Pixels(size_t(Width) * Height * 3, 90);
-	jpeg_compress_struct Info;
-	jpeg_error_mgr Errors;
-	Info.err = jpeg_std_error(&Errors);
-	jpeg_create_compress(&Info);
-	unsigned char* Buffer = nullptr;
-	unsigned long Size = 0;
-	jpeg_mem_dest(&Info, &Buffer, &Size);
-	Info.image_width = JDIMENSION(Width);
-	Info.image_height = JDIMENSION(Height);
-	Info.input_components = 3;
-	Info.in_color_space = JCS_RGB;
-	jpeg_set_defaults(&Info);
 	std::vector<jpeg_scan_info> Scans;
 	for (int32 Pass = 0; Pass < ScanPasses; ++Pass)
 	{
@@ -170,19 +133,13 @@ std::vector<uint8> WriteManyScanJpeg(int32 ScanPasses)
 			}
 		}
 	}
-	Info.scan_info = Scans.data();
-	Info.num_scans = int(Scans.size());
-	jpeg_start_compress(&Info, TRUE);
-	while (Info.next_scanline < Info.image_height)
-	{
-		JSAMPROW Row = Pixels.data() + size_t(Info.next_scanline) * Width * 3;
-		jpeg_write_scanlines(&Info, &Row, 1);
-	}
-	jpeg_finish_compress(&Info);
-	jpeg_destroy_compress(&Info);
-	std::vector<uint8> Result(Buffer, Buffer + Size);
-	std::free(Buffer);
-	return Result;
+	const int32 Width = 16;
+	const int32 Height = 16;
+	const std::vector<uint8> Pixels(size_t(Width) * Height * 3, 90);
+	return EncodeWithLibJpeg(Pixels, Width, Height, 3, JCS_RGB, [&](jpeg_compress_struct& Info)
+							 {
+			Info.scan_info = Scans.data();
+			Info.num_scans = int(Scans.size()); });
 }
 
 // Sets the frame size in the first baseline or progressive SOF marker.

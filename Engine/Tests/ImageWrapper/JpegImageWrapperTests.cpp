@@ -1,78 +1,31 @@
 #include "ImageWrapperTestHelpers.h"
+#include "JpegTestEncoder.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-
-#include <jpeglib.h>
 
 using namespace ImageWrapperTests;
 
 namespace
 {
-// Writes a JPEG with libjpeg itself, so the decoder is checked against the reference encoder rather than our own.
 std::vector<uint8> WriteJpeg(const std::vector<uint8>& Pixels, int32 Width, int32 Height, int32 Components, int32 Quality, bool bProgressive = false)
 {
-	jpeg_compress_struct Info;
-	jpeg_error_mgr Errors;
-	Info.err = jpeg_std_error(&Errors);
-	jpeg_create_compress(&Info);
-	unsigned char* Buffer = nullptr;
-	unsigned long Size = 0;
-	jpeg_mem_dest(&Info, &Buffer, &Size);
-	Info.image_width = JDIMENSION(Width);
-	Info.image_height = JDIMENSION(Height);
-	Info.input_components = Components;
-	Info.in_color_space = Components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-	jpeg_set_defaults(&Info);
-	jpeg_set_quality(&Info, Quality, TRUE);
-	// Full-resolution chroma: subsampled chroma is interpolated on decoding and blurs the quadrant edges.
-	Info.comp_info[0].h_samp_factor = 1;
-	Info.comp_info[0].v_samp_factor = 1;
-	if (bProgressive)
-	{
-		jpeg_simple_progression(&Info);
-	}
-	jpeg_start_compress(&Info, TRUE);
-	while (Info.next_scanline < Info.image_height)
-	{
-		JSAMPROW Row = const_cast<JSAMPROW>(Pixels.data() + size_t(Info.next_scanline) * Width * Components);
-		jpeg_write_scanlines(&Info, &Row, 1);
-	}
-	jpeg_finish_compress(&Info);
-	jpeg_destroy_compress(&Info);
-	std::vector<uint8> Result(Buffer, Buffer + Size);
-	std::free(Buffer);
-	return Result;
+	return EncodeWithLibJpeg(Pixels, Width, Height, Components, Components == 1 ? JCS_GRAYSCALE : JCS_RGB, [&](jpeg_compress_struct& Info)
+							 {
+			jpeg_set_quality(&Info, Quality, TRUE);
+			// Full-resolution chroma: subsampled chroma is interpolated on decoding and blurs the quadrant edges.
+			Info.comp_info[0].h_samp_factor = 1;
+			Info.comp_info[0].v_samp_factor = 1;
+			if (bProgressive)
+			{
+				jpeg_simple_progression(&Info);
+			} });
 }
 
 // A four-channel file as print software writes it: CMYK with an Adobe marker, values stored inverted (255 is no ink).
 std::vector<uint8> WriteAdobeCmykJpeg(const std::vector<uint8>& Cmyk, int32 Width, int32 Height)
 {
-	jpeg_compress_struct Info;
-	jpeg_error_mgr Errors;
-	Info.err = jpeg_std_error(&Errors);
-	jpeg_create_compress(&Info);
-	unsigned char* Buffer = nullptr;
-	unsigned long Size = 0;
-	jpeg_mem_dest(&Info, &Buffer, &Size);
-	Info.image_width = JDIMENSION(Width);
-	Info.image_height = JDIMENSION(Height);
-	Info.input_components = 4;
-	Info.in_color_space = JCS_CMYK;
-	jpeg_set_defaults(&Info);
-	jpeg_set_quality(&Info, 95, TRUE);
-	jpeg_start_compress(&Info, TRUE);
-	while (Info.next_scanline < Info.image_height)
-	{
-		JSAMPROW Row = const_cast<JSAMPROW>(Cmyk.data() + size_t(Info.next_scanline) * Width * 4);
-		jpeg_write_scanlines(&Info, &Row, 1);
-	}
-	jpeg_finish_compress(&Info);
-	jpeg_destroy_compress(&Info);
-	std::vector<uint8> Result(Buffer, Buffer + Size);
-	std::free(Buffer);
-	return Result;
+	return EncodeWithLibJpeg(Cmyk, Width, Height, 4, JCS_CMYK, [](jpeg_compress_struct& Info)
+							 { jpeg_set_quality(&Info, 95, TRUE); });
 }
 
 // 16 x 16 in four flat 8 x 8 quadrants, which JPEG reproduces almost exactly.

@@ -286,3 +286,19 @@ TEST_F(ObjectModel, ConditionalBeginDestroyEndsTheObjectNow)
 	EXPECT_EQ(UTestBaseObject::DestroyedNames().Num(), 1) << "BeginDestroy runs once";
 	EXPECT_FALSE(Weak.IsValid(true));
 }
+
+TEST_F(ObjectModel, ObjectPointersTakeDerivedPointersOfEveryForm)
+{
+	UTestDerivedObject* Derived = NewObject<UTestDerivedObject>();
+	const TObjectPtr<UTestDerivedObject> DerivedPtr = Derived;
+	TObjectPtr<UTestBaseObject> Base;
+	Base = DerivedPtr;
+	EXPECT_EQ(Base, Derived);
+	Base = nullptr;
+	Base = Derived;
+	EXPECT_EQ(Base.Get(), Derived);
+	TObjectPtr<UObject> AsObject(DerivedPtr);
+	AsObject = Base;
+	EXPECT_EQ(AsObject, Derived);
+	static_assert(!std::is_assignable_v<TObjectPtr<UTestDerivedObject>&, const TObjectPtr<UTestBaseObject>&>);
+}

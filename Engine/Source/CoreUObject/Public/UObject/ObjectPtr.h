@@ -37,6 +37,14 @@ struct TObjectPtr
 		Pointer = InObject;
 		return *this;
 	}
+	// An exact match for a pointer of a derived class, which the raw-pointer and converting-constructor paths would make ambiguous.
+	template<class U>
+		requires(std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>)
+	TObjectPtr& operator=(const TObjectPtr<U>& Other)
+	{
+		Pointer = Other.Get();
+		return *this;
+	}
 
 	T* Get() const { return Pointer; }
 	operator T*() const { return Pointer; }

@@ -58,6 +58,49 @@ namespace
 		Out.AppendChar(TEXT('"'));
 	}
 
+	/** Quoted inside a struct or container, where a bare value would end at the first ',' or ')'. */
+	void AppendText(FString& Out, const FString& Value, uint32 PortFlags)
+	{
+		if (IsDelimited(PortFlags))
+		{
+			AppendQuoted(Out, Value);
+		}
+		else
+		{
+			Out += Value;
+		}
+	}
+
+	/** "(a,b,c)": calls ReadElement at each element; null on malformed text. */
+	template<class ReadElementType>
+	const TCHAR* ReadList(const TCHAR* Buffer, ReadElementType ReadElement)
+	{
+		const TCHAR* Cursor = SkipSpace(Buffer);
+		if (*Cursor != TEXT('('))
+		{
+			return nullptr;
+		}
+		Cursor = SkipSpace(Cursor + 1);
+		while (*Cursor != TEXT(')'))
+		{
+			Cursor = ReadElement(Cursor);
+			if (!Cursor)
+			{
+				return nullptr;
+			}
+			Cursor = SkipSpace(Cursor);
+			if (*Cursor == TEXT(','))
+			{
+				Cursor = SkipSpace(Cursor + 1);
+			}
+			else if (*Cursor != TEXT(')'))
+			{
+				return nullptr;
+			}
+		}
+		return Cursor + 1;
+	}
+
 	/** Cursor at the opening quote; null when the string does not end. */
 	const TCHAR* ReadQuoted(const TCHAR* Cursor, FString& Out)
 	{
@@ -363,14 +406,7 @@ const TCHAR* FBoolProperty::ImportText_InContainer(const TCHAR* Buffer, void* Co
 
 void FStrProperty::ExportValue(FString& Out, const void* Value, uint32 PortFlags) const
 {
-	if (IsDelimited(PortFlags))
-	{
-		AppendQuoted(Out, GetPropertyValue(Value));
-	}
-	else
-	{
-		Out += GetPropertyValue(Value);
-	}
+	AppendText(Out, GetPropertyValue(Value), PortFlags);
 }
 
 const TCHAR* FStrProperty::ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const
@@ -386,14 +422,7 @@ const TCHAR* FStrProperty::ImportValue(const TCHAR* Buffer, void* Value, uint32 
 
 void FNameProperty::ExportValue(FString& Out, const void* Value, uint32 PortFlags) const
 {
-	if (IsDelimited(PortFlags))
-	{
-		AppendQuoted(Out, GetPropertyValue(Value).ToString());
-	}
-	else
-	{
-		Out += GetPropertyValue(Value).ToString();
-	}
+	AppendText(Out, GetPropertyValue(Value).ToString(), PortFlags);
 }
 
 const TCHAR* FNameProperty::ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const
@@ -409,14 +438,7 @@ const TCHAR* FNameProperty::ImportValue(const TCHAR* Buffer, void* Value, uint32
 
 void FTextProperty::ExportValue(FString& Out, const void* Value, uint32 PortFlags) const
 {
-	if (IsDelimited(PortFlags))
-	{
-		AppendQuoted(Out, GetPropertyValue(Value).ToString());
-	}
-	else
-	{
-		Out += GetPropertyValue(Value).ToString();
-	}
+	AppendText(Out, GetPropertyValue(Value).ToString(), PortFlags);
 }
 
 const TCHAR* FTextProperty::ImportValue(const TCHAR* Buffer, void* Value, uint32 PortFlags) const
@@ -527,42 +549,22 @@ const TCHAR* FStructProperty::ImportValue(const TCHAR* Buffer, void* Value, uint
 	{
 		return Ops.ImportText(Cursor, Value);
 	}
-	if (*Cursor != TEXT('('))
-	{
-		return nullptr;
-	}
-	Cursor = SkipSpace(Cursor + 1);
-	while (*Cursor != TEXT(')'))
-	{
+	return ReadList(Cursor, [&](const TCHAR* Element) -> const TCHAR* {
 		FString FieldName;
-		while (*Cursor && *Cursor != TEXT('=') && *Cursor != TEXT(',') && *Cursor != TEXT(')'))
+		while (*Element && *Element != TEXT('=') && *Element != TEXT(',') && *Element != TEXT(')'))
 		{
-			FieldName.AppendChar(*Cursor++);
+			FieldName.AppendChar(*Element++);
 		}
 		FieldName.TrimEndInline();
-		if (*Cursor != TEXT('='))
+		if (*Element != TEXT('='))
 		{
 			return nullptr;
 		}
-		++Cursor;
+		++Element;
 		FProperty* Field = Struct->FindPropertyByName(FName(*FieldName));
 		// A field this struct does not have (renamed or removed) is skipped, as the engine does.
-		Cursor = Field ? Field->ImportText_InContainer(Cursor, Value, PortFlags | PPF_Delimited) : SkipValue(Cursor);
-		if (!Cursor)
-		{
-			return nullptr;
-		}
-		Cursor = SkipSpace(Cursor);
-		if (*Cursor == TEXT(','))
-		{
-			Cursor = SkipSpace(Cursor + 1);
-		}
-		else if (*Cursor != TEXT(')'))
-		{
-			return nullptr;
-		}
-	}
-	return Cursor + 1;
+		return Field ? Field->ImportText_InContainer(Element, Value, PortFlags | PPF_Delimited) : SkipValue(Element);
+	});
 }
 
 void FObjectProperty::ExportValue(FString& Out, const void* Value, uint32 PortFlags) const
@@ -687,36 +689,6 @@ const TCHAR* FInterfaceProperty::ImportValue(const TCHAR* Buffer, void* Value, u
 
 namespace
 {
-	/** "(a,b,c)": calls ReadElement at each element; null on malformed text. */
-	template<class ReadElementType>
-	const TCHAR* ReadList(const TCHAR* Buffer, ReadElementType ReadElement)
-	{
-		const TCHAR* Cursor = SkipSpace(Buffer);
-		if (*Cursor != TEXT('('))
-		{
-			return nullptr;
-		}
-		Cursor = SkipSpace(Cursor + 1);
-		while (*Cursor != TEXT(')'))
-		{
-			Cursor = ReadElement(Cursor);
-			if (!Cursor)
-			{
-				return nullptr;
-			}
-			Cursor = SkipSpace(Cursor);
-			if (*Cursor == TEXT(','))
-			{
-				Cursor = SkipSpace(Cursor + 1);
-			}
-			else if (*Cursor != TEXT(')'))
-			{
-				return nullptr;
-			}
-		}
-		return Cursor + 1;
-	}
-
 	/** Reads one element into fresh storage of the property's type, then hands it over. */
 	template<class UseType>
 	const TCHAR* ReadTemporary(const FProperty* Property, const TCHAR* Cursor, UseType Use)

@@ -630,6 +630,28 @@ struct FDevService::FImpl
 		return Query.ColumnInt(0);
 	}
 
+	// The request's body as a JSON object, or nullopt with the 422 reply already written.
+	std::optional<Json> RequireObjectBody(const httplib::Request& Req, httplib::Response& Res)
+	{
+		std::optional<Json> Body = ParseObject(Req.body);
+		if (!Body)
+		{
+			SendMessage(Res, 422, "The body must be a JSON object.");
+		}
+		return Body;
+	}
+
+	// The project id the route's path names, or nullopt with the 400 reply already written.
+	std::optional<int64_t> RequireProjectId(const httplib::Request& Req, httplib::Response& Res)
+	{
+		const std::optional<int64_t> ProjectId = ParseId(Req.matches[1].str());
+		if (!ProjectId)
+		{
+			SendMessage(Res, 400, "Invalid project id.");
+		}
+		return ProjectId;
+	}
+
 	// ---- catalog ------------------------------------------------------------------------------------------------
 
 	std::set<int64_t> FavoritesOf(int64_t UserId)
@@ -706,10 +728,9 @@ struct FDevService::FImpl
 	// Reads the paging members of a search body; false with the 422 reply written when one has the wrong type.
 	bool ReadPageBody(const httplib::Request& Req, httplib::Response& Res, FPageQuery& Out, Json* OutBody = nullptr)
 	{
-		const std::optional<Json> Body = ParseObject(Req.body);
+		const std::optional<Json> Body = RequireObjectBody(Req, Res);
 		if (!Body)
 		{
-			SendMessage(Res, 422, "The body must be a JSON object.");
 			return false;
 		}
 		if (OutBody)
@@ -1436,10 +1457,9 @@ void FDevService::FImpl::RegisterCatalogRoutes()
 			{
 				return;
 			}
-			const std::optional<Json> Body = ParseObject(Req.body);
+			const std::optional<Json> Body = RequireObjectBody(Req, Res);
 			if (!Body)
 			{
-				SendMessage(Res, 422, "The body must be a JSON object.");
 				return;
 			}
 			const std::set<int64_t> Favorites = FavoritesOf(*UserId);
@@ -1856,10 +1876,9 @@ void FDevService::FImpl::RegisterProjectRoutes()
 		{
 			return;
 		}
-		const std::optional<int64_t> ProjectId = ParseId(Req.matches[1].str());
+		const std::optional<int64_t> ProjectId = RequireProjectId(Req, Res);
 		if (!ProjectId)
 		{
-			SendMessage(Res, 400, "Invalid project id.");
 			return;
 		}
 		FStatement Query(Database, bPurchased ? "SELECT p.id, p.name, p.description, p.updated_at, p.save_file, p.thumbnail FROM projects p JOIN purchases u ON u.project_id = p.id WHERE p.id = ? AND u.user_id = ?" : "SELECT id, name, description, updated_at, save_file, thumbnail FROM projects WHERE id = ? AND owner_id = ?");
@@ -1883,10 +1902,9 @@ void FDevService::FImpl::RegisterProjectRoutes()
 			{
 				return;
 			}
-			const std::optional<Json> Body = ParseObject(Req.body);
+			const std::optional<Json> Body = RequireObjectBody(Req, Res);
 			if (!Body)
 			{
-				SendMessage(Res, 422, "The body must be a JSON object.");
 				return;
 			}
 			const std::optional<std::string> Name = StringMember(*Body, "name");
@@ -1956,10 +1974,9 @@ void FDevService::FImpl::RegisterProjectRoutes()
 			{
 				return;
 			}
-			const std::optional<int64_t> ProjectId = ParseId(Req.matches[1].str());
+			const std::optional<int64_t> ProjectId = RequireProjectId(Req, Res);
 			if (!ProjectId)
 			{
-				SendMessage(Res, 400, "Invalid project id.");
 				return;
 			}
 			std::optional<FProject> Project = OwnProject(*UserId, *ProjectId);
@@ -1990,10 +2007,9 @@ void FDevService::FImpl::RegisterProjectRoutes()
 			{
 				return;
 			}
-			const std::optional<int64_t> ProjectId = ParseId(Req.matches[1].str());
+			const std::optional<int64_t> ProjectId = RequireProjectId(Req, Res);
 			if (!ProjectId)
 			{
-				SendMessage(Res, 400, "Invalid project id.");
 				return;
 			}
 			if (!OwnProject(*UserId, *ProjectId))

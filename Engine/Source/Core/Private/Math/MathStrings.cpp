@@ -68,23 +68,6 @@ bool ParseNumber(const FString& Source, const TCHAR* Key, T& OutValue)
 	}
 	return true;
 }
-
-int32 HexDigit(TCHAR C)
-{
-	if (C >= TEXT('0') && C <= TEXT('9'))
-	{
-		return C - TEXT('0');
-	}
-	if (C >= TEXT('a') && C <= TEXT('f'))
-	{
-		return C + 10 - TEXT('a');
-	}
-	if (C >= TEXT('A') && C <= TEXT('F'))
-	{
-		return C + 10 - TEXT('A');
-	}
-	return 0;
-}
 } // namespace
 
 namespace UE::Math
@@ -394,7 +377,7 @@ FColor FColor::FromHex(const FString& HexString)
 	const int32 Digits = HexString.Len() - StartIndex;
 	const auto Nibble = [&HexString, StartIndex](int32 Offset)
 	{
-		return HexDigit(HexString[StartIndex + Offset]);
+		return ParseHexDigit(HexString[StartIndex + Offset]);
 	};
 	const auto Byte = [&Nibble](int32 Offset)
 	{

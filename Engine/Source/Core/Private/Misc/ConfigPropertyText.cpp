@@ -78,23 +78,6 @@ bool IsSpace(TCHAR Ch)
 	return Ch == ' ' || Ch == '\t' || Ch == '\r' || Ch == '\n';
 }
 
-int32 HexDigit(TCHAR Ch)
-{
-	if (Ch >= '0' && Ch <= '9')
-	{
-		return Ch - '0';
-	}
-	if (Ch >= 'a' && Ch <= 'f')
-	{
-		return Ch - 'a' + 10;
-	}
-	if (Ch >= 'A' && Ch <= 'F')
-	{
-		return Ch - 'A' + 10;
-	}
-	return -1;
-}
-
 // A bare token inside a group must not contain what the parser treats as structure.
 bool NeedsQuotesInGroup(const FString& Text)
 {
@@ -458,12 +441,12 @@ bool UnquoteString(const FString& InText, int32 Start, FString& OutText, int32& 
 			uint32 Code = 0;
 			for (int32 Digit = 1; Digit <= 4; ++Digit)
 			{
-				const int32 Value = HexDigit(InText[Pos + Digit]);
-				if (Value < 0)
+				const TCHAR Ch = InText[Pos + Digit];
+				if (!FChar::IsHexDigit(Ch))
 				{
 					return false;
 				}
-				Code = Code * 16 + static_cast<uint32>(Value);
+				Code = Code * 16 + ParseHexDigit(Ch);
 			}
 			Result.AppendChar(static_cast<TCHAR>(Code));
 			Pos += 4;

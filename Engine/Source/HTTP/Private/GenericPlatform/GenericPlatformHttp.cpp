@@ -6,23 +6,6 @@
 
 namespace
 {
-int32 HexValue(char Ch)
-{
-	if (Ch >= '0' && Ch <= '9')
-	{
-		return Ch - '0';
-	}
-	if (Ch >= 'a' && Ch <= 'f')
-	{
-		return Ch - 'a' + 10;
-	}
-	if (Ch >= 'A' && Ch <= 'F')
-	{
-		return Ch - 'A' + 10;
-	}
-	return -1;
-}
-
 // The value of Count hex digits at Text[Index], or -1 when they are not all there.
 int32 ReadHex(const std::string& Text, size_t Index, size_t Count)
 {
@@ -33,12 +16,12 @@ int32 ReadHex(const std::string& Text, size_t Index, size_t Count)
 	int32 Value = 0;
 	for (size_t Offset = 0; Offset < Count; ++Offset)
 	{
-		const int32 Digit = HexValue(Text[Index + Offset]);
-		if (Digit < 0)
+		const char Ch = Text[Index + Offset];
+		if (!FChar::IsHexDigit(Ch))
 		{
 			return -1;
 		}
-		Value = Value * 16 + Digit;
+		Value = Value * 16 + ParseHexDigit(Ch);
 	}
 	return Value;
 }

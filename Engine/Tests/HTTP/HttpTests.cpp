@@ -123,11 +123,7 @@ public:
 
 	void Stop()
 	{
-		{
-			std::lock_guard<std::mutex> Lock(Mutex);
-			bReleased = true;
-		}
-		Released.notify_all();
+		Release();
 		Server.stop();
 		if (Thread.joinable())
 		{

@@ -42,5 +42,18 @@ public:
 		return Text;
 	}
 
+	// Whether any one captured line holds Text.
+	bool Contains(const TCHAR* Text)
+	{
+		for (const FBufferedLine& Line : TakeLines())
+		{
+			if (Line.Data.Contains(Text))
+			{
+				return true;
+			}
+		}
+		return false;
+	}
+
 	FBufferedOutputDevice Device;
 };

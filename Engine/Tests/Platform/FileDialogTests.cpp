@@ -4,9 +4,7 @@
 #include "HAL/PlatformMisc.h"
 #include "HAL/ScriptedFileDialogs.h"
 #include "HAL/ZenityFileDialogs.h"
-#include "Misc/BufferedOutputDevice.h"
-#include "Misc/OutputDeviceRedirector.h"
-#include "Misc/OutputDeviceStdErr.h"
+#include "../Core/LogCaptureTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -96,8 +94,6 @@ class FFileDialogTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		GLog->AddOutputDevice(&Log);
-		GLog->RemoveOutputDevice(FOutputDeviceStdErr::Get());
 		char Template[] = "/tmp/HalvorinFileDialogs-XXXXXX";
 		ASSERT_NE(mkdtemp(Template), nullptr);
 		Root = Template;
@@ -115,8 +111,6 @@ protected:
 	{
 		FPlatformMisc::SetEnvironmentVar(TEXT("PATH"), *SavedPath);
 		FDesktopFileDialogs::SetServiceForTesting(nullptr);
-		GLog->RemoveOutputDevice(&Log);
-		GLog->AddOutputDevice(FOutputDeviceStdErr::Get());
 		std::error_code Error;
 		std::filesystem::remove_all(Root, Error);
 	}
@@ -124,20 +118,6 @@ protected:
 	FString Path(const char* Relative) const
 	{
 		return UTF8ToFString(Root + Relative);
-	}
-
-	bool LogContains(const TCHAR* Text)
-	{
-		TArray<FBufferedLine> Lines;
-		Log.GetContents(Lines);
-		for (const FBufferedLine& Line : Lines)
-		{
-			if (Line.Data.Contains(Text))
-			{
-				return true;
-			}
-		}
-		return false;
 	}
 
 	// A stand-in zenity that records its arguments one per line and prints Answer; exits with Status.
@@ -161,7 +141,7 @@ protected:
 	std::string Root;
 	FString SavedPath;
 	TSharedPtr<FScriptedFileDialogs> Dialogs;
-	FBufferedOutputDevice Log;
+	FTestLogCapture Log;
 };
 } // namespace
 
@@ -234,7 +214,7 @@ TEST_F(FFileDialogTest, SaveDialogOfTheExport)
 		EXPECT_FALSE(FApplicationCalls::ShowSaveDialog(TEXT("Save Model"), TEXT("Sofa.glb"), Chosen)) << Call;
 		EXPECT_TRUE(Chosen.IsEmpty()) << Call;
 	}
-	EXPECT_TRUE(LogContains(TEXT("No file dialog is available")));
+	EXPECT_TRUE(Log.Contains(TEXT("No file dialog is available")));
 	// Nothing scripted is a cancel, never a real dialog.
 	EXPECT_FALSE(FApplicationCalls::ShowSaveDialog(TEXT("Save Model"), TEXT("Sofa.glb"), Chosen));
 	EXPECT_EQ(Dialogs->NumPendingAnswers(), 0);
@@ -367,5 +347,5 @@ TEST_F(FFileDialogTest, RealZenityProcessIsStartedWithoutAShell)
 	EXPECT_TRUE(FZenityFileDialogs::FindZenity().IsEmpty());
 	FString Chosen;
 	EXPECT_FALSE(FApplicationCalls::ShowSaveDialog(TEXT("Save Level As"), TEXT("Untitled.glb"), Chosen));
-	EXPECT_TRUE(LogContains(TEXT("No file dialog is available")));
+	EXPECT_TRUE(Log.Contains(TEXT("No file dialog is available")));
 }

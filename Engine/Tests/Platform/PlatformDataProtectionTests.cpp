@@ -1,9 +1,7 @@
 #include "CoreMinimal.h"
 #include "HAL/PlatformDataProtection.h"
 #include "HAL/PlatformMisc.h"
-#include "Misc/BufferedOutputDevice.h"
-#include "Misc/OutputDeviceRedirector.h"
-#include "Misc/OutputDeviceStdErr.h"
+#include "../Core/LogCaptureTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +55,6 @@ class FDataProtectionTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		GLog->AddOutputDevice(&Log);
-		GLog->RemoveOutputDevice(FOutputDeviceStdErr::Get());
 		Root = std::filesystem::temp_directory_path() / ("HalvorinDataProtectionTests-" + std::to_string(::getpid()));
 		std::filesystem::remove_all(Root);
 		std::filesystem::create_directories(Root);
@@ -70,24 +66,8 @@ protected:
 	void TearDown() override
 	{
 		FPlatformDataProtection::SetKeyFolderForTesting(FString());
-		GLog->RemoveOutputDevice(&Log);
-		GLog->AddOutputDevice(FOutputDeviceStdErr::Get());
 		std::error_code Error;
 		std::filesystem::remove_all(Root, Error);
-	}
-
-	bool LogContains(const TCHAR* Text)
-	{
-		TArray<FBufferedLine> Lines;
-		Log.GetContents(Lines);
-		for (const FBufferedLine& Line : Lines)
-		{
-			if (Line.Data.Contains(Text))
-			{
-				return true;
-			}
-		}
-		return false;
 	}
 
 	// A key that exists on disk but is refused: both directions fail and hand back nothing.
@@ -108,7 +88,7 @@ protected:
 		ASSERT_TRUE(FPlatformDataProtection::Protect(Bytes("refresh-token"), Sealed));
 	}
 
-	FBufferedOutputDevice Log;
+	FTestLogCapture Log;
 	std::filesystem::path Root;
 	std::filesystem::path KeyFolder;
 	std::filesystem::path KeyFile;
@@ -274,7 +254,7 @@ TEST_F(FDataProtectionTest, KeyFileOpenToOthersIsRefused)
 		ASSERT_EQ(chmod(KeyFile.c_str(), Mode), 0);
 		ExpectRefused(("mode " + std::to_string(Mode)).c_str());
 	}
-	EXPECT_TRUE(LogContains(TEXT("wider than 0600")));
+	EXPECT_TRUE(Log.Contains(TEXT("wider than 0600")));
 
 	// Narrower is fine, and the refusals left the key alone.
 	ASSERT_EQ(chmod(KeyFile.c_str(), 0400), 0);
@@ -292,7 +272,7 @@ TEST_F(FDataProtectionTest, KeyFileOfAnotherUserIsRefused)
 	SealSomething();
 	ASSERT_EQ(chown(KeyFile.c_str(), 65534, 65534), 0);
 	ExpectRefused("owned by nobody");
-	EXPECT_TRUE(LogContains(TEXT("belongs to another user")));
+	EXPECT_TRUE(Log.Contains(TEXT("belongs to another user")));
 }
 
 TEST_F(FDataProtectionTest, KeyFileThatIsALinkOrDamagedIsRefusedAndKept)

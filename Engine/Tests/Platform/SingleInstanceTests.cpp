@@ -6,9 +6,7 @@
 #include "HAL/PlatformMisc.h"
 #include "HAL/SingleInstanceLock.h"
 #include "HAL/UserRuntimeFolder.h"
-#include "Misc/BufferedOutputDevice.h"
-#include "Misc/OutputDeviceRedirector.h"
-#include "Misc/OutputDeviceStdErr.h"
+#include "../Core/LogCaptureTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -277,8 +275,6 @@ class FSingleInstanceTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		GLog->AddOutputDevice(&Log);
-		GLog->RemoveOutputDevice(FOutputDeviceStdErr::Get());
 		char Template[] = "/tmp/HalvorinSingleInstance-XXXXXX";
 		ASSERT_NE(mkdtemp(Template), nullptr);
 		RuntimeParent = Template;
@@ -290,8 +286,6 @@ protected:
 		FLocalMessageChannel::SetReadTimeoutForTesting(0.0);
 		FLocalMessageChannel::SetAcceptedUserForTesting(-1);
 		FUserRuntimeFolder::SetOverrideForTesting(FString());
-		GLog->RemoveOutputDevice(&Log);
-		GLog->AddOutputDevice(FOutputDeviceStdErr::Get());
 		std::error_code Error;
 		std::filesystem::remove_all(RuntimeParent, Error);
 	}
@@ -306,7 +300,7 @@ protected:
 	std::string RuntimeParent;
 	FGameThreadQueue Queue;
 	TArray<FString> Received;
-	FBufferedOutputDevice Log;
+	FTestLogCapture Log;
 };
 } // namespace
 

@@ -1,9 +1,7 @@
 #include "CoreMinimal.h"
 #include "HAL/PlatformMisc.h"
 #include "HAL/PlatformProcess.h"
-#include "Misc/BufferedOutputDevice.h"
-#include "Misc/OutputDeviceRedirector.h"
-#include "Misc/OutputDeviceStdErr.h"
+#include "LogCaptureTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +39,6 @@ class FLaunchTest : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		GLog->AddOutputDevice(&Log);
-		GLog->RemoveOutputDevice(FOutputDeviceStdErr::Get());
 		FPlatformProcess::SetLauncherForTesting([this](const TArray<FString>& Argv)
 												{
 			Calls.push_back(Narrow(Argv));
@@ -55,18 +51,14 @@ protected:
 	void TearDown() override
 	{
 		FPlatformProcess::SetLauncherForTesting(nullptr);
-		GLog->RemoveOutputDevice(&Log);
-		GLog->AddOutputDevice(FOutputDeviceStdErr::Get());
 		std::error_code Error;
 		std::filesystem::remove_all(Root, Error);
 	}
 
 	int32 CountWarnings()
 	{
-		TArray<FBufferedLine> Lines;
-		Log.GetContents(Lines);
 		int32 Count = 0;
-		for (const FBufferedLine& Line : Lines)
+		for (const FBufferedLine& Line : Log.TakeLines())
 		{
 			Count += Line.Verbosity == ELogVerbosity::Warning ? 1 : 0;
 		}
@@ -78,7 +70,7 @@ protected:
 		return UTF8ToFString(Path.string());
 	}
 
-	FBufferedOutputDevice Log;
+	FTestLogCapture Log;
 	std::vector<std::vector<std::string>> Calls;
 	bool bLauncherSucceeds = true;
 	std::filesystem::path Root;
@@ -184,8 +176,7 @@ TEST_F(FLaunchTest, URLTableDecidesWhatIsOpened)
 TEST_F(FLaunchTest, RefusalNeverLogsTheURL)
 {
 	EXPECT_FALSE(FPlatformProcess::LaunchURL(TEXT("http://example.com/?token=SECRET-TOKEN"), nullptr, nullptr));
-	TArray<FBufferedLine> Lines;
-	Log.GetContents(Lines);
+	const TArray<FBufferedLine> Lines = Log.TakeLines();
 	ASSERT_EQ(Lines.Num(), 1);
 	EXPECT_FALSE(Lines[0].Data.Contains(TEXT("SECRET-TOKEN"))) << Show(Lines[0].Data);
 }

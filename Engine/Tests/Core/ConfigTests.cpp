@@ -10,6 +10,7 @@
 #include "Misc/OutputDeviceStdErr.h"
 #include "Misc/Paths.h"
 #include "LogCaptureTestHelpers.h"
+#include "TextMutationTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -643,19 +644,7 @@ TEST(ConfigPropertyText, RandomAndMutatedTextNeverBreaksTheReaders)
 		else
 		{
 			Text = Seeds[Random.RandRange(0, SeedsLast)];
-			const int32 Mutations = Random.RandRange(1, 4);
-			for (int32 Mutation = 0; Mutation < Mutations && Text.Len() > 0; ++Mutation)
-			{
-				const int32 At = Random.RandRange(0, Text.Len() - 1);
-				if (Random.RandRange(0, 1) == 0)
-				{
-					Text[At] = Alphabet[Random.RandRange(0, AlphabetLast)];
-				}
-				else
-				{
-					Text.RemoveAt(At);
-				}
-			}
+			MutateText(Text, Random, Random.RandRange(1, 4), Alphabet);
 		}
 
 		FConfigPropertyValue Value;

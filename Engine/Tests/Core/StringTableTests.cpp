@@ -7,6 +7,7 @@
 #include "Misc/OutputDeviceStdErr.h"
 #include "Misc/Paths.h"
 #include "LogCaptureTestHelpers.h"
+#include "TextMutationTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -280,25 +281,12 @@ TEST(StringTableCsv, RandomAndMutatedTablesNeverBreakTheReader)
 {
 	const TCHAR Alphabet[] = {',', '"', '\n', '\r', 'K', 'e', 'y', 'S', 'o', 'u', 'r', 'c', ' ', 0x0130, 0x00FC};
 	const FString Seed = TEXT("Key,SourceString,Comment\n\"a,b\",\"c\"\"d\",\"\"\nx,\"y\nz\",note\n");
-	const int32 AlphabetLast = static_cast<int32>(UE_ARRAY_COUNT(Alphabet)) - 1;
 	FTestLogCapture Log;
 	FRandomStream Random(1221);
 	for (int32 Round = 0; Round < 2000; ++Round)
 	{
 		FString Text = Seed;
-		const int32 Mutations = Random.RandRange(1, 5);
-		for (int32 Mutation = 0; Mutation < Mutations && Text.Len() > 0; ++Mutation)
-		{
-			const int32 At = Random.RandRange(0, Text.Len() - 1);
-			if (Random.RandRange(0, 1) == 0)
-			{
-				Text[At] = Alphabet[Random.RandRange(0, AlphabetLast)];
-			}
-			else
-			{
-				Text.RemoveAt(At);
-			}
-		}
+		MutateText(Text, Random, Random.RandRange(1, 5), Alphabet);
 		TArray<StringTableCsv::FRow> Rows;
 		if (StringTableCsv::Parse(Text, Rows))
 		{

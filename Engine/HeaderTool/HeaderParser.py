@@ -373,6 +373,22 @@ class _Cursor:
 		tok = self.peek()
 		return tok.line if tok else (self.tokens[-1].line if self.tokens else 1)
 
+	def read_parenthesised(self, what):
+		"""Expects '(' and reads to its matching ')': the opening token and the tokens between."""
+		open_tok = self.expect("(", what)
+		depth = 1
+		inner = []
+		while True:
+			t = self.next()
+			if t.text == "(":
+				depth += 1
+			elif t.text == ")":
+				depth -= 1
+				if depth == 0:
+					break
+			inner.append(t)
+		return open_tok, inner
+
 
 def parse_specifiers(path, tokens, line):
 	"""Parses the inside of UPROPERTY(...) and its kin: Name, Name=Value, meta=(Key=Value, Key)."""
@@ -699,18 +715,7 @@ class HeaderParser:
 
 	def _read_specifiers(self, macro):
 		cur = self.cur
-		open_tok = cur.expect("(", f"after {macro}")
-		depth = 1
-		inner = []
-		while True:
-			t = cur.next()
-			if t.text == "(":
-				depth += 1
-			elif t.text == ")":
-				depth -= 1
-				if depth == 0:
-					break
-			inner.append(t)
+		open_tok, inner = cur.read_parenthesised(f"after {macro}")
 		return parse_specifiers(self.path, inner, open_tok.line)
 
 	def _parse_type_macro(self, namespace):
@@ -1076,18 +1081,7 @@ class HeaderParser:
 		count = PARAM_COUNTS[m.group(4)]
 		if sparse and (not multicast or has_ret):
 			self.error(macro.line, f"{macro.text} is not a delegate declaration")
-		cur.expect("(", f"after {macro.text}")
-		inner = []
-		depth = 1
-		while True:
-			t = cur.next()
-			if t.text == "(":
-				depth += 1
-			elif t.text == ")":
-				depth -= 1
-				if depth == 0:
-					break
-			inner.append(t)
+		_, inner = cur.read_parenthesised(f"after {macro.text}")
 		if cur.peek() and cur.peek().text == ";":
 			cur.next()
 		args = _split_top(inner, ",", angles=True)

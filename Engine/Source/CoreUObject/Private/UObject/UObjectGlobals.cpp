@@ -393,6 +393,17 @@ UObject* StaticConstructObject_Internal(const UClass* Class, UObject* Outer, FNa
 	{
 		return nullptr;
 	}
+	if (!bDefaultObject && !Class->ContentDefaultProperties.IsEmpty())
+	{
+		// The native constructor gave the parent's defaults; the content class's own come from its default object.
+		if (const UObject* Defaults = Class->GetDefaultObject())
+		{
+			for (const FProperty* Property : Class->ContentDefaultProperties)
+			{
+				Property->CopyCompleteValue_InContainer(Object, Defaults);
+			}
+		}
+	}
 	if (bDefaultObject && Class->HasAnyClassFlags(CLASS_Config))
 	{
 		Object->LoadConfig();

@@ -218,8 +218,21 @@ public:
 	/** Numbers default object names ("Widget_0", "Widget_1", ...). */
 	int32 ClassUnique = 0;
 
-	/** The nearest native class (every class is native here). */
-	UClass* GetAuthoritativeClass() { return this; }
+	/** Set on classes made from content (CreateContentClass): they share their native parent's C++ type. */
+	bool bMadeFromContent = false;
+	/** The properties whose defaults content changed, this class's and its content parents'; new instances copy them from the default object. */
+	TArray<FProperty*> ContentDefaultProperties;
+
+	/** The nearest native class. */
+	UClass* GetAuthoritativeClass()
+	{
+		UClass* Class = this;
+		while (Class->bMadeFromContent && Class->GetSuperClass())
+		{
+			Class = Class->GetSuperClass();
+		}
+		return Class;
+	}
 	FString GetPrefixCPP() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "ContentLoading.h"
 
+#include "ContentClassLoading.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "Engine/DataAsset.h"
@@ -90,6 +91,7 @@ bool ToPropertyText(const TSharedPtr<FJsonValue>& Value, FString& OutText)
 void FContentLoading::Install()
 {
 	SetContentLoader(&LoadFromContent);
+	RegisterContentClassHandler();
 }
 
 void FContentLoading::RegisterHandler(const FString& Extension, FHandler Handler)

@@ -1,0 +1,124 @@
+#include "ContentClassLoading.h"
+
+#include "ContentLoading.h"
+#include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
+#include "EngineLogs.h"
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "UObject/Class.h"
+#include "UObject/ContentClass.h"
+
+namespace
+{
+constexpr int64 MaxClassFileBytes = 1024 * 1024;
+
+/** Paths whose files are being read: a parent chain that comes back to one of them is refused, not followed forever. */
+TArray<FString>& ClassesBeingLoaded()
+{
+	static TArray<FString> Loading;
+	return Loading;
+}
+
+/** The lower-case spelling is accepted as well, since hand-written class files use both. */
+const TSharedPtr<FJsonValue>* FindField(const FJsonObject& Root, const TCHAR* Name, const TCHAR* LowerName)
+{
+	if (const TSharedPtr<FJsonValue>* Found = Root.Values.Find(Name))
+	{
+		return Found;
+	}
+	return Root.Values.Find(LowerName);
+}
+
+UClass* ReadClassFile(const FString& ObjectPath, const FString& Filename, FString& OutError)
+{
+	const FString PackageName = FContentLoading::GetPackageName(ObjectPath);
+	const FString AssetName = FContentLoading::GetAssetName(ObjectPath);
+	int32 Slash = INDEX_NONE;
+	PackageName.FindLastChar(TEXT('/'), Slash);
+	const FString ClassName = PackageName.Mid(Slash + 1) + TEXT("_C");
+	if (PackageName.IsEmpty() || AssetName != ClassName)
+	{
+		OutError = FString::Printf(TEXT("%s does not name the class %s"), *ObjectPath, *ClassName);
+		return nullptr;
+	}
+	const int64 Size = IFileManager::Get().FileSize(*Filename);
+	if (Size < 0 || Size > MaxClassFileBytes)
+	{
+		OutError = TEXT("missing or too large");
+		return nullptr;
+	}
+	FString Text;
+	TSharedPtr<FJsonObject> Root;
+	if (!FFileHelper::LoadFileToString(Text, *Filename) || !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Root) || !Root)
+	{
+		OutError = TEXT("not a JSON object");
+		return nullptr;
+	}
+	const TSharedPtr<FJsonValue>* ParentField = FindField(*Root, TEXT("Parent"), TEXT("parent"));
+	if (!ParentField || !*ParentField || (*ParentField)->Type != EJson::String || (*ParentField)->AsString().IsEmpty())
+	{
+		OutError = TEXT("names no parent class");
+		return nullptr;
+	}
+	const FString ParentPath = (*ParentField)->AsString();
+
+	TArray<FContentClassDefault> Defaults;
+	if (const TSharedPtr<FJsonValue>* DefaultsField = FindField(*Root, TEXT("Defaults"), TEXT("defaults")))
+	{
+		if (!*DefaultsField || (*DefaultsField)->Type != EJson::Object || !(*DefaultsField)->AsObject())
+		{
+			OutError = TEXT("the defaults are not an object");
+			return nullptr;
+		}
+		for (const auto& Field : (*DefaultsField)->AsObject()->Values)
+		{
+			if (!Field.Value || Field.Value->Type != EJson::String)
+			{
+				OutError = FString::Printf(TEXT("the default of %s is not text"), *Field.Key);
+				return nullptr;
+			}
+			Defaults.Add({ FName(*Field.Key), Field.Value->AsString() });
+		}
+	}
+
+	if (ClassesBeingLoaded().Contains(ObjectPath))
+	{
+		OutError = TEXT("its parent chain comes back to it");
+		return nullptr;
+	}
+	ClassesBeingLoaded().Add(ObjectPath);
+	UObject* ParentObject = StaticLoadObject(nullptr, nullptr, *ParentPath);
+	ClassesBeingLoaded().RemoveSingle(ObjectPath);
+	UClass* Parent = Cast<UClass>(ParentObject);
+	if (!Parent)
+	{
+		OutError = FString::Printf(ParentObject ? TEXT("the parent %s is not a class") : TEXT("the parent %s was not found"), *ParentPath);
+		return nullptr;
+	}
+	// The parent's file may have made this class already (a chain loaded from its other end).
+	if (UClass* Existing = FindObject<UClass>(nullptr, *ObjectPath))
+	{
+		return Existing;
+	}
+	return CreateContentClass(Parent, PackageName, FName(*ClassName), Defaults, OutError);
+}
+
+UObject* LoadClassFile(const UClass* Class, const FString& ObjectPath, const FString& Filename)
+{
+	FString Error;
+	UClass* Loaded = ReadClassFile(ObjectPath, Filename, Error);
+	if (!Loaded)
+	{
+		UE_LOG(LogEngine, Warning, TEXT("%s: %s"), *Filename, *Error);
+	}
+	return Loaded;
+}
+} // namespace
+
+void RegisterContentClassHandler()
+{
+	FContentLoading::RegisterHandler(TEXT("class.json"), &LoadClassFile);
+}

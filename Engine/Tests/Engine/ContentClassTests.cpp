@@ -1,4 +1,5 @@
 #include "EngineFrameworkTypes.h"
+#include "EngineTestTypes.h"
 #include "EngineTestHarness.h"
 
 #include "UObject/SoftObjectPtr.h"
@@ -77,4 +78,25 @@ TEST(ContentClasses, BrokenClassFilesGiveNull)
 	EXPECT_EQ(TSoftClassPtr<UObject>(FSoftObjectPath(TEXT("/Game/Classes/BadValue.BadValue_C"))).LoadSynchronous(), nullptr);
 	EXPECT_EQ(LoadClass<UObject>(nullptr, TEXT("/Game/Classes/LoopB.LoopB_C")), nullptr) << "the loop is refused from either end";
 	EXPECT_NE(LoadClass<UObject>(nullptr, TEXT("/Game/Classes/BP_Sofa.BP_Sofa_C")), nullptr);
+}
+
+TEST(ContentClasses, ActorClassesSpawnWithTheirDefaultsAndOwnComponents)
+{
+	FEngineTestOptions Options = ContentProject();
+	Options.Map = TEXT("/Game/Maps/TestMap");
+	FEngineTestHarness Harness(Options);
+	ASSERT_TRUE(Harness.IsReady());
+	ASSERT_NE(Harness.GetWorld(), nullptr);
+	UClass* DoorClass = LoadClass<AActor>(nullptr, TEXT("/Game/Classes/BP_Door.BP_Door_C"));
+	ASSERT_NE(DoorClass, nullptr);
+
+	ATestActor* Door = Cast<ATestActor>(Harness.GetWorld()->SpawnActor(DoorClass));
+	ASSERT_NE(Door, nullptr);
+	EXPECT_EQ(Door->GetClass(), DoorClass);
+	EXPECT_EQ(Door->Tags, (TArray<FName>{ FName(TEXT("Door")), FName(TEXT("Wooden")) }));
+	ASSERT_NE(Door->Box, nullptr);
+	EXPECT_EQ(Door->Box->GetOuter(), Door) << "components come from the native constructor, not shared with the default object";
+	EXPECT_NE(Door->Box, GetDefault<ATestActor>(DoorClass)->Box);
+	EXPECT_TRUE(Door->ActorHasTag(FName(TEXT("Wooden"))));
+	EXPECT_TRUE(Harness.FindActors<ATestActor>().Contains(Door));
 }

@@ -101,8 +101,12 @@ TEST_F(GameFramework, MouseInputModesAndCursorAreRecorded)
 	EXPECT_FALSE(Viewport->IgnoreInput());
 	EXPECT_TRUE(Controller->InputKey(EKeys::A, IE_Pressed));
 	EXPECT_TRUE(Controller->IsInputKeyDown(EKeys::A));
+	EXPECT_EQ(Controller->GetMouseCursor(), EMouseCursor::None) << "a hidden cursor has no shape";
 	Controller->SetShowMouseCursor(true);
 	EXPECT_TRUE(Controller->ShouldShowMouseCursor());
+	EXPECT_EQ(Controller->GetMouseCursor(), EMouseCursor::Default);
+	Controller->CurrentMouseCursor = EMouseCursor::Crosshairs;
+	EXPECT_EQ(Controller->GetMouseCursor(), EMouseCursor::Crosshairs);
 }
 
 TEST_F(GameFramework, PossessionMovesTheViewAndInputBetweenPawns)

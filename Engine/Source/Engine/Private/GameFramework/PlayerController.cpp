@@ -138,6 +138,7 @@ void APlayerController::SetPlayer(ULocalPlayer* InPlayer)
 void APlayerController::BeginPlay()
 {
 	Super::BeginPlay();
+	CurrentMouseCursor = DefaultMouseCursor;
 	if (!PlayerInput)
 	{
 		PlayerInput = Cast<UPlayerInput>(NewObjectOfClass(UPlayerInput::StaticClass(), this, UInputSettings::GetDefaultPlayerInputClass(), NAME_None, RF_Transient));

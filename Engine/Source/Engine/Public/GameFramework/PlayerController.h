@@ -4,6 +4,8 @@
 #include "GameFramework/Controller.h"
 #include "Engine/EngineBaseTypes.h"
 #include "InputCoreTypes.h"
+#include "Containers/EnumAsByte.h"
+#include "Input/CursorReply.h"
 #include "PlayerController.generated.h"
 
 class ULocalPlayer;
@@ -103,6 +105,11 @@ public:
 	void SetShowMouseCursor(bool bShow) { bShowMouseCursor = bShow; }
 	virtual bool ShouldShowMouseCursor() const { return bShowMouseCursor; }
 	uint8 bShowMouseCursor : 1 = 0;
+	/** The cursor over the game view: None while the cursor is hidden, else CurrentMouseCursor. */
+	virtual EMouseCursor::Type GetMouseCursor() const { return ShouldShowMouseCursor() ? CurrentMouseCursor.GetValue() : EMouseCursor::None; }
+	/** What CurrentMouseCursor starts as when play begins. */
+	TEnumAsByte<EMouseCursor::Type> DefaultMouseCursor = EMouseCursor::Default;
+	TEnumAsByte<EMouseCursor::Type> CurrentMouseCursor = EMouseCursor::Default;
 	uint8 bEnableClickEvents : 1 = 0;
 	uint8 bEnableMouseOverEvents : 1 = 0;
 

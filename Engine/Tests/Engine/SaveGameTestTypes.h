@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/DeveloperSettings.h"
 #include "GameFramework/SaveGame.h"
 #include "SaveGameTestTypes.generated.h"
 
@@ -29,4 +30,24 @@ class UTestNotASaveGame : public UObject
 public:
 	UPROPERTY()
 	int32 Value = 0;
+};
+
+UCLASS(Config = Game, defaultconfig)
+class UTestDeveloperSettings : public UDeveloperSettings
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY(Config)
+	int32 GridSize = 10;
+
+	UPROPERTY(Config)
+	FString ProjectTitle;
+
+	UPROPERTY(Config)
+	TArray<FString> Rooms;
+
+	/** Not in the defaults file: keeps its native default until the user layer sets it. */
+	UPROPERTY(Config)
+	bool bSnapToGrid = false;
 };

@@ -1,10 +1,12 @@
 #include "GameFramework/GameUserSettings.h"
 
 #include "Misc/ConfigCacheIni.h"
+#include "Misc/Paths.h"
+#include "UObject/ObjectConfig.h"
 
 namespace
 {
-const TCHAR* const SettingsSection = TEXT("/Script/Engine.GameUserSettings");
+constexpr int32 DefaultScalabilityLevel = 3;
 }
 
 void UGameUserSettings::ApplySettings(bool bCheckForCommandLineOverrides)
@@ -18,21 +20,24 @@ void UGameUserSettings::LoadSettings(bool bForceReload)
 	{
 		return;
 	}
-	int32 Level = OverallScalabilityLevel;
-	if (GConfig->GetInt(SettingsSection, TEXT("OverallScalabilityLevel"), Level, GGameUserSettingsIni))
+	if (bForceReload)
 	{
-		OverallScalabilityLevel = (Level >= -1 && Level <= 4) ? Level : 3;
+		const FString Filename = GetConfigFilename();
+		if (!Filename.IsEmpty())
+		{
+			GConfig->LoadLayeredFile(Filename, GetDefaultConfigFilename());
+		}
+	}
+	LoadConfig();
+	if (OverallScalabilityLevel < -1 || OverallScalabilityLevel > 4)
+	{
+		OverallScalabilityLevel = DefaultScalabilityLevel;
 	}
 }
 
 void UGameUserSettings::SaveSettings()
 {
-	if (!GConfig)
-	{
-		return;
-	}
-	GConfig->SetInt(SettingsSection, TEXT("OverallScalabilityLevel"), OverallScalabilityLevel, GGameUserSettingsIni);
-	GConfig->Flush(false, GGameUserSettingsIni);
+	SaveConfig();
 }
 
 void UGameUserSettings::SetOverallScalabilityLevel(int32 Value)
@@ -40,9 +45,10 @@ void UGameUserSettings::SetOverallScalabilityLevel(int32 Value)
 	OverallScalabilityLevel = FMath::Clamp(Value, 0, 4);
 }
 
-void UGameUserSettings::RunHardwareBenchmark(int32 WorkScale, float CPUMultiplier, float GPUMultiplier)
+int32 UGameUserSettings::RunHardwareBenchmark(int32 WorkScale, float CPUMultiplier, float GPUMultiplier)
 {
 	LastBenchmarkLevel = FMath::Clamp(BenchmarkResultLevel, 0, 4);
+	return LastBenchmarkLevel;
 }
 
 void UGameUserSettings::ApplyHardwareBenchmarkResults()

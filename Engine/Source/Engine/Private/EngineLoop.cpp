@@ -4,6 +4,7 @@
 #include "Engine/Engine.h"
 #include "EngineLogs.h"
 #include "Misc/ConfigCacheIni.h"
+#include "UObject/ObjectConfig.h"
 
 FEngineLoop::~FEngineLoop()
 {
@@ -26,6 +27,8 @@ bool FEngineLoop::Init(const FString& InitialMap, bool bOpenMap)
 		FConfigCacheIni::InitializeConfigSystem();
 		bOwnsConfig = true;
 	}
+	// Class defaults made before this configuration existed (an earlier engine, static start-up) read it now.
+	LoadConfigForAllClasses();
 	UEngine* Engine = NewObject<UGameEngine>(GetTransientPackage(), TEXT("GameEngine"));
 	if (!Engine)
 	{

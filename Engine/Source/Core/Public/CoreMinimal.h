@@ -62,7 +62,7 @@
 #include "Math/ScaleRotationTranslationMatrix.h"
 #include "Math/InverseRotationMatrix.h"
 #include "Math/RotationAboutPointMatrix.h"
-#include "Math/PerspectiveMatrix.h"
+#include "Math/ProjectionMatrix.h"
 #include "Math/OrthoMatrix.h"
 #include "Math/Box.h"
 #include "Math/Box2D.h"

@@ -2,7 +2,7 @@
 
 #include "Math/InverseRotationMatrix.h"
 #include "Math/OrthoMatrix.h"
-#include "Math/PerspectiveMatrix.h"
+#include "Math/ProjectionMatrix.h"
 #include "Math/QuatRotationTranslationMatrix.h"
 #include "Math/RotationAboutPointMatrix.h"
 #include "Math/RotationMatrix.h"

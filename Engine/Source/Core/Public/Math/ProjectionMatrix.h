@@ -1,5 +1,7 @@
 #pragma once
 
+// The perspective projections (forward and reversed Z); orthographic ones are in Math/OrthoMatrix.h.
+
 #include "CoreTypes.h"
 #include "Math/Matrix.h"
 

@@ -14,70 +14,63 @@
 
 // Interpolation.
 
+namespace
+{
+	// The vector interpolations share one body for FVector and FVector2D.
+	template<typename VectorType>
+	VectorType InterpToImpl(const VectorType& Current, const VectorType& Target, float DeltaTime, float InterpSpeed)
+	{
+		if (InterpSpeed <= 0.f)
+		{
+			return Target;
+		}
+		const VectorType Dist = Target - Current;
+		if (Dist.SizeSquared() < UE_KINDA_SMALL_NUMBER)
+		{
+			return Target;
+		}
+		const VectorType DeltaMove = Dist * FMath::Clamp<double>((double)DeltaTime * InterpSpeed, 0.0, 1.0);
+		return Current + DeltaMove;
+	}
+
+	template<typename VectorType>
+	VectorType InterpConstantToImpl(const VectorType& Current, const VectorType& Target, float DeltaTime, float InterpSpeed)
+	{
+		const VectorType Delta = Target - Current;
+		const double DeltaM = Delta.Size();
+		const double MaxStep = (double)InterpSpeed * DeltaTime;
+
+		if (DeltaM > MaxStep)
+		{
+			if (MaxStep > 0.0)
+			{
+				const VectorType DeltaN = Delta / DeltaM;
+				return Current + DeltaN * MaxStep;
+			}
+			return Current;
+		}
+		return Target;
+	}
+}
+
 FVector FMath::VInterpTo(const FVector& Current, const FVector& Target, float DeltaTime, float InterpSpeed)
 {
-	if (InterpSpeed <= 0.f)
-	{
-		return Target;
-	}
-	const FVector Dist = Target - Current;
-	if (Dist.SizeSquared() < UE_KINDA_SMALL_NUMBER)
-	{
-		return Target;
-	}
-	const FVector DeltaMove = Dist * FMath::Clamp<double>((double)DeltaTime * InterpSpeed, 0.0, 1.0);
-	return Current + DeltaMove;
+	return InterpToImpl(Current, Target, DeltaTime, InterpSpeed);
 }
 
 FVector FMath::VInterpConstantTo(const FVector& Current, const FVector& Target, float DeltaTime, float InterpSpeed)
 {
-	const FVector Delta = Target - Current;
-	const double DeltaM = Delta.Size();
-	const double MaxStep = (double)InterpSpeed * DeltaTime;
-
-	if (DeltaM > MaxStep)
-	{
-		if (MaxStep > 0.0)
-		{
-			const FVector DeltaN = Delta / DeltaM;
-			return Current + DeltaN * MaxStep;
-		}
-		return Current;
-	}
-	return Target;
+	return InterpConstantToImpl(Current, Target, DeltaTime, InterpSpeed);
 }
 
 FVector2D FMath::Vector2DInterpTo(const FVector2D& Current, const FVector2D& Target, float DeltaTime, float InterpSpeed)
 {
-	if (InterpSpeed <= 0.f)
-	{
-		return Target;
-	}
-	const FVector2D Dist = Target - Current;
-	if (Dist.SizeSquared() < UE_KINDA_SMALL_NUMBER)
-	{
-		return Target;
-	}
-	const FVector2D DeltaMove = Dist * FMath::Clamp<double>((double)DeltaTime * InterpSpeed, 0.0, 1.0);
-	return Current + DeltaMove;
+	return InterpToImpl(Current, Target, DeltaTime, InterpSpeed);
 }
 
 FVector2D FMath::Vector2DInterpConstantTo(const FVector2D& Current, const FVector2D& Target, float DeltaTime, float InterpSpeed)
 {
-	const FVector2D Delta = Target - Current;
-	const double DeltaM = Delta.Size();
-	const double MaxStep = (double)InterpSpeed * DeltaTime;
-
-	if (DeltaM > MaxStep)
-	{
-		if (MaxStep > 0.0)
-		{
-			const FVector2D DeltaN = Delta / DeltaM;
-			return Current + DeltaN * MaxStep;
-		}
-		return Current;
-	}
-	return Target;
+	return InterpConstantToImpl(Current, Target, DeltaTime, InterpSpeed);
 }
 
 FRotator FMath::RInterpTo(const FRotator& Current, const FRotator& Target, float DeltaTime, float InterpSpeed)

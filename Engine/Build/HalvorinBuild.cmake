@@ -81,3 +81,26 @@ function(halvorin_reflected_test_suite Name)
 	add_test(NAME ${Name} COMMAND ${Name}Tests)
 	set_tests_properties(${Name} PROPERTIES ENVIRONMENT "HALVORIN_TEST_SOURCE_DIR=${Dir}")
 endfunction()
+
+# The game module: its folders hold headers and sources side by side (Core/, Actors/, GUI/...), included from the
+# module root ("Core/HVGameInstance.h"). Engine targets that do not exist yet are skipped, so the module links
+# against whatever the engine layer offers.
+# The target is named apart from the module (MODULE), since the executable carries the module's name.
+function(halvorin_game_module Name)
+	cmake_parse_arguments(ARG "" "MODULE" "DEPS" ${ARGN})
+	set(Dir "${CMAKE_CURRENT_SOURCE_DIR}")
+	file(GLOB_RECURSE Sources CONFIGURE_DEPENDS "${Dir}/*.cpp")
+	file(GLOB_RECURSE Headers CONFIGURE_DEPENDS "${Dir}/*.h")
+	set(Deps "")
+	foreach(Dep ${ARG_DEPS})
+		if(TARGET ${Dep})
+			list(APPEND Deps ${Dep})
+		endif()
+	endforeach()
+	add_library(${Name}Library STATIC ${Sources} ${Headers})
+	target_include_directories(${Name}Library PUBLIC "${Dir}")
+	target_link_libraries(${Name}Library PUBLIC CoreUObject ${Deps})
+	halvorin_generate_reflection(${Name}Library ${ARG_MODULE} "${Dir}" ${Headers})
+	add_library(${Name} INTERFACE)
+	target_link_libraries(${Name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${Name}Library>")
+endfunction()

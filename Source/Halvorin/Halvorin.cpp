@@ -1,0 +1,3 @@
+#include "Halvorin.h"
+
+DEFINE_LOG_CATEGORY(LogHalvorin);

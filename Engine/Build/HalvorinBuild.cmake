@@ -104,3 +104,29 @@ function(halvorin_game_module Name)
 	add_library(${Name} INTERFACE)
 	target_link_libraries(${Name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${Name}Library>")
 endfunction()
+
+# A libFuzzer test: the clang project in SourceDir builds TARGET and SEEDER; the test fuzzes TARGET for SECONDS from
+# the corpus SEEDER writes. Left out (with a message) when clang is not installed.
+set(HALVORIN_RUN_FUZZ "${CMAKE_CURRENT_LIST_DIR}/RunFuzz.cmake")
+function(halvorin_fuzz_test Name)
+	cmake_parse_arguments(ARG "" "SOURCE_DIR;TARGET;SEEDER;SECONDS;WHAT" "" ${ARGN})
+	find_program(HALVORIN_FUZZ_CLANG clang)
+	find_program(HALVORIN_FUZZ_CLANGXX clang++)
+	if(NOT HALVORIN_FUZZ_CLANG OR NOT HALVORIN_FUZZ_CLANGXX)
+		message(STATUS "clang not found: the fuzz test ${Name} is left out (run Scripts/setup.sh)")
+		return()
+	endif()
+	add_test(NAME ${Name}
+		COMMAND "${CMAKE_COMMAND}"
+			"-DFUZZ_SOURCE_DIR=${ARG_SOURCE_DIR}"
+			"-DFUZZ_BINARY_DIR=${CMAKE_CURRENT_BINARY_DIR}/${Name}"
+			"-DFUZZ_C_COMPILER=${HALVORIN_FUZZ_CLANG}"
+			"-DFUZZ_CXX_COMPILER=${HALVORIN_FUZZ_CLANGXX}"
+			"-DFUZZ_GENERATOR=${CMAKE_GENERATOR}"
+			"-DFUZZ_SECONDS=${ARG_SECONDS}"
+			"-DFUZZ_TARGET=${ARG_TARGET}"
+			"-DFUZZ_SEEDER=${ARG_SEEDER}"
+			"-DFUZZ_WHAT=${ARG_WHAT}"
+			-P "${HALVORIN_RUN_FUZZ}")
+	set_tests_properties(${Name} PROPERTIES TIMEOUT 1200)
+endfunction()

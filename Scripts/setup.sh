@@ -22,6 +22,7 @@ PACKAGES=(
 	libjpeg-dev
 	libstb-dev
 	libtinyexr-dev
+	libtinygltf-dev
 	zlib1g-dev
 	libsqlite3-dev
 	libfreetype-dev

@@ -88,7 +88,6 @@ TEST(glTFDocument, MalformedFilesAreRefused)
 		{"scene names a missing node", Edited([](FTestGlb& G) { G.Json["scenes"][0]["nodes"] = {7}; })},
 		{"texture names a missing image", Edited([](FTestGlb& G) { G.Json["textures"][0]["source"] = 4; })},
 		{"material names a missing texture", Edited([](FTestGlb& G) { G.Json["materials"][0]["normalTexture"] = {{"index", 3}}; })},
-		{"external buffer file", Edited([](FTestGlb& G) { G.Json["images"][0] = {{"uri", "/etc/hostname"}}; })},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -96,6 +95,17 @@ TEST(glTFDocument, MalformedFilesAreRefused)
 		EXPECT_FALSE(Load(Case.Bytes, Error)) << Case.Name;
 		EXPECT_FALSE(Error.empty()) << Case.Name;
 	}
+}
+
+TEST(glTFDocument, ImageFilesNamedByABinaryModelAreNeverRead)
+{
+	const std::vector<uint8_t> Bytes = Edited([](FTestGlb& G) { G.Json["images"][0] = {{"uri", "/etc/hostname"}}; });
+	tinygltf::Model Model;
+	std::string Error;
+	// A missing texture does not make the model unusable; the file it names is simply not read.
+	ASSERT_TRUE(glTFRuntimeDocument::LoadDocument(Bytes.data(), Bytes.size(), {}, Model, Error)) << Error;
+	ASSERT_EQ(Model.images.size(), 1u);
+	EXPECT_TRUE(Model.images[0].image.empty());
 }
 
 TEST(glTFDocument, TextDocumentsReadFilesOnlyInsideTheirFolder)

@@ -1,0 +1,6 @@
+#include "Components/LightComponentBase.h"
+
+void ULightComponentBase::SetCastShadows(bool bNewValue)
+{
+	CastShadows = bNewValue ? 1 : 0;
+}

@@ -1,0 +1,8 @@
+#include "Engine/DirectionalLight.h"
+
+ADirectionalLight::ADirectionalLight()
+{
+	DirectionalLightComponent = CreateDefaultSubobject<UDirectionalLightComponent>(TEXT("LightComponent0"));
+	LightComponent = DirectionalLightComponent.Get();
+	RootComponent = DirectionalLightComponent.Get();
+}

@@ -1,0 +1,6 @@
+#include "CineCameraActor.h"
+
+ACineCameraActor::ACineCameraActor()
+	: ACameraActor(UCineCameraComponent::StaticClass())
+{
+}

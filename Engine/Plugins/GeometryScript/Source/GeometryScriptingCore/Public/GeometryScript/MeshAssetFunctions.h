@@ -2,7 +2,9 @@
 
 #include "CoreMinimal.h"
 #include "GeometryScript/GeometryScriptTypes.h"
+#include "MeshAssetFunctions.generated.h"
 
+UENUM(BlueprintType)
 enum class EGeometryScriptLODType : uint8
 {
 	MaxAvailable,
@@ -11,17 +13,29 @@ enum class EGeometryScriptLODType : uint8
 	RenderData
 };
 
+USTRUCT(BlueprintType)
 struct FGeometryScriptMeshReadLOD
 {
+	GENERATED_BODY()
+
+	UPROPERTY()
 	EGeometryScriptLODType LODType = EGeometryScriptLODType::MaxAvailable;
+	UPROPERTY()
 	int32 LODIndex = 0;
 };
 
+USTRUCT(BlueprintType)
 struct FGeometryScriptCopyMeshFromAssetOptions
 {
+	GENERATED_BODY()
+
+	UPROPERTY()
 	bool bApplyBuildSettings = true;
+	UPROPERTY()
 	bool bRequestTangents = true;
+	UPROPERTY()
 	bool bIgnoreRemoveDegenerates = true;
+	UPROPERTY()
 	bool bUseBuildScale = true;
 };
 

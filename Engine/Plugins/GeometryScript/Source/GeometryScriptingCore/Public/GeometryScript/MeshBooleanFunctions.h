@@ -2,7 +2,10 @@
 
 #include "CoreMinimal.h"
 #include "GeometryScript/GeometryScriptTypes.h"
+#include "UDynamicMesh.h"
+#include "MeshBooleanFunctions.generated.h"
 
+UENUM(BlueprintType)
 enum class EGeometryScriptBooleanOperation : uint8
 {
 	Union,
@@ -10,6 +13,7 @@ enum class EGeometryScriptBooleanOperation : uint8
 	Subtract
 };
 
+UENUM(BlueprintType)
 enum class EGeometryScriptBooleanOutputSpace : uint8
 {
 	TargetTransformSpace = 0,
@@ -17,23 +21,39 @@ enum class EGeometryScriptBooleanOutputSpace : uint8
 	SharedTransformSpace = 2
 };
 
+USTRUCT(BlueprintType)
 struct FGeometryScriptMeshBooleanOptions
 {
+	GENERATED_BODY()
+
 	// Open inputs get their boundary loops closed (on a copy) before the boolean.
+	UPROPERTY()
 	bool bFillHoles = true;
+	UPROPERTY()
 	bool bSimplifyOutput = true;
+	UPROPERTY()
 	float SimplifyPlanarTolerance = 0.01f;
+	UPROPERTY()
 	bool bAllowEmptyResult = false;
+	UPROPERTY()
 	EGeometryScriptBooleanOutputSpace OutputTransformSpace = EGeometryScriptBooleanOutputSpace::TargetTransformSpace;
 };
 
+USTRUCT(BlueprintType)
 struct FGeometryScriptMeshPlaneCutOptions
 {
+	GENERATED_BODY()
+
+	UPROPERTY()
 	bool bFillHoles = true;
 	// -1: the fill takes the material id of the cut triangle next to it.
+	UPROPERTY()
 	int32 HoleFillMaterialID = -1;
+	UPROPERTY()
 	bool bFillSpans = true;
+	UPROPERTY()
 	bool bFlipCutSide = false;
+	UPROPERTY()
 	float UVWorldDimension = 1.0f;
 };
 
@@ -49,3 +69,19 @@ bool ApplyMeshBoolean(FDynamicMesh3& TargetMesh, const FTransform& TargetTransfo
 // closes the openings in the plane.
 bool ApplyMeshPlaneCut(FDynamicMesh3& TargetMesh, const FTransform& CutFrame, const FGeometryScriptMeshPlaneCutOptions& Options);
 } // namespace UE::GeometryScript
+
+UCLASS()
+class UGeometryScriptLibrary_MeshBooleanFunctions : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	/** The target is replaced by the result only when the boolean succeeds; a failure is reported in Debug. */
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* ApplyMeshBoolean(UDynamicMesh* TargetMesh, FTransform TargetTransform, UDynamicMesh* ToolMesh, FTransform ToolTransform,
+										  EGeometryScriptBooleanOperation Operation, FGeometryScriptMeshBooleanOptions Options, UGeometryScriptDebug* Debug = nullptr);
+
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* ApplyMeshPlaneCut(UDynamicMesh* TargetMesh, FTransform CutFrame, FGeometryScriptMeshPlaneCutOptions Options,
+										   UGeometryScriptDebug* Debug = nullptr);
+};

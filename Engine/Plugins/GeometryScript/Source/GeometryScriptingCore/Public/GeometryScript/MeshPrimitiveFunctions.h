@@ -2,7 +2,10 @@
 
 #include "CoreMinimal.h"
 #include "GeometryScript/GeometryScriptTypes.h"
+#include "UDynamicMesh.h"
+#include "MeshPrimitiveFunctions.generated.h"
 
+UENUM(BlueprintType)
 enum class EGeometryScriptPrimitivePolygroupMode : uint8
 {
 	SingleGroup = 0,
@@ -10,23 +13,32 @@ enum class EGeometryScriptPrimitivePolygroupMode : uint8
 	PerQuad = 2
 };
 
+UENUM(BlueprintType)
 enum class EGeometryScriptPrimitiveOriginMode : uint8
 {
 	Center = 0,
 	Base = 1
 };
 
+UENUM(BlueprintType)
 enum class EGeometryScriptPrimitiveUVMode : uint8
 {
 	Uniform = 0,
 	ScaleToFill = 1
 };
 
+USTRUCT(BlueprintType)
 struct FGeometryScriptPrimitiveOptions
 {
+	GENERATED_BODY()
+
+	UPROPERTY()
 	EGeometryScriptPrimitivePolygroupMode PolygroupMode = EGeometryScriptPrimitivePolygroupMode::PerFace;
+	UPROPERTY()
 	bool bFlipOrientation = false;
+	UPROPERTY()
 	EGeometryScriptPrimitiveUVMode UVMode = EGeometryScriptPrimitiveUVMode::Uniform;
+	UPROPERTY()
 	int32 MaterialID = 0;
 };
 
@@ -64,3 +76,38 @@ bool AppendLinearStairs(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptio
 bool AppendCurvedStairs(FDynamicMesh3& Mesh, const FGeometryScriptPrimitiveOptions& Options, const FTransform& Transform, double StepWidth = 100,
 						double StepHeight = 20, double InnerRadius = 150, double CurveAngle = 90, int32 NumSteps = 8, bool bFloating = false);
 } // namespace UE::GeometryScript
+
+/** The primitives above appended to a UDynamicMesh. Each returns the target mesh. */
+UCLASS()
+class UGeometryScriptLibrary_MeshPrimitiveFunctions : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* AppendBox(UDynamicMesh* TargetMesh, FGeometryScriptPrimitiveOptions PrimitiveOptions, FTransform Transform, float DimensionX = 100,
+								   float DimensionY = 100, float DimensionZ = 100, int32 StepsX = 0, int32 StepsY = 0, int32 StepsZ = 0,
+								   EGeometryScriptPrimitiveOriginMode Origin = EGeometryScriptPrimitiveOriginMode::Base, UGeometryScriptDebug* Debug = nullptr);
+
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* AppendSimpleExtrudePolygon(UDynamicMesh* TargetMesh, FGeometryScriptPrimitiveOptions PrimitiveOptions, FTransform Transform,
+													const TArray<FVector2D>& PolygonVertices, float Height = 100, int32 HeightSteps = 0, bool bCapped = true,
+													EGeometryScriptPrimitiveOriginMode Origin = EGeometryScriptPrimitiveOriginMode::Base,
+													UGeometryScriptDebug* Debug = nullptr);
+
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* AppendSweepPolygon(UDynamicMesh* TargetMesh, FGeometryScriptPrimitiveOptions PrimitiveOptions, FTransform Transform,
+											const TArray<FVector2D>& PolygonVertices, const TArray<FTransform>& SweepPath, bool bLoop = false, bool bCapped = true,
+											float StartScale = 1.0f, float EndScale = 1.0f, float RotationAngleDeg = 0.0f, float MiterLimit = 1.0f,
+											UGeometryScriptDebug* Debug = nullptr);
+
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* AppendLinearStairs(UDynamicMesh* TargetMesh, FGeometryScriptPrimitiveOptions PrimitiveOptions, FTransform Transform,
+											float StepWidth = 100.0f, float StepHeight = 20.0f, float StepDepth = 30.0f, int32 NumSteps = 8, bool bFloating = false,
+											UGeometryScriptDebug* Debug = nullptr);
+
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* AppendCurvedStairs(UDynamicMesh* TargetMesh, FGeometryScriptPrimitiveOptions PrimitiveOptions, FTransform Transform,
+											float StepWidth = 100.0f, float StepHeight = 20.0f, float InnerRadius = 150.0f, float CurveAngle = 90.0f, int32 NumSteps = 8,
+											bool bFloating = false, UGeometryScriptDebug* Debug = nullptr);
+};

@@ -2,7 +2,10 @@
 
 #include "CoreMinimal.h"
 #include "GeometryScript/GeometryScriptTypes.h"
+#include "UDynamicMesh.h"
+#include "MeshRepairFunctions.generated.h"
 
+UENUM(BlueprintType)
 enum class EGeometryScriptRepairMeshMode : uint8
 {
 	DeleteOnly = 0,
@@ -10,22 +13,36 @@ enum class EGeometryScriptRepairMeshMode : uint8
 	RepairOrSkip = 2
 };
 
+USTRUCT(BlueprintType)
 struct FGeometryScriptDegenerateTriangleOptions
 {
+	GENERATED_BODY()
+
+	UPROPERTY()
 	EGeometryScriptRepairMeshMode Mode = EGeometryScriptRepairMeshMode::RepairOrDelete;
+	UPROPERTY()
 	double MinTriangleArea = 0.001;
+	UPROPERTY()
 	double MinEdgeLength = 0.0001;
+	UPROPERTY()
 	bool bCompactOnCompletion = true;
 };
 
+USTRUCT(BlueprintType)
 struct FGeometryScriptWeldEdgesOptions
 {
+	GENERATED_BODY()
+
+	UPROPERTY()
 	float Tolerance = 1e-06f;
+	UPROPERTY()
 	bool bOnlyUniquePairs = true;
 };
 
+USTRUCT(BlueprintType)
 struct FGeometryScriptCompactOptions
 {
+	GENERATED_BODY()
 };
 
 namespace UE::GeometryScript
@@ -38,3 +55,20 @@ bool CompactMesh(FDynamicMesh3& Mesh, const FGeometryScriptCompactOptions& Optio
 // Joins boundary edges whose ends coincide within the tolerance.
 bool WeldMeshEdges(FDynamicMesh3& Mesh, const FGeometryScriptWeldEdgesOptions& Options);
 } // namespace UE::GeometryScript
+
+UCLASS()
+class UGeometryScriptLibrary_MeshRepairFunctions : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* RepairMeshDegenerateGeometry(UDynamicMesh* TargetMesh, FGeometryScriptDegenerateTriangleOptions Options,
+													  UGeometryScriptDebug* Debug = nullptr);
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* RemoveUnusedVertices(UDynamicMesh* TargetMesh, UGeometryScriptDebug* Debug = nullptr);
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* CompactMesh(UDynamicMesh* TargetMesh, UGeometryScriptDebug* Debug = nullptr);
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* WeldMeshEdges(UDynamicMesh* TargetMesh, FGeometryScriptWeldEdgesOptions WeldOptions, UGeometryScriptDebug* Debug = nullptr);
+};

@@ -2,6 +2,9 @@
 
 #include "CoreMinimal.h"
 #include "GeometryScript/GeometryScriptTypes.h"
+#include "UDynamicMesh.h"
+#include "GeometryScript/GeometryScriptSelectionTypes.h"
+#include "MeshUVFunctions.generated.h"
 
 namespace UE::GeometryScript
 {
@@ -11,3 +14,20 @@ bool SetMeshUVsFromBoxProjection(FDynamicMesh3& Mesh, int32 UVSetIndex, const FT
 bool SetMeshUVsFromPlanarProjection(FDynamicMesh3& Mesh, int32 UVSetIndex, const FTransform& PlaneTransform);
 bool SetNumUVSets(FDynamicMesh3& Mesh, int32 NumUVSets);
 } // namespace UE::GeometryScript
+
+UCLASS()
+class UGeometryScriptLibrary_MeshUVFunctions : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* SetNumUVSets(UDynamicMesh* TargetMesh, int32 NumUVSets, UGeometryScriptDebug* Debug = nullptr);
+	/** An empty selection projects the whole mesh (its old UVs in that set are replaced); otherwise only the selected triangles get new UVs. */
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* SetMeshUVsFromBoxProjection(UDynamicMesh* TargetMesh, int32 UVSetIndex, FTransform BoxTransform, FGeometryScriptMeshSelection Selection,
+													 int32 MinIslandTriCount = 2, UGeometryScriptDebug* Debug = nullptr);
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* SetMeshUVsFromPlanarProjection(UDynamicMesh* TargetMesh, int32 UVSetIndex, FTransform PlaneTransform, FGeometryScriptMeshSelection Selection,
+														UGeometryScriptDebug* Debug = nullptr);
+};

@@ -1,0 +1,7 @@
+#include "Engine/SceneCapture.h"
+
+ASceneCapture::ASceneCapture()
+{
+	SceneComponent = CreateDefaultSubobject<USceneComponent>(TEXT("SceneComponent"));
+	RootComponent = SceneComponent.Get();
+}

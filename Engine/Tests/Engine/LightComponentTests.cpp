@@ -3,13 +3,16 @@
 #include "Components/DirectionalLightComponent.h"
 #include "Components/PointLightComponent.h"
 #include "Components/RectLightComponent.h"
+#include "Components/SkyAtmosphereComponent.h"
 #include "Components/SkyLightComponent.h"
 #include "Components/SpotLightComponent.h"
+#include "Components/VolumetricCloudComponent.h"
 #include "Engine/DirectionalLight.h"
 #include "Engine/PointLight.h"
 #include "Engine/RectLight.h"
 #include "Engine/SkyLight.h"
 #include "Engine/SpotLight.h"
+#include "Engine/TextureCube.h"
 
 using LightComponents = FWorldTest;
 
@@ -297,4 +300,103 @@ TEST_F(SkyLightCapture, VisibilityAndActivationFollowTheirSetters)
 	Light->SetActive(true);
 	EXPECT_TRUE(Light->IsVisible());
 	EXPECT_TRUE(Light->IsActive());
+}
+
+TEST(SkyEnvironment, AtmosphereAndCloudSettersKeepValuesInTheirRange)
+{
+	USkyAtmosphereComponent* Atmosphere = NewObject<USkyAtmosphereComponent>();
+	UVolumetricCloudComponent* Clouds = NewObject<UVolumetricCloudComponent>();
+	EXPECT_FLOAT_EQ(Atmosphere->BottomRadius, 6360.0f);
+	EXPECT_FLOAT_EQ(Atmosphere->AtmosphereHeight, 60.0f);
+	EXPECT_FLOAT_EQ(Clouds->LayerBottomAltitude, 5.0f);
+	EXPECT_FLOAT_EQ(Clouds->LayerHeight, 10.0f);
+	EXPECT_EQ(Clouds->GetMaterial(), nullptr);
+
+	struct FCase
+	{
+		const char* Name;
+		TFunction<void(float)> Set;
+		TFunction<float()> Get;
+		float Value;
+		float Kept;
+	};
+	const FCase Cases[] = {
+		{"Mie anisotropy", [&](float V)
+		 { Atmosphere->SetMieAnisotropy(V); },
+		 [&]
+		 { return Atmosphere->MieAnisotropy; },
+		 0.5f, 0.5f},
+		{"Mie anisotropy above one", [&](float V)
+		 { Atmosphere->SetMieAnisotropy(V); },
+		 [&]
+		 { return Atmosphere->MieAnisotropy; },
+		 3.0f, 0.999f},
+		{"Rayleigh scale", [&](float V)
+		 { Atmosphere->SetRayleighScatteringScale(V); },
+		 [&]
+		 { return Atmosphere->RayleighScatteringScale; },
+		 0.05f, 0.05f},
+		{"negative Rayleigh scale", [&](float V)
+		 { Atmosphere->SetRayleighScatteringScale(V); },
+		 [&]
+		 { return Atmosphere->RayleighScatteringScale; },
+		 -1.0f, 0.0f},
+		{"multi-scattering", [&](float V)
+		 { Atmosphere->SetMultiScatteringFactor(V); },
+		 [&]
+		 { return Atmosphere->MultiScatteringFactor; },
+		 2.0f, 2.0f},
+		{"cloud bottom", [&](float V)
+		 { Clouds->SetLayerBottomAltitude(V); },
+		 [&]
+		 { return Clouds->LayerBottomAltitude; },
+		 1.5f, 1.5f},
+		{"cloud bottom below ground", [&](float V)
+		 { Clouds->SetLayerBottomAltitude(V); },
+		 [&]
+		 { return Clouds->LayerBottomAltitude; },
+		 -2.0f, 0.0f},
+		{"cloud height", [&](float V)
+		 { Clouds->SetLayerHeight(V); },
+		 [&]
+		 { return Clouds->LayerHeight; },
+		 4.0f, 4.0f},
+		{"sky occlusion by clouds", [&](float V)
+		 { Clouds->SetSkyLightCloudBottomOcclusion(V); },
+		 [&]
+		 { return Clouds->SkyLightCloudBottomOcclusion; },
+		 2.0f, 1.0f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		Case.Set(Case.Value);
+		EXPECT_FLOAT_EQ(Case.Get(), Case.Kept) << Case.Name;
+	}
+	Atmosphere->SetRayleighScattering(FLinearColor(0.1f, 0.2f, 0.3f));
+	EXPECT_EQ(Atmosphere->RayleighScattering, FLinearColor(0.1f, 0.2f, 0.3f));
+}
+
+TEST_F(SkyLightCapture, ANewCubemapAsksForARecaptureAndTheSameOneDoesNot)
+{
+	ASkyLight* Sky = World->SpawnActor<ASkyLight>();
+	ASSERT_NE(Sky, nullptr);
+	USkyLightComponent* Light = Sky->GetLightComponent();
+	UTextureCube* First = UTextureCube::CreateTransient(4, 4);
+	UTextureCube* Second = UTextureCube::CreateTransient(8, 8);
+	ASSERT_TRUE(First && Second);
+	Light->SetSourceType(SLS_SpecifiedCubemap);
+	Light->SetCubemap(First);
+	USkyLightComponent::UpdateSkyCaptureContents(World);
+
+	Light->SetCubemap(First);
+	EXPECT_FALSE(Light->IsCaptureDirty());
+	Light->SetCubemap(Second);
+	EXPECT_EQ(Light->GetCubemap(), Second);
+	EXPECT_TRUE(Light->IsCaptureDirty());
+
+	// The light holds its cubemap for the collector.
+	Light->Cubemap = NewObject<UTextureCube>();
+	const TWeakObjectPtr<UTextureCube> Held = Light->Cubemap.Get();
+	CollectGarbage();
+	EXPECT_TRUE(Held.IsValid());
 }

@@ -400,3 +400,22 @@ TEST_F(SkyLightCapture, ANewCubemapAsksForARecaptureAndTheSameOneDoesNot)
 	CollectGarbage();
 	EXPECT_TRUE(Held.IsValid());
 }
+
+TEST_F(LightComponents, EachLightKnowsItsShapeAndReach)
+{
+	APointLight* Point = World->SpawnActor<APointLight>(FVector(100.0, 0.0, 0.0), FRotator::ZeroRotator);
+	ASpotLight* Spot = World->SpawnActor<ASpotLight>(FVector::ZeroVector, FRotator(-90.0, 0.0, 0.0));
+	ARectLight* Rect = World->SpawnActor<ARectLight>();
+	ADirectionalLight* Sun = World->SpawnActor<ADirectionalLight>();
+	ASSERT_TRUE(Point && Spot && Rect && Sun);
+	EXPECT_EQ(Point->GetLightComponent()->GetLightType(), LightType_Point);
+	EXPECT_EQ(Spot->GetLightComponent()->GetLightType(), LightType_Spot);
+	EXPECT_EQ(Rect->GetLightComponent()->GetLightType(), LightType_Rect);
+	EXPECT_EQ(Sun->GetLightComponent()->GetLightType(), LightType_Directional);
+
+	Point->GetPointLightComponent()->SetAttenuationRadius(300.0f);
+	EXPECT_TRUE(Point->GetLightComponent()->AffectsPoint(FVector(390.0, 0.0, 0.0)));
+	EXPECT_FALSE(Point->GetLightComponent()->AffectsPoint(FVector(410.0, 0.0, 0.0)));
+	EXPECT_TRUE(Sun->GetLightComponent()->AffectsPoint(FVector(1.0e7, -1.0e7, 5.0e6)));
+	EXPECT_TRUE(Spot->GetLightComponent()->GetDirection().Equals(FVector(0.0, 0.0, -1.0), 1e-6)) << "pitched down";
+}

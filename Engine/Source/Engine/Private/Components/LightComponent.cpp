@@ -7,6 +7,17 @@ void ULightComponent::SetLightColor(FLinearColor NewLightColor, bool bSRGB)
 	LightColor = bSRGB ? NewLightColor.ToFColorSRGB() : NewLightColor.ToFColor(false);
 }
 
+FSphere ULightComponent::GetBoundingSphere() const
+{
+	return FSphere(FVector::ZeroVector, UE_BIG_NUMBER);
+}
+
+bool ULightComponent::AffectsPoint(const FVector& Point) const
+{
+	const FSphere Bounds = GetBoundingSphere();
+	return FVector::DistSquared(Point, Bounds.Center) <= (double)Bounds.W * (double)Bounds.W;
+}
+
 FLinearColor ULightComponent::GetColorTemperature() const
 {
 	return bUseTemperature ? FLinearColor::MakeFromColorTemperature(Temperature) : FLinearColor::White;

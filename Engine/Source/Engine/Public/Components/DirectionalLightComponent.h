@@ -13,6 +13,8 @@ class UDirectionalLightComponent : public ULightComponent
 public:
 	UDirectionalLightComponent();
 
+	ELightComponentType GetLightType() const override { return LightType_Directional; }
+
 	/** Degrees of sky the light's disc covers; wider gives softer shadows. Never below zero. */
 	void SetLightSourceAngle(float NewValue) { LightSourceAngle = FMath::Max(NewValue, 0.0f); }
 	void SetLightSourceSoftAngle(float NewValue) { LightSourceSoftAngle = FMath::Max(NewValue, 0.0f); }

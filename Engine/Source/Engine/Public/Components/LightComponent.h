@@ -4,6 +4,17 @@
 #include "Components/LightComponentBase.h"
 #include "LightComponent.generated.h"
 
+/** The shape of a light, as a renderer tells them apart. */
+UENUM()
+enum ELightComponentType : int
+{
+	LightType_Directional,
+	LightType_Point,
+	LightType_Spot,
+	LightType_Rect,
+	LightType_MAX,
+};
+
 /** A light that shines directly on surfaces: adds colour temperature, shadow and specular controls. */
 UCLASS(Abstract)
 class ULightComponent : public ULightComponentBase
@@ -27,6 +38,14 @@ public:
 	void SetEnableLightShaftBloom(bool bNewValue) { bEnableLightShaftBloom = bNewValue ? 1 : 0; }
 	void SetBloomScale(float NewValue) { BloomScale = NewValue; }
 	void SetBloomThreshold(float NewValue) { BloomThreshold = NewValue; }
+
+	virtual ELightComponentType GetLightType() const { return LightType_MAX; }
+	/** The way the light shines: the component's forward axis. */
+	FVector GetDirection() const { return GetForwardVector(); }
+	/** Where the light reaches: everywhere for a directional light, else its attenuation sphere. */
+	virtual FSphere GetBoundingSphere() const;
+	/** Whether the light can light Point at all (inside its reach; a directional light reaches everywhere). */
+	bool AffectsPoint(const FVector& Point) const;
 
 	/** The tint the temperature gives the light: white while temperature is off. */
 	FLinearColor GetColorTemperature() const;

@@ -39,6 +39,7 @@ public:
 	static float GetUnitsConversionFactor(ELightUnits SrcUnits, ELightUnits TargetUnits, float CosHalfConeAngle = -1.0f);
 	/** Intensity in SrcUnits expressed in TargetUnits, EV included. */
 	static float ConvertIntensity(float Value, ELightUnits SrcUnits, ELightUnits TargetUnits, float CosHalfConeAngle = -1.0f);
+	FSphere GetBoundingSphere() const override { return FSphere(GetComponentLocation(), AttenuationRadius); }
 	/** This light's intensity in candelas. */
 	float GetIntensityInCandelas() const;
 

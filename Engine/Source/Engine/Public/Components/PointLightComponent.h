@@ -11,6 +11,8 @@ class UPointLightComponent : public ULocalLightComponent
 	GENERATED_BODY()
 
 public:
+	ELightComponentType GetLightType() const override { return LightType_Point; }
+
 	// Centimetres; a negative size is taken as zero.
 	void SetSourceRadius(float NewValue) { SourceRadius = FMath::Max(NewValue, 0.0f); }
 	void SetSoftSourceRadius(float NewValue) { SoftSourceRadius = FMath::Max(NewValue, 0.0f); }

@@ -14,6 +14,8 @@ public:
 	/** The widest barn door angle: beyond it the doors would fold back behind the emitter. */
 	static constexpr float MaxBarnDoorAngle = 88.0f;
 
+	ELightComponentType GetLightType() const override { return LightType_Rect; }
+
 	// Centimetres; a negative size is taken as zero.
 	void SetSourceWidth(float NewValue) { SourceWidth = FMath::Max(NewValue, 0.0f); }
 	void SetSourceHeight(float NewValue) { SourceHeight = FMath::Max(NewValue, 0.0f); }

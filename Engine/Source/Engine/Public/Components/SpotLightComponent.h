@@ -11,6 +11,8 @@ class USpotLightComponent : public UPointLightComponent
 	GENERATED_BODY()
 
 public:
+	ELightComponentType GetLightType() const override { return LightType_Spot; }
+
 	/** Degrees, stored as given: the light clamps them when it shines (GetHalfConeAngle). */
 	void SetInnerConeAngle(float NewInnerConeAngle) { InnerConeAngle = NewInnerConeAngle; }
 	void SetOuterConeAngle(float NewOuterConeAngle) { OuterConeAngle = NewOuterConeAngle; }

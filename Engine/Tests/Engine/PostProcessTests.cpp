@@ -153,3 +153,55 @@ TEST_F(PostProcessActors, AnUnboundVolumeCoversEveryPointAndABoundOneItsBounds)
 	EXPECT_TRUE(Volume->EncompassesPoint(Far, 0.0f, &Distance));
 	EXPECT_FLOAT_EQ(Distance, 0.0f);
 }
+
+TEST_F(PostProcessActors, AViewSeesVolumesAndComponentsByPriorityThenItsOwnSettings)
+{
+	// The higher priority comes first in the world, so only sorting lets it win.
+	APostProcessVolume* High = World->SpawnActor<APostProcessVolume>();
+	APostProcessVolume* Low = World->SpawnActor<APostProcessVolume>();
+	APostProcessVolume* Bound = World->SpawnActor<APostProcessVolume>(FVector(1000.0, 0.0, 0.0), FRotator::ZeroRotator);
+	APostProcessVolume* Disabled = World->SpawnActor<APostProcessVolume>();
+	ASSERT_TRUE(Low && High && Bound && Disabled);
+	High->bUnbound = 1;
+	High->Priority = 2.0f;
+	High->Settings.bOverride_WhiteTemp = 1;
+	High->Settings.WhiteTemp = 5000.0f;
+	Low->bUnbound = 1;
+	Low->Priority = 1.0f;
+	Low->Settings.bOverride_WhiteTemp = 1;
+	Low->Settings.WhiteTemp = 9000.0f;
+	Low->Settings.bOverride_Sharpen = 1;
+	Low->Settings.Sharpen = 0.3f;
+	Bound->Settings.bOverride_VignetteIntensity = 1;
+	Bound->Settings.VignetteIntensity = 1.0f;
+	Bound->BlendRadius = 100.0f;
+	Disabled->bUnbound = 1;
+	Disabled->bEnabled = 0;
+	Disabled->Priority = 10.0f;
+	Disabled->Settings.bOverride_WhiteTemp = 1;
+	Disabled->Settings.WhiteTemp = 1000.0f;
+
+	const FPostProcessSettings AtOrigin = ComputeViewPostProcessSettings(World, FVector::ZeroVector);
+	EXPECT_FLOAT_EQ(AtOrigin.WhiteTemp, 5000.0f) << "the higher priority wins; a disabled volume counts for nothing";
+	EXPECT_FLOAT_EQ(AtOrigin.Sharpen, 0.3f) << "what the winner leaves alone comes from below it";
+	EXPECT_FLOAT_EQ(AtOrigin.VignetteIntensity, 0.4f) << "the bound volume is far away";
+
+	const FPostProcessSettings Near = ComputeViewPostProcessSettings(World, FVector(950.0, 0.0, 0.0));
+	EXPECT_NEAR(Near.VignetteIntensity, 0.4f + 0.6f * 0.5f, 1e-4f) << "half way through the blend radius";
+	const FPostProcessSettings Inside = ComputeViewPostProcessSettings(World, FVector(1000.0, 0.0, 0.0));
+	EXPECT_FLOAT_EQ(Inside.VignetteIntensity, 1.0f);
+
+	UPostProcessComponent* Component = NewObject<UPostProcessComponent>(Low);
+	Component->SetupAttachment(Low->GetRootComponent());
+	Component->RegisterComponent();
+	Component->Priority = 5.0f;
+	Component->Settings.bOverride_Sharpen = 1;
+	Component->Settings.Sharpen = 0.9f;
+	FPostProcessSettings Camera;
+	Camera.bOverride_WhiteTemp = 1;
+	Camera.WhiteTemp = 3000.0f;
+	const FPostProcessSettings WithCamera = ComputeViewPostProcessSettings(World, FVector::ZeroVector, &Camera, 1.0f);
+	EXPECT_FLOAT_EQ(WithCamera.Sharpen, 0.9f);
+	EXPECT_FLOAT_EQ(WithCamera.WhiteTemp, 3000.0f) << "the view's own settings come last";
+	EXPECT_FLOAT_EQ(ComputeViewPostProcessSettings(nullptr, FVector::ZeroVector).WhiteTemp, 6500.0f);
+}

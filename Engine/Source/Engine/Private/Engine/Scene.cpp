@@ -1,5 +1,10 @@
 #include "Engine/Scene.h"
 
+#include "Components/PostProcessComponent.h"
+#include "Engine/PostProcessVolume.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+
 // Every overridable field by how it blends; each has its flag bOverride_<Name>.
 // clang-format off
 #define HV_POST_PROCESS_FIELDS(LERP, SWITCH) \
@@ -138,4 +143,82 @@ bool FPostProcessSettings::HasAnyOverride() const
 	HV_POST_PROCESS_FIELDS(HV_ANY, HV_ANY)
 #undef HV_ANY
 	return false;
+}
+
+namespace
+{
+struct FWeightedSettings
+{
+	const FPostProcessSettings* Settings;
+	float Priority;
+	float Weight;
+};
+
+/** Full weight inside, fading to none at BlendRadius outside; 0 when the point is beyond it. */
+float BoundWeight(float Distance, float BlendRadius, float BlendWeight)
+{
+	if (Distance <= 0.0f)
+	{
+		return BlendWeight;
+	}
+	return BlendRadius > 0.0f && Distance < BlendRadius ? BlendWeight * (1.0f - Distance / BlendRadius) : 0.0f;
+}
+
+float DistanceToActor(const AActor& Actor, const FVector& Point)
+{
+	FBox Box = Actor.GetComponentsBoundingBox(true);
+	if (!Box.IsValid)
+	{
+		const FVector Location = Actor.GetActorLocation();
+		Box = FBox(Location, Location);
+	}
+	return (float)FMath::Sqrt(Box.ComputeSquaredDistanceToPoint(Point));
+}
+} // namespace
+
+FPostProcessSettings ComputeViewPostProcessSettings(const UWorld* World, const FVector& ViewLocation, const FPostProcessSettings* ViewSettings, float ViewWeight)
+{
+	TArray<FWeightedSettings> Contributions;
+	for (TActorIterator<AActor> It(World); It; ++It)
+	{
+		AActor* Actor = *It;
+		if (const APostProcessVolume* Volume = Cast<APostProcessVolume>(Actor))
+		{
+			if (Volume->bEnabled)
+			{
+				float Distance = 0.0f;
+				if (!Volume->bUnbound)
+				{
+					Volume->EncompassesPoint(ViewLocation, Volume->BlendRadius, &Distance);
+				}
+				const float Weight = Volume->bUnbound ? Volume->BlendWeight : BoundWeight(Distance, Volume->BlendRadius, Volume->BlendWeight);
+				Contributions.Add({&Volume->Settings, Volume->Priority, Weight});
+			}
+		}
+		TArray<UPostProcessComponent*> Components;
+		Actor->GetComponents<UPostProcessComponent>(Components);
+		for (const UPostProcessComponent* Component : Components)
+		{
+			if (!Component->IsContributing())
+			{
+				continue;
+			}
+			const float Weight = Component->bUnbound ? Component->BlendWeight
+													 : BoundWeight(DistanceToActor(*Actor, ViewLocation), Component->BlendRadius, Component->BlendWeight);
+			Contributions.Add({&Component->Settings, Component->Priority, Weight});
+		}
+	}
+	// Equal priorities keep spawn order, so the result does not depend on the sort.
+	Contributions.StableSort([](const FWeightedSettings& A, const FWeightedSettings& B)
+							 { return A.Priority < B.Priority; });
+	FPostProcessSettings Result;
+	for (const FWeightedSettings& Contribution : Contributions)
+	{
+		Result.OverrideWith(*Contribution.Settings, Contribution.Weight);
+	}
+	if (ViewSettings)
+	{
+		Result.OverrideWith(*ViewSettings, ViewWeight);
+	}
+	return Result;
 }

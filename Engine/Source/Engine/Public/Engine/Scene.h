@@ -3,6 +3,8 @@
 #include "CoreMinimal.h"
 #include "Scene.generated.h"
 
+class UWorld;
+
 UENUM()
 enum EAutoExposureMethod : int
 {
@@ -382,3 +384,10 @@ struct FPostProcessSettings
 	/** True when any bOverride_ flag is set. */
 	bool HasAnyOverride() const;
 };
+
+/**
+ * The post-processing a view at ViewLocation gets in World: the defaults, overridden in increasing Priority by
+ * each enabled post-process volume and active post-process component that covers the point (unbound ones
+ * everywhere; bound ones fading out over their BlendRadius), then by the view's own settings at ViewWeight.
+ */
+FPostProcessSettings ComputeViewPostProcessSettings(const UWorld* World, const FVector& ViewLocation, const FPostProcessSettings* ViewSettings = nullptr, float ViewWeight = 0.0f);

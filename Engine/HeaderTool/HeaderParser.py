@@ -586,7 +586,7 @@ def _validate_type(path, line, t, context, depth=0):
 	if t.pointer > 1:
 		raise HeaderToolError(path, line, f"pointer to pointer '{t.text}' cannot be reflected")
 	if t.pointer == 1:
-		if not re.match(r"^[UA][A-Z0-9]", base):
+		if not re.match(r"^[UA][A-Za-z0-9]", base):
 			raise HeaderToolError(path, line, f"pointer '{t.text or t.name + '*'}' cannot be reflected; only pointers to objects (U or A classes) can")
 		return
 	if context in ("member", "element") and t.is_ref:

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "CoreGlobals.h"
+#include "Core/TarvonelApiSettings.h"
 #include "EngineLoop.h"
 #include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
@@ -24,6 +25,7 @@ const char* const UsageText =
 	"  -saveddir=PATH    folder for settings, logs, save games and downloads\n"
 	"                    (default: $XDG_DATA_HOME/Halvorin, else ~/.local/share/Halvorin)\n"
 	"  -projectdir=PATH  folder holding Config/ and Content/ (default: found beside the executable)\n"
+	"  -serviceroot=URL  the web service to talk to (also HALVORIN_SERVICE_ROOT; default: the built-in one)\n"
 	"  -LogCmds=\"...\"    log verbosity per category, e.g. \"LogHalvorin Verbose\"\n"
 	"  -ExitAfter=SECONDS end a scripted run after that much game time\n"
 	"  MAP               the map to open instead of the default (EntryMap)\n"
@@ -121,6 +123,7 @@ int main(int ArgC, char** ArgV)
 	GLog->AddOutputDevice(&LogFile);
 
 	UE_LOG(LogHalvorin, Display, TEXT("Halvorin starting; saved folder %s, project folder %s"), *SavedDir, *FPaths::ProjectDir());
+	UE_LOG(LogHalvorin, Display, TEXT("Web service %s"), *GetServiceRoot());
 
 	const int32 Result = RunEngine(CommandLine);
 

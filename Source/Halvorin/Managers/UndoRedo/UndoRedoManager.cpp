@@ -1,0 +1,475 @@
+#include "Managers/UndoRedo/UndoRedoManager.h"
+
+#include "Actors/Interfaces/SaveInterface.h"
+#include "Actors/SaveData/ActorSaveData.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+#include "Managers/UndoRedo/CompoundCommand.h"
+#include "Managers/UndoRedo/CreateDeleteCommand.h"
+#include "Managers/UndoRedo/SnapshotCommand.h"
+#include "TimerManager.h"
+#include "UObject/Package.h"
+
+DEFINE_LOG_CATEGORY(LogHalvorinUndo);
+
+namespace
+{
+// The placed-model class is known here only by its script path until the asset store can load its model.
+const TCHAR* const PlacedModelClassPath = TEXT("/Script/Halvorin.BaseGLTFActor");
+
+bool IsGoneOrGoing(const UObject* Object)
+{
+	if (!IsValid(Object))
+	{
+		return true;
+	}
+	const AActor* Actor = Cast<AActor>(Object);
+	return Actor && Actor->IsActorBeingDestroyed();
+}
+
+USnapshotCommand* MakeSnapshotCommand(UUndoRedoManager* Manager, const FString& Id, const FInstancedStruct& Before, const FInstancedStruct& After)
+{
+	USnapshotCommand* Command = NewObject<USnapshotCommand>(GetTransientPackage());
+	Command->InstanceUniqueId = Id;
+	Command->BeforeData = Before;
+	Command->AfterData = After;
+	Command->UndoRedoManager = Manager;
+	return Command;
+}
+} // namespace
+
+void UUndoRedoManager::RegisterActor(const FString& Id, TScriptInterface<ISaveInterface> Object)
+{
+	if (Id.IsEmpty() || !IsValid(Object.GetObject()) || !Object.GetInterface())
+	{
+		return;
+	}
+	ActorRegistry.Add(Id, Object);
+}
+
+void UUndoRedoManager::UnregisterActor(const FString& Id)
+{
+	ActorRegistry.Remove(Id);
+}
+
+TScriptInterface<ISaveInterface> UUndoRedoManager::FindActorById(const FString& Id) const
+{
+	if (Id.IsEmpty())
+	{
+		return nullptr;
+	}
+	const TScriptInterface<ISaveInterface>* Entry = ActorRegistry.Find(Id);
+	if (!Entry || !IsValid(Entry->GetObject()) || !Entry->GetInterface())
+	{
+		return nullptr;
+	}
+	return *Entry;
+}
+
+FInstancedStruct UUndoRedoManager::TakeRecord(const TScriptInterface<ISaveInterface>& Object)
+{
+	if (!IsValid(Object.GetObject()) || !Object.GetInterface())
+	{
+		return FInstancedStruct();
+	}
+	return Object->ToSaveData();
+}
+
+void UUndoRedoManager::PushUndo(UCommand* Command)
+{
+	UndoStack.Add(Command);
+	while (UndoStack.Num() > FMath::Max(UndoStackLimit, 1))
+	{
+		UndoStack.RemoveAt(0);
+	}
+}
+
+void UUndoRedoManager::AddCommand(UCommand* Command)
+{
+	if (!Command)
+	{
+		return;
+	}
+	if (bInTransaction && CurrentCompoundCommand)
+	{
+		CurrentCompoundCommand->Commands.Add(Command);
+		return;
+	}
+	PushUndo(Command);
+	// A new step discards every undone step.
+	RedoStack.Empty();
+}
+
+void UUndoRedoManager::StopSnapshotTimer()
+{
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(SnapshotTimerHandle);
+	}
+	SnapshotTimerHandle.Invalidate();
+}
+
+void UUndoRedoManager::FlushPendingSnapshot()
+{
+	StopSnapshotTimer();
+	CreateSnapshotForActor();
+}
+
+void UUndoRedoManager::RequestSnapshotForActor(const FString& Id)
+{
+	if (bIsExecutingUndoRedo || Id.IsEmpty())
+	{
+		return;
+	}
+	const TScriptInterface<ISaveInterface> Object = FindActorById(Id);
+	if (!Object)
+	{
+		return;
+	}
+
+	if (bInTransaction)
+	{
+		// Only the state from before the object's first change in the transaction counts; no timer runs meanwhile.
+		if (!TransactionOriginalStates.Contains(Id))
+		{
+			FInstancedStruct Record = TakeRecord(Object);
+			if (Record.IsValid())
+			{
+				TransactionOriginalStates.Add(Id, MoveTemp(Record));
+			}
+		}
+		return;
+	}
+
+	// Another object's change becomes its own step before this one starts.
+	if (!PendingSnapshotActorId.IsEmpty() && PendingSnapshotActorId != Id)
+	{
+		FlushPendingSnapshot();
+	}
+	PendingSnapshotActorId = Id;
+	// An existing entry is the state from before the first change of the current burst, and stays.
+	if (!OriginalStates.Contains(Id))
+	{
+		FInstancedStruct Record = TakeRecord(Object);
+		if (Record.IsValid())
+		{
+			OriginalStates.Add(Id, MoveTemp(Record));
+		}
+	}
+	bSnapshotPending = true;
+	// Every further announcement within the quiet period restarts the timer, so a slider drag becomes one step.
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().SetTimer(SnapshotTimerHandle, this, &UUndoRedoManager::CreateSnapshotForActor, SnapshotDelaySeconds, false);
+	}
+}
+
+void UUndoRedoManager::CreateSnapshotForActor()
+{
+	if (PendingSnapshotActorId.IsEmpty())
+	{
+		return;
+	}
+	FInstancedStruct* Entry = OriginalStates.Find(PendingSnapshotActorId);
+	if (!Entry)
+	{
+		return;
+	}
+	const FInstancedStruct Before = MoveTemp(*Entry);
+	OriginalStates.Remove(PendingSnapshotActorId);
+
+	const TScriptInterface<ISaveInterface> Object = FindActorById(PendingSnapshotActorId);
+	if (!Object)
+	{
+		PendingSnapshotActorId.Empty();
+		bSnapshotPending = false;
+		return;
+	}
+	const FInstancedStruct After = TakeRecord(Object);
+	// A change that ends where it began (a value typed again) is no step.
+	if (After != Before)
+	{
+		AddCommand(MakeSnapshotCommand(this, PendingSnapshotActorId, Before, After));
+	}
+	bSnapshotPending = false;
+}
+
+void UUndoRedoManager::BeginTransaction()
+{
+	if (bIsExecutingUndoRedo)
+	{
+		++IgnoredTransactionDepth;
+		return;
+	}
+	++TransactionDepth;
+	// A nested transaction joins the outer one.
+	if (bInTransaction)
+	{
+		return;
+	}
+	// Changes made before the transaction form their own step.
+	if (!PendingSnapshotActorId.IsEmpty())
+	{
+		FlushPendingSnapshot();
+	}
+	bInTransaction = true;
+	CurrentCompoundCommand = NewObject<UCompoundCommand>(GetTransientPackage());
+	TransactionOriginalStates.Empty();
+}
+
+void UUndoRedoManager::EndTransaction()
+{
+	// A command that brackets its own work while it runs must not close a transaction it did not open.
+	if (IgnoredTransactionDepth > 0)
+	{
+		--IgnoredTransactionDepth;
+		return;
+	}
+	if (!bInTransaction)
+	{
+		return;
+	}
+	--TransactionDepth;
+	if (TransactionDepth > 0)
+	{
+		return;
+	}
+	TransactionDepth = 0;
+
+	// Taken out first: taking a record must not be able to disturb the walk.
+	const TMap<FString, FInstancedStruct> OriginalRecords = MoveTemp(TransactionOriginalStates);
+	TransactionOriginalStates.Empty();
+	for (const TPair<FString, FInstancedStruct>& Pair : OriginalRecords)
+	{
+		// Objects deleted in the meantime keep only their deletion step.
+		const TScriptInterface<ISaveInterface> Object = FindActorById(Pair.Key);
+		if (!Object)
+		{
+			continue;
+		}
+		const FInstancedStruct After = TakeRecord(Object);
+		if (After != Pair.Value && CurrentCompoundCommand)
+		{
+			CurrentCompoundCommand->Commands.Add(MakeSnapshotCommand(this, Pair.Key, Pair.Value, After));
+		}
+	}
+
+	bInTransaction = false;
+	UCompoundCommand* Compound = CurrentCompoundCommand;
+	CurrentCompoundCommand = nullptr;
+	if (Compound && Compound->Commands.Num() > 0)
+	{
+		AddCommand(Compound);
+	}
+}
+
+void UUndoRedoManager::RunCommand(UCommand* Command, bool bExecute)
+{
+	bIsExecutingUndoRedo = true;
+	if (bExecute)
+	{
+		Command->Execute();
+	}
+	else
+	{
+		Command->Unexecute();
+	}
+	bIsExecutingUndoRedo = false;
+	IgnoredTransactionDepth = 0;
+}
+
+void UUndoRedoManager::Undo()
+{
+	if (bIsExecutingUndoRedo)
+	{
+		return;
+	}
+	// A transaction left open (a drag whose end never came) is closed, so its changes are the step undone.
+	if (bInTransaction)
+	{
+		UE_LOG(LogHalvorinUndo, Warning, TEXT("Undo closes a transaction that was still open"));
+		TransactionDepth = 1;
+		EndTransaction();
+	}
+	// The pending change becomes the top step and is the one undone.
+	if (bSnapshotPending)
+	{
+		FlushPendingSnapshot();
+	}
+	if (UndoStack.IsEmpty())
+	{
+		return;
+	}
+	UCommand* Command = UndoStack.Pop();
+	if (!Command)
+	{
+		return;
+	}
+	RunCommand(Command, false);
+	RedoStack.Add(Command);
+}
+
+void UUndoRedoManager::Redo()
+{
+	if (bIsExecutingUndoRedo)
+	{
+		return;
+	}
+	if (bInTransaction)
+	{
+		UE_LOG(LogHalvorinUndo, Warning, TEXT("Redo closes a transaction that was still open"));
+		TransactionDepth = 1;
+		EndTransaction();
+	}
+	if (bSnapshotPending)
+	{
+		FlushPendingSnapshot();
+	}
+	if (RedoStack.IsEmpty())
+	{
+		return;
+	}
+	UCommand* Command = RedoStack.Pop();
+	if (!Command)
+	{
+		return;
+	}
+	RunCommand(Command, true);
+	PushUndo(Command);
+}
+
+void UUndoRedoManager::RegisterActorCreated(const FString& Id, TScriptInterface<ISaveInterface> Object)
+{
+	if (bIsExecutingUndoRedo || IsGoneOrGoing(Object.GetObject()) || !Object.GetInterface() || !Object->ShouldRegisterForUndo())
+	{
+		return;
+	}
+	FInstancedStruct Record = Object->ToSaveData();
+	if (!Record.IsValid())
+	{
+		return;
+	}
+	RegisterActor(Id, Object);
+	UCreateDeleteCommand* Command = NewObject<UCreateDeleteCommand>(GetTransientPackage());
+	Command->ActionType = ECommandActionType::Create;
+	Command->SavedData = MoveTemp(Record);
+	Command->ActorClass = Object.GetObject()->GetClass();
+	Command->UndoRedoManager = this;
+	AddCommand(Command);
+}
+
+void UUndoRedoManager::RegisterActorDeleted(TScriptInterface<ISaveInterface> Object)
+{
+	if (bIsExecutingUndoRedo || IsGoneOrGoing(Object.GetObject()) || !Object.GetInterface() || !Object->ShouldRegisterForUndo())
+	{
+		return;
+	}
+	// A change still waiting for its quiet period would be lost once the object leaves the registry.
+	if (bSnapshotPending && !bInTransaction)
+	{
+		FlushPendingSnapshot();
+	}
+	FInstancedStruct Record = Object->ToSaveData();
+	if (Record.IsValid())
+	{
+		UCreateDeleteCommand* Command = NewObject<UCreateDeleteCommand>(GetTransientPackage());
+		Command->ActionType = ECommandActionType::Delete;
+		Command->SavedData = MoveTemp(Record);
+		Command->ActorClass = Object.GetObject()->GetClass();
+		Command->UndoRedoManager = this;
+		AddCommand(Command);
+	}
+	const FString Id = Object->GetInstanceUniqueId();
+	if (!Id.IsEmpty())
+	{
+		UnregisterActor(Id);
+	}
+}
+
+void UUndoRedoManager::SetRecreateFactory(UClass* BaseClass, FRecreateFactory Factory)
+{
+	if (!BaseClass)
+	{
+		return;
+	}
+	if (Factory)
+	{
+		RecreateFactories.Add(BaseClass, MoveTemp(Factory));
+	}
+	else
+	{
+		RecreateFactories.Remove(BaseClass);
+	}
+}
+
+AActor* UUndoRedoManager::SpawnThroughFactory(const FInstancedStruct& SavedData, UClass* ActorClass, bool& bOutHasFactory) const
+{
+	bOutHasFactory = false;
+	// The nearest registered base wins, so an arched wall takes its own route before the straight wall's.
+	for (const UClass* Class = ActorClass; Class; Class = Class->GetSuperClass())
+	{
+		if (const FRecreateFactory* Factory = RecreateFactories.Find(const_cast<UClass*>(Class)))
+		{
+			bOutHasFactory = true;
+			return (*Factory)(SavedData);
+		}
+	}
+	return nullptr;
+}
+
+AActor* UUndoRedoManager::SpawnPlainly(const FInstancedStruct& SavedData, UClass* ActorClass)
+{
+	UWorld* World = GetWorld();
+	if (const UClass* PlacedModelClass = FindObject<UClass>(nullptr, PlacedModelClassPath); PlacedModelClass && ActorClass->IsChildOf(PlacedModelClass))
+	{
+		UE_LOG(LogHalvorinUndo, Warning, TEXT("Cannot re-create placed model %s: its model cannot be loaded from the asset store yet"), *ActorClass->GetName());
+		return nullptr;
+	}
+	FActorSpawnParameters Parameters;
+	Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	AActor* Actor = World->SpawnActor(ActorClass, FTransform::Identity, Parameters);
+	if (!Actor)
+	{
+		return nullptr;
+	}
+	if (ISaveInterface* Saveable = Cast<ISaveInterface>(Actor))
+	{
+		Saveable->ApplySaveData(SavedData);
+		const FString& Id = SavedData.Get<FActorSaveData>().InstanceUniqueId;
+		if (!Id.IsEmpty())
+		{
+			RegisterActor(Id, TScriptInterface<ISaveInterface>(Actor));
+		}
+	}
+	return Actor;
+}
+
+AActor* UUndoRedoManager::RecreateActor(const FInstancedStruct& SavedData, TSubclassOf<AActor> ActorClass)
+{
+	UClass* Class = ActorClass.Get();
+	const FActorSaveData* Record = SavedData.GetPtr<FActorSaveData>();
+	if (!GetWorld() || !Class || !Class->IsChildOf(AActor::StaticClass()) || !Record)
+	{
+		return nullptr;
+	}
+	bool bHasFactory = false;
+	AActor* Actor = SpawnThroughFactory(SavedData, Class, bHasFactory);
+	if (!bHasFactory)
+	{
+		return SpawnPlainly(SavedData, Class);
+	}
+	if (!IsValid(Actor))
+	{
+		return nullptr;
+	}
+	// The factories rebuild the plan counterpart and the actor; the record's id, transform and the rest come here.
+	if (ISaveInterface* Saveable = Cast<ISaveInterface>(Actor))
+	{
+		Saveable->ApplySaveData(SavedData);
+		if (!Record->InstanceUniqueId.IsEmpty())
+		{
+			RegisterActor(Record->InstanceUniqueId, TScriptInterface<ISaveInterface>(Actor));
+		}
+	}
+	return Actor;
+}

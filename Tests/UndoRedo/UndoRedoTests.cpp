@@ -1,0 +1,612 @@
+#include "CoreMinimal.h"
+#include "Actors/SaveData/SaveIdentity.h"
+#include "Core/HVPlayerController.h"
+#include "EngineTestHarness.h"
+#include "Managers/UndoRedo/CompoundCommand.h"
+#include "Managers/UndoRedo/CreateDeleteCommand.h"
+#include "Managers/UndoRedo/SnapshotCommand.h"
+#include "Managers/UndoRedo/UndoRedoManager.h"
+#include "UObject/UObjectGlobals.h"
+#include "UndoTestTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+class UndoRedo : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		FEngineTestOptions Options;
+		Options.ProjectDir = FString(TEXT(UNDO_REDO_TEST_FIXTURES_DIR)) + TEXT("/Project");
+		Options.Map = TEXT("UndoTestMap");
+		Harness = MakeUnique<FEngineTestHarness>(Options);
+		ASSERT_TRUE(Harness->IsReady());
+		Controller = Cast<AHVPlayerController>(Harness->GetPlayerController());
+		ASSERT_NE(Controller, nullptr);
+		Manager = Controller->GetUndoRedoManager();
+		ASSERT_NE(Manager, nullptr);
+	}
+
+	void TearDown() override
+	{
+		Harness.Reset();
+	}
+
+	template <class T = AUndoTestActor>
+	T* Spawn()
+	{
+		return Harness->GetWorld()->SpawnActor<T>();
+	}
+
+	/** An object the user made: its creation is the first step. */
+	template <class T = AUndoTestActor>
+	T* SpawnCreated()
+	{
+		T* Actor = Spawn<T>();
+		Actor->AnnounceCreated();
+		return Actor;
+	}
+
+	AUndoTestActor* Find(const FString& Id) const
+	{
+		return Cast<AUndoTestActor>(Manager->FindActorById(Id).GetObject());
+	}
+
+	/** Longer than the quiet period, so any pending change has become its step. */
+	void Quiet() { Harness->AdvanceSeconds(1.0); }
+
+	int32 Steps() const { return Manager->GetUndoStack().Num(); }
+	int32 RedoSteps() const { return Manager->GetRedoStack().Num(); }
+
+	TUniquePtr<FEngineTestHarness> Harness;
+	AHVPlayerController* Controller = nullptr;
+	UUndoRedoManager* Manager = nullptr;
+};
+
+bool IsUpperHexId(const FString& Id)
+{
+	if (Id.Len() != 32)
+	{
+		return false;
+	}
+	for (TCHAR Character : Id)
+	{
+		if (!((Character >= '0' && Character <= '9') || (Character >= 'A' && Character <= 'F')))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+} // namespace
+
+TEST_F(UndoRedo, TheEditingMapsControllerOwnsAnEmptyManager)
+{
+	EXPECT_EQ(Steps(), 0);
+	EXPECT_EQ(RedoSteps(), 0);
+	EXPECT_EQ(Manager->GetUndoStackLimit(), 50);
+	EXPECT_TRUE(Controller->GetRegisteredActors().IsEmpty());
+	EXPECT_FALSE(Controller->IsUndoRedoInProgress());
+}
+
+TEST_F(UndoRedo, IdentityIsMadeOnceAndRegisteredUnderAnyCase)
+{
+	AUndoTestActor* Actor = Spawn();
+	EXPECT_TRUE(Actor->InstanceUniqueId.IsEmpty());
+	const FString Id = Actor->GetInstanceUniqueId();
+	EXPECT_TRUE(IsUpperHexId(Id)) << Id;
+	EXPECT_EQ(Actor->GetInstanceUniqueId(), Id);
+	EXPECT_EQ(Controller->GetRegisteredActors().Num(), 1);
+	EXPECT_EQ(Find(Id), Actor);
+	EXPECT_EQ(Find(Id.ToLower()), Actor);
+	EXPECT_NE(Spawn()->GetInstanceUniqueId(), Id);
+}
+
+TEST_F(UndoRedo, SettingTheIdMovesTheRegistration)
+{
+	AUndoTestActor* Actor = Spawn();
+	const FString Id = Actor->GetInstanceUniqueId();
+
+	// Only the letter case differs: the id and its registration stay exactly as they were.
+	Actor->SetInstanceUniqueId(Id.ToLower());
+	EXPECT_TRUE(Actor->InstanceUniqueId.Equals(Id));
+	EXPECT_EQ(Find(Id), Actor);
+
+	Actor->SetInstanceUniqueId(TEXT("AmbianceSettings"));
+	EXPECT_EQ(Find(Id), nullptr);
+	EXPECT_EQ(Find(TEXT("ambiancesettings")), Actor);
+
+	Actor->SetInstanceUniqueId(FString());
+	EXPECT_TRUE(Actor->InstanceUniqueId.IsEmpty());
+	EXPECT_TRUE(Controller->GetRegisteredActors().IsEmpty());
+}
+
+TEST_F(UndoRedo, ARecordOfAnotherTypeIsRefused)
+{
+	AUndoTestActor* Actor = Spawn();
+	const FString Id = Actor->GetInstanceUniqueId();
+	FUndoTestOtherRecord Other;
+	Other.InstanceUniqueId = TEXT("0123456789ABCDEF0123456789ABCDEF");
+	Actor->ApplySaveData(FInstancedStruct::Make(Other));
+	Actor->ApplySaveData(FInstancedStruct());
+	EXPECT_EQ(Actor->ApplyCount, 0);
+	EXPECT_EQ(Actor->InstanceUniqueId, Id);
+	EXPECT_EQ(Find(Id), Actor);
+}
+
+TEST_F(UndoRedo, FiftyOneChangesLeaveFiftySteps)
+{
+	AUndoTestActor* Actor = Spawn();
+	for (int32 Change = 1; Change <= 51; ++Change)
+	{
+		Actor->SetWidth(100.0f + Change);
+		Quiet();
+	}
+	EXPECT_EQ(Steps(), 50);
+	for (int32 Undo = 0; Undo < 60; ++Undo)
+	{
+		Controller->Undo();
+	}
+	// The first change is no longer on the stack.
+	EXPECT_FLOAT_EQ(Actor->Width, 101.0f);
+	EXPECT_EQ(Steps(), 0);
+	EXPECT_EQ(RedoSteps(), 50);
+}
+
+TEST_F(UndoRedo, ATwoSecondDragIsOneStepMadeHalfASecondAfterTheLastValue)
+{
+	AUndoTestActor* Actor = Spawn();
+	for (int32 Frame = 1; Frame <= 20; ++Frame)
+	{
+		Actor->SetWidth(100.0f + Frame);
+		Harness->AdvanceSeconds(0.1);
+	}
+	EXPECT_EQ(Steps(), 0);
+	EXPECT_TRUE(Manager->IsSnapshotPending());
+	Harness->AdvanceSeconds(0.3);
+	EXPECT_EQ(Steps(), 0);
+	Harness->AdvanceSeconds(0.2);
+	EXPECT_EQ(Steps(), 1);
+	EXPECT_FALSE(Manager->IsSnapshotPending());
+
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(Actor->Width, 100.0f);
+	Controller->Redo();
+	EXPECT_FLOAT_EQ(Actor->Width, 120.0f);
+}
+
+TEST_F(UndoRedo, AnotherObjectsChangeMakesThePreviousStepAtOnce)
+{
+	AUndoTestActor* A = Spawn();
+	AUndoTestActor* B = Spawn();
+	A->SetWidth(150.0f);
+	Harness->AdvanceSeconds(0.2);
+	B->SetWidth(250.0f);
+	EXPECT_EQ(Steps(), 1);
+	Harness->AdvanceSeconds(0.4);
+	B->SetWidth(260.0f);
+	Harness->AdvanceSeconds(0.4);
+	EXPECT_EQ(Steps(), 1);
+	Harness->AdvanceSeconds(0.2);
+	EXPECT_EQ(Steps(), 2);
+
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(B->Width, 100.0f);
+	EXPECT_FLOAT_EQ(A->Width, 150.0f);
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(A->Width, 100.0f);
+}
+
+TEST_F(UndoRedo, OnlyARecordThatDiffersInSomeFieldIsAStep)
+{
+	struct FChangeCase
+	{
+		const char* Name;
+		std::function<void(AUndoTestActor*)> Change;
+		bool bMakesStep;
+	};
+	const FChangeCase Cases[] = {
+		{"the same width typed again", [](AUndoTestActor* A)
+		 { A->SetWidth(100.0f); },
+		 false},
+		{"changed and changed back", [](AUndoTestActor* A)
+		 { A->SetWidth(150.0f); A->SetWidth(100.0f); },
+		 false},
+		{"a width off by a hair", [](AUndoTestActor* A)
+		 { A->SetWidth(100.0001f); },
+		 true},
+		{"a text", [](AUndoTestActor* A)
+		 { A->SetLabel(TEXT("Kitchen")); },
+		 true},
+		{"a text in another case", [](AUndoTestActor* A)
+		 { A->Label = TEXT("kitchen"); A->SetLabel(TEXT("Kitchen")); },
+		 true},
+		{"an element added to a list", [](AUndoTestActor* A)
+		 { A->AddValue(3); },
+		 true},
+		{"the location", [](AUndoTestActor* A)
+		 { A->SetObjectLocation(FVector(10.0, 0.0, 0.0)); },
+		 true},
+	};
+	for (const FChangeCase& Case : Cases)
+	{
+		AUndoTestActor* Actor = Spawn();
+		const int32 Before = Steps();
+		Case.Change(Actor);
+		Quiet();
+		EXPECT_EQ(Steps() - Before, Case.bMakesStep ? 1 : 0) << Case.Name;
+	}
+}
+
+TEST_F(UndoRedo, UndoWhilePendingUndoesExactlyThePendingChange)
+{
+	AUndoTestActor* Actor = Spawn();
+	Actor->SetWidth(150.0f);
+	Quiet();
+	Actor->SetWidth(175.0f);
+	Harness->AdvanceSeconds(0.1);
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(Actor->Width, 150.0f);
+	EXPECT_EQ(Steps(), 1);
+	EXPECT_EQ(RedoSteps(), 1);
+	// The stopped timer must not make a second step later.
+	Quiet();
+	EXPECT_EQ(Steps(), 1);
+	Controller->Redo();
+	EXPECT_FLOAT_EQ(Actor->Width, 175.0f);
+}
+
+TEST_F(UndoRedo, ANewStepEmptiesTheRedoStack)
+{
+	AUndoTestActor* Actor = Spawn();
+	Actor->SetWidth(150.0f);
+	Quiet();
+	Actor->SetWidth(200.0f);
+	Quiet();
+	const TArray<TObjectPtr<UCommand>> Done = Manager->GetUndoStack();
+
+	Controller->Undo();
+	Controller->Redo();
+	EXPECT_EQ(Manager->GetUndoStack(), Done);
+	EXPECT_EQ(RedoSteps(), 0);
+
+	Controller->Undo();
+	EXPECT_EQ(RedoSteps(), 1);
+	Actor->SetLabel(TEXT("New"));
+	Quiet();
+	EXPECT_EQ(RedoSteps(), 0);
+	EXPECT_EQ(Steps(), 2);
+	Controller->Redo();
+	EXPECT_FLOAT_EQ(Actor->Width, 150.0f);
+}
+
+TEST_F(UndoRedo, NestedTransactionsMakeOneStepAtTheOutermostEnd)
+{
+	AUndoTestActor* A = Spawn();
+	AUndoTestActor* B = Spawn();
+	Controller->BeginTransaction();
+	A->SetWidth(150.0f);
+	Controller->BeginTransaction();
+	B->SetWidth(250.0f);
+	A->SetWidth(175.0f);
+	Controller->EndTransaction();
+	Quiet();
+	EXPECT_EQ(Steps(), 0);
+	EXPECT_TRUE(Manager->IsInTransaction());
+	Controller->EndTransaction();
+	EXPECT_FALSE(Manager->IsInTransaction());
+	ASSERT_EQ(Steps(), 1);
+	const UCompoundCommand* Compound = Cast<UCompoundCommand>(Manager->GetUndoStack()[0]);
+	ASSERT_NE(Compound, nullptr);
+	EXPECT_EQ(Compound->Commands.Num(), 2);
+
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(A->Width, 100.0f);
+	EXPECT_FLOAT_EQ(B->Width, 100.0f);
+	Controller->Redo();
+	EXPECT_FLOAT_EQ(A->Width, 175.0f);
+	EXPECT_FLOAT_EQ(B->Width, 250.0f);
+}
+
+TEST_F(UndoRedo, ATransactionInWhichNothingChangedAddsNoStep)
+{
+	AUndoTestActor* Actor = Spawn();
+	Controller->BeginTransaction();
+	Controller->EndTransaction();
+	Controller->BeginTransaction();
+	Actor->SetWidth(150.0f);
+	Actor->SetWidth(100.0f);
+	Controller->EndTransaction();
+	Controller->EndTransaction();
+	Quiet();
+	EXPECT_EQ(Steps(), 0);
+	EXPECT_FALSE(Manager->IsInTransaction());
+}
+
+TEST_F(UndoRedo, ATransactionFirstMakesThePendingChangeItsOwnStep)
+{
+	AUndoTestActor* A = Spawn();
+	AUndoTestActor* B = Spawn();
+	A->SetWidth(150.0f);
+	Controller->BeginTransaction();
+	EXPECT_EQ(Steps(), 1);
+	B->SetWidth(250.0f);
+	Controller->EndTransaction();
+	EXPECT_EQ(Steps(), 2);
+	Quiet();
+	EXPECT_EQ(Steps(), 2);
+	EXPECT_TRUE(Manager->GetUndoStack()[0]->IsA<USnapshotCommand>());
+	EXPECT_TRUE(Manager->GetUndoStack()[1]->IsA<UCompoundCommand>());
+}
+
+TEST_F(UndoRedo, AnObjectDeletedInsideATransactionKeepsOnlyItsDeletionStep)
+{
+	AUndoTestActor* Actor = SpawnCreated();
+	const FString Id = Actor->GetInstanceUniqueId();
+	Controller->BeginTransaction();
+	Actor->SetWidth(150.0f);
+	Actor->DeleteObject();
+	Controller->EndTransaction();
+	ASSERT_EQ(Steps(), 2);
+	const UCompoundCommand* Compound = Cast<UCompoundCommand>(Manager->GetUndoStack()[1]);
+	ASSERT_NE(Compound, nullptr);
+	ASSERT_EQ(Compound->Commands.Num(), 1);
+	const UCreateDeleteCommand* Deletion = Cast<UCreateDeleteCommand>(Compound->Commands[0]);
+	ASSERT_NE(Deletion, nullptr);
+	EXPECT_EQ(Deletion->ActionType, ECommandActionType::Delete);
+	EXPECT_EQ(Find(Id), nullptr);
+
+	Controller->Undo();
+	AUndoTestActor* Back = Find(Id);
+	ASSERT_NE(Back, nullptr);
+	EXPECT_FLOAT_EQ(Back->Width, 150.0f);
+}
+
+TEST_F(UndoRedo, UnregisteredAndEmptyIdsAreIgnored)
+{
+	Spawn()->GetInstanceUniqueId();
+	const FString Ids[] = {FString(), TEXT("0123456789ABCDEF0123456789ABCDEF"), TEXT("not an id")};
+	for (const FString& Id : Ids)
+	{
+		Controller->RequestSnapshotForActor(Id);
+		EXPECT_FALSE(Manager->IsSnapshotPending()) << Id;
+		Quiet();
+		EXPECT_EQ(Steps(), 0) << Id;
+	}
+}
+
+TEST_F(UndoRedo, ObjectsThatOptOutNeverAddCreationOrDeletionSteps)
+{
+	struct FOptOutCase
+	{
+		const char* Name;
+		std::function<AUndoTestActor*()> Make;
+	};
+	const FOptOutCase Cases[] = {
+		{"ShouldRegisterForUndo answers false", [this]()
+		 { return Spawn<AUndoTestOptOutActor>(); }},
+		{"the object saves nothing", [this]()
+		 { AUndoTestActor* A = Spawn(); A->bSavesNothing = true; return A; }},
+	};
+	for (const FOptOutCase& Case : Cases)
+	{
+		AUndoTestActor* Actor = Case.Make();
+		Actor->AnnounceCreated();
+		EXPECT_EQ(Steps(), 0) << Case.Name;
+		Actor->DeleteObject();
+		Quiet();
+		EXPECT_EQ(Steps(), 0) << Case.Name;
+	}
+}
+
+TEST_F(UndoRedo, AnOptedOutObjectsChangesAreStillSteps)
+{
+	AUndoTestActor* Room = Spawn<AUndoTestOptOutActor>();
+	Room->SetLabel(TEXT("Kitchen"));
+	Quiet();
+	EXPECT_EQ(Steps(), 1);
+	Controller->Undo();
+	EXPECT_TRUE(Room->Label.IsEmpty());
+}
+
+TEST_F(UndoRedo, UndoingADeletionBringsTheObjectBackUnderItsOldId)
+{
+	AUndoTestActor* Original = SpawnCreated();
+	const FString Id = Original->GetInstanceUniqueId();
+	Original->SetWidth(200.0f);
+	Quiet();
+	Original->DeleteObject();
+	EXPECT_EQ(Steps(), 3);
+	EXPECT_EQ(Find(Id), nullptr);
+
+	Controller->Undo();
+	AUndoTestActor* Back = Find(Id);
+	ASSERT_NE(Back, nullptr);
+	EXPECT_NE(Back, Original);
+	EXPECT_TRUE(Back->InstanceUniqueId.Equals(Id));
+	EXPECT_FLOAT_EQ(Back->Width, 200.0f);
+
+	// The older snapshot step finds the new object by the id.
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(Back->Width, 100.0f);
+	Controller->Redo();
+	EXPECT_FLOAT_EQ(Back->Width, 200.0f);
+	Controller->Redo();
+	EXPECT_EQ(Find(Id), nullptr);
+	EXPECT_EQ(Harness->FindActors<AUndoTestActor>().Num(), 0);
+}
+
+TEST_F(UndoRedo, UndoingACreationAndRedoingItKeepsTheId)
+{
+	AUndoTestActor* Original = SpawnCreated<AUndoTestArchActor>();
+	const FString Id = Original->GetInstanceUniqueId();
+	Original->SetLabel(TEXT("Arch"));
+	Quiet();
+	Controller->Undo();
+	Controller->Undo();
+	EXPECT_EQ(Find(Id), nullptr);
+	Controller->Redo();
+	AUndoTestActor* Back = Find(Id);
+	ASSERT_NE(Back, nullptr);
+	EXPECT_TRUE(Back->IsA<AUndoTestArchActor>());
+	EXPECT_TRUE(Back->Label.IsEmpty());
+	Controller->Redo();
+	EXPECT_EQ(Back->Label, TEXT("Arch"));
+	EXPECT_EQ(Steps(), 2);
+	// Re-creating is no step of its own.
+	EXPECT_EQ(RedoSteps(), 0);
+}
+
+TEST_F(UndoRedo, AChangeJustBeforeADeletionIsNotLost)
+{
+	AUndoTestActor* Actor = SpawnCreated();
+	const FString Id = Actor->GetInstanceUniqueId();
+	Actor->SetWidth(150.0f);
+	Actor->DeleteObject();
+	Quiet();
+	EXPECT_EQ(Steps(), 3);
+	Controller->Undo();
+	AUndoTestActor* Back = Find(Id);
+	ASSERT_NE(Back, nullptr);
+	EXPECT_FLOAT_EQ(Back->Width, 150.0f);
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(Back->Width, 100.0f);
+}
+
+TEST_F(UndoRedo, UndoClosesATransactionLeftOpen)
+{
+	AUndoTestActor* Actor = Spawn();
+	Controller->BeginTransaction();
+	Controller->BeginTransaction();
+	Actor->SetWidth(150.0f);
+	Controller->Undo();
+	EXPECT_FALSE(Manager->IsInTransaction());
+	EXPECT_FLOAT_EQ(Actor->Width, 100.0f);
+	EXPECT_EQ(RedoSteps(), 1);
+
+	// The late ends of the abandoned transaction change nothing; later changes are steps of their own again.
+	Controller->EndTransaction();
+	Controller->EndTransaction();
+	Actor->SetWidth(175.0f);
+	Quiet();
+	EXPECT_EQ(Steps(), 1);
+	EXPECT_EQ(RedoSteps(), 0);
+}
+
+TEST_F(UndoRedo, ObjectsRestoredByAStepMayBracketThemselves)
+{
+	AUndoTestActor* Actor = Spawn();
+	Actor->bBracketsRestore = true;
+	Actor->SetWidth(150.0f);
+	Quiet();
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(Actor->Width, 100.0f);
+	EXPECT_FALSE(Manager->IsInTransaction());
+	EXPECT_EQ(Steps(), 0);
+	Actor->SetWidth(175.0f);
+	EXPECT_TRUE(Manager->IsSnapshotPending());
+	Quiet();
+	EXPECT_EQ(Steps(), 1);
+	EXPECT_EQ(RedoSteps(), 0);
+}
+
+TEST_F(UndoRedo, StepsWhoseObjectIsGoneDoNothing)
+{
+	AUndoTestActor* Actor = Spawn();
+	Actor->SetWidth(150.0f);
+	Quiet();
+	UCommand* Snapshot = Manager->GetUndoStack()[0];
+	Actor->Destroy();
+	Snapshot->Execute();
+	Snapshot->Unexecute();
+	Controller->Undo();
+	EXPECT_EQ(RedoSteps(), 1);
+
+	UCompoundCommand* Empty = NewObject<UCompoundCommand>();
+	Empty->Execute();
+	Empty->Unexecute();
+	EXPECT_EQ(Harness->FindActors<AUndoTestActor>().Num(), 0);
+}
+
+TEST_F(UndoRedo, TheRegistryAndTheStacksSurviveGarbageCollection)
+{
+	AUndoTestActor* Actor = Spawn();
+	const FString Id = Actor->GetInstanceUniqueId();
+	Actor->SetWidth(150.0f);
+	Quiet();
+	AUndoTestActor* Dropped = Spawn();
+	const FString DroppedId = Dropped->GetInstanceUniqueId();
+	Dropped->Destroy();
+	CollectGarbage();
+
+	EXPECT_EQ(Find(Id), Actor);
+	EXPECT_EQ(Find(DroppedId), nullptr);
+	Controller->RequestSnapshotForActor(DroppedId);
+	EXPECT_FALSE(Manager->IsSnapshotPending());
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(Actor->Width, 100.0f);
+}
+
+TEST_F(UndoRedo, RecreationTakesTheFactoryOfTheNearestRegisteredClass)
+{
+	TArray<FString> Routes;
+	auto Route = [this, &Routes](const TCHAR* Name, UClass* Class)
+	{
+		return [this, &Routes, Name, Class](const FInstancedStruct&) -> AActor*
+		{
+			Routes.Add(Name);
+			return Harness->GetWorld()->SpawnActor(Class, FTransform::Identity);
+		};
+	};
+	Manager->SetRecreateFactory(AUndoTestActor::StaticClass(), Route(TEXT("Base"), AUndoTestActor::StaticClass()));
+	Manager->SetRecreateFactory(AUndoTestArchActor::StaticClass(), Route(TEXT("Arch"), AUndoTestArchActor::StaticClass()));
+
+	// Deleted without a recorded creation, so that each undo re-creates one of them.
+	AUndoTestActor* Arch = Spawn<AUndoTestArchActor>();
+	const FString ArchId = Arch->GetInstanceUniqueId();
+	Arch->Width = 300.0f;
+	Arch->DeleteObject();
+	AUndoTestActor* Plain = Spawn();
+	const FString PlainId = Plain->GetInstanceUniqueId();
+	Plain->DeleteObject();
+
+	Controller->Undo();
+	Controller->Undo();
+	const TArray<FString> Expected = {TEXT("Base"), TEXT("Arch")};
+	EXPECT_EQ(Routes, Expected);
+	AUndoTestActor* ArchBack = Find(ArchId);
+	ASSERT_NE(ArchBack, nullptr);
+	EXPECT_TRUE(ArchBack->IsA<AUndoTestArchActor>());
+	EXPECT_FLOAT_EQ(ArchBack->Width, 300.0f);
+	EXPECT_NE(Find(PlainId), nullptr);
+}
+
+TEST_F(UndoRedo, RecreationThatFailsSpawnsNothingAndStillMovesTheStep)
+{
+	Manager->SetRecreateFactory(AUndoTestActor::StaticClass(), [](const FInstancedStruct&) -> AActor*
+								{ return nullptr; });
+	AUndoTestActor* Actor = SpawnCreated();
+	Actor->DeleteObject();
+	Controller->Undo();
+	EXPECT_EQ(Harness->FindActors<AUndoTestActor>().Num(), 0);
+	EXPECT_EQ(RedoSteps(), 1);
+
+	// No record, a record outside the scene-object family, or no class: nothing is spawned.
+	EXPECT_EQ(Manager->RecreateActor(FInstancedStruct(), AUndoTestActor::StaticClass()), nullptr);
+	EXPECT_EQ(Manager->RecreateActor(FInstancedStruct::Make(FVector(1.0, 2.0, 3.0)), AUndoTestArchActor::StaticClass()), nullptr);
+	EXPECT_EQ(Manager->RecreateActor(FInstancedStruct::Make(FUndoTestRecord()), nullptr), nullptr);
+	EXPECT_EQ(Harness->FindActors<AUndoTestActor>().Num(), 0);
+}
+
+TEST(SaveIdentity, IdsAreUpperCaseHexAndCompareWithoutCase)
+{
+	const FString Id = FSaveIdentity::NewInstanceUniqueId();
+	EXPECT_TRUE(IsUpperHexId(Id)) << Id;
+	EXPECT_NE(FSaveIdentity::NewInstanceUniqueId(), Id);
+	EXPECT_TRUE(FSaveIdentity::IdsMatch(Id, Id.ToLower()));
+	EXPECT_FALSE(FSaveIdentity::IdsMatch(Id, FString()));
+}

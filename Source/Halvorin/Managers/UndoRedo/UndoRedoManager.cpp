@@ -27,12 +27,13 @@ bool IsGoneOrGoing(const UObject* Object)
 	return Actor && Actor->IsActorBeingDestroyed();
 }
 
-USnapshotCommand* MakeSnapshotCommand(UUndoRedoManager* Manager, const FString& Id, const FInstancedStruct& Before, const FInstancedStruct& After)
+// The records move into the step: a wall's record with its material slots is not cheap to copy.
+USnapshotCommand* MakeSnapshotCommand(UUndoRedoManager* Manager, const FString& Id, FInstancedStruct&& Before, FInstancedStruct&& After)
 {
 	USnapshotCommand* Command = NewObject<USnapshotCommand>(GetTransientPackage());
 	Command->InstanceUniqueId = Id;
-	Command->BeforeData = Before;
-	Command->AfterData = After;
+	Command->BeforeData = MoveTemp(Before);
+	Command->AfterData = MoveTemp(After);
 	Command->UndoRedoManager = Manager;
 	return Command;
 }
@@ -175,7 +176,7 @@ void UUndoRedoManager::CreateSnapshotForActor()
 	{
 		return;
 	}
-	const FInstancedStruct Before = MoveTemp(*Entry);
+	FInstancedStruct Before = MoveTemp(*Entry);
 	OriginalStates.Remove(PendingSnapshotActorId);
 
 	const TScriptInterface<ISaveInterface> Object = FindActorById(PendingSnapshotActorId);
@@ -185,11 +186,11 @@ void UUndoRedoManager::CreateSnapshotForActor()
 		bSnapshotPending = false;
 		return;
 	}
-	const FInstancedStruct After = TakeRecord(Object);
+	FInstancedStruct After = TakeRecord(Object);
 	// A change that ends where it began (a value typed again) is no step.
 	if (After != Before)
 	{
-		AddCommand(MakeSnapshotCommand(this, PendingSnapshotActorId, Before, After));
+		AddCommand(MakeSnapshotCommand(this, PendingSnapshotActorId, MoveTemp(Before), MoveTemp(After)));
 	}
 	bSnapshotPending = false;
 }
@@ -237,9 +238,9 @@ void UUndoRedoManager::EndTransaction()
 	TransactionDepth = 0;
 
 	// Taken out first: taking a record must not be able to disturb the walk.
-	const TMap<FString, FInstancedStruct> OriginalRecords = MoveTemp(TransactionOriginalStates);
+	TMap<FString, FInstancedStruct> OriginalRecords = MoveTemp(TransactionOriginalStates);
 	TransactionOriginalStates.Empty();
-	for (const TPair<FString, FInstancedStruct>& Pair : OriginalRecords)
+	for (TPair<FString, FInstancedStruct>& Pair : OriginalRecords)
 	{
 		// Objects deleted in the meantime keep only their deletion step.
 		const TScriptInterface<ISaveInterface> Object = FindActorById(Pair.Key);
@@ -247,10 +248,10 @@ void UUndoRedoManager::EndTransaction()
 		{
 			continue;
 		}
-		const FInstancedStruct After = TakeRecord(Object);
+		FInstancedStruct After = TakeRecord(Object);
 		if (After != Pair.Value && CurrentCompoundCommand)
 		{
-			CurrentCompoundCommand->Commands.Add(MakeSnapshotCommand(this, Pair.Key, Pair.Value, After));
+			CurrentCompoundCommand->Commands.Add(MakeSnapshotCommand(this, Pair.Key, MoveTemp(Pair.Value), MoveTemp(After)));
 		}
 	}
 

@@ -1,5 +1,11 @@
+#include "EngineTestHarness.h"
+
 #include "Engine/Texture2D.h"
 #include "Engine/TextureRenderTarget2D.h"
+#include "HAL/FileManager.h"
+#include "Kismet/KismetRenderingLibrary.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -135,4 +141,69 @@ TEST(TextureRenderTarget2D, ClearsResizesAndCopiesIntoATexture)
 	EXPECT_EQ(Target->GetFormat(), PF_B8G8R8A8) << "resizing keeps the format";
 	Target->ResizeTarget(0, 0);
 	EXPECT_EQ(Target->GameThread_GetRenderTargetResource(), nullptr);
+}
+
+TEST(KismetRenderingLibrary, CreatesReadsAndClearsRenderTargets)
+{
+	EXPECT_EQ(UKismetRenderingLibrary::CreateRenderTarget2D(nullptr, 0, 16), nullptr);
+	EXPECT_EQ(UKismetRenderingLibrary::CreateRenderTarget2D(nullptr, 16, 20000), nullptr);
+	UTextureRenderTarget2D* Target = UKismetRenderingLibrary::CreateRenderTarget2D(nullptr, 3, 2, RTF_RGBA8, FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
+	ASSERT_NE(Target, nullptr);
+	EXPECT_EQ(Target->SizeX, 3);
+	EXPECT_EQ(Target->GetFormat(), PF_B8G8R8A8);
+	EXPECT_EQ(UKismetRenderingLibrary::ReadRenderTargetPixel(nullptr, Target, 2, 1), FColor(255, 0, 0, 255)) << "made cleared";
+	EXPECT_EQ(UKismetRenderingLibrary::ReadRenderTargetPixel(nullptr, Target, 3, 0), FColor(0, 0, 0, 0)) << "outside";
+
+	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->WriteLinearColorPixels({FLinearColor::White, FLinearColor::Black, FLinearColor::White, FLinearColor::Black, FLinearColor::White, FLinearColor(0.0f, 0.0f, 1.0f, 1.0f)}));
+	EXPECT_EQ(UKismetRenderingLibrary::ReadRenderTargetUV(nullptr, Target, 1.0f, 1.0f), FColor(0, 0, 255, 255)) << "the far corner";
+	EXPECT_EQ(UKismetRenderingLibrary::ReadRenderTargetRawUV(nullptr, Target, 0.0f, 0.0f), FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+	TArray<FColor> Samples;
+	ASSERT_TRUE(UKismetRenderingLibrary::ReadRenderTarget(nullptr, Target, Samples));
+	EXPECT_EQ(Samples.Num(), 6);
+	EXPECT_EQ(Samples[1], FColor(0, 0, 0, 255));
+
+	UKismetRenderingLibrary::ClearRenderTarget2D(nullptr, Target, FLinearColor(0.0f, 1.0f, 0.0f, 1.0f));
+	EXPECT_EQ(UKismetRenderingLibrary::ReadRenderTargetPixel(nullptr, Target, 0, 0), FColor(0, 255, 0, 255));
+	UKismetRenderingLibrary::ResizeRenderTarget2D(Target, 5, 5);
+	EXPECT_EQ(Target->GameThread_GetRenderTargetResource()->GetSizeXY(), FIntPoint(5, 5));
+	UKismetRenderingLibrary::ReleaseRenderTarget2D(Target);
+	EXPECT_FALSE(UKismetRenderingLibrary::ReadRenderTarget(nullptr, Target, Samples));
+	EXPECT_TRUE(Samples.IsEmpty());
+}
+
+TEST(KismetRenderingLibrary, ExportedTargetsImportWithTheSameTexels)
+{
+	FEngineTestHarness Harness;
+	ASSERT_TRUE(Harness.IsReady());
+	const FString Folder = FPaths::Combine(Harness.GetSavedDir(), TEXT("Exports"));
+
+	UTextureRenderTarget2D* Target = UKismetRenderingLibrary::CreateRenderTarget2D(nullptr, 2, 2, RTF_RGBA8_SRGB, FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
+	ASSERT_NE(Target, nullptr);
+	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->WriteLinearColorPixels({FLinearColor(1.0f, 0.0f, 0.0f, 1.0f), FLinearColor(0.0f, 1.0f, 0.0f, 0.5f), FLinearColor(0.0f, 0.0f, 1.0f, 1.0f), FLinearColor(0.5f, 0.5f, 0.5f, 1.0f)}));
+	ASSERT_TRUE(UKismetRenderingLibrary::ExportRenderTarget(nullptr, Target, Folder, TEXT("Thumb")));
+	const FString Png = FPaths::Combine(Folder, TEXT("Thumb.png"));
+	UTexture2D* Imported = UKismetRenderingLibrary::ImportFileAsTexture2D(nullptr, Png);
+	ASSERT_NE(Imported, nullptr);
+	TArray<uint8> Texels;
+	ASSERT_TRUE(Imported->GetMipData(Texels));
+	TArray<FColor> Expected;
+	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadPixels(Expected));
+	ASSERT_EQ(Texels.Num(), 16);
+	EXPECT_EQ(FMemory::Memcmp(Texels.GetData(), Expected.GetData(), 16), 0) << "PNG round trip keeps the bytes";
+
+	TArray<uint8> Bytes;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Bytes, *Png));
+	EXPECT_NE(UKismetRenderingLibrary::ImportBufferAsTexture2D(nullptr, Bytes), nullptr);
+	Bytes.SetNum(Bytes.Num() / 2);
+	EXPECT_EQ(UKismetRenderingLibrary::ImportBufferAsTexture2D(nullptr, Bytes), nullptr) << "a cut file is refused";
+	EXPECT_EQ(UKismetRenderingLibrary::ImportBufferAsTexture2D(nullptr, TArray<uint8>()), nullptr);
+	EXPECT_EQ(UKismetRenderingLibrary::ImportFileAsTexture2D(nullptr, FPaths::Combine(Folder, TEXT("Missing.png"))), nullptr);
+
+	ASSERT_TRUE(UKismetRenderingLibrary::ExportTexture2D(nullptr, Imported, Folder, TEXT("Copy.png")));
+	EXPECT_GT(IFileManager::Get().FileSize(*FPaths::Combine(Folder, TEXT("Copy.png"))), 0);
+
+	UTextureRenderTarget2D* Depth = UKismetRenderingLibrary::CreateRenderTarget2D(nullptr, 2, 2, RTF_RGBA16f);
+	ASSERT_TRUE(UKismetRenderingLibrary::ExportRenderTarget(nullptr, Depth, Folder, TEXT("Depth")));
+	EXPECT_GT(IFileManager::Get().FileSize(*FPaths::Combine(Folder, TEXT("Depth.exr"))), 0) << "float targets export as OpenEXR";
+	EXPECT_FALSE(UKismetRenderingLibrary::ExportRenderTarget(nullptr, nullptr, Folder, TEXT("None")));
 }

@@ -499,18 +499,23 @@ TEST_F(UndoRedo, UndoClosesATransactionLeftOpen)
 
 TEST_F(UndoRedo, ObjectsRestoredByAStepMayBracketThemselves)
 {
+	// The restore opens and closes a transaction of its own, as a wall does, while the user's drag is still open.
 	AUndoTestActor* Actor = Spawn();
 	Actor->bBracketsRestore = true;
+	Controller->BeginTransaction();
 	Actor->SetWidth(150.0f);
-	Quiet();
 	Controller->Undo();
 	EXPECT_FLOAT_EQ(Actor->Width, 100.0f);
 	EXPECT_FALSE(Manager->IsInTransaction());
-	EXPECT_EQ(Steps(), 0);
+	Controller->Redo();
+	EXPECT_FLOAT_EQ(Actor->Width, 150.0f);
+	EXPECT_FALSE(Manager->IsInTransaction());
+	EXPECT_EQ(Steps(), 1);
+
 	Actor->SetWidth(175.0f);
 	EXPECT_TRUE(Manager->IsSnapshotPending());
 	Quiet();
-	EXPECT_EQ(Steps(), 1);
+	EXPECT_EQ(Steps(), 2);
 	EXPECT_EQ(RedoSteps(), 0);
 }
 

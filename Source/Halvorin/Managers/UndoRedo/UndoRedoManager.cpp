@@ -199,7 +199,6 @@ void UUndoRedoManager::BeginTransaction()
 {
 	if (bIsExecutingUndoRedo)
 	{
-		++IgnoredTransactionDepth;
 		return;
 	}
 	++TransactionDepth;
@@ -220,12 +219,8 @@ void UUndoRedoManager::BeginTransaction()
 
 void UUndoRedoManager::EndTransaction()
 {
-	// A command that brackets its own work while it runs must not close a transaction it did not open.
-	if (IgnoredTransactionDepth > 0)
-	{
-		--IgnoredTransactionDepth;
-		return;
-	}
+	// While a step runs no transaction is open (Undo and Redo close one first), so the ends of the ones its
+	// objects open and the manager ignores find nothing to close.
 	if (!bInTransaction)
 	{
 		return;
@@ -276,7 +271,6 @@ void UUndoRedoManager::RunCommand(UCommand* Command, bool bExecute)
 		Command->Unexecute();
 	}
 	bIsExecutingUndoRedo = false;
-	IgnoredTransactionDepth = 0;
 }
 
 void UUndoRedoManager::Undo()

@@ -118,6 +118,4 @@ private:
 	bool bSnapshotPending = false;
 	bool bInTransaction = false;
 	int32 TransactionDepth = 0;
-	/** Transactions that objects opened while a command ran: their ends are ignored too. */
-	int32 IgnoredTransactionDepth = 0;
 };

@@ -2,7 +2,10 @@
 
 #include "CoreMinimal.h"
 #include "GeometryScript/GeometryScriptTypes.h"
+#include "UDynamicMesh.h"
 #include "MeshAssetFunctions.generated.h"
+
+class UStaticMesh;
 
 UENUM(BlueprintType)
 enum class EGeometryScriptLODType : uint8
@@ -37,6 +40,9 @@ struct FGeometryScriptCopyMeshFromAssetOptions
 	bool bIgnoreRemoveDegenerates = true;
 	UPROPERTY()
 	bool bUseBuildScale = true;
+	/** Material ids are the sections' material slots; otherwise the section numbers. */
+	UPROPERTY()
+	bool bUseSectionMaterials = true;
 };
 
 // One section of a mesh asset as vertex buffers: every array but Positions and Indices may be empty, or else has one
@@ -60,3 +66,19 @@ namespace UE::GeometryScript
 bool CopyMeshFromSections(FDynamicMesh3& Mesh, const TArray<FGeometryScriptMeshSectionBuffers>& Sections,
 						  const FGeometryScriptCopyMeshFromAssetOptions& Options = FGeometryScriptCopyMeshFromAssetOptions());
 } // namespace UE::GeometryScript
+
+UCLASS()
+class UGeometryScriptLibrary_StaticMeshFunctions : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	/**
+	 * Replaces the dynamic mesh by one LOD of the static mesh asset: the most detailed one for every LOD type but
+	 * RenderData, which takes RequestedLOD.LODIndex. Each section's triangles get its material id. Outcome is Failure
+	 * (and the mesh is left empty) for a missing asset, a LOD that does not exist or unreadable mesh data.
+	 */
+	UFUNCTION(BlueprintCallable)
+	static UDynamicMesh* CopyMeshFromStaticMesh(UStaticMesh* FromStaticMeshAsset, UDynamicMesh* ToDynamicMesh, FGeometryScriptCopyMeshFromAssetOptions AssetOptions,
+												FGeometryScriptMeshReadLOD RequestedLOD, EGeometryScriptOutcomePins& Outcome, UGeometryScriptDebug* Debug = nullptr);
+};

@@ -1,0 +1,253 @@
+#include "Components/DynamicMeshComponent.h"
+
+using UE::Geometry::FDynamicMesh3;
+
+UDynamicMeshComponent::UDynamicMeshComponent()
+{
+	MeshObject = CreateDefaultSubobject<UDynamicMesh>(TEXT("DynamicMesh"));
+	BindToMesh();
+}
+
+void UDynamicMeshComponent::SetDynamicMesh(UDynamicMesh* NewMesh)
+{
+	if (!NewMesh || NewMesh == MeshObject)
+	{
+		return;
+	}
+	UnbindFromMesh();
+	MeshObject = NewMesh;
+	BindToMesh();
+	NotifyMeshUpdated();
+}
+
+void UDynamicMeshComponent::BindToMesh()
+{
+	if (MeshObject)
+	{
+		MeshChangedHandle = MeshObject->OnMeshChanged().AddUObject(this, &UDynamicMeshComponent::OnMeshObjectChanged);
+	}
+}
+
+void UDynamicMeshComponent::UnbindFromMesh()
+{
+	if (MeshObject)
+	{
+		MeshObject->OnMeshChanged().Remove(MeshChangedHandle);
+	}
+	MeshChangedHandle.Reset();
+}
+
+void UDynamicMeshComponent::OnMeshObjectChanged(UDynamicMesh* ChangedMeshObject, FDynamicMeshChangeInfo ChangeInfo)
+{
+	NotifyMeshUpdated();
+}
+
+void UDynamicMeshComponent::NotifyMeshUpdated()
+{
+	++MeshUpdateCount;
+	LocalBounds = GetMesh()->GetBounds();
+	bCollisionUpdatePending = true;
+	if (!bDeferCollisionUpdates)
+	{
+		UpdateCollision(true);
+	}
+	UpdateBounds();
+	MarkRenderStateDirty();
+}
+
+void UDynamicMeshComponent::ConfigureMaterialSet(const TArray<UMaterialInterface*>& NewMaterialSet)
+{
+	OverrideMaterials.Reset();
+	for (UMaterialInterface* Material : NewMaterialSet)
+	{
+		OverrideMaterials.Add(Material);
+	}
+	MarkRenderStateDirty();
+}
+
+void UDynamicMeshComponent::SetNumMaterials(int32 NumMaterials)
+{
+	OverrideMaterials.SetNum(FMath::Max(0, NumMaterials));
+	MarkRenderStateDirty();
+}
+
+UMaterialInterface* UDynamicMeshComponent::GetMaterialFromCollisionFaceIndex(int32 FaceIndex, int32& SectionIndex) const
+{
+	SectionIndex = 0;
+	const FDynamicMesh3* Mesh = GetMesh();
+	if (!Mesh->IsTriangle(FaceIndex))
+	{
+		return nullptr;
+	}
+	if (Mesh->HasAttributes() && Mesh->Attributes()->HasMaterialID())
+	{
+		SectionIndex = Mesh->Attributes()->GetMaterialID()->GetValue(FaceIndex);
+	}
+	return GetMaterial(SectionIndex);
+}
+
+void UDynamicMeshComponent::SetColorOverrideMode(EDynamicMeshComponentColorOverrideMode NewMode)
+{
+	if (ColorMode != NewMode)
+	{
+		ColorMode = NewMode;
+		MarkRenderStateDirty();
+	}
+}
+
+void UDynamicMeshComponent::SetComplexAsSimpleCollisionEnabled(bool bEnabled, bool bImmediateUpdate)
+{
+	bEnableComplexCollision = bEnabled;
+	CollisionType = bEnabled ? CTF_UseComplexAsSimple : CTF_UseDefault;
+	bCollisionUpdatePending = true;
+	if (bImmediateUpdate)
+	{
+		UpdateCollision(true);
+	}
+}
+
+void UDynamicMeshComponent::SetDeferredCollisionUpdatesEnabled(bool bEnabled, bool bImmediateUpdate)
+{
+	bDeferCollisionUpdates = bEnabled;
+	if (!bEnabled && bImmediateUpdate)
+	{
+		UpdateCollision(true);
+	}
+}
+
+void UDynamicMeshComponent::UpdateCollision(bool bOnlyIfPending)
+{
+	if (bOnlyIfPending && !bCollisionUpdatePending)
+	{
+		return;
+	}
+	RebuildCollisionTriangles();
+	bCollisionUpdatePending = false;
+}
+
+void UDynamicMeshComponent::RebuildCollisionTriangles()
+{
+	const FDynamicMesh3& Mesh = *GetMesh();
+	if (!bEnableComplexCollision || Mesh.TriangleCount() == 0)
+	{
+		CollisionTriangles.Reset();
+		return;
+	}
+	// Indexed by vertex and triangle id, so that a hit's face index is the mesh's triangle id; the gaps left by
+	// removed triangles are ill-indexed entries the collision mesh never hits.
+	TArray<FVector> Vertices;
+	Vertices.SetNumZeroed(Mesh.MaxVertexID());
+	for (int32 VertexID : Mesh.VertexIndicesItr())
+	{
+		Vertices[VertexID] = Mesh.GetVertex(VertexID);
+	}
+	TArray<FIntVector> Triangles;
+	Triangles.Init(FIntVector(-1, -1, -1), Mesh.MaxTriangleID());
+	for (int32 TriangleID : Mesh.TriangleIndicesItr())
+	{
+		const UE::Geometry::FIndex3i Triangle = Mesh.GetTriangle(TriangleID);
+		Triangles[TriangleID] = FIntVector(Triangle.A, Triangle.B, Triangle.C);
+	}
+	CollisionTriangles.Build(Vertices, Triangles);
+}
+
+void UDynamicMeshComponent::SetSimpleCollisionShapes(const FDynamicMeshSimpleCollision& NewShapes, bool bUpdateCollision)
+{
+	AggGeom = NewShapes;
+	if (bUpdateCollision)
+	{
+		UpdateCollision(false);
+	}
+}
+
+void UDynamicMeshComponent::ClearSimpleCollisionShapes(bool bUpdateCollision)
+{
+	SetSimpleCollisionShapes(FDynamicMeshSimpleCollision(), bUpdateCollision);
+}
+
+const FCollisionTriangleMesh* UDynamicMeshComponent::GetCollisionTriangleMesh() const
+{
+	return (bEnableComplexCollision && !CollisionTriangles.IsEmpty()) ? &CollisionTriangles : nullptr;
+}
+
+FBox UDynamicMeshComponent::GetLocalBounds() const
+{
+	return LocalBounds;
+}
+
+bool UDynamicMeshComponent::UsesTrianglesFor(bool bComplex) const
+{
+	if (!GetCollisionTriangleMesh())
+	{
+		return false;
+	}
+	return CollisionType == CTF_UseComplexAsSimple || AggGeom.IsEmpty() || (bComplex && CollisionType != CTF_UseSimpleAsComplex);
+}
+
+bool UDynamicMeshComponent::LineTraceLocal(const FVector& LocalStart, const FVector& LocalEnd, bool bComplex, double& OutTime, FVector& OutLocalNormal,
+										   int32& OutFaceIndex, bool& bOutStartInside) const
+{
+	if (AggGeom.IsEmpty() || UsesTrianglesFor(bComplex))
+	{
+		return Super::LineTraceLocal(LocalStart, LocalEnd, bComplex, OutTime, OutLocalNormal, OutFaceIndex, bOutStartInside);
+	}
+	// The simple boxes: the nearest entry of the segment into any of them (slab test per axis).
+	OutFaceIndex = INDEX_NONE;
+	bOutStartInside = false;
+	bool bHit = false;
+	OutTime = 1.0;
+	const FVector Delta = LocalEnd - LocalStart;
+	for (const FBox& Box : AggGeom.Boxes)
+	{
+		if (!Box.IsValid)
+		{
+			continue;
+		}
+		if (Box.IsInsideOrOn(LocalStart))
+		{
+			OutTime = 0.0;
+			OutLocalNormal = -Delta.GetSafeNormal();
+			bOutStartInside = true;
+			return true;
+		}
+		double Enter = 0.0;
+		double Exit = 1.0;
+		int32 EnterAxis = -1;
+		double EnterSign = 0.0;
+		bool bMisses = false;
+		for (int32 Axis = 0; Axis < 3 && !bMisses; ++Axis)
+		{
+			const double Start = LocalStart[Axis];
+			const double Step = Delta[Axis];
+			if (FMath::Abs(Step) < UE_SMALL_NUMBER)
+			{
+				bMisses = Start < Box.Min[Axis] || Start > Box.Max[Axis];
+				continue;
+			}
+			double T0 = (Box.Min[Axis] - Start) / Step;
+			double T1 = (Box.Max[Axis] - Start) / Step;
+			double Sign = -1.0;
+			if (T0 > T1)
+			{
+				Swap(T0, T1);
+				Sign = 1.0;
+			}
+			if (T0 > Enter)
+			{
+				Enter = T0;
+				EnterAxis = Axis;
+				EnterSign = Sign;
+			}
+			Exit = FMath::Min(Exit, T1);
+			bMisses = Enter > Exit;
+		}
+		if (!bMisses && EnterAxis >= 0 && Enter < OutTime)
+		{
+			bHit = true;
+			OutTime = Enter;
+			OutLocalNormal = FVector::ZeroVector;
+			OutLocalNormal[EnterAxis] = EnterSign;
+		}
+	}
+	return bHit;
+}

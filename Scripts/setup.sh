@@ -27,6 +27,7 @@ PACKAGES=(
 	libsqlite3-dev
 	libfreetype-dev
 	libfontconfig-dev
+	libcairo2-dev
 	fonts-dejavu-core
 	libcgal-dev
 	libgmp-dev

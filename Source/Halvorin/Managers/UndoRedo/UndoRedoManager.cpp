@@ -273,24 +273,30 @@ void UUndoRedoManager::RunCommand(UCommand* Command, bool bExecute)
 	bIsExecutingUndoRedo = false;
 }
 
+void UUndoRedoManager::FinishOpenWork(const TCHAR* Action)
+{
+	// A transaction left open (a drag whose end never came) is closed, so that its changes are a step like any
+	// other and the late ends of its callers find nothing to close.
+	if (bInTransaction)
+	{
+		UE_LOG(LogHalvorinUndo, Warning, TEXT("%s closes a transaction that was still open"), Action);
+		TransactionDepth = 1;
+		EndTransaction();
+	}
+	// The pending change becomes the top step, so an undo undoes exactly that change.
+	if (bSnapshotPending)
+	{
+		FlushPendingSnapshot();
+	}
+}
+
 void UUndoRedoManager::Undo()
 {
 	if (bIsExecutingUndoRedo)
 	{
 		return;
 	}
-	// A transaction left open (a drag whose end never came) is closed, so its changes are the step undone.
-	if (bInTransaction)
-	{
-		UE_LOG(LogHalvorinUndo, Warning, TEXT("Undo closes a transaction that was still open"));
-		TransactionDepth = 1;
-		EndTransaction();
-	}
-	// The pending change becomes the top step and is the one undone.
-	if (bSnapshotPending)
-	{
-		FlushPendingSnapshot();
-	}
+	FinishOpenWork(TEXT("Undo"));
 	if (UndoStack.IsEmpty())
 	{
 		return;
@@ -310,16 +316,7 @@ void UUndoRedoManager::Redo()
 	{
 		return;
 	}
-	if (bInTransaction)
-	{
-		UE_LOG(LogHalvorinUndo, Warning, TEXT("Redo closes a transaction that was still open"));
-		TransactionDepth = 1;
-		EndTransaction();
-	}
-	if (bSnapshotPending)
-	{
-		FlushPendingSnapshot();
-	}
+	FinishOpenWork(TEXT("Redo"));
 	if (RedoStack.IsEmpty())
 	{
 		return;

@@ -106,6 +106,8 @@ private:
 	/** Turns a pending announcement into its step at once, before anything else is recorded. */
 	void FlushPendingSnapshot();
 	void StopSnapshotTimer();
+	/** Before an undo or redo: closes an open transaction and makes a pending change its step. */
+	void FinishOpenWork(const TCHAR* Action);
 	/** Pushes onto the undo stack and drops the oldest steps beyond the limit. */
 	void PushUndo(UCommand* Command);
 	/** Runs one command's Execute or Unexecute with the manager marked as executing. */

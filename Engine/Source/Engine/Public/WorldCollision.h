@@ -20,6 +20,6 @@ struct FOverlapResult
 	/** The component blocks the query's channel (rather than only overlapping it). */
 	bool bBlockingHit = false;
 
-	AActor* GetActor() const { return OverlapObjectHandle.Get(); }
-	UPrimitiveComponent* GetComponent() const { return Component.Get(); }
+	AActor* GetActor() const;
+	UPrimitiveComponent* GetComponent() const;
 };

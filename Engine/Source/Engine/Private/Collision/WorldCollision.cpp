@@ -1,0 +1,428 @@
+#include "WorldCollision.h"
+
+#include "Components/PrimitiveComponent.h"
+#include "Engine/CollisionProfile.h"
+#include "Engine/World.h"
+#include "GameFramework/Actor.h"
+
+#include <algorithm>
+
+DEFINE_LOG_CATEGORY_STATIC(LogWorldCollision, Log, All);
+
+const FCollisionQueryParams FCollisionQueryParams::DefaultQueryParam;
+const FCollisionObjectQueryParams FCollisionObjectQueryParams::DefaultObjectQueryParam;
+const FCollisionResponseParams FCollisionResponseParams::DefaultResponseParam;
+FCollisionShape FCollisionShape::LineShape;
+
+AActor* FOverlapResult::GetActor() const
+{
+	return OverlapObjectHandle.Get();
+}
+
+UPrimitiveComponent* FOverlapResult::GetComponent() const
+{
+	return Component.Get();
+}
+
+namespace
+{
+/** Who takes part in a query and how each component answers it. */
+struct FQueryFilter
+{
+	enum class EKind
+	{
+		Channel,
+		ObjectType,
+	};
+
+	EKind Kind = EKind::Channel;
+	ECollisionChannel Channel = ECC_Visibility;
+	FCollisionResponseContainer QueryResponses;
+	FCollisionObjectQueryParams ObjectTypes;
+
+	/** The component's answer: Ignore (skipped), Overlap or Block. */
+	ECollisionResponse Respond(const UPrimitiveComponent& Component) const
+	{
+		if (Kind == EKind::ObjectType)
+		{
+			return ObjectTypes.Contains(Component.GetCollisionObjectType()) ? ECR_Block : ECR_Ignore;
+		}
+		const ECollisionResponse Theirs = Component.GetCollisionResponseToChannel(Channel);
+		const ECollisionResponse Ours = QueryResponses.GetResponse(Component.GetCollisionObjectType());
+		return (ECollisionResponse)FMath::Min((int32)Theirs, (int32)Ours);
+	}
+};
+
+FQueryFilter ChannelFilter(ECollisionChannel Channel, const FCollisionResponseParams& ResponseParams)
+{
+	FQueryFilter Filter;
+	Filter.Channel = Channel;
+	Filter.QueryResponses = ResponseParams.CollisionResponse;
+	return Filter;
+}
+
+FQueryFilter ObjectTypeFilter(const FCollisionObjectQueryParams& ObjectTypes)
+{
+	FQueryFilter Filter;
+	Filter.Kind = FQueryFilter::EKind::ObjectType;
+	Filter.ObjectTypes = ObjectTypes;
+	return Filter;
+}
+
+/** The filter of a profile; false (and logged) for an unknown profile or one without queries. */
+bool ProfileFilter(FName ProfileName, FQueryFilter& OutFilter)
+{
+	const FCollisionResponseTemplate* Profile = UCollisionProfile::Get()->FindProfile(ProfileName);
+	if (!Profile)
+	{
+		UE_LOG(LogWorldCollision, Warning, TEXT("Trace by profile: no collision profile named %s"), *ProfileName.ToString());
+		return false;
+	}
+	if (!CollisionEnabledHasQuery(Profile->CollisionEnabled))
+	{
+		return false;
+	}
+	OutFilter = ChannelFilter(Profile->ObjectType, FCollisionResponseParams(Profile->ResponseToChannels));
+	return true;
+}
+
+bool MobilityMatches(const UPrimitiveComponent& Component, EQueryMobilityType Mobility)
+{
+	switch (Mobility)
+	{
+	case EQueryMobilityType::Static:
+		return Component.GetMobility() == EComponentMobility::Static;
+	case EQueryMobilityType::Dynamic:
+		return Component.GetMobility() != EComponentMobility::Static;
+	default:
+		return true;
+	}
+}
+
+/** Calls Visit(Component, Response) for every component the query can see, in actor and then component order. */
+template <typename VisitType>
+void ForEachQueryComponent(const UWorld& World, const FCollisionQueryParams& Params, const FQueryFilter& Filter, VisitType&& Visit)
+{
+	for (const TObjectPtr<AActor>& ActorPtr : World.GetActorList())
+	{
+		const AActor* Actor = ActorPtr.Get();
+		if (!Actor || Actor->IsActorBeingDestroyed() || Params.IsActorIgnored(Actor))
+		{
+			continue;
+		}
+		for (const TObjectPtr<UActorComponent>& ComponentPtr : Actor->GetComponents())
+		{
+			UPrimitiveComponent* Component = Cast<UPrimitiveComponent>(ComponentPtr.Get());
+			if (!Component || !Component->IsRegistered() || Component->IsBeingDestroyed() || !Component->IsQueryCollisionEnabled())
+			{
+				continue;
+			}
+			if (Params.IsComponentIgnored(Component) || !MobilityMatches(*Component, Params.MobilityType))
+			{
+				continue;
+			}
+			const ECollisionResponse Response = Filter.Respond(*Component);
+			if (Response == ECR_Ignore || (Response == ECR_Block && Params.bIgnoreBlocks) || (Response == ECR_Overlap && Params.bIgnoreTouches))
+			{
+				continue;
+			}
+			Visit(*Component, Response);
+		}
+	}
+}
+
+/** Whether a segment, fattened by Radius, can reach the box at all. */
+bool SegmentMayTouchBox(const FVector& Start, const FVector& End, const FBox& Box, double Radius)
+{
+	// A little slack keeps flat boxes (a floor's bounds have no height) and rounding from hiding hits.
+	const double Pad = Radius + 1e-3;
+	const FVector Min = Box.Min - FVector(Pad);
+	const FVector Max = Box.Max + FVector(Pad);
+	const FVector Dir = End - Start;
+	double TNear = 0.0;
+	double TFar = 1.0;
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		if (FMath::Abs(Dir[Axis]) < 1e-300)
+		{
+			if (Start[Axis] < Min[Axis] || Start[Axis] > Max[Axis])
+			{
+				return false;
+			}
+			continue;
+		}
+		const double Inv = 1.0 / Dir[Axis];
+		double T0 = (Min[Axis] - Start[Axis]) * Inv;
+		double T1 = (Max[Axis] - Start[Axis]) * Inv;
+		if (T0 > T1)
+		{
+			std::swap(T0, T1);
+		}
+		TNear = FMath::Max(TNear, T0);
+		TFar = FMath::Min(TFar, T1);
+		if (TNear > TFar)
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+/** Runs the narrow phase per candidate and keeps hits per the query's rules. */
+template <typename NarrowType>
+bool GatherHits(const UWorld& World, const FVector& Start, const FVector& End, double Radius, const FCollisionQueryParams& Params, const FQueryFilter& Filter, bool bMulti, TArray<FHitResult>& OutHits, NarrowType&& Narrow)
+{
+	OutHits.Reset();
+	FHitResult NearestBlock;
+	bool bHaveBlock = false;
+	TArray<FHitResult> Touches;
+	ForEachQueryComponent(World, Params, Filter,
+						  [&](UPrimitiveComponent& Component, ECollisionResponse Response)
+						  {
+							  if (Response == ECR_Overlap && !bMulti)
+							  {
+								  return;
+							  }
+							  if (!SegmentMayTouchBox(Start, End, Component.Bounds.GetBox(), Radius))
+							  {
+								  return;
+							  }
+							  FHitResult Hit;
+							  if (!Narrow(Component, Hit))
+							  {
+								  return;
+							  }
+							  if (Response == ECR_Block && Filter.Kind == FQueryFilter::EKind::Channel)
+							  {
+								  Hit.bBlockingHit = true;
+								  if (!bHaveBlock || Hit.Time < NearestBlock.Time)
+								  {
+									  NearestBlock = Hit;
+									  bHaveBlock = true;
+								  }
+								  return;
+							  }
+							  // Object-type multi queries report every component as a touch.
+							  if (Filter.Kind == FQueryFilter::EKind::ObjectType && !bMulti)
+							  {
+								  Hit.bBlockingHit = true;
+								  if (!bHaveBlock || Hit.Time < NearestBlock.Time)
+								  {
+									  NearestBlock = Hit;
+									  bHaveBlock = true;
+								  }
+								  return;
+							  }
+							  Hit.bBlockingHit = false;
+							  Touches.Add(Hit);
+						  });
+	if (!bMulti)
+	{
+		if (bHaveBlock)
+		{
+			OutHits.Add(NearestBlock);
+		}
+		return bHaveBlock;
+	}
+	for (const FHitResult& Touch : Touches)
+	{
+		if (!bHaveBlock || Touch.Time <= NearestBlock.Time)
+		{
+			OutHits.Add(Touch);
+		}
+	}
+	std::stable_sort(OutHits.GetData(), OutHits.GetData() + OutHits.Num(), [](const FHitResult& A, const FHitResult& B)
+					 { return A.Time < B.Time; });
+	if (bHaveBlock)
+	{
+		OutHits.Add(NearestBlock);
+	}
+	return Filter.Kind == FQueryFilter::EKind::ObjectType ? OutHits.Num() > 0 : bHaveBlock;
+}
+
+bool LineQuery(const UWorld& World, const FVector& Start, const FVector& End, const FCollisionQueryParams& Params, const FQueryFilter& Filter, bool bMulti, TArray<FHitResult>& OutHits)
+{
+	return GatherHits(World, Start, End, 0.0, Params, Filter, bMulti, OutHits,
+					  [&](UPrimitiveComponent& Component, FHitResult& Hit)
+					  {
+						  if (!Component.LineTraceComponent(Hit, Start, End, Params))
+						  {
+							  return false;
+						  }
+						  // A start inside a simple shape is a hit at the start unless the query asks to leave those out.
+						  return !Hit.bStartPenetrating || Params.bFindInitialOverlaps;
+					  });
+}
+
+bool SweepQuery(const UWorld& World, const FVector& Start, const FVector& End, const FQuat& Rot, const FCollisionShape& Shape, const FCollisionQueryParams& Params, const FQueryFilter& Filter, bool bMulti, TArray<FHitResult>& OutHits)
+{
+	if (Shape.IsLine() || Shape.IsNearlyZero())
+	{
+		return LineQuery(World, Start, End, Params, Filter, bMulti, OutHits);
+	}
+	const double Reach = Shape.GetExtent().Size();
+	return GatherHits(World, Start, End, Reach, Params, Filter, bMulti, OutHits,
+					  [&](UPrimitiveComponent& Component, FHitResult& Hit)
+					  {
+						  if (!Component.SweepComponent(Hit, Start, End, Rot, Shape, Params.bTraceComplex))
+						  {
+							  return false;
+						  }
+						  if (!Params.bReturnFaceIndex)
+						  {
+							  Hit.FaceIndex = INDEX_NONE;
+						  }
+						  return !Hit.bStartPenetrating || Params.bFindInitialOverlaps;
+					  });
+}
+
+bool OverlapQuery(const UWorld& World, const FVector& Pos, const FQuat& Rot, const FCollisionShape& Shape, const FCollisionQueryParams& Params, const FQueryFilter& Filter, TArray<FOverlapResult>& OutOverlaps)
+{
+	OutOverlaps.Reset();
+	FVector HalfExtent = Shape.GetExtent();
+	FQuat BoxRotation = Shape.IsBox() ? Rot : FQuat::Identity;
+	if (Shape.IsCapsule())
+	{
+		BoxRotation = Rot;
+	}
+	FBox Reach(ForceInit);
+	for (int32 Corner = 0; Corner < 8; ++Corner)
+	{
+		const FVector Local((Corner & 1) ? HalfExtent.X : -HalfExtent.X, (Corner & 2) ? HalfExtent.Y : -HalfExtent.Y, (Corner & 4) ? HalfExtent.Z : -HalfExtent.Z);
+		Reach += Pos + BoxRotation.RotateVector(Local);
+	}
+	bool bAnyBlock = false;
+	ForEachQueryComponent(World, Params, Filter,
+						  [&](UPrimitiveComponent& Component, ECollisionResponse Response)
+						  {
+							  if (!Component.Bounds.GetBox().ExpandBy(1e-3).Intersect(Reach))
+							  {
+								  return;
+							  }
+							  if (!Component.OverlapComponentWithBox(Pos, BoxRotation, HalfExtent, Params.bTraceComplex))
+							  {
+								  return;
+							  }
+							  FOverlapResult Result;
+							  Result.Component = &Component;
+							  Result.OverlapObjectHandle = Component.GetOwner();
+							  Result.bBlockingHit = Response == ECR_Block;
+							  bAnyBlock |= Result.bBlockingHit;
+							  OutOverlaps.Add(Result);
+						  });
+	return bAnyBlock;
+}
+} // namespace
+
+bool UWorld::LineTraceTestByChannel(const FVector& Start, const FVector& End, ECollisionChannel TraceChannel, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	FHitResult Hit;
+	return LineTraceSingleByChannel(Hit, Start, End, TraceChannel, Params, ResponseParam);
+}
+
+bool UWorld::LineTraceSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	TArray<FHitResult> Hits;
+	const bool bHit = LineQuery(*this, Start, End, Params, ChannelFilter(TraceChannel, ResponseParam), false, Hits);
+	OutHit = bHit ? Hits[0] : FHitResult(Start, End);
+	return bHit;
+}
+
+bool UWorld::LineTraceMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, ECollisionChannel TraceChannel, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	return LineQuery(*this, Start, End, Params, ChannelFilter(TraceChannel, ResponseParam), true, OutHits);
+}
+
+bool UWorld::LineTraceTestByObjectType(const FVector& Start, const FVector& End, const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionQueryParams& Params) const
+{
+	FHitResult Hit;
+	return LineTraceSingleByObjectType(Hit, Start, End, ObjectQueryParams, Params);
+}
+
+bool UWorld::LineTraceSingleByObjectType(FHitResult& OutHit, const FVector& Start, const FVector& End, const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionQueryParams& Params) const
+{
+	TArray<FHitResult> Hits;
+	const bool bHit = ObjectQueryParams.IsValid() && LineQuery(*this, Start, End, Params, ObjectTypeFilter(ObjectQueryParams), false, Hits);
+	OutHit = bHit ? Hits[0] : FHitResult(Start, End);
+	return bHit;
+}
+
+bool UWorld::LineTraceMultiByObjectType(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionQueryParams& Params) const
+{
+	OutHits.Reset();
+	return ObjectQueryParams.IsValid() && LineQuery(*this, Start, End, Params, ObjectTypeFilter(ObjectQueryParams), true, OutHits);
+}
+
+bool UWorld::LineTraceTestByProfile(const FVector& Start, const FVector& End, FName ProfileName, const FCollisionQueryParams& Params) const
+{
+	FHitResult Hit;
+	return LineTraceSingleByProfile(Hit, Start, End, ProfileName, Params);
+}
+
+bool UWorld::LineTraceSingleByProfile(FHitResult& OutHit, const FVector& Start, const FVector& End, FName ProfileName, const FCollisionQueryParams& Params) const
+{
+	OutHit = FHitResult(Start, End);
+	FQueryFilter Filter;
+	TArray<FHitResult> Hits;
+	if (!ProfileFilter(ProfileName, Filter) || !LineQuery(*this, Start, End, Params, Filter, false, Hits))
+	{
+		return false;
+	}
+	OutHit = Hits[0];
+	return true;
+}
+
+bool UWorld::LineTraceMultiByProfile(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, FName ProfileName, const FCollisionQueryParams& Params) const
+{
+	OutHits.Reset();
+	FQueryFilter Filter;
+	return ProfileFilter(ProfileName, Filter) && LineQuery(*this, Start, End, Params, Filter, true, OutHits);
+}
+
+bool UWorld::SweepTestByChannel(const FVector& Start, const FVector& End, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	FHitResult Hit;
+	return SweepSingleByChannel(Hit, Start, End, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
+}
+
+bool UWorld::SweepSingleByChannel(FHitResult& OutHit, const FVector& Start, const FVector& End, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	TArray<FHitResult> Hits;
+	const bool bHit = SweepQuery(*this, Start, End, Rot, CollisionShape, Params, ChannelFilter(TraceChannel, ResponseParam), false, Hits);
+	OutHit = bHit ? Hits[0] : FHitResult(Start, End);
+	return bHit;
+}
+
+bool UWorld::SweepMultiByChannel(TArray<FHitResult>& OutHits, const FVector& Start, const FVector& End, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	return SweepQuery(*this, Start, End, Rot, CollisionShape, Params, ChannelFilter(TraceChannel, ResponseParam), true, OutHits);
+}
+
+bool UWorld::OverlapMultiByChannel(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	return OverlapQuery(*this, Pos, Rot, CollisionShape, Params, ChannelFilter(TraceChannel, ResponseParam), OutOverlaps);
+}
+
+bool UWorld::OverlapBlockingTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	TArray<FOverlapResult> Overlaps;
+	return OverlapMultiByChannel(Overlaps, Pos, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
+}
+
+bool UWorld::OverlapAnyTestByChannel(const FVector& Pos, const FQuat& Rot, ECollisionChannel TraceChannel, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params, const FCollisionResponseParams& ResponseParam) const
+{
+	TArray<FOverlapResult> Overlaps;
+	OverlapMultiByChannel(Overlaps, Pos, Rot, TraceChannel, CollisionShape, Params, ResponseParam);
+	return Overlaps.Num() > 0;
+}
+
+bool UWorld::OverlapMultiByObjectType(TArray<FOverlapResult>& OutOverlaps, const FVector& Pos, const FQuat& Rot, const FCollisionObjectQueryParams& ObjectQueryParams, const FCollisionShape& CollisionShape, const FCollisionQueryParams& Params) const
+{
+	OutOverlaps.Reset();
+	if (!ObjectQueryParams.IsValid())
+	{
+		return false;
+	}
+	OverlapQuery(*this, Pos, Rot, CollisionShape, Params, ObjectTypeFilter(ObjectQueryParams), OutOverlaps);
+	return OutOverlaps.Num() > 0;
+}

@@ -201,3 +201,22 @@ TEST(Material, BasePropertiesComeFromTheBaseUnlessAnInstanceOverridesThem)
 	EXPECT_EQ(Ids.Num(), 2);
 	EXPECT_NE(Ids[0], Ids[1]);
 }
+
+TEST(MaterialInstanceDynamic, KeepsItsTexturesAndParentAliveThroughGarbageCollection)
+{
+	UMaterial* Base = MakeModelMaterial();
+	UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Base, nullptr);
+	Instance->AddToRoot();
+	TWeakObjectPtr<UTexture2D> Texture = UTexture2D::CreateTransient(2, 2);
+	TWeakObjectPtr<UTexture2D> Dropped = UTexture2D::CreateTransient(2, 2);
+	TWeakObjectPtr<UMaterial> WeakBase = Base;
+	Instance->SetTextureParameterValue(TEXT("baseColorTexture"), Texture.Get());
+	CollectGarbage();
+	EXPECT_TRUE(Texture.IsValid()) << "held by the override list";
+	EXPECT_TRUE(WeakBase.IsValid()) << "held as the parent";
+	EXPECT_FALSE(Dropped.IsValid());
+	Instance->ClearParameterValues();
+	CollectGarbage();
+	EXPECT_FALSE(Texture.IsValid());
+	Instance->RemoveFromRoot();
+}

@@ -34,6 +34,16 @@ public:
 	UPROPERTY()
 	TEnumAsByte<TextureGroup> LODGroup = TEXTUREGROUP_World;
 
+	/** Texels stay whole in memory (there is no streaming, so every texture behaves so); kept for callers that set it. */
+	UPROPERTY()
+	uint8 NeverStream : 1 = 0;
+
+	UPROPERTY()
+	uint8 CompressionNone : 1 = 0;
+
+	UPROPERTY()
+	int32 LODBias = 0;
+
 	virtual float GetSurfaceWidth() const { return 0.0f; }
 	virtual float GetSurfaceHeight() const { return 0.0f; }
 	virtual float GetSurfaceDepth() const { return 0.0f; }

@@ -58,6 +58,20 @@ TEST_F(HalvorinStartup, TheProjectConfigurationNamesTheApplicationsClasses)
 	EXPECT_EQ(Harness.GetWorld()->MapName, TEXT("EntryMap"));
 }
 
+TEST_F(HalvorinStartup, TheEditingMapUsesTheApplicationsGameMode)
+{
+	FEngineTestHarness Harness;
+	ASSERT_TRUE(Harness.IsReady());
+	ASSERT_TRUE(Harness.OpenMap(TEXT("L_FloorPlan")));
+	const AGameModeBase* GameMode = Harness.GetWorld()->GetAuthGameMode();
+	ASSERT_TRUE(GameMode != nullptr);
+	EXPECT_TRUE(GameMode->IsA<AHVGameModeBase>());
+	ASSERT_TRUE(GameMode->PlayerControllerClass.Get() != nullptr);
+	EXPECT_EQ(GameMode->PlayerControllerClass->GetName(), TEXT("HVPlayerController"));
+	ASSERT_TRUE(Harness.GetPlayerController() != nullptr);
+	EXPECT_EQ(Harness.GetPlayerController()->GetClass(), GameMode->PlayerControllerClass.Get());
+}
+
 TEST_F(HalvorinStartup, InitRegistersTheInterfaceTableWithItsTranslations)
 {
 	FEngineTestHarness Harness;

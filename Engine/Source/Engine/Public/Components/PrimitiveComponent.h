@@ -13,6 +13,7 @@ class UMaterialInterface;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_SixParams(FComponentBeginOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*, OtherActor, UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex, bool, bFromSweep, const FHitResult&, SweepResult);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(FComponentEndOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*, OtherActor, UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex);
+struct FPrimitiveRenderGeometry;
 
 /**
  * A scene component with geometry: it has bounds, rendering flags, and takes part in collision with an object
@@ -94,6 +95,9 @@ public:
 
 	/** The local box this component's geometry occupies; empty (invalid) for none. */
 	virtual FBox GetLocalBounds() const { return FBox(ForceInit); }
+
+	/** The triangles the renderer draws this frame, in component space; false when the component draws none. */
+	virtual bool GetRenderGeometry(FPrimitiveRenderGeometry& OutGeometry) const { return false; }
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 
 	// Materials (mesh components hold slots; a bare primitive has none).

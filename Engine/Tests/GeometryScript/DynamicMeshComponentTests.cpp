@@ -157,7 +157,6 @@ TEST_F(DynamicMeshComponentTest, SimpleCollisionFromTheMeshIsItsBox)
 	UGeometryScriptLibrary_MeshPrimitiveFunctions::AppendBox(Mesh, FGeometryScriptPrimitiveOptions(), FTransform(FVector(0, 50, 0)), 20, 100, 20, 0, 0, 0,
 															 EGeometryScriptPrimitiveOriginMode::Center);
 	Component->bEnableComplexCollision = true;
-	Component->UpdateCollision(false);
 	UGeometryScriptLibrary_CollisionFunctions::SetDynamicMeshCollisionFromMesh(Mesh, Component, FGeometryScriptCollisionFromMeshOptions());
 	ASSERT_EQ(Component->GetSimpleCollisionShapes().Boxes.Num(), 1);
 

@@ -46,11 +46,8 @@ void UDynamicMeshComponent::NotifyMeshUpdated()
 {
 	++MeshUpdateCount;
 	LocalBounds = GetMesh()->GetBounds();
+	// The triangles are rebuilt when a query first needs them, so a chain of edits builds them once.
 	bCollisionUpdatePending = true;
-	if (!bDeferCollisionUpdates)
-	{
-		UpdateCollision(true);
-	}
 	UpdateBounds();
 	MarkRenderStateDirty();
 }
@@ -100,7 +97,7 @@ void UDynamicMeshComponent::SetComplexAsSimpleCollisionEnabled(bool bEnabled, bo
 	bEnableComplexCollision = bEnabled;
 	CollisionType = bEnabled ? CTF_UseComplexAsSimple : CTF_UseDefault;
 	bCollisionUpdatePending = true;
-	if (bImmediateUpdate)
+	if (bImmediateUpdate && !bDeferCollisionUpdates)
 	{
 		UpdateCollision(true);
 	}
@@ -125,9 +122,10 @@ void UDynamicMeshComponent::UpdateCollision(bool bOnlyIfPending)
 	bCollisionUpdatePending = false;
 }
 
-void UDynamicMeshComponent::RebuildCollisionTriangles()
+void UDynamicMeshComponent::RebuildCollisionTriangles() const
 {
 	const FDynamicMesh3& Mesh = *GetMesh();
+	bTrianglesBuiltWithComplex = bEnableComplexCollision;
 	if (!bEnableComplexCollision || Mesh.TriangleCount() == 0)
 	{
 		CollisionTriangles.Reset();
@@ -167,6 +165,12 @@ void UDynamicMeshComponent::ClearSimpleCollisionShapes(bool bUpdateCollision)
 
 const FCollisionTriangleMesh* UDynamicMeshComponent::GetCollisionTriangleMesh() const
 {
+	// Also when bEnableComplexCollision was set directly since the last build.
+	if ((bCollisionUpdatePending || bTrianglesBuiltWithComplex != bEnableComplexCollision) && !bDeferCollisionUpdates)
+	{
+		RebuildCollisionTriangles();
+		bCollisionUpdatePending = false;
+	}
 	return (bEnableComplexCollision && !CollisionTriangles.IsEmpty()) ? &CollisionTriangles : nullptr;
 }
 

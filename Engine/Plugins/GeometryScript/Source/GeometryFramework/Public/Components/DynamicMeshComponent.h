@@ -35,7 +35,8 @@ struct FDynamicMeshSimpleCollision
  * otherwise simple queries use the simple shapes set on the component.
  *
  * Every change of the mesh object (through EditMesh or the scripting libraries) reaches NotifyMeshUpdated, which
- * rebuilds the collision unless updates are deferred.
+ * marks the collision stale; the next query rebuilds it, unless updates are deferred, in which case it waits for
+ * UpdateCollision.
  */
 UCLASS()
 class UDynamicMeshComponent : public UMeshComponent
@@ -57,7 +58,7 @@ public:
 	void EditMesh(TFunctionRef<void(UE::Geometry::FDynamicMesh3&)> EditFunc) { MeshObject->EditMesh(EditFunc); }
 	void SetMesh(UE::Geometry::FDynamicMesh3&& MoveMesh) { MeshObject->SetMesh(MoveTemp(MoveMesh)); }
 
-	/** Call after editing the mesh through GetMesh(): refreshes bounds, render state and (unless deferred) collision. */
+	/** Call after editing the mesh through GetMesh(): refreshes bounds and render state and marks the collision stale. */
 	UFUNCTION(BlueprintCallable)
 	void NotifyMeshUpdated();
 	/** How often the mesh was taken up again since the component was made; for tests. */
@@ -115,7 +116,7 @@ private:
 	void BindToMesh();
 	void UnbindFromMesh();
 	void OnMeshObjectChanged(UDynamicMesh* ChangedMeshObject, FDynamicMeshChangeInfo ChangeInfo);
-	void RebuildCollisionTriangles();
+	void RebuildCollisionTriangles() const;
 	bool UsesTrianglesFor(bool bComplex) const;
 
 	UPROPERTY()
@@ -127,8 +128,10 @@ private:
 	UPROPERTY()
 	EDynamicMeshComponentColorOverrideMode ColorMode = EDynamicMeshComponentColorOverrideMode::None;
 
-	FCollisionTriangleMesh CollisionTriangles;
-	bool bCollisionUpdatePending = false;
+	// Built on demand by the const collision queries.
+	mutable FCollisionTriangleMesh CollisionTriangles;
+	mutable bool bCollisionUpdatePending = false;
+	mutable bool bTrianglesBuiltWithComplex = false;
 	FBox LocalBounds = FBox(ForceInit);
 	int32 MeshUpdateCount = 0;
 };

@@ -138,6 +138,20 @@ TEST_F(UndoRedo, ARecordOfAnotherTypeIsRefused)
 	EXPECT_EQ(Find(Id), Actor);
 }
 
+TEST_F(UndoRedo, TheControllerAppliesARecordOnlyToTheObjectOfItsId)
+{
+	AUndoTestActor* Actor = Spawn();
+	const FString Id = Actor->GetInstanceUniqueId();
+	FUndoTestRecord Record;
+	Record.InstanceUniqueId = Id;
+	Record.Width = 42.0f;
+	Controller->ApplySaveDataToActor(TEXT("0123456789ABCDEF0123456789ABCDEF"), FInstancedStruct::Make(Record));
+	EXPECT_EQ(Actor->ApplyCount, 0);
+	Controller->ApplySaveDataToActor(Id.ToLower(), FInstancedStruct::Make(Record));
+	EXPECT_FLOAT_EQ(Actor->Width, 42.0f);
+	EXPECT_EQ(Controller->FindActorById(Id).GetObject(), Actor);
+}
+
 TEST_F(UndoRedo, FiftyOneChangesLeaveFiftySteps)
 {
 	AUndoTestActor* Actor = Spawn();

@@ -6,6 +6,8 @@
 void AHVPlayerController::BeginPlay()
 {
 	Super::BeginPlay();
+	// Object kinds that come back through their plan widget (walls, beams, openings) add their recreate
+	// factories to the manager here, beside the spawners they use.
 	UndoRedoManager = NewObject<UUndoRedoManager>(this);
 }
 

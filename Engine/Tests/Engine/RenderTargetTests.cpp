@@ -94,6 +94,19 @@ TEST(TextureRenderTarget2D, FloatTargetsKeepDepthInAlpha)
 	TArray<FFloat16Color> Half;
 	ASSERT_TRUE(Surface->ReadFloat16Pixels(Half));
 	EXPECT_FLOAT_EQ(Half[0].A.GetFloat(), 1250.0f);
+
+	// Half-float targets keep half precision; full-float targets keep what was written.
+	const FLinearColor Fine(1.0001f, 2049.0f, 0.0f, 1.0f);
+	ASSERT_TRUE(Surface->WriteLinearColorPixels({Fine, Fine}));
+	ASSERT_TRUE(Surface->ReadLinearColorPixels(Linear));
+	EXPECT_FLOAT_EQ(Linear[0].R, 1.0f);
+	EXPECT_FLOAT_EQ(Linear[0].G, 2048.0f);
+	UTextureRenderTarget2D* Full = NewObject<UTextureRenderTarget2D>();
+	Full->RenderTargetFormat = RTF_RGBA32f;
+	Full->InitAutoFormat(2, 1);
+	ASSERT_TRUE(Full->GameThread_GetRenderTargetResource()->WriteLinearColorPixels({Fine, Fine}));
+	ASSERT_TRUE(Full->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Linear));
+	EXPECT_EQ(Linear[1], Fine);
 }
 
 TEST(TextureRenderTarget2D, RefusesReadsOutsideAndWritesOfTheWrongSize)

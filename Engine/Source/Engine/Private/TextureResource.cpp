@@ -111,6 +111,11 @@ FColor StoreByte(EPixelFormat Format, bool bSRGB, const FLinearColor& Color)
 }
 } // namespace
 
+FLinearColor FTextureRenderTargetResource::GetFloatTexel(int32 Index) const
+{
+	return HalfSurface.Num() > 0 ? HalfSurface[Index].GetFloats() : FloatSurface[Index];
+}
+
 bool FTextureRenderTargetResource::IsFloatSurface() const
 {
 	return IsFloatFormat(PixelFormat);
@@ -123,9 +128,14 @@ void FTextureRenderTargetResource::InitSurface(uint32 InSizeX, uint32 InSizeY, E
 	PixelFormat = InFormat;
 	bSRGB = bInSRGB;
 	ColorSurface.Empty();
+	HalfSurface.Empty();
 	FloatSurface.Empty();
 	const int32 Count = int32(SizeX * SizeY);
-	if (IsFloatSurface())
+	if (IsHalfFormat(PixelFormat))
+	{
+		HalfSurface.Init(FFloat16Color(StoreFloat(PixelFormat, InClearColor)), Count);
+	}
+	else if (IsFloatSurface())
 	{
 		FloatSurface.Init(StoreFloat(PixelFormat, InClearColor), Count);
 	}
@@ -148,7 +158,11 @@ bool FTextureRenderTargetResource::WriteLinearColorPixels(TConstArrayView<FLinea
 	}
 	for (int32 Index = 0; Index < Pixels.Num(); ++Index)
 	{
-		if (IsFloatSurface())
+		if (IsHalfFormat(PixelFormat))
+		{
+			HalfSurface[Index] = FFloat16Color(StoreFloat(PixelFormat, Pixels[Index]));
+		}
+		else if (IsFloatSurface())
 		{
 			FloatSurface[Index] = StoreFloat(PixelFormat, Pixels[Index]);
 		}
@@ -185,7 +199,7 @@ bool FTextureRenderTargetResource::ReadPixels(TArray<FColor>& OutData, FReadSurf
 		{
 			for (int32 X = InRect.Min.X; X < InRect.Max.X; ++X)
 			{
-				const FLinearColor& Texel = FloatSurface[Y * int32(SizeX) + X];
+				const FLinearColor Texel = GetFloatTexel(Y * int32(SizeX) + X);
 				MaxValue = FMath::Max(MaxValue, FMath::Max(Texel.R, FMath::Max(Texel.G, Texel.B)));
 			}
 		}
@@ -199,7 +213,7 @@ bool FTextureRenderTargetResource::ReadPixels(TArray<FColor>& OutData, FReadSurf
 			const int32 Index = Y * int32(SizeX) + X;
 			if (IsFloatSurface())
 			{
-				const FLinearColor& Texel = FloatSurface[Index];
+				const FLinearColor Texel = GetFloatTexel(Index);
 				OutData.Add(FLinearColor(Texel.R * Scale, Texel.G * Scale, Texel.B * Scale, Texel.A).ToFColor(InFlags.GetLinearToGamma()));
 			}
 			else
@@ -226,7 +240,7 @@ bool FTextureRenderTargetResource::ReadLinearColorPixels(TArray<FLinearColor>& O
 			const int32 Index = Y * int32(SizeX) + X;
 			if (IsFloatSurface())
 			{
-				OutData.Add(FloatSurface[Index]);
+				OutData.Add(GetFloatTexel(Index));
 			}
 			else if (bSRGB)
 			{
@@ -244,6 +258,11 @@ bool FTextureRenderTargetResource::ReadLinearColorPixels(TArray<FLinearColor>& O
 
 bool FTextureRenderTargetResource::ReadFloat16Pixels(TArray<FFloat16Color>& OutData, ECubeFace CubeFace)
 {
+	if (HalfSurface.Num() > 0)
+	{
+		OutData = HalfSurface;
+		return true;
+	}
 	TArray<FLinearColor> Linear;
 	OutData.Reset();
 	if (!ReadLinearColorPixels(Linear))

@@ -171,7 +171,10 @@ public:
 
 private:
 	bool ResolveRect(FIntRect& InOutRect) const;
+	FLinearColor GetFloatTexel(int32 Index) const;
 
 	TArray<FColor> ColorSurface;
+	/** Half-float targets keep half floats: a 2048 x 2048 capture target is 32 MB instead of 64. */
+	TArray<FFloat16Color> HalfSurface;
 	TArray<FLinearColor> FloatSurface;
 };

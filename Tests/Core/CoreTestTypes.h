@@ -3,6 +3,8 @@
 #include "CoreMinimal.h"
 #include "Core/HVGameUserSettings.h"
 #include "Core/HVLengthUnit.h"
+#include "GameFramework/SaveGame.h"
+#include "StructUtils/InstancedStruct.h"
 #include "UObject/Object.h"
 #include "CoreTestTypes.generated.h"
 
@@ -33,6 +35,20 @@ inline void ResetUserSettingsDefaults()
 		Defaults->StudioPresets.Empty();
 	}
 }
+
+/** A save game carrying ambiances as the level save game and camera positions do: directly and as an instanced struct. */
+UCLASS()
+class UAmbianceTestSaveGame : public USaveGame
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY(SaveGame)
+	FAmbianceSaveData Ambiance;
+
+	UPROPERTY(SaveGame)
+	FInstancedStruct Carried;
+};
 
 /** Records every unit the settings broadcast. */
 UCLASS()

@@ -2,8 +2,10 @@
 #include "CoreTestTypes.h"
 #include "Core/HVGameUserSettings.h"
 #include "Core/TarvonelApiSettings.h"
+#include "Engine/Engine.h"
 #include "EngineTestHarness.h"
 #include "Misc/CommandLine.h"
+#include "Serialization/SaveGameArchive.h"
 #include "UObject/UnrealType.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +381,43 @@ TEST(HalvorinAmbianceRecord, DefaultsAreTheStartOfANewDesign)
 	EXPECT_EQ(Join(Fields), TEXT("bIsSimulateRealSun,TimeOfDay,NorthOffset,CloudCoverage,SunLightIntensity,SunYaw,SunPitch,bIsHDRMode,")
 							TEXT("SelectedCubemapName,SelectedPresetName,SkyLightIntensity,SkyLightAngle,SkyLightTemperature,HighlightContrast,")
 							TEXT("VignetteIntensity,Sharpen,ColorSaturation,ColorContrast,ColorGamma,ColorGain,ShadowConstrast"));
+}
+
+TEST(HalvorinAmbianceRecord, SaveGamesCarryEveryFieldDirectlyAndAsAnInstancedStruct)
+{
+	FAmbianceSaveData Data;
+	Data.bIsSimulateRealSun = false;
+	Data.TimeOfDay = 615.0f;
+	Data.bIsHDRMode = true;
+	Data.SelectedCubemapName = TEXT("Çatı katı");
+	Data.SelectedPresetName = TEXT("Akşam");
+	Data.SkyLightAngle = 200.0f;
+	Data.ColorGain = 0.85f;
+	Data.ShadowConstrast = 0.55f;
+
+	UAmbianceTestSaveGame* Saved = NewObject<UAmbianceTestSaveGame>();
+	Saved->Ambiance = Data;
+	Saved->Carried = FInstancedStruct::Make(Data);
+	TArray<uint8> Bytes;
+	ASSERT_TRUE(SaveObjectToBytes(Saved, Bytes));
+	UAmbianceTestSaveGame* Loaded = Cast<UAmbianceTestSaveGame>(LoadObjectFromBytes(Bytes, UAmbianceTestSaveGame::StaticClass()));
+	ASSERT_TRUE(Loaded != nullptr);
+	EXPECT_TRUE(FAmbianceSaveData::StaticStruct()->CompareScriptStruct(&Loaded->Ambiance, &Data, 0));
+	const FAmbianceSaveData* Carried = Loaded->Carried.GetPtr<FAmbianceSaveData>();
+	ASSERT_TRUE(Carried != nullptr);
+	EXPECT_TRUE(FAmbianceSaveData::StaticStruct()->CompareScriptStruct(Carried, &Data, 0));
+	EXPECT_EQ(Carried->SelectedCubemapName, TEXT("Çatı katı"));
+
+	// Copies are independent values.
+	FAmbianceSaveData Copy = Loaded->Ambiance;
+	Copy.SelectedPresetName = TEXT("Changed");
+	EXPECT_EQ(Loaded->Ambiance.SelectedPresetName, TEXT("Akşam"));
+}
+
+TEST(HalvorinSettings, WithoutAnEngineThereAreNoUserSettings)
+{
+	ASSERT_TRUE(GEngine == nullptr);
+	EXPECT_TRUE(UHVGameUserSettings::Get() == nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------

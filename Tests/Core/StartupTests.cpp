@@ -10,6 +10,7 @@
 #include "Engine/Engine.h"
 #include "Engine/LocalPlayer.h"
 #include "EngineTestHarness.h"
+#include "Framework/Notifications/NotificationManager.h"
 #include "Internationalization/Internationalization.h"
 #include "Internationalization/StringTableRegistry.h"
 #include "Kismet/KismetInternationalizationLibrary.h"
@@ -48,11 +49,14 @@ protected:
 
 TEST_F(HalvorinStartup, TheProjectConfigurationNamesTheApplicationsClasses)
 {
+	FSlateNotificationManager::Get().SetAllowNotifications(true);
 	FEngineTestHarness Harness;
 	ASSERT_TRUE(Harness.IsReady());
 	EXPECT_TRUE(Cast<UHVGameInstance>(Harness.GetGameInstance()) != nullptr);
 	EXPECT_TRUE(UHVBlueprintFunctionLibrary::GetHVGameViewportClient() != nullptr);
 	EXPECT_TRUE(UHVGameUserSettings::Get() != nullptr);
+	// The application shows its messages as its own toasts.
+	EXPECT_FALSE(FSlateNotificationManager::Get().AreNotificationsAllowed());
 
 	ASSERT_TRUE(Harness.OpenMap(TEXT("EntryMap")));
 	EXPECT_EQ(Harness.GetWorld()->MapName, TEXT("EntryMap"));

@@ -419,3 +419,15 @@ TEST_F(LightComponents, EachLightKnowsItsShapeAndReach)
 	EXPECT_TRUE(Sun->GetLightComponent()->AffectsPoint(FVector(1.0e7, -1.0e7, 5.0e6)));
 	EXPECT_TRUE(Spot->GetLightComponent()->GetDirection().Equals(FVector(0.0, 0.0, -1.0), 1e-6)) << "pitched down";
 }
+
+TEST_F(LightComponents, AtmosphereAndCloudActorsCarryTheirComponentAsRoot)
+{
+	ASkyAtmosphere* Atmosphere = World->SpawnActor<ASkyAtmosphere>();
+	AVolumetricCloud* Clouds = World->SpawnActor<AVolumetricCloud>();
+	ASSERT_TRUE(Atmosphere && Clouds);
+	ASSERT_NE(Atmosphere->GetSkyAtmosphereComponent(), nullptr);
+	ASSERT_NE(Clouds->GetVolumetricCloudComponent(), nullptr);
+	EXPECT_EQ(Atmosphere->GetRootComponent(), Atmosphere->GetSkyAtmosphereComponent());
+	EXPECT_EQ(Clouds->GetRootComponent(), Clouds->GetVolumetricCloudComponent());
+	EXPECT_EQ(Atmosphere->GetSkyAtmosphereComponent()->GetOwner(), Atmosphere);
+}

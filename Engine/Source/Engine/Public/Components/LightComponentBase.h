@@ -13,6 +13,10 @@ class ULightComponentBase : public USceneComponent
 public:
 	void SetCastShadows(bool bNewValue);
 	void SetAffectsWorld(bool bNewValue) { bAffectsWorld = bNewValue; }
+	/** Tells the renderer the light changed after its members were written directly (setters need not call it). */
+	void MarkRenderStateDirty() { ++RenderStateDirtyCount; }
+	int32 GetRenderStateDirtyCount() const { return RenderStateDirtyCount; }
+
 	/** The colour as a linear colour (the stored one is 8-bit sRGB). */
 	FLinearColor GetLightColor() const { return FLinearColor(LightColor); }
 
@@ -38,4 +42,7 @@ public:
 	float IndirectLightingIntensity = 1.0f;
 	UPROPERTY()
 	float VolumetricScatteringIntensity = 1.0f;
+
+private:
+	int32 RenderStateDirtyCount = 0;
 };

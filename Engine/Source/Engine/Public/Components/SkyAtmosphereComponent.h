@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Components/SceneComponent.h"
+#include "GameFramework/Actor.h"
 #include "SkyAtmosphereComponent.generated.h"
 
 /** Where the planet's ground sits relative to the component. */
@@ -82,4 +83,20 @@ public:
 	float TransmittanceMinLightElevationAngle = -90.0f;
 	UPROPERTY()
 	float AerialPerspectiveStartDepth = 0.1f;
+};
+
+/** A placed sky atmosphere: an actor whose root is its atmosphere component. */
+UCLASS()
+class ASkyAtmosphere : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	ASkyAtmosphere();
+
+	USkyAtmosphereComponent* GetSkyAtmosphereComponent() const { return SkyAtmosphereComponent; }
+
+private:
+	UPROPERTY()
+	TObjectPtr<USkyAtmosphereComponent> SkyAtmosphereComponent;
 };

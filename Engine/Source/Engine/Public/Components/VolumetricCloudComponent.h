@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Components/SceneComponent.h"
+#include "GameFramework/Actor.h"
 #include "VolumetricCloudComponent.generated.h"
 
 class UMaterialInterface;
@@ -64,4 +65,20 @@ public:
 	float ShadowTracingDistance = 15.0f;
 	UPROPERTY()
 	float StopTracingTransmittanceThreshold = 0.005f;
+};
+
+/** A placed cloud layer: an actor whose root is its cloud component. */
+UCLASS()
+class AVolumetricCloud : public AActor
+{
+	GENERATED_BODY()
+
+public:
+	AVolumetricCloud();
+
+	UVolumetricCloudComponent* GetVolumetricCloudComponent() const { return VolumetricCloudComponent; }
+
+private:
+	UPROPERTY()
+	TObjectPtr<UVolumetricCloudComponent> VolumetricCloudComponent;
 };

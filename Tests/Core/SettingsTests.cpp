@@ -274,11 +274,14 @@ TEST_F(HalvorinUserSettings, SavingFilesByModeReplacesAndPersists)
 {
 	Settings->SaveAmbiancePreset(TEXT("Loft"), MakeRecord(2.0f, true));
 	Settings->SaveAmbiancePreset(TEXT("Cosy"), MakeRecord(0.6f, false));
+	Settings->SaveAmbiancePreset(TEXT("Bright"), MakeRecord(1.6f, false));
 	Settings->SaveAmbiancePreset(TEXT("cosy"), MakeRecord(0.4f, false));
-	EXPECT_EQ(Settings->SaveCount, 3);
-	ASSERT_EQ(Settings->SkylightPresets.Num(), 1);
+	EXPECT_EQ(Settings->SaveCount, 4);
+	ASSERT_EQ(Settings->SkylightPresets.Num(), 2);
 	EXPECT_FLOAT_EQ(Settings->SkylightPresets[TEXT("Cosy")].SkyLightIntensity, 0.4f);
 	ASSERT_EQ(Settings->StudioPresets.Num(), 1);
+	// Saving over a preset keeps its place in the list.
+	EXPECT_EQ(Join(Names(Settings->GetAmbiancePresetsByMode(false, FAmbianceSaveData()))), TEXT("Default,cosy,Bright"));
 
 	UCountingUserSettings* Fresh = Reload();
 	ASSERT_TRUE(Fresh->StudioPresets.Contains(TEXT("Loft")));
@@ -379,8 +382,8 @@ TEST(HalvorinAmbianceRecord, DefaultsAreTheStartOfANewDesign)
 		Fields.Add(It->GetName());
 	}
 	EXPECT_EQ(Join(Fields), TEXT("bIsSimulateRealSun,TimeOfDay,NorthOffset,CloudCoverage,SunLightIntensity,SunYaw,SunPitch,bIsHDRMode,")
-							TEXT("SelectedCubemapName,SelectedPresetName,SkyLightIntensity,SkyLightAngle,SkyLightTemperature,HighlightContrast,")
-							TEXT("VignetteIntensity,Sharpen,ColorSaturation,ColorContrast,ColorGamma,ColorGain,ShadowConstrast"));
+								TEXT("SelectedCubemapName,SelectedPresetName,SkyLightIntensity,SkyLightAngle,SkyLightTemperature,HighlightContrast,")
+									TEXT("VignetteIntensity,Sharpen,ColorSaturation,ColorContrast,ColorGamma,ColorGain,ShadowConstrast"));
 }
 
 TEST(HalvorinAmbianceRecord, SaveGamesCarryEveryFieldDirectlyAndAsAnInstancedStruct)

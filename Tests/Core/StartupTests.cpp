@@ -235,7 +235,8 @@ TEST_F(HalvorinStartup, PaddingShrinksTheFirstPlayersViewByTheScaledMargin)
 	for (const FPaddingCase& Case : Cases)
 	{
 		const float Scale = Case.DPIScale;
-		Viewport->SetDPIScaleRule([Scale](FIntPoint) { return Scale; });
+		Viewport->SetDPIScaleRule([Scale](FIntPoint)
+								  { return Scale; });
 		UHVBlueprintFunctionLibrary::SetViewportPaddingUMGUnits(Case.Padding);
 		UHVBlueprintFunctionLibrary::SetEnablePadding(true);
 		Viewport->SetViewportSize(Case.ViewportSize);
@@ -256,7 +257,8 @@ TEST_F(HalvorinStartup, PaddingTakesEffectAtTheNextLayoutAndSwitchingOffRestores
 	ASSERT_TRUE(Harness.OpenMap(TEXT("EntryMap")));
 	UHVGameViewportClient* Viewport = UHVBlueprintFunctionLibrary::GetHVGameViewportClient();
 	ASSERT_TRUE(Viewport != nullptr);
-	Viewport->SetDPIScaleRule([](FIntPoint) { return 1.0f; });
+	Viewport->SetDPIScaleRule([](FIntPoint)
+							  { return 1.0f; });
 	ULocalPlayer* Player = Harness.GetGameInstance()->GetFirstGamePlayer();
 	ASSERT_TRUE(Player != nullptr);
 

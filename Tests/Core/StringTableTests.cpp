@@ -82,7 +82,7 @@ TEST(HalvorinStringTable, BothCulturesHaveTheSameKeysAndPlaceholders)
 
 	const std::regex Placeholder("\\{[0-9]+\\}");
 	Table->EnumerateSourceStrings([&](const FString& Key, const FString& English)
-	{
+								  {
 		FString Translation;
 		EXPECT_TRUE(Turkish->GetSourceString(Key, Translation)) << FStringToUTF8(Key);
 		auto Collect = [&](const FString& Text)
@@ -96,6 +96,5 @@ TEST(HalvorinStringTable, BothCulturesHaveTheSameKeysAndPlaceholders)
 			return Found;
 		};
 		EXPECT_EQ(Collect(English), Collect(Translation)) << FStringToUTF8(Key);
-		return true;
-	});
+		return true; });
 }

@@ -186,17 +186,39 @@ TEST_F(HalvorinStudioLight, EachSetterWritesItsOwnValueOnly)
 		float Value;
 	};
 	const FSetterCase Cases[] = {
-		{"SetSkyLightIntensity", [](AHVStudioLightManager& M, float V) { M.SetSkyLightIntensity(V); }, &FAmbianceSaveData::SkyLightIntensity, 3.5f},
-		{"SetSkyLightAngle", [](AHVStudioLightManager& M, float V) { M.SetSkyLightAngle(V); }, &FAmbianceSaveData::SkyLightAngle, 270.0f},
-		{"SetWhiteTemperature", [](AHVStudioLightManager& M, float V) { M.SetWhiteTemperature(V); }, &FAmbianceSaveData::SkyLightTemperature, 3200.0f},
-		{"SetColorSaturation", [](AHVStudioLightManager& M, float V) { M.SetColorSaturation(V); }, &FAmbianceSaveData::ColorSaturation, 0.4f},
-		{"SetColorContrast", [](AHVStudioLightManager& M, float V) { M.SetColorContrast(V); }, &FAmbianceSaveData::ColorContrast, 1.6f},
-		{"SetColorGamma", [](AHVStudioLightManager& M, float V) { M.SetColorGamma(V); }, &FAmbianceSaveData::ColorGamma, 1.2f},
-		{"SetColorGain", [](AHVStudioLightManager& M, float V) { M.SetColorGain(V); }, &FAmbianceSaveData::ColorGain, 0.7f},
-		{"SetHighlightContrast", [](AHVStudioLightManager& M, float V) { M.SetHighlightContrast(V); }, &FAmbianceSaveData::HighlightContrast, 0.3f},
-		{"SetShadowContrast", [](AHVStudioLightManager& M, float V) { M.SetShadowContrast(V); }, &FAmbianceSaveData::ShadowConstrast, 0.9f},
-		{"SetVignetteIntensity", [](AHVStudioLightManager& M, float V) { M.SetVignetteIntensity(V); }, &FAmbianceSaveData::VignetteIntensity, 0.8f},
-		{"SetSharpen", [](AHVStudioLightManager& M, float V) { M.SetSharpen(V); }, &FAmbianceSaveData::Sharpen, 0.45f},
+		{"SetSkyLightIntensity", [](AHVStudioLightManager& M, float V)
+		 { M.SetSkyLightIntensity(V); },
+		 &FAmbianceSaveData::SkyLightIntensity, 3.5f},
+		{"SetSkyLightAngle", [](AHVStudioLightManager& M, float V)
+		 { M.SetSkyLightAngle(V); },
+		 &FAmbianceSaveData::SkyLightAngle, 270.0f},
+		{"SetWhiteTemperature", [](AHVStudioLightManager& M, float V)
+		 { M.SetWhiteTemperature(V); },
+		 &FAmbianceSaveData::SkyLightTemperature, 3200.0f},
+		{"SetColorSaturation", [](AHVStudioLightManager& M, float V)
+		 { M.SetColorSaturation(V); },
+		 &FAmbianceSaveData::ColorSaturation, 0.4f},
+		{"SetColorContrast", [](AHVStudioLightManager& M, float V)
+		 { M.SetColorContrast(V); },
+		 &FAmbianceSaveData::ColorContrast, 1.6f},
+		{"SetColorGamma", [](AHVStudioLightManager& M, float V)
+		 { M.SetColorGamma(V); },
+		 &FAmbianceSaveData::ColorGamma, 1.2f},
+		{"SetColorGain", [](AHVStudioLightManager& M, float V)
+		 { M.SetColorGain(V); },
+		 &FAmbianceSaveData::ColorGain, 0.7f},
+		{"SetHighlightContrast", [](AHVStudioLightManager& M, float V)
+		 { M.SetHighlightContrast(V); },
+		 &FAmbianceSaveData::HighlightContrast, 0.3f},
+		{"SetShadowContrast", [](AHVStudioLightManager& M, float V)
+		 { M.SetShadowContrast(V); },
+		 &FAmbianceSaveData::ShadowConstrast, 0.9f},
+		{"SetVignetteIntensity", [](AHVStudioLightManager& M, float V)
+		 { M.SetVignetteIntensity(V); },
+		 &FAmbianceSaveData::VignetteIntensity, 0.8f},
+		{"SetSharpen", [](AHVStudioLightManager& M, float V)
+		 { M.SetSharpen(V); },
+		 &FAmbianceSaveData::Sharpen, 0.45f},
 	};
 	for (const FSetterCase& Case : Cases)
 	{

@@ -88,8 +88,7 @@ bool IsStorablePresetName(const FString& Name)
 } // namespace
 
 UHVGameUserSettings::UHVGameUserSettings()
-	: SavedLanguage(TEXT("en"))
-	, SavedLengthUnit(EHVLengthUnit::Centimeters)
+	: SavedLanguage(TEXT("en")), SavedLengthUnit(EHVLengthUnit::Centimeters)
 {
 }
 
@@ -219,8 +218,7 @@ void UHVGameUserSettings::SaveAmbiancePreset(const FString& Name, const FAmbianc
 		return;
 	}
 	TMap<FString, FAmbianceSaveData>& Presets = Data.bIsHDRMode ? StudioPresets : SkylightPresets;
-	// A name that differs only in case replaces the old entry under the new spelling.
-	Presets.Remove(Name);
+	// An existing entry (in any case) is replaced where it stands, under the new spelling, so the list keeps its order.
 	Presets.Add(Name, Data);
 	SaveSettings();
 }

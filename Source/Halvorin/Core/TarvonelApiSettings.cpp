@@ -110,8 +110,7 @@ bool TakeOverride(const FString& Raw, const TCHAR* Source, FString& OutRoot)
 } // namespace
 
 UTarvonelApiSettings::UTarvonelApiSettings()
-	: ApiBaseUrl(GetBuiltInServiceRoot())
-	, OAuthClientId(GetBuiltInOAuthClientId())
+	: ApiBaseUrl(GetBuiltInServiceRoot()), OAuthClientId(GetBuiltInOAuthClientId())
 {
 }
 

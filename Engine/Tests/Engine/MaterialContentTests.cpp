@@ -1,3 +1,5 @@
+#include "../Core/LogCaptureTestHelpers.h"
+#include "../Core/TextMutationTestHelpers.h"
 #include "EngineTestHarness.h"
 
 #include "Engine/Texture2D.h"
@@ -5,9 +7,13 @@
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceConstant.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace
 {
@@ -108,6 +114,7 @@ TEST(MaterialContent, BadMaterialFilesGiveNull)
 {
 	FEngineTestHarness Harness(MaterialsProject());
 	ASSERT_TRUE(Harness.IsReady());
+	FTestLogCapture Log;
 	const TCHAR* Names[] = {
 		TEXT("LoopA"),
 		TEXT("SelfParent"),
@@ -139,6 +146,9 @@ TEST(MaterialContent, BadMaterialFilesGiveNull)
 	EXPECT_EQ(LoadObject<UMaterialInterface>(nullptr, TEXT("/Game/Materials/LoopB.LoopB")), nullptr);
 	EXPECT_EQ(LoadObject<UTexture2D>(nullptr, TEXT("/Game/Materials/Textures/T_Broken.T_Broken")), nullptr);
 	EXPECT_NE(LoadObject<UMaterialInterface>(nullptr, TEXT("/Game/Materials/MI_Child.MI_Child")), nullptr) << "refused files leave nothing that blocks others";
+	const FString Logged = Log.AllText();
+	EXPECT_TRUE(Logged.Contains(TEXT("UndeclaredParameter.material.json: the base material has no scalar parameter Shininess"))) << FStringToUTF8(Logged);
+	EXPECT_TRUE(Logged.Contains(TEXT("LoopB.material.json: the parent chain through /Game/Materials/LoopA.LoopA comes back")));
 }
 
 TEST(MaterialContent, TheApplicationsMaterialsLoadWithTheParametersItSets)
@@ -221,4 +231,63 @@ TEST(MaterialContent, TheApplicationsMaterialsLoadWithTheParametersItSets)
 	EXPECT_TRUE(Billboard->GetTextureParameterValue(TEXT("BillboardTexture"), Texture));
 	ASSERT_NE(Cast<UTexture2D>(Texture), nullptr) << "the icon comes from the content PNG";
 	EXPECT_EQ(Cast<UTexture2D>(Texture)->GetSizeX(), 16);
+}
+
+TEST(MaterialContent, MutatedMaterialFilesNeverBreakTheLoader)
+{
+	namespace fs = std::filesystem;
+	const fs::path Project = fs::temp_directory_path() / ("halvorin-material-fuzz-" + std::to_string(getpid()));
+	struct FRemoveOnExit
+	{
+		fs::path Path;
+		~FRemoveOnExit()
+		{
+			std::error_code Ignored;
+			fs::remove_all(Path, Ignored);
+		}
+	} Cleanup{Project};
+	const fs::path Fixture = fs::path(ENGINE_TEST_FIXTURES_DIR) / "Materials" / "Content" / "Materials";
+	fs::create_directories(Project / "Content" / "Materials" / "Textures");
+	fs::copy_file(Fixture / "M_Base.material.json", Project / "Content" / "Materials" / "M_Base.material.json");
+	fs::copy_file(Fixture / "Textures" / "T_Checker.png", Project / "Content" / "Materials" / "Textures" / "T_Checker.png");
+	FEngineTestOptions Options;
+	Options.ProjectDir = UTF8ToFString(Project.string());
+	{
+		FEngineTestHarness Harness(Options);
+		ASSERT_TRUE(Harness.IsReady());
+		FTestLogCapture Log;
+		FString Base;
+		FString Child;
+		ASSERT_TRUE(FFileHelper::LoadFileToString(Base, *UTF8ToFString((Fixture / "M_Base.material.json").string())));
+		ASSERT_TRUE(FFileHelper::LoadFileToString(Child, *UTF8ToFString((Fixture / "MI_Child.material.json").string())));
+		const FString Seeds[] = {Base, Child};
+		const TCHAR Alphabet[] = TEXT("{}[]\":,.-+eE019 aZ/_\\");
+		FRandomStream Random(20261221);
+		int32 Loaded = 0;
+		for (int32 Round = 0; Round < 300; ++Round)
+		{
+			FString Text = Seeds[Round % 2];
+			MutateText(Text, Random, 1 + Round % 5, Alphabet);
+			const FString Name = FString::Printf(TEXT("Fuzz%d"), Round);
+			ASSERT_TRUE(FFileHelper::SaveStringToFile(Text, *UTF8ToFString((Project / "Content" / "Materials" / FStringToUTF8(Name + TEXT(".material.json"))).string())));
+			UMaterialInterface* Material = LoadObject<UMaterialInterface>(nullptr, *FString::Printf(TEXT("/Game/Materials/%s.%s"), *Name, *Name));
+			if (!Material)
+			{
+				continue;
+			}
+			++Loaded;
+			// Whatever loaded must behave as a material: a base at the end of its chain and readable parameters.
+			ASSERT_NE(Material->GetMaterial(), nullptr) << FStringToUTF8(Text);
+			UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Material, nullptr);
+			ASSERT_NE(Instance, nullptr);
+			TArray<FMaterialParameterInfo> Infos;
+			TArray<FGuid> Ids;
+			Instance->GetAllScalarParameterInfo(Infos, Ids);
+			for (const FMaterialParameterInfo& Info : Infos)
+			{
+				EXPECT_TRUE(FMath::IsFinite(Instance->K2_GetScalarParameterValueByInfo(Info))) << FStringToUTF8(Text);
+			}
+		}
+		EXPECT_GT(Loaded, 0) << "some mutations keep the file valid";
+	}
 }

@@ -266,3 +266,17 @@ TEST_F(FSlateTestBase, TreeViewShowsChildrenOfExpandedItemsAndTogglesFromTheRow)
 	EXPECT_FALSE(Tree->IsItemExpanded(A));
 	A2->Children.Reset();
 }
+
+TEST_F(FSlateListViewTest, AnOffsetSetBeforeAnyRowWasMeasuredComesBackWhenAllItemsFit)
+{
+	Items = MakeItems(3);
+	TSharedRef<SListView<FItemPtr>> List = SNew(SListView<FItemPtr>)
+											   .ListItemsSource(&Items)
+											   .OnGenerateRow_Lambda([this](FItemPtr Item, const TSharedRef<STableViewBase>& Owner)
+																	 { return GenerateRow(Item, Owner); });
+	List->SetScrollOffset(2.0);
+	MakeWindow(SNew(SCanvas) + SCanvas::Slot().Position(FVector2D(0, 0)).Size(FVector2D(100, 50))[List]);
+	App().Tick();
+	EXPECT_DOUBLE_EQ(List->GetScrollOffset(), 0.0);
+	EXPECT_EQ(DisplayedNames(List), TArray<FString>({TEXT("Item0"), TEXT("Item1"), TEXT("Item2")}));
+}

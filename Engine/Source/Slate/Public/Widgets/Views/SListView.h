@@ -154,6 +154,12 @@ public:
 	}
 	void RequestNavigateToItem(const ItemType& InItem) { RequestScrollIntoView(InItem); }
 	void RebuildListNow() { RebuildList(); }
+	virtual void RebuildAllRows() override
+	{
+		ClearRowSlots();
+		ReleaseAllRows();
+		RequestListRefresh();
+	}
 
 	virtual int32 GetNumItemsBeingObserved() const override { return GetItemsToObserve().Num(); }
 	virtual ETableViewMode::Type GetTableViewMode() const override { return ETableViewMode::List; }
@@ -368,6 +374,26 @@ protected:
 		}
 		NoteGeneratedLines(LinesGenerated, TotalLineHeight, ViewSize.Y);
 
+		// Scrolled so far that the last line ends above the bottom: now that lines are measured, start earlier.
+		if (StartLine > 0 && Y < ViewSize.Y && !bRegeneratingForEnd)
+		{
+			const double Max = GetMaxScrollOffset();
+			if (Max < ScrollOffset)
+			{
+				ScrollOffset = Max;
+				bRegeneratingForEnd = true;
+				for (auto& Pair : ItemToWidgetMap)
+				{
+					OldRows.Add(Pair.Key, Pair.Value);
+				}
+				ItemToWidgetMap = MoveTemp(OldRows);
+				OldRows.Reset();
+				ReGenerateItems(MyGeometry);
+				bRegeneratingForEnd = false;
+				return;
+			}
+		}
+
 		for (auto& Pair : OldRows)
 		{
 			Pair.Value->ResetRow();
@@ -399,4 +425,5 @@ protected:
 	TMap<ItemType, TSharedRef<ITableRow>> ItemToWidgetMap;
 	TMap<const ITableRow*, ItemType> WidgetToItemMap;
 	int32 ItemsPerLine = 1;
+	bool bRegeneratingForEnd = false;
 };

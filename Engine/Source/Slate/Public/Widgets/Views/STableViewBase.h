@@ -49,6 +49,8 @@ public:
 	bool IsPendingRefresh() const { return bItemsNeedRefresh; }
 	// Generates the rows now, with the geometry of the last frame.
 	void RebuildList();
+	// Hands every row back and generates new ones at the next Tick.
+	virtual void RebuildAllRows() { RequestListRefresh(); }
 	int32 GetNumGeneratedChildren() const { return Rows.Num(); }
 	TSharedRef<SWidget> GetGeneratedChildAt(int32 Index) const { return Rows[Index].GetWidget(); }
 

@@ -215,3 +215,89 @@ TEST_F(CameraViews, TheViewCarriesProjectionAndPostProcess)
 	Camera->GetCameraView(0.0f, View);
 	EXPECT_NEAR(View.GetVerticalFieldOfView(), FMath::RadiansToDegrees(2.0f * FMath::Atan(0.5f)), 1e-4f);
 }
+
+TEST(CameraViewProjection, PointsLandWhereTheViewLooksAndRaysComeBackThroughThem)
+{
+	FMinimalViewInfo View;
+	View.Location = FVector(100.0, 200.0, 300.0);
+	View.Rotation = FRotator(-20.0, 35.0, 0.0);
+	View.FOV = 90.0f;
+	View.AspectRatio = 2.0f;
+	const FIntRect Rect(10, 20, 810, 420);
+	const FVector Forward = View.Rotation.Vector();
+	const FVector Right = FRotationMatrix(View.Rotation).GetScaledAxis(EAxis::Y);
+	const FVector Up = FRotationMatrix(View.Rotation).GetScaledAxis(EAxis::Z);
+
+	struct FCase
+	{
+		const char* Name;
+		FVector Offset;
+		FVector2D Expected;
+	};
+	// 500 ahead, a 90 degree view spans 500 to either side and, at aspect 2, 250 up and down.
+	const FCase Cases[] = {
+		{"ahead", Forward * 500.0, FVector2D(410.0, 220.0)},
+		{"right edge", Forward * 500.0 + Right * 500.0, FVector2D(810.0, 220.0)},
+		{"top edge", Forward * 500.0 + Up * 250.0, FVector2D(410.0, 20.0)},
+		{"lower left quarter", Forward * 1000.0 - Right * 500.0 - Up * 250.0, FVector2D(210.0, 320.0)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const FVector World = View.Location + Case.Offset;
+		FVector2D Screen;
+		ASSERT_TRUE(View.ProjectWorldToScreen(World, Rect, Screen)) << Case.Name;
+		EXPECT_NEAR(Screen.X, Case.Expected.X, 1e-3) << Case.Name;
+		EXPECT_NEAR(Screen.Y, Case.Expected.Y, 1e-3) << Case.Name;
+
+		FVector Origin, Direction;
+		ASSERT_TRUE(View.DeprojectScreenToWorld(Screen, Rect, Origin, Direction)) << Case.Name;
+		const FVector ToPoint = (World - Origin).GetSafeNormal();
+		EXPECT_TRUE(ToPoint.Equals(Direction, 1e-5)) << Case.Name << ": the ray passes through the point";
+	}
+	FVector2D Behind;
+	EXPECT_FALSE(View.ProjectWorldToScreen(View.Location - Forward * 100.0, Rect, Behind));
+	EXPECT_FALSE(View.ProjectWorldToScreen(View.Location + Forward * 100.0, FIntRect(), Behind)) << "an empty rectangle";
+}
+
+TEST(CameraViewProjection, OrthographicAndShiftedViews)
+{
+	FMinimalViewInfo View;
+	View.ProjectionMode = ECameraProjectionMode::Orthographic;
+	View.OrthoWidth = 1080.0f;
+	View.AspectRatio = 1.5f;
+	View.Location = FVector(0.0, 0.0, 2000.0);
+	View.Rotation = FRotator(-90.0, -90.0, 0.0);
+	const FIntRect Rect(0, 0, 1080, 720);
+	FVector2D Screen;
+	// Looking straight down with screen right along world +X and screen down along world +Y.
+	ASSERT_TRUE(View.ProjectWorldToScreen(FVector(270.0, 180.0, 0.0), Rect, Screen));
+	EXPECT_NEAR(Screen.X, 540.0 + 270.0, 1e-3);
+	EXPECT_NEAR(Screen.Y, 360.0 + 180.0, 1e-3);
+	FVector Origin, Direction;
+	ASSERT_TRUE(View.DeprojectScreenToWorld(FVector2D(810.0, 540.0), Rect, Origin, Direction));
+	EXPECT_TRUE(Direction.Equals(FVector(0.0, 0.0, -1.0), 1e-6));
+	EXPECT_NEAR(Origin.X, 270.0, 1e-3);
+	EXPECT_NEAR(Origin.Y, 180.0, 1e-3);
+
+	FMinimalViewInfo Shifted;
+	Shifted.FOV = 90.0f;
+	Shifted.AspectRatio = 1.0f;
+	Shifted.OffCenterProjectionOffset = FVector2D(0.0, 0.5);
+	ASSERT_TRUE(Shifted.ProjectWorldToScreen(FVector(500.0, 0.0, 0.0), FIntRect(0, 0, 100, 100), Screen));
+	EXPECT_NEAR(Screen.X, 50.0, 1e-3);
+	EXPECT_NEAR(Screen.Y, 75.0, 1e-3) << "shifting the lens up moves what is ahead down the image";
+}
+
+TEST_F(CineCamera, ASensorShiftReachesTheViewsProjection)
+{
+	UCineCameraComponent* Camera = NewObject<UCineCameraComponent>();
+	FCameraFilmbackSettings Filmback = Camera->GetFilmback();
+	Filmback.SensorVerticalOffset = Filmback.SensorHeight * 0.25f;
+	Camera->SetFilmback(Filmback);
+	FMinimalViewInfo View;
+	Camera->GetCameraView(0.0f, View);
+	FVector2D Screen;
+	ASSERT_TRUE(View.ProjectWorldToScreen(FVector(1000.0, 0.0, 0.0), FIntRect(0, 0, 1920, 1080), Screen));
+	EXPECT_NEAR(Screen.X, 960.0, 1e-2);
+	EXPECT_NEAR(Screen.Y, 540.0 + 0.5 * 0.5 * 1080.0, 1e-2);
+}

@@ -59,6 +59,21 @@ struct FMinimalViewInfo
 
 	/** Vertical field of view in degrees from the horizontal one and the aspect ratio; 0 for orthographic. */
 	float GetVerticalFieldOfView() const;
+	/**
+	 * View space to clip space, reversed Z (depth 1 at the near plane): perspective with an infinite far plane,
+	 * or orthographic between the ortho clip planes. Uses AspectRatio and the off-centre offset.
+	 */
+	FMatrix CalculateProjectionMatrix() const;
+	/** World space to clip space. */
+	FMatrix CalculateViewProjectionMatrix() const;
+	/**
+	 * Where a world point appears, in pixels of ViewRect (top left is its Min). False when it lies behind a
+	 * perspective view or the rectangle is empty.
+	 */
+	bool ProjectWorldToScreen(const FVector& WorldLocation, const FIntRect& ViewRect, FVector2D& OutScreenPosition) const;
+	/** The world ray through a pixel of ViewRect: from the near plane, away from the viewer. */
+	bool DeprojectScreenToWorld(const FVector2D& ScreenPosition, const FIntRect& ViewRect, FVector& OutWorldOrigin, FVector& OutWorldDirection) const;
+
 	/** Whether a view differs in anything but its post-processing. */
 	bool Equals(const FMinimalViewInfo& Other) const;
 };

@@ -102,7 +102,9 @@ TEST_F(SlateCairoRendererTest, TextStaysInsideItsMeasuredBox)
 
 TEST_F(SlateCairoRendererTest, TextureBrushesShowTheirTexelsTimesTheTint)
 {
-	FEngineTestHarness Harness;
+	FEngineTestOptions Options;
+	Options.ProjectDir = TEXT(ENGINE_EMPTY_PROJECT_DIR);
+	FEngineTestHarness Harness(Options);
 	const uint8 Texels[] = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255}; // red, green / blue, white (BGRA)
 	UTexture2D* Texture = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8, NAME_None, TConstArrayView<uint8>(Texels, 16));
 	ASSERT_NE(Texture, nullptr);

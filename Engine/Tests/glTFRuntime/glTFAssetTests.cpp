@@ -33,10 +33,17 @@ void ExpectNear(const FVector& Actual, const FVector& Expected, const char* What
 	EXPECT_NEAR(Actual.Z, Expected.Z, 1e-3) << What;
 }
 
+FEngineTestOptions FixtureProject()
+{
+	FEngineTestOptions Options;
+	Options.ProjectDir = TEXT(ENGINE_EMPTY_PROJECT_DIR);
+	return Options;
+}
+
 class glTFAssetTest : public ::testing::Test
 {
 protected:
-	FEngineTestHarness Harness;
+	FEngineTestHarness Harness{FixtureProject()};
 };
 }
 

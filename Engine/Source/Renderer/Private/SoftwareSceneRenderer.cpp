@@ -1,0 +1,542 @@
+#include "SoftwareSceneRenderer.h"
+
+#include "Components/DirectionalLightComponent.h"
+#include "Components/LightComponent.h"
+#include "Components/LocalLightComponent.h"
+#include "Components/PrimitiveComponent.h"
+#include "Components/SkyLightComponent.h"
+#include "Components/SpotLightComponent.h"
+#include "Engine/Texture2D.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "GameFramework/Actor.h"
+#include "Materials/MaterialInterface.h"
+#include "Rendering/PrimitiveRenderGeometry.h"
+
+#include <atomic>
+#include <limits>
+#include <thread>
+
+namespace
+{
+constexpr int32 TileSize = 64;
+constexpr double DefaultNearPlane = 10.0;
+
+struct FShadeMaterial
+{
+	FLinearColor BaseColor = FLinearColor(0.8f, 0.8f, 0.8f, 1.0f);
+	float Roughness = 0.6f;
+	float Metallic = 0.0f;
+	FLinearColor Emissive = FLinearColor::Black;
+	/** BGRA texels of the base colour texture, or none. */
+	TArray<uint8> Texels;
+	int32 TextureWidth = 0;
+	int32 TextureHeight = 0;
+	bool bSRGB = true;
+	FVector2f UVScale = FVector2f(1, 1);
+	FVector2f UVOffset = FVector2f(0, 0);
+	float UVRotation = 0.0f;
+
+	FLinearColor Sample(FVector2f UV) const
+	{
+		if (TextureWidth <= 0)
+		{
+			return BaseColor;
+		}
+		// Rotation is in turns about the texture centre, after scale, before offset.
+		UV = UV * UVScale;
+		if (UVRotation != 0.0f)
+		{
+			const float Angle = UVRotation * 2.0f * UE_PI;
+			const float C = FMath::Cos(Angle);
+			const float S = FMath::Sin(Angle);
+			UV = FVector2f(C * UV.X - S * UV.Y, S * UV.X + C * UV.Y);
+		}
+		UV += UVOffset;
+		const float U = UV.X - FMath::FloorToFloat(UV.X);
+		const float V = UV.Y - FMath::FloorToFloat(UV.Y);
+		const int32 X = FMath::Clamp(int32(U * TextureWidth), 0, TextureWidth - 1);
+		const int32 Y = FMath::Clamp(int32(V * TextureHeight), 0, TextureHeight - 1);
+		const uint8* Texel = Texels.GetData() + (Y * TextureWidth + X) * 4;
+		const FColor Color(Texel[2], Texel[1], Texel[0], Texel[3]);
+		const FLinearColor Linear = bSRGB ? FLinearColor(Color) : Color.ReinterpretAsLinear();
+		return Linear * BaseColor;
+	}
+};
+
+FShadeMaterial ResolveMaterial(const UMaterialInterface* Material)
+{
+	FShadeMaterial Result;
+	if (!Material)
+	{
+		return Result;
+	}
+	for (const TCHAR* Name : {TEXT("baseColorFactor"), TEXT("BaseColor"), TEXT("Color")})
+	{
+		FLinearColor Value;
+		if (Material->GetVectorParameterValue(FHashedMaterialParameterInfo(FName(Name)), Value))
+		{
+			Result.BaseColor = Value;
+			break;
+		}
+	}
+	float Scalar = 0.0f;
+	if (Material->GetScalarParameterValue(FHashedMaterialParameterInfo(FName(TEXT("roughnessFactor"))), Scalar))
+	{
+		Result.Roughness = FMath::Clamp(Scalar, 0.02f, 1.0f);
+	}
+	if (Material->GetScalarParameterValue(FHashedMaterialParameterInfo(FName(TEXT("metallicFactor"))), Scalar))
+	{
+		Result.Metallic = FMath::Clamp(Scalar, 0.0f, 1.0f);
+	}
+	FLinearColor Emissive;
+	if (Material->GetVectorParameterValue(FHashedMaterialParameterInfo(FName(TEXT("emissiveFactor"))), Emissive))
+	{
+		float Strength = 1.0f;
+		Material->GetScalarParameterValue(FHashedMaterialParameterInfo(FName(TEXT("emissiveStrength"))), Strength);
+		Result.Emissive = FLinearColor(Emissive.R, Emissive.G, Emissive.B, 0.0f) * Strength;
+	}
+	UTexture* Texture = nullptr;
+	if (Material->GetTextureParameterValue(FHashedMaterialParameterInfo(FName(TEXT("baseColorTexture"))), Texture))
+	{
+		const UTexture2D* Texture2D = Cast<UTexture2D>(Texture);
+		if (Texture2D && Texture2D->GetPixelFormat() == PF_B8G8R8A8 && Texture2D->GetMipData(Result.Texels, 0) &&
+			Result.Texels.Num() >= Texture2D->GetSizeX() * Texture2D->GetSizeY() * 4)
+		{
+			Result.TextureWidth = Texture2D->GetSizeX();
+			Result.TextureHeight = Texture2D->GetSizeY();
+			Result.bSRGB = Texture2D->SRGB != 0;
+			FLinearColor Value;
+			if (Material->GetVectorParameterValue(FHashedMaterialParameterInfo(FName(TEXT("baseColorScale"))), Value))
+			{
+				Result.UVScale = FVector2f(Value.R, Value.G);
+			}
+			if (Material->GetVectorParameterValue(FHashedMaterialParameterInfo(FName(TEXT("baseColorOffset"))), Value))
+			{
+				Result.UVOffset = FVector2f(Value.R, Value.G);
+			}
+			Material->GetScalarParameterValue(FHashedMaterialParameterInfo(FName(TEXT("baseColorRotation"))), Result.UVRotation);
+		}
+	}
+	return Result;
+}
+
+struct FShadeLight
+{
+	ELightComponentType Type = LightType_Point;
+	FVector Position = FVector::ZeroVector;
+	FVector Direction = FVector(1, 0, 0);
+	FLinearColor Brightness = FLinearColor::White;
+	double Radius = 1000.0;
+	double CosOuter = -1.0;
+	double CosInner = -1.0;
+};
+
+/** A vertex after projection: screen position, 1/w for perspective-correct interpolation, and its attributes. */
+struct FClipVertex
+{
+	FVector View;
+	FVector World;
+	FVector Normal;
+	FVector2f UV;
+	FLinearColor Color;
+};
+
+struct FScreenTriangle
+{
+	FVector2D Screen[3];
+	double InvW[3];
+	double Depth[3];
+	FVector World[3];
+	FVector Normal[3];
+	FVector2f UV[3];
+	FLinearColor Color[3];
+	int32 Material = 0;
+	int32 MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+};
+
+struct FFrame
+{
+	const FSoftwareRenderView* View = nullptr;
+	bool bOrtho = false;
+	double TanHalfFov = 1.0;
+	double Aspect = 1.0;
+	double NearPlane = DefaultNearPlane;
+	FVector CameraLocation;
+	FMatrix WorldToView;
+	TArray<FShadeMaterial> Materials;
+	TArray<FShadeLight> Lights;
+	FLinearColor Ambient = FLinearColor(0.08f, 0.08f, 0.09f, 1.0f);
+	TArray<FScreenTriangle> Triangles;
+
+	FVector ToView(const FVector& World) const
+	{
+		const FVector4 Result = WorldToView.TransformPosition(World);
+		return FVector(Result.X, Result.Y, Result.Z);
+	}
+
+	/** View space is the engine's camera space: X forward, Y right, Z up. */
+	FVector2D Project(const FVector& View, double& OutInvW) const
+	{
+		const FVector2D Half(this->View->Size.X * 0.5, this->View->Size.Y * 0.5);
+		if (bOrtho)
+		{
+			OutInvW = 1.0;
+			const double HalfWidth = FMath::Max(1.0, double(this->View->View.OrthoWidth) * 0.5);
+			const double HalfHeight = HalfWidth / Aspect;
+			return FVector2D(Half.X + View.Y / HalfWidth * Half.X, Half.Y - View.Z / HalfHeight * Half.Y);
+		}
+		OutInvW = 1.0 / View.X;
+		const double X = View.Y / (View.X * TanHalfFov);
+		const double Y = View.Z / (View.X * TanHalfFov) * Aspect;
+		return FVector2D(Half.X + X * Half.X, Half.Y - Y * Half.Y);
+	}
+
+	void AddTriangle(const FClipVertex (&Corners)[3], int32 MaterialIndex)
+	{
+		// Clip against the near plane; a triangle may become two.
+		TArray<FClipVertex, TInlineAllocator<4>> Polygon;
+		for (int32 Corner = 0; Corner < 3; ++Corner)
+		{
+			const FClipVertex& A = Corners[Corner];
+			const FClipVertex& B = Corners[(Corner + 1) % 3];
+			const bool bAInside = bOrtho || A.View.X >= NearPlane;
+			const bool bBInside = bOrtho || B.View.X >= NearPlane;
+			if (bAInside)
+			{
+				Polygon.Add(A);
+			}
+			if (bAInside != bBInside)
+			{
+				const double T = (NearPlane - A.View.X) / (B.View.X - A.View.X);
+				FClipVertex Cut;
+				Cut.View = FMath::Lerp(A.View, B.View, T);
+				Cut.World = FMath::Lerp(A.World, B.World, T);
+				Cut.Normal = FMath::Lerp(A.Normal, B.Normal, T);
+				Cut.UV = FMath::Lerp(A.UV, B.UV, float(T));
+				Cut.Color = FMath::Lerp(A.Color, B.Color, float(T));
+				Polygon.Add(Cut);
+			}
+		}
+		for (int32 Fan = 1; Fan + 1 < Polygon.Num(); ++Fan)
+		{
+			FScreenTriangle Triangle;
+			const FClipVertex* Vertices[3] = {&Polygon[0], &Polygon[Fan], &Polygon[Fan + 1]};
+			double MinX = TNumericLimits<double>::Max(), MinY = MinX, MaxX = -MinX, MaxY = -MinX;
+			for (int32 Corner = 0; Corner < 3; ++Corner)
+			{
+				Triangle.Screen[Corner] = Project(Vertices[Corner]->View, Triangle.InvW[Corner]);
+				Triangle.Depth[Corner] = Vertices[Corner]->View.X;
+				Triangle.World[Corner] = Vertices[Corner]->World;
+				Triangle.Normal[Corner] = Vertices[Corner]->Normal;
+				Triangle.UV[Corner] = Vertices[Corner]->UV;
+				Triangle.Color[Corner] = Vertices[Corner]->Color;
+				MinX = FMath::Min(MinX, Triangle.Screen[Corner].X);
+				MinY = FMath::Min(MinY, Triangle.Screen[Corner].Y);
+				MaxX = FMath::Max(MaxX, Triangle.Screen[Corner].X);
+				MaxY = FMath::Max(MaxY, Triangle.Screen[Corner].Y);
+			}
+			Triangle.MinX = FMath::Max(0, int32(FMath::FloorToDouble(MinX)));
+			Triangle.MinY = FMath::Max(0, int32(FMath::FloorToDouble(MinY)));
+			Triangle.MaxX = FMath::Min(View->Size.X - 1, int32(FMath::CeilToDouble(MaxX)));
+			Triangle.MaxY = FMath::Min(View->Size.Y - 1, int32(FMath::CeilToDouble(MaxY)));
+			if (Triangle.MinX > Triangle.MaxX || Triangle.MinY > Triangle.MaxY)
+			{
+				continue;
+			}
+			Triangle.Material = MaterialIndex;
+			Triangles.Add(Triangle);
+		}
+	}
+
+	FLinearColor Shade(const FScreenTriangle& Triangle, const double (&Weights)[3]) const
+	{
+		const FVector World = Triangle.World[0] * Weights[0] + Triangle.World[1] * Weights[1] + Triangle.World[2] * Weights[2];
+		FVector Normal = (Triangle.Normal[0] * Weights[0] + Triangle.Normal[1] * Weights[1] + Triangle.Normal[2] * Weights[2]).GetSafeNormal();
+		const FVector2f UV = Triangle.UV[0] * float(Weights[0]) + Triangle.UV[1] * float(Weights[1]) + Triangle.UV[2] * float(Weights[2]);
+		const FLinearColor VertexColor = Triangle.Color[0] * float(Weights[0]) + Triangle.Color[1] * float(Weights[1]) + Triangle.Color[2] * float(Weights[2]);
+		const FShadeMaterial& Material = Materials[Triangle.Material];
+		const FLinearColor Albedo = Material.Sample(UV) * VertexColor;
+		const FVector ToEye = bOrtho ? -FVector(WorldToView.M[0][0], WorldToView.M[1][0], WorldToView.M[2][0]) : (CameraLocation - World).GetSafeNormal();
+		// Surfaces are lit from whichever side the camera sees.
+		if ((Normal | ToEye) < 0)
+		{
+			Normal = -Normal;
+		}
+		FLinearColor Diffuse = Ambient;
+		FLinearColor Specular = FLinearColor::Black;
+		const float Shininess = FMath::Lerp(200.0f, 4.0f, Material.Roughness);
+		for (const FShadeLight& Light : Lights)
+		{
+			FVector ToLight;
+			double Falloff = 1.0;
+			if (Light.Type == LightType_Directional)
+			{
+				ToLight = -Light.Direction;
+			}
+			else
+			{
+				const FVector Delta = Light.Position - World;
+				const double Distance = Delta.Size();
+				if (Distance >= Light.Radius || Distance < UE_SMALL_NUMBER)
+				{
+					continue;
+				}
+				ToLight = Delta / Distance;
+				// Inverse square against a metre, windowed to reach zero at the attenuation radius.
+				const double Window = FMath::Square(FMath::Clamp(1.0 - FMath::Square(FMath::Square(Distance / Light.Radius)), 0.0, 1.0));
+				Falloff = Window * 10000.0 / FMath::Max(Distance * Distance, 100.0);
+				if (Light.Type == LightType_Spot)
+				{
+					const double Cos = -ToLight | Light.Direction;
+					Falloff *= FMath::Clamp((Cos - Light.CosOuter) / FMath::Max(Light.CosInner - Light.CosOuter, 1e-4), 0.0, 1.0);
+				}
+				else if (Light.Type == LightType_Rect)
+				{
+					Falloff *= FMath::Max(0.0, -ToLight | Light.Direction);
+				}
+			}
+			const double NdotL = Normal | ToLight;
+			if (NdotL <= 0 || Falloff <= 0)
+			{
+				continue;
+			}
+			Diffuse += Light.Brightness * float(NdotL * Falloff);
+			const FVector Half = (ToLight + ToEye).GetSafeNormal();
+			Specular += Light.Brightness * float(FMath::Pow(FMath::Max(0.0, Normal | Half), double(Shininess)) * Falloff * (1.0 - Material.Roughness) * 0.5);
+		}
+		FLinearColor Result = Albedo * Diffuse * (1.0f - Material.Metallic * 0.5f) + Specular * FMath::Lerp(FLinearColor(0.04f, 0.04f, 0.04f, 0), Albedo, Material.Metallic) + Material.Emissive;
+		Result.A = Albedo.A;
+		return Result;
+	}
+};
+
+double Edge(const FVector2D& A, const FVector2D& B, const FVector2D& P)
+{
+	return (B.X - A.X) * (P.Y - A.Y) - (B.Y - A.Y) * (P.X - A.X);
+}
+
+void RasterTile(const FFrame& Frame, const TArray<int32>& TileTriangles, int32 TileX, int32 TileY, FSoftwareRenderOutput& Output)
+{
+	const int32 Width = Output.Size.X;
+	const int32 X0 = TileX * TileSize, Y0 = TileY * TileSize;
+	const int32 X1 = FMath::Min(X0 + TileSize, Output.Size.X) - 1, Y1 = FMath::Min(Y0 + TileSize, Output.Size.Y) - 1;
+	for (int32 Index : TileTriangles)
+	{
+		const FScreenTriangle& Triangle = Frame.Triangles[Index];
+		const double Area = Edge(Triangle.Screen[0], Triangle.Screen[1], Triangle.Screen[2]);
+		if (FMath::Abs(Area) < 1e-9)
+		{
+			continue;
+		}
+		for (int32 Y = FMath::Max(Y0, Triangle.MinY); Y <= FMath::Min(Y1, Triangle.MaxY); ++Y)
+		{
+			for (int32 X = FMath::Max(X0, Triangle.MinX); X <= FMath::Min(X1, Triangle.MaxX); ++X)
+			{
+				const FVector2D P(X + 0.5, Y + 0.5);
+				double B[3] = {Edge(Triangle.Screen[1], Triangle.Screen[2], P) / Area, Edge(Triangle.Screen[2], Triangle.Screen[0], P) / Area, 0};
+				B[2] = 1.0 - B[0] - B[1];
+				if (B[0] < 0 || B[1] < 0 || B[2] < 0)
+				{
+					continue;
+				}
+				// Perspective-correct weights: screen weights over w, normalised.
+				double Weights[3] = {B[0] * Triangle.InvW[0], B[1] * Triangle.InvW[1], B[2] * Triangle.InvW[2]};
+				const double Sum = Weights[0] + Weights[1] + Weights[2];
+				if (Sum <= 0)
+				{
+					continue;
+				}
+				for (double& Weight : Weights)
+				{
+					Weight /= Sum;
+				}
+				const float Depth = float(Triangle.Depth[0] * Weights[0] + Triangle.Depth[1] * Weights[1] + Triangle.Depth[2] * Weights[2]);
+				float& Stored = Output.Depth[Y * Width + X];
+				if (Depth >= Stored)
+				{
+					continue;
+				}
+				const FLinearColor Color = Frame.Shade(Triangle, Weights);
+				if (Color.A < 0.5f)
+				{
+					continue;
+				}
+				Stored = Depth;
+				Output.Color[Y * Width + X] = FLinearColor(Color.R, Color.G, Color.B, 1.0f);
+			}
+		}
+	}
+}
+}
+
+bool FSoftwareSceneRenderer::Render(const UWorld* World, const FSoftwareRenderView& View, FSoftwareRenderOutput& Output)
+{
+	if (View.Size.X <= 0 || View.Size.Y <= 0)
+	{
+		return false;
+	}
+	Output.Size = View.Size;
+	Output.Color.Init(View.Background, View.Size.X * View.Size.Y);
+	Output.Depth.Init(std::numeric_limits<float>::infinity(), View.Size.X * View.Size.Y);
+	if (!World)
+	{
+		return true;
+	}
+
+	FFrame Frame;
+	Frame.View = &View;
+	Frame.bOrtho = View.View.ProjectionMode == ECameraProjectionMode::Orthographic;
+	Frame.Aspect = double(View.Size.X) / double(View.Size.Y);
+	Frame.TanHalfFov = FMath::Tan(FMath::DegreesToRadians(FMath::Clamp(double(View.View.FOV), 1.0, 170.0)) * 0.5);
+	Frame.NearPlane = View.View.PerspectiveNearClipPlane > 0 ? View.View.PerspectiveNearClipPlane : DefaultNearPlane;
+	Frame.CameraLocation = View.View.Location;
+	Frame.WorldToView = FTransform(View.View.Rotation, View.View.Location).ToMatrixNoScale().Inverse();
+	Frame.Materials.Add(FShadeMaterial());
+
+	TMap<const UMaterialInterface*, int32> MaterialIndices;
+	FPrimitiveRenderGeometry Geometry;
+	for (TActorIterator<AActor> It(const_cast<UWorld*>(World)); It; ++It)
+	{
+		const AActor* Actor = *It;
+		if (!Actor || Actor->IsHidden() || View.HiddenActors.Contains(Actor))
+		{
+			continue;
+		}
+		for (UActorComponent* Component : Actor->GetComponents())
+		{
+			if (const ULightComponent* Light = Cast<ULightComponent>(Component))
+			{
+				if (!Light->IsVisible() || !Light->bAffectsWorld)
+				{
+					continue;
+				}
+				FShadeLight& Shade = Frame.Lights.AddDefaulted_GetRef();
+				Shade.Type = Light->GetLightType();
+				Shade.Position = Light->GetComponentLocation();
+				Shade.Direction = Light->GetDirection();
+				// Physical units brought to a display range: the sun's lux and a lamp's candelas as about one.
+				const double Scale = Shade.Type == LightType_Directional ? 1.0 / 10.0 : 1.0 / 8.0;
+				Shade.Brightness = Light->GetColoredLightBrightness() * float(Scale);
+				Shade.Radius = Light->GetBoundingSphere().W;
+				if (const USpotLightComponent* Spot = Cast<USpotLightComponent>(Light))
+				{
+					Shade.CosOuter = FMath::Cos(FMath::DegreesToRadians(double(Spot->OuterConeAngle)));
+					Shade.CosInner = FMath::Cos(FMath::DegreesToRadians(FMath::Min(double(Spot->InnerConeAngle), double(Spot->OuterConeAngle) - 0.5)));
+				}
+				continue;
+			}
+			if (const USkyLightComponent* Sky = Cast<USkyLightComponent>(Component))
+			{
+				if (Sky->IsVisible() && Sky->bAffectsWorld)
+				{
+					Frame.Ambient += Sky->GetLightColor() * (Sky->Intensity * 0.35f);
+				}
+				continue;
+			}
+			const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
+			if (!Primitive || !Primitive->IsVisible() || Primitive->bHiddenInGame || View.HiddenComponents.Contains(Primitive) ||
+				(View.ShowOnlyComponents.Num() > 0 && !View.ShowOnlyComponents.Contains(Primitive)))
+			{
+				continue;
+			}
+			Geometry.Reset();
+			if (!Primitive->GetRenderGeometry(Geometry) || Geometry.Positions.Num() == 0)
+			{
+				continue;
+			}
+			const FTransform& ToWorld = Primitive->GetComponentTransform();
+			const FVector Scale3D = ToWorld.GetScale3D();
+			const FVector InverseScale(Scale3D.X != 0 ? 1.0 / Scale3D.X : 0.0, Scale3D.Y != 0 ? 1.0 / Scale3D.Y : 0.0, Scale3D.Z != 0 ? 1.0 / Scale3D.Z : 0.0);
+			TArray<FClipVertex> Vertices;
+			Vertices.SetNum(Geometry.Positions.Num());
+			for (int32 Vertex = 0; Vertex < Geometry.Positions.Num(); ++Vertex)
+			{
+				FClipVertex& Out = Vertices[Vertex];
+				Out.World = ToWorld.TransformPosition(FVector(Geometry.Positions[Vertex]));
+				Out.View = Frame.ToView(Out.World);
+				Out.Normal = Geometry.Normals.IsValidIndex(Vertex) ? ToWorld.TransformVectorNoScale(FVector(Geometry.Normals[Vertex]) * InverseScale).GetSafeNormal() : FVector::ZeroVector;
+				Out.UV = Geometry.UVs.IsValidIndex(Vertex) ? Geometry.UVs[Vertex] : FVector2f(0, 0);
+				Out.Color = Geometry.Colors.IsValidIndex(Vertex) ? FLinearColor(Geometry.Colors[Vertex]) : FLinearColor::White;
+			}
+			for (const FPrimitiveRenderSection& Section : Geometry.Sections)
+			{
+				int32* Found = MaterialIndices.Find(Section.Material);
+				const int32 MaterialIndex = Found ? *Found : MaterialIndices.Add(Section.Material, Frame.Materials.Add(ResolveMaterial(Section.Material)));
+				for (int32 Triangle = 0; Triangle < Section.NumTriangles; ++Triangle)
+				{
+					const int32 First = Section.FirstIndex + Triangle * 3;
+					if (First < 0 || First + 2 >= Geometry.Indices.Num())
+					{
+						break;
+					}
+					FClipVertex Corners[3];
+					bool bValid = true;
+					for (int32 Corner = 0; Corner < 3; ++Corner)
+					{
+						const uint32 Index = Geometry.Indices[First + Corner];
+						bValid &= Index < uint32(Vertices.Num());
+						if (bValid)
+						{
+							Corners[Corner] = Vertices[int32(Index)];
+						}
+					}
+					if (!bValid)
+					{
+						continue;
+					}
+					// Flat normal where the geometry gave none.
+					const FVector Face = ((Corners[1].World - Corners[0].World) ^ (Corners[2].World - Corners[0].World)).GetSafeNormal();
+					for (FClipVertex& Corner : Corners)
+					{
+						if (Corner.Normal.IsNearlyZero())
+						{
+							Corner.Normal = Face;
+						}
+					}
+					Frame.AddTriangle(Corners, MaterialIndex);
+				}
+			}
+		}
+	}
+
+	// Bin triangles to tiles, then draw the tiles on as many threads as the machine has.
+	const int32 TilesX = (View.Size.X + TileSize - 1) / TileSize;
+	const int32 TilesY = (View.Size.Y + TileSize - 1) / TileSize;
+	TArray<TArray<int32>> Bins;
+	Bins.SetNum(TilesX * TilesY);
+	for (int32 Index = 0; Index < Frame.Triangles.Num(); ++Index)
+	{
+		const FScreenTriangle& Triangle = Frame.Triangles[Index];
+		for (int32 TileY = Triangle.MinY / TileSize; TileY <= Triangle.MaxY / TileSize; ++TileY)
+		{
+			for (int32 TileX = Triangle.MinX / TileSize; TileX <= Triangle.MaxX / TileSize; ++TileX)
+			{
+				Bins[TileY * TilesX + TileX].Add(Index);
+			}
+		}
+	}
+	std::atomic<int32> NextTile{0};
+	auto Worker = [&]()
+	{
+		for (int32 Tile = NextTile++; Tile < Bins.Num(); Tile = NextTile++)
+		{
+			if (Bins[Tile].Num() > 0)
+			{
+				RasterTile(Frame, Bins[Tile], Tile % TilesX, Tile / TilesX, Output);
+			}
+		}
+	};
+	const int32 ThreadCount = FMath::Clamp(int32(std::thread::hardware_concurrency()), 1, 16);
+	TArray<std::thread> Threads;
+	for (int32 Thread = 1; Thread < ThreadCount && Thread < Bins.Num(); ++Thread)
+	{
+		Threads.Emplace(Worker);
+	}
+	Worker();
+	for (std::thread& Thread : Threads)
+	{
+		Thread.join();
+	}
+	return true;
+}

@@ -1,0 +1,115 @@
+#include "Components/DirectionalLightComponent.h"
+#include "Engine/DirectionalLight.h"
+#include "EngineTestHarness.h"
+#include "Materials/Material.h"
+#include "RendererTestTypes.h"
+#include "SoftwareSceneRenderer.h"
+
+#include <gtest/gtest.h>
+
+bool URendererTestSquareComponent::GetRenderGeometry(FPrimitiveRenderGeometry& OutGeometry) const
+{
+	const float H = Side * 0.5f;
+	OutGeometry.Positions = {FVector3f(0, -H, -H), FVector3f(0, H, -H), FVector3f(0, H, H), FVector3f(0, -H, H)};
+	OutGeometry.Normals.Init(FVector3f(-1, 0, 0), 4);
+	OutGeometry.Indices = {0, 1, 2, 0, 2, 3};
+	FPrimitiveRenderSection Section;
+	Section.NumTriangles = 2;
+	Section.Material = Material;
+	OutGeometry.Sections.Add(Section);
+	return true;
+}
+
+ARendererTestSquareActor::ARendererTestSquareActor()
+{
+	Square = CreateDefaultSubobject<URendererTestSquareComponent>(TEXT("Square"));
+	RootComponent = Square;
+}
+
+namespace
+{
+FEngineTestOptions FixtureProject()
+{
+	FEngineTestOptions Options;
+	Options.ProjectDir = TEXT(ENGINE_EMPTY_PROJECT_DIR);
+	Options.Map = TEXT("Empty");
+	return Options;
+}
+
+class SoftwareSceneRendererTest : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		ASSERT_TRUE(Harness.IsReady());
+		Red = NewObject<UMaterial>();
+		Red->DeclareVectorParameter(TEXT("baseColorFactor"), FLinearColor(1, 0, 0, 1));
+		Green = NewObject<UMaterial>();
+		Green->DeclareVectorParameter(TEXT("baseColorFactor"), FLinearColor(0, 1, 0, 1));
+		// The sun shines along +X, straight onto squares that face -X.
+		ADirectionalLight* Sun = Harness.GetWorld()->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator::ZeroRotator);
+		ASSERT_NE(Sun, nullptr);
+		View.Size = FIntPoint(64, 48);
+		View.View.Location = FVector::ZeroVector;
+		View.View.FOV = 90.0f;
+	}
+
+	ARendererTestSquareActor* Square(const FVector& Location, float Side, UMaterialInterface* Material)
+	{
+		ARendererTestSquareActor* Actor = Harness.GetWorld()->SpawnActor<ARendererTestSquareActor>(Location, FRotator::ZeroRotator);
+		Actor->Square->Side = Side;
+		Actor->Square->Material = Material;
+		return Actor;
+	}
+
+	const FLinearColor& ColorAt(int32 X, int32 Y) const { return Output.Color[Y * Output.Size.X + X]; }
+	float DepthAt(int32 X, int32 Y) const { return Output.Depth[Y * Output.Size.X + X]; }
+
+	FEngineTestHarness Harness{FixtureProject()};
+	UMaterial* Red = nullptr;
+	UMaterial* Green = nullptr;
+	FSoftwareRenderView View;
+	FSoftwareRenderOutput Output;
+};
+}
+
+TEST_F(SoftwareSceneRendererTest, NearerSurfacesHideFartherOnesAndDepthIsTheDistance)
+{
+	Square(FVector(500, 0, 0), 200, Red);
+	Square(FVector(800, 0, 0), 2000, Green);
+	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+	const FLinearColor Centre = ColorAt(32, 24);
+	EXPECT_GT(Centre.R, 0.3f);
+	EXPECT_LT(Centre.G, 0.05f);
+	EXPECT_NEAR(DepthAt(32, 24), 500.0f, 0.5f);
+	EXPECT_GT(ColorAt(2, 2).G, 0.3f) << "the far square shows around the near one";
+	EXPECT_NEAR(DepthAt(2, 2), 800.0f, 0.5f);
+}
+
+TEST_F(SoftwareSceneRendererTest, TheFieldOfViewAndOrthographicWidthDecideTheSize)
+{
+	// With a 90 degree view, a 1000 cm square at 500 cm fills the width exactly.
+	Square(FVector(500, 0, 0), 500, Red);
+	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+	EXPECT_TRUE(FMath::IsFinite(DepthAt(24, 24)) && DepthAt(24, 24) < 1000) << "inside the half-width square";
+	EXPECT_FALSE(DepthAt(4, 24) < 1000) << "outside it";
+
+	View.View.ProjectionMode = ECameraProjectionMode::Orthographic;
+	View.View.OrthoWidth = 1000.0f;
+	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+	EXPECT_TRUE(DepthAt(20, 24) < 1000);
+	EXPECT_FALSE(DepthAt(12, 24) < 1000) << "500 of 1000 cm: the middle half of the 64 pixels";
+}
+
+TEST_F(SoftwareSceneRendererTest, HiddenAndBehindTheCameraDrawNothing)
+{
+	ARendererTestSquareActor* Hidden = Square(FVector(300, 0, 0), 100, Red);
+	Square(FVector(-300, 0, 0), 100, Red);
+	View.HiddenActors.Add(Hidden);
+	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+	for (float Depth : Output.Depth)
+	{
+		ASSERT_FALSE(Depth < 1e9f);
+	}
+	EXPECT_TRUE(ColorAt(32, 24).Equals(View.Background));
+}

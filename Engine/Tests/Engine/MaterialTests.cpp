@@ -172,7 +172,7 @@ TEST(MaterialInstanceDynamic, WithoutParentShowsTheDefaultMaterial)
 	EXPECT_EQ(Orphan->GetMaterial(), UMaterial::GetDefaultMaterial(MD_Surface));
 	Orphan->SetVectorParameterValue(TEXT("Color"), FLinearColor(1.0f, 0.0f, 0.509f, 1.0f));
 	EXPECT_EQ(Orphan->K2_GetVectorParameterValue(TEXT("Color")), FLinearColor(1.0f, 0.0f, 0.509f, 1.0f)) << "values may be set on any name";
-	EXPECT_EQ(Orphan->K2_GetVectorParameterValue(TEXT("Missing")), FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
+	EXPECT_EQ(Orphan->K2_GetVectorParameterValue(TEXT("Missing")), FLinearColor(0.0f, 0.0f, 0.0f, 1.0f));
 	EXPECT_EQ(Orphan->K2_GetTextureParameterValue(TEXT("Missing")), nullptr);
 }
 

@@ -85,7 +85,7 @@ FLinearColor UMaterialInstanceDynamic::K2_GetVectorParameterValue(FName Paramete
 
 FLinearColor UMaterialInstanceDynamic::K2_GetVectorParameterValueByInfo(const FMaterialParameterInfo& ParameterInfo) const
 {
-	FLinearColor Value(0.0f, 0.0f, 0.0f, 0.0f);
+	FLinearColor Value(0.0f, 0.0f, 0.0f, 1.0f);
 	GetVectorParameterValue(ParameterInfo, Value, false);
 	return Value;
 }

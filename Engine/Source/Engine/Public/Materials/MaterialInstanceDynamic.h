@@ -26,7 +26,7 @@ public:
 	void SetTextureParameterValue(FName ParameterName, UTexture* Value);
 	void SetTextureParameterValueByInfo(const FMaterialParameterInfo& ParameterInfo, UTexture* Value);
 
-	/** The effective value; 0, transparent black or null when the chain has none. */
+	/** The effective value; 0, opaque black or null when the chain has none, as the engine answers. */
 	float K2_GetScalarParameterValue(FName ParameterName) const;
 	float K2_GetScalarParameterValueByInfo(const FMaterialParameterInfo& ParameterInfo) const;
 	FLinearColor K2_GetVectorParameterValue(FName ParameterName) const;

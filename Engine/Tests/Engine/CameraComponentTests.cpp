@@ -4,6 +4,8 @@
 #include "Camera/CameraComponent.h"
 #include "CineCameraActor.h"
 #include "CineCameraComponent.h"
+#include "EngineFrameworkTypes.h"
+#include "GameFramework/PlayerController.h"
 
 namespace
 {
@@ -300,4 +302,22 @@ TEST_F(CineCamera, ASensorShiftReachesTheViewsProjection)
 	ASSERT_TRUE(View.ProjectWorldToScreen(FVector(1000.0, 0.0, 0.0), FIntRect(0, 0, 1920, 1080), Screen));
 	EXPECT_NEAR(Screen.X, 960.0, 1e-2);
 	EXPECT_NEAR(Screen.Y, 540.0 + 0.5 * 0.5 * 1080.0, 1e-2);
+}
+
+TEST_F(CameraViews, APawnCameraCanLookWithItsControllersRotation)
+{
+	ATestPawn* Pawn = World->SpawnActor<ATestPawn>(FVector::ZeroVector, FRotator(0.0, 45.0, 0.0));
+	APlayerController* Controller = World->SpawnActor<APlayerController>();
+	ASSERT_TRUE(Pawn && Controller);
+	Controller->Possess(Pawn);
+	Controller->SetControlRotation(FRotator(-30.0, 120.0, 0.0));
+	FMinimalViewInfo View;
+	Pawn->Camera->GetCameraView(0.0f, View);
+	EXPECT_TRUE(View.Rotation.Equals(FRotator(0.0, 45.0, 0.0), 1e-4)) << "the camera's own rotation by default";
+	Pawn->Camera->bUsePawnControlRotation = true;
+	Pawn->Camera->GetCameraView(0.0f, View);
+	EXPECT_TRUE(View.Rotation.Equals(FRotator(-30.0, 120.0, 0.0), 1e-4));
+	Controller->UnPossess();
+	Pawn->Camera->GetCameraView(0.0f, View);
+	EXPECT_TRUE(View.Rotation.Equals(FRotator(0.0, 45.0, 0.0), 1e-4)) << "without a controller there is no control rotation";
 }

@@ -431,3 +431,22 @@ TEST_F(LightComponents, AtmosphereAndCloudActorsCarryTheirComponentAsRoot)
 	EXPECT_EQ(Clouds->GetRootComponent(), Clouds->GetVolumetricCloudComponent());
 	EXPECT_EQ(Atmosphere->GetSkyAtmosphereComponent()->GetOwner(), Atmosphere);
 }
+
+TEST_F(SkyLightCapture, ARendererCaptureRunsOncePerPendingLight)
+{
+	ASkyLight* First = World->SpawnActor<ASkyLight>();
+	ASkyLight* Second = World->SpawnActor<ASkyLight>();
+	ASSERT_TRUE(First && Second);
+	USkyLightComponent::UpdateSkyCaptureContents(World);
+	TArray<USkyLightComponent*> Captured;
+	USkyLightComponent::SetCaptureFunction([&Captured](USkyLightComponent& Light)
+										   {
+		EXPECT_FALSE(Light.IsCaptureDirty()) << "a capture that asks again is queued for the next update";
+		Captured.Add(&Light); });
+	Second->GetLightComponent()->SetSourceCubemapAngle(45.0f);
+	Second->GetLightComponent()->RecaptureSky();
+	USkyLightComponent::UpdateSkyCaptureContents(World);
+	USkyLightComponent::UpdateSkyCaptureContents(World);
+	USkyLightComponent::SetCaptureFunction(nullptr);
+	EXPECT_EQ(Captured, TArray<USkyLightComponent*>{Second->GetLightComponent()});
+}

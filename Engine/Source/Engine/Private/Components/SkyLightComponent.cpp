@@ -10,6 +10,12 @@ TArray<TWeakObjectPtr<USkyLightComponent>>& PendingCaptures()
 	static TArray<TWeakObjectPtr<USkyLightComponent>> Pending;
 	return Pending;
 }
+
+USkyLightComponent::FCaptureFunction& CaptureFunction()
+{
+	static USkyLightComponent::FCaptureFunction Capture;
+	return Capture;
+}
 } // namespace
 
 USkyLightComponent::USkyLightComponent()
@@ -89,10 +95,21 @@ void USkyLightComponent::SetCaptureIsDirty()
 	}
 }
 
+void USkyLightComponent::SetCaptureFunction(FCaptureFunction InCapture)
+{
+	CaptureFunction() = MoveTemp(InCapture);
+}
+
 void USkyLightComponent::CompleteCapture()
 {
 	bCaptureDirty = false;
 	++CaptureCount;
+	// A copy: the hook may replace itself while it runs.
+	const FCaptureFunction Capture = CaptureFunction();
+	if (Capture)
+	{
+		Capture(*this);
+	}
 }
 
 void USkyLightComponent::UpdateSkyCaptureContents(UWorld* WorldToUpdate)

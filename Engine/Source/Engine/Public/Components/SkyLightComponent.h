@@ -21,7 +21,7 @@ enum ESkyLightSourceType : int
 /**
  * Ambient light from the distant environment. Its environment is captured into a cube on request: changing
  * the source marks the light for recapture, and UpdateSkyCaptureContents performs the pending captures of a
- * world (a renderer captures the scene there; without one a capture only clears the request).
+ * world through the capture hook a renderer sets (without one a capture only clears the request).
  */
 UCLASS()
 class USkyLightComponent : public ULightComponentBase
@@ -59,6 +59,10 @@ public:
 	int32 GetCaptureCount() const { return CaptureCount; }
 	/** Captures every sky light of the world that asked for it (all pending ones when World is null). */
 	static void UpdateSkyCaptureContents(UWorld* WorldToUpdate);
+
+	using FCaptureFunction = TFunction<void(USkyLightComponent& Light)>;
+	/** What a renderer does for each capture (fills the light's processed environment); empty to remove it. */
+	static void SetCaptureFunction(FCaptureFunction InCapture);
 
 	UPROPERTY()
 	TEnumAsByte<ESkyLightSourceType> SourceType = SLS_CapturedScene;

@@ -128,6 +128,12 @@ TEST_F(SceneCapture, EveryFrameAndOnMovementCapturesComeWithTheTick)
 	Capture->CaptureSceneDeferred();
 	Advance(0.1);
 	EXPECT_EQ(Capture->GetCaptureCount(), 5);
+
+	Capture->bCaptureOnMovement = 1;
+	Actor->SetActorLocation(FVector(40.0, 0.0, 0.0));
+	Capture->CaptureScene();
+	Advance(0.1);
+	EXPECT_EQ(Capture->GetCaptureCount(), 6) << "a capture right after the move makes the tick's capture unnecessary";
 }
 
 TEST_F(SceneCapture, ShowFlagsAndComponentListsDecideWhatIsDrawn)

@@ -72,5 +72,8 @@ void USceneCaptureComponent2D::CaptureScene()
 		Target->UpdateResourceImmediate(true);
 	}
 	bCameraCutThisFrame = 0;
+	// This capture already shows the latest move and satisfies any deferred request.
+	bMovedSinceCapture = false;
+	bCaptureRequested = false;
 	++CaptureCount;
 }

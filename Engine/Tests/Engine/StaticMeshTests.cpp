@@ -3,6 +3,7 @@
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
 #include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "UObject/UObjectGlobals.h"
 #include "../Core/LogCaptureTestHelpers.h"
 
@@ -210,4 +211,31 @@ TEST(StaticMeshComponent, MaterialsAreKeptAliveBySlotsAndOverrides)
 	CollectGarbage();
 	EXPECT_FALSE(WeakMesh.IsValid());
 	EXPECT_FALSE(WeakOverride.IsValid());
+}
+
+TEST(StaticMeshComponent, DynamicMaterialInstancesReplaceTheSlotOnce)
+{
+	UMaterial* Base = NewObject<UMaterial>();
+	UMaterial* Overlay = NewObject<UMaterial>();
+	UStaticMesh* Mesh = NewObject<UStaticMesh>();
+	ASSERT_TRUE(Mesh->BuildFromData(MakeTwoQuads()));
+	Mesh->AddMaterial(Base, FName(TEXT("Body")));
+	UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>();
+	Component->SetStaticMesh(Mesh);
+
+	UMaterialInstanceDynamic* Instance = Component->CreateDynamicMaterialInstance(0);
+	ASSERT_NE(Instance, nullptr);
+	EXPECT_EQ(Instance->GetParent(), Base);
+	EXPECT_EQ(Component->GetMaterial(0), Instance);
+	// The mesh asset keeps its own material; only the component's slot changed.
+	EXPECT_EQ(Mesh->GetMaterial(0), Base);
+	EXPECT_EQ(Component->CreateDynamicMaterialInstance(0), Instance);
+
+	UMaterialInstanceDynamic* FromOverlay = Component->CreateDynamicMaterialInstance(0, Overlay);
+	ASSERT_NE(FromOverlay, nullptr);
+	EXPECT_NE(FromOverlay, Instance);
+	EXPECT_EQ(FromOverlay->GetParent(), Overlay);
+
+	FTestLogCapture Capture;
+	EXPECT_EQ(Component->CreateDynamicMaterialInstance(5), nullptr);
 }

@@ -99,25 +99,28 @@ bool MobilityMatches(const UPrimitiveComponent& Component, EQueryMobilityType Mo
 	}
 }
 
-/** Calls Visit(Component, Response) for every component the query can see, in actor and then component order. */
-template <typename VisitType>
-void ForEachQueryComponent(const UWorld& World, const FCollisionQueryParams& Params, const FQueryFilter& Filter, VisitType&& Visit)
+/**
+ * Calls Visit(Component, Response) for every component the query can see whose world bounds pass MayTouch, in
+ * actor and then component order. The bounds test runs first because it rejects nearly everything cheaply.
+ */
+template <typename BoundsTestType, typename VisitType>
+void ForEachQueryComponent(const UWorld& World, const FCollisionQueryParams& Params, const FQueryFilter& Filter, BoundsTestType&& MayTouch, VisitType&& Visit)
 {
 	for (const TObjectPtr<AActor>& ActorPtr : World.GetActorList())
 	{
 		const AActor* Actor = ActorPtr.Get();
-		if (!Actor || Actor->IsActorBeingDestroyed() || Params.IsActorIgnored(Actor))
+		if (!Actor || Actor->IsActorBeingDestroyed() || !Actor->GetActorEnableCollision() || Params.IsActorIgnored(Actor))
 		{
 			continue;
 		}
 		for (const TObjectPtr<UActorComponent>& ComponentPtr : Actor->GetComponents())
 		{
 			UPrimitiveComponent* Component = Cast<UPrimitiveComponent>(ComponentPtr.Get());
-			if (!Component || !Component->IsRegistered() || Component->IsBeingDestroyed() || !Component->IsQueryCollisionEnabled())
+			if (!Component || !Component->IsRegistered() || !MayTouch(Component->Bounds))
 			{
 				continue;
 			}
-			if (Params.IsComponentIgnored(Component) || !MobilityMatches(*Component, Params.MobilityType))
+			if (Component->IsBeingDestroyed() || !Component->IsQueryCollisionEnabled() || Params.IsComponentIgnored(Component) || !MobilityMatches(*Component, Params.MobilityType))
 			{
 				continue;
 			}
@@ -131,13 +134,13 @@ void ForEachQueryComponent(const UWorld& World, const FCollisionQueryParams& Par
 	}
 }
 
-/** Whether a segment, fattened by Radius, can reach the box at all. */
-bool SegmentMayTouchBox(const FVector& Start, const FVector& End, const FBox& Box, double Radius)
+/** Whether a segment, fattened by Radius, can reach the bounds at all. */
+bool SegmentMayTouchBounds(const FVector& Start, const FVector& End, const FBoxSphereBounds& Bounds, double Radius)
 {
 	// A little slack keeps flat boxes (a floor's bounds have no height) and rounding from hiding hits.
-	const double Pad = Radius + 1e-3;
-	const FVector Min = Box.Min - FVector(Pad);
-	const FVector Max = Box.Max + FVector(Pad);
+	const FVector Pad = Bounds.BoxExtent + FVector(Radius + 1e-3);
+	const FVector Min = Bounds.Origin - Pad;
+	const FVector Max = Bounds.Origin + Pad;
 	const FVector Dir = End - Start;
 	double TNear = 0.0;
 	double TFar = 1.0;
@@ -176,46 +179,44 @@ bool GatherHits(const UWorld& World, const FVector& Start, const FVector& End, d
 	FHitResult NearestBlock;
 	bool bHaveBlock = false;
 	TArray<FHitResult> Touches;
-	ForEachQueryComponent(World, Params, Filter,
-						  [&](UPrimitiveComponent& Component, ECollisionResponse Response)
-						  {
-							  if (Response == ECR_Overlap && !bMulti)
-							  {
-								  return;
-							  }
-							  if (!SegmentMayTouchBox(Start, End, Component.Bounds.GetBox(), Radius))
-							  {
-								  return;
-							  }
-							  FHitResult Hit;
-							  if (!Narrow(Component, Hit))
-							  {
-								  return;
-							  }
-							  if (Response == ECR_Block && Filter.Kind == FQueryFilter::EKind::Channel)
-							  {
-								  Hit.bBlockingHit = true;
-								  if (!bHaveBlock || Hit.Time < NearestBlock.Time)
-								  {
-									  NearestBlock = Hit;
-									  bHaveBlock = true;
-								  }
-								  return;
-							  }
-							  // Object-type multi queries report every component as a touch.
-							  if (Filter.Kind == FQueryFilter::EKind::ObjectType && !bMulti)
-							  {
-								  Hit.bBlockingHit = true;
-								  if (!bHaveBlock || Hit.Time < NearestBlock.Time)
-								  {
-									  NearestBlock = Hit;
-									  bHaveBlock = true;
-								  }
-								  return;
-							  }
-							  Hit.bBlockingHit = false;
-							  Touches.Add(Hit);
-						  });
+	ForEachQueryComponent(
+		World, Params, Filter, [&](const FBoxSphereBounds& Bounds)
+		{ return SegmentMayTouchBounds(Start, End, Bounds, Radius); },
+		[&](UPrimitiveComponent& Component, ECollisionResponse Response)
+		{
+			if (Response == ECR_Overlap && !bMulti)
+			{
+				return;
+			}
+			FHitResult Hit;
+			if (!Narrow(Component, Hit))
+			{
+				return;
+			}
+			if (Response == ECR_Block && Filter.Kind == FQueryFilter::EKind::Channel)
+			{
+				Hit.bBlockingHit = true;
+				if (!bHaveBlock || Hit.Time < NearestBlock.Time)
+				{
+					NearestBlock = Hit;
+					bHaveBlock = true;
+				}
+				return;
+			}
+			// Object-type multi queries report every component as a touch.
+			if (Filter.Kind == FQueryFilter::EKind::ObjectType && !bMulti)
+			{
+				Hit.bBlockingHit = true;
+				if (!bHaveBlock || Hit.Time < NearestBlock.Time)
+				{
+					NearestBlock = Hit;
+					bHaveBlock = true;
+				}
+				return;
+			}
+			Hit.bBlockingHit = false;
+			Touches.Add(Hit);
+		});
 	if (!bMulti)
 	{
 		if (bHaveBlock)
@@ -292,24 +293,22 @@ bool OverlapQuery(const UWorld& World, const FVector& Pos, const FQuat& Rot, con
 		Reach += Pos + BoxRotation.RotateVector(Local);
 	}
 	bool bAnyBlock = false;
-	ForEachQueryComponent(World, Params, Filter,
-						  [&](UPrimitiveComponent& Component, ECollisionResponse Response)
-						  {
-							  if (!Component.Bounds.GetBox().ExpandBy(1e-3).Intersect(Reach))
-							  {
-								  return;
-							  }
-							  if (!Component.OverlapComponentWithBox(Pos, BoxRotation, HalfExtent, Params.bTraceComplex))
-							  {
-								  return;
-							  }
-							  FOverlapResult Result;
-							  Result.Component = &Component;
-							  Result.OverlapObjectHandle = Component.GetOwner();
-							  Result.bBlockingHit = Response == ECR_Block;
-							  bAnyBlock |= Result.bBlockingHit;
-							  OutOverlaps.Add(Result);
-						  });
+	ForEachQueryComponent(
+		World, Params, Filter, [&](const FBoxSphereBounds& Bounds)
+		{ return Bounds.GetBox().ExpandBy(1e-3).Intersect(Reach); },
+		[&](UPrimitiveComponent& Component, ECollisionResponse Response)
+		{
+			if (!Component.OverlapComponentWithBox(Pos, BoxRotation, HalfExtent, Params.bTraceComplex))
+			{
+				return;
+			}
+			FOverlapResult Result;
+			Result.Component = &Component;
+			Result.OverlapObjectHandle = Component.GetOwner();
+			Result.bBlockingHit = Response == ECR_Block;
+			bAnyBlock |= Result.bBlockingHit;
+			OutOverlaps.Add(Result);
+		});
 	return bAnyBlock;
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "Collision/CollisionTriangleMesh.h"
 #include "Engine/CollisionProfile.h"
 #include "GameFramework/Actor.h"
+#include "Materials/MaterialInstanceDynamic.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogPrimitiveComponent, Log, All);
 
@@ -583,6 +584,27 @@ FBoxSphereBounds UPrimitiveComponent::CalcBounds(const FTransform& LocalToWorld)
 		return Super::CalcBounds(LocalToWorld);
 	}
 	return FBoxSphereBounds(Local).TransformBy(LocalToWorld);
+}
+
+UMaterialInstanceDynamic* UPrimitiveComponent::CreateDynamicMaterialInstance(int32 ElementIndex, UMaterialInterface* SourceMaterial, FName OptionalName)
+{
+	if (SourceMaterial)
+	{
+		SetMaterial(ElementIndex, SourceMaterial);
+	}
+	UMaterialInterface* Current = GetMaterial(ElementIndex);
+	if (!Current)
+	{
+		UE_LOG(LogPrimitiveComponent, Warning, TEXT("%s: no material in slot %d to make a dynamic instance of"), *GetName(), ElementIndex);
+		return nullptr;
+	}
+	if (UMaterialInstanceDynamic* Existing = Cast<UMaterialInstanceDynamic>(Current))
+	{
+		return Existing;
+	}
+	UMaterialInstanceDynamic* Instance = UMaterialInstanceDynamic::Create(Current, this, OptionalName);
+	SetMaterial(ElementIndex, Instance);
+	return Instance;
 }
 
 UMaterialInterface* UPrimitiveComponent::GetMaterialFromCollisionFaceIndex(int32 FaceIndex, int32& SectionIndex) const

@@ -10,6 +10,7 @@
 
 class FCollisionTriangleMesh;
 class UMaterialInterface;
+class UMaterialInstanceDynamic;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_SixParams(FComponentBeginOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*, OtherActor, UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex, bool, bFromSweep, const FHitResult&, SweepResult);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_FourParams(FComponentEndOverlapSignature, UPrimitiveComponent*, OverlappedComponent, AActor*, OtherActor, UPrimitiveComponent*, OtherComp, int32, OtherBodyIndex);
@@ -107,6 +108,13 @@ public:
 	virtual void SetMaterial(int32 ElementIndex, UMaterialInterface* Material) {}
 	virtual void SetMaterialByName(FName MaterialSlotName, UMaterialInterface* Material) {}
 	virtual int32 GetMaterialIndex(FName MaterialSlotName) const { return INDEX_NONE; }
+	/**
+	 * The slot's dynamic material instance: with SourceMaterial the slot takes it first; a slot that already holds a
+	 * dynamic instance returns it, any other material gets a new instance of it put in the slot. Null for an empty slot.
+	 */
+	UMaterialInstanceDynamic* CreateDynamicMaterialInstance(int32 ElementIndex, UMaterialInterface* SourceMaterial = nullptr, FName OptionalName = NAME_None);
+	UMaterialInstanceDynamic* CreateAndSetMaterialInstanceDynamic(int32 ElementIndex) { return CreateDynamicMaterialInstance(ElementIndex); }
+	UMaterialInstanceDynamic* CreateAndSetMaterialInstanceDynamicFromMaterial(int32 ElementIndex, UMaterialInterface* Parent) { return CreateDynamicMaterialInstance(ElementIndex, Parent); }
 	/** The material of the section a collision face index falls in, and that section's index; null when unknown. */
 	virtual UMaterialInterface* GetMaterialFromCollisionFaceIndex(int32 FaceIndex, int32& SectionIndex) const;
 

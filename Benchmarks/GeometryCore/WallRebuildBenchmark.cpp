@@ -104,6 +104,18 @@ void BM_WallBooleansOnly(benchmark::State& State)
 	}
 }
 BENCHMARK(BM_WallBooleansOnly)->Unit(benchmark::kMillisecond);
+void BM_MouldingSweep(benchmark::State& State)
+{
+	const FWallInputs Inputs;
+	FDynamicMesh3 Moulding;
+	for (auto _ : State)
+	{
+		Moulding.Clear();
+		AppendSweepPolygon(Moulding, FGeometryScriptPrimitiveOptions(), FTransform::Identity, Inputs.Profile, Inputs.MouldingPath, true, true, 1, 1, 0, 2.0);
+		benchmark::DoNotOptimize(Moulding.TriangleCount());
+	}
+}
+BENCHMARK(BM_MouldingSweep)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

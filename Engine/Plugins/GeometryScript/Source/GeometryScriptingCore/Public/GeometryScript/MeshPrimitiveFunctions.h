@@ -84,6 +84,7 @@ class UGeometryScriptLibrary_MeshPrimitiveFunctions : public UObject
 	GENERATED_BODY()
 
 public:
+	/** StepsZ splits the side faces along the height; StepsX and StepsY are accepted but subdivide nothing. */
 	UFUNCTION(BlueprintCallable)
 	static UDynamicMesh* AppendBox(UDynamicMesh* TargetMesh, FGeometryScriptPrimitiveOptions PrimitiveOptions, FTransform Transform, float DimensionX = 100,
 								   float DimensionY = 100, float DimensionZ = 100, int32 StepsX = 0, int32 StepsY = 0, int32 StepsZ = 0,

@@ -77,6 +77,12 @@ FOnEngineFrameTick& UEngine::OnUserInterfaceTick()
 	return Delegate;
 }
 
+FOnEngineFrameTick& UEngine::OnEndFrame()
+{
+	static FOnEngineFrameTick Delegate;
+	return Delegate;
+}
+
 void UEngine::ReadEngineConfiguration()
 {
 	GameInstanceClassName = ReadClassPath(MapsSection, TEXT("GameInstanceClass"), GameInstanceClassName);
@@ -353,6 +359,7 @@ void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
 		GameInstance->TickTimers(DeltaSeconds);
 	}
 	OnUserInterfaceTick().Broadcast(DeltaSeconds);
+	OnEndFrame().Broadcast(DeltaSeconds);
 }
 
 void UEngine::PreExit()

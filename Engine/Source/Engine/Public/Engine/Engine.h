@@ -98,6 +98,8 @@ public:
 
 	/** The engine frame's last step, for the user interface. */
 	static FOnEngineFrameTick& OnUserInterfaceTick();
+	/** After the user interface: the frame is complete (renderers draw, screenshots are taken). */
+	static FOnEngineFrameTick& OnEndFrame();
 
 	UPROPERTY()
 	TObjectPtr<UGameViewportClient> GameViewport;

@@ -168,6 +168,20 @@ TEST_F(DynamicMeshComponentTest, SimpleCollisionFromTheMeshIsItsBox)
 	EXPECT_TRUE(Hit.ImpactNormal.Equals(FVector(0, 0, 1), 1e-6));
 	EXPECT_FALSE(Trace(Start, End, true, Hit));
 
+	// Box overlaps see the same shapes: a small box in the empty corner touches the simple box only; a box turned
+	// by 45 degrees facing the simple box's corner across the diagonal touches it only when close enough, its own
+	// bounding box overlapping in both cases.
+	const FVector Corner(80, 80, 0);
+	EXPECT_TRUE(Component->OverlapComponentWithBox(Corner, FQuat::Identity, FVector(5, 5, 5), false));
+	EXPECT_FALSE(Component->OverlapComponentWithBox(Corner, FQuat::Identity, FVector(5, 5, 5), true));
+	const FQuat Turned(FVector(0, 0, 1), FMath::DegreesToRadians(45.0));
+	EXPECT_FALSE(Component->OverlapComponentWithBox(FVector(108, 108, 0), Turned, FVector(10, 10, 10), false));
+	EXPECT_TRUE(Component->OverlapComponentWithBox(FVector(106, 106, 0), Turned, FVector(10, 10, 10), false));
+	Actor->SetActorScale3D(FVector(2, 2, 2));
+	EXPECT_TRUE(Component->OverlapComponentWithBox(FVector(206, 206, 0), Turned, FVector(10, 10, 10), false));
+	EXPECT_FALSE(Component->OverlapComponentWithBox(FVector(208, 208, 0), Turned, FVector(10, 10, 10), false));
+	Actor->SetActorScale3D(FVector(1, 1, 1));
+
 	UGeometryScriptLibrary_CollisionFunctions::ResetDynamicMeshCollision(Component);
 	EXPECT_TRUE(Component->GetSimpleCollisionShapes().IsEmpty());
 	// Without simple shapes the triangles answer simple queries too.

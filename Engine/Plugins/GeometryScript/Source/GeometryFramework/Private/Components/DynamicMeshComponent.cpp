@@ -255,3 +255,63 @@ bool UDynamicMeshComponent::LineTraceLocal(const FVector& LocalStart, const FVec
 	}
 	return bHit;
 }
+
+bool UDynamicMeshComponent::OverlapComponentWithBox(const FVector& Center, const FQuat& Rotation, const FVector& HalfExtent, bool bTraceComplex) const
+{
+	if (AggGeom.IsEmpty() || UsesTrianglesFor(bTraceComplex))
+	{
+		return Super::OverlapComponentWithBox(Center, Rotation, HalfExtent, bTraceComplex);
+	}
+	const FTransform& ToWorld = GetComponentTransform();
+	const FVector Scale = ToWorld.GetScale3D();
+	if (Scale.GetAbsMin() <= UE_SMALL_NUMBER)
+	{
+		return false;
+	}
+	// The query box in component space is a parallelepiped with these half edges; separating-axis test against each
+	// box: the box axes, the parallelepiped's face normals and the cross products of their edges.
+	const FVector LocalCenter = ToWorld.InverseTransformPosition(Center);
+	const FQuat LocalRotation = ToWorld.GetRotation().Inverse() * Rotation;
+	const FVector HalfEdges[3] = {LocalRotation.GetAxisX() * HalfExtent.X / Scale, LocalRotation.GetAxisY() * HalfExtent.Y / Scale,
+								  LocalRotation.GetAxisZ() * HalfExtent.Z / Scale};
+	TArray<FVector, TInlineAllocator<15>> Axes;
+	const FVector BoxAxes[3] = {FVector(1, 0, 0), FVector(0, 1, 0), FVector(0, 0, 1)};
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Axes.Add(BoxAxes[Index]);
+		Axes.Add(HalfEdges[(Index + 1) % 3] ^ HalfEdges[(Index + 2) % 3]);
+		for (const FVector& Edge : HalfEdges)
+		{
+			Axes.Add(BoxAxes[Index] ^ Edge);
+		}
+	}
+	for (const FBox& Box : AggGeom.Boxes)
+	{
+		if (!Box.IsValid)
+		{
+			continue;
+		}
+		const FVector BoxCenter = Box.GetCenter();
+		const FVector BoxExtent = Box.GetExtent();
+		bool bSeparated = false;
+		for (const FVector& Axis : Axes)
+		{
+			if (Axis.SizeSquared() < UE_SMALL_NUMBER)
+			{
+				continue;
+			}
+			const double QueryRadius = FMath::Abs(HalfEdges[0] | Axis) + FMath::Abs(HalfEdges[1] | Axis) + FMath::Abs(HalfEdges[2] | Axis);
+			const double BoxRadius = BoxExtent.X * FMath::Abs(Axis.X) + BoxExtent.Y * FMath::Abs(Axis.Y) + BoxExtent.Z * FMath::Abs(Axis.Z);
+			if (FMath::Abs((LocalCenter - BoxCenter) | Axis) > QueryRadius + BoxRadius)
+			{
+				bSeparated = true;
+				break;
+			}
+		}
+		if (!bSeparated)
+		{
+			return true;
+		}
+	}
+	return false;
+}

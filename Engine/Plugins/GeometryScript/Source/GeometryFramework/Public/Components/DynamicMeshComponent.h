@@ -32,7 +32,7 @@ struct FDynamicMeshSimpleCollision
  * A component that shows a UDynamicMesh. Material ids of the mesh's triangles index the component's material
  * slots. Collision comes from the mesh: its triangles answer complex queries when complex collision is enabled
  * (face indices of hits are triangle ids of the mesh), and simple queries too with CTF_UseComplexAsSimple;
- * otherwise simple queries use the simple shapes set on the component.
+ * otherwise simple line traces and box overlaps use the simple shapes set on the component.
  *
  * Every change of the mesh object (through EditMesh or the scripting libraries) reaches NotifyMeshUpdated, which
  * marks the collision stale; the next query rebuilds it, unless updates are deferred, in which case it waits for
@@ -100,6 +100,7 @@ public:
 	const FCollisionTriangleMesh* GetCollisionTriangleMesh() const override;
 	ECollisionTraceFlag GetCollisionTraceFlag() const override { return CollisionType; }
 	FBox GetLocalBounds() const override;
+	bool OverlapComponentWithBox(const FVector& Center, const FQuat& Rotation, const FVector& HalfExtent, bool bTraceComplex = false) const override;
 
 	UPROPERTY()
 	bool bEnableComplexCollision = false;

@@ -629,3 +629,31 @@ TEST(SaveIdentity, IdsAreUpperCaseHexAndCompareWithoutCase)
 	EXPECT_TRUE(FSaveIdentity::IdsMatch(Id, Id.ToLower()));
 	EXPECT_FALSE(FSaveIdentity::IdsMatch(Id, FString()));
 }
+
+TEST(SceneObjectTypes, EnumeratorValuesAreThoseSavedInProjects)
+{
+	// Saved records and the project file carry these as numbers: a renumbering would misread every old project.
+	struct FEnumCase
+	{
+		UEnum* Enum;
+		TArray<const TCHAR*> Names;
+	};
+	const FEnumCase Cases[] = {
+		{StaticEnum<ESaveableActorType>(), {TEXT("None"), TEXT("Wall"), TEXT("ArchWall"), TEXT("Beam"), TEXT("Stair"), TEXT("Room"), TEXT("GltfObject"), TEXT("WallPlaceable"), TEXT("Niche"), TEXT("Light"), TEXT("MeasurementTool"), TEXT("Ambiance"), TEXT("CameraPosition"), TEXT("Group")}},
+		{StaticEnum<ESelectableTypes>(), {TEXT("None"), TEXT("Wall"), TEXT("Beam"), TEXT("Stair"), TEXT("Room"), TEXT("Roof"), TEXT("WallPlaceable"), TEXT("FloorPlaceable"), TEXT("WallAttachable"), TEXT("CeilingAttachable"), TEXT("Niche"), TEXT("PointLight"), TEXT("SpotLight"), TEXT("RectLight"), TEXT("LightHelper"), TEXT("Group"), TEXT("GroupWall"), TEXT("GltfPart")}},
+		{StaticEnum<EGroupType>(), {TEXT("None"), TEXT("Wall"), TEXT("FloorGLTF")}},
+		{StaticEnum<ECommandActionType>(), {TEXT("Create"), TEXT("Delete")}},
+	};
+	for (const FEnumCase& Case : Cases)
+	{
+		ASSERT_NE(Case.Enum, nullptr);
+		for (int32 Value = 0; Value < Case.Names.Num(); ++Value)
+		{
+			EXPECT_EQ(Case.Enum->GetNameStringByValue(Value), Case.Names[Value]) << Case.Enum->GetName() << " " << Value;
+		}
+		const FString PastTheEnd = Case.Enum->GetNameStringByValue(Case.Names.Num());
+		EXPECT_TRUE(PastTheEnd.IsEmpty() || PastTheEnd.EndsWith(TEXT("_MAX"))) << PastTheEnd;
+	}
+	EXPECT_EQ((uint8)(ETransformCapability::Translation | ETransformCapability::Rotation | ETransformCapability::Scale | ETransformCapability::Dimensions), 15);
+	EXPECT_EQ((uint8)(ETransformCapability::Translation | ETransformCapability::Scale | ETransformCapability::Dimensions), 13);
+}

@@ -38,9 +38,10 @@ public:
 
 	void SynchronizeProperties() override;
 	void ReleaseSlateResources(bool bReleaseChildren) override;
+	/** The slot class children are placed in (layouts read slot settings as this class's properties). */
+	virtual UClass* GetSlotClass() const;
 
 protected:
-	virtual UClass* GetSlotClass() const;
 	virtual void OnSlotAdded(UPanelSlot* InSlot) {}
 	virtual void OnSlotRemoved(UPanelSlot* InSlot) {}
 

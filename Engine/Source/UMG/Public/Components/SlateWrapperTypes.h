@@ -7,6 +7,8 @@
 #include "Rendering/SlateRenderTransform.h"
 #include "Styling/SlateBrush.h"
 #include "Styling/SlateColor.h"
+#include "Input/CursorReply.h"
+#include "Types/SlateEnums.h"
 #include "Types/SlateStructs.h"
 #include "Widgets/Layout/SConstraintCanvas.h"
 #include "SlateWrapperTypes.generated.h"
@@ -63,3 +65,26 @@ DECLARE_BASE_STRUCTURE(FSlateBrushOutlineSettings)
 DECLARE_BASE_STRUCTURE(FSlateBrush)
 DECLARE_BASE_STRUCTURE(FFontOutlineSettings)
 DECLARE_BASE_STRUCTURE(FSlateFontInfo)
+
+// Slate's enumerations, reflected by name so that layouts can write "HAlign_Center" or "ClipToBounds".
+#define UMG_DECLARE_SLATE_ENUM(Type)                         \
+	template<>                                               \
+	UEnum* StaticEnum<Type>();                               \
+	template<>                                               \
+	struct TIsReflectedEnum<Type> : std::true_type           \
+	{                                                        \
+	};
+
+UMG_DECLARE_SLATE_ENUM(EHorizontalAlignment)
+UMG_DECLARE_SLATE_ENUM(EVerticalAlignment)
+UMG_DECLARE_SLATE_ENUM(EOrientation)
+UMG_DECLARE_SLATE_ENUM(EWidgetClipping)
+UMG_DECLARE_SLATE_ENUM(EMouseCursor::Type)
+UMG_DECLARE_SLATE_ENUM(ESlateBrushDrawType::Type)
+UMG_DECLARE_SLATE_ENUM(ESlateBrushTileType::Type)
+UMG_DECLARE_SLATE_ENUM(ESlateBrushImageType::Type)
+UMG_DECLARE_SLATE_ENUM(ESlateBrushRoundingType)
+UMG_DECLARE_SLATE_ENUM(ETextJustify::Type)
+UMG_DECLARE_SLATE_ENUM(ETextWrappingPolicy)
+UMG_DECLARE_SLATE_ENUM(ECheckBoxState)
+UMG_DECLARE_SLATE_ENUM(EConsumeMouseWheel)

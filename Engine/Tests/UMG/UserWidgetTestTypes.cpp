@@ -1,0 +1,40 @@
+#include "UserWidgetTestTypes.h"
+
+TArray<FString>& UserWidgetTestEvents()
+{
+	static TArray<FString> Events;
+	return Events;
+}
+
+void UTestLifecycleWidget::NativeOnInitialized()
+{
+	UserWidgetTestEvents().Add(GetName() + TEXT(":Initialized"));
+}
+
+void UTestLifecycleWidget::NativePreConstruct()
+{
+	UserWidgetTestEvents().Add(GetName() + TEXT(":PreConstruct"));
+}
+
+void UTestLifecycleWidget::NativeConstruct()
+{
+	bInViewportAtConstruct = IsInViewport();
+	UserWidgetTestEvents().Add(GetName() + TEXT(":Construct"));
+}
+
+void UTestLifecycleWidget::NativeDestruct()
+{
+	UserWidgetTestEvents().Add(GetName() + TEXT(":Destruct"));
+}
+
+void UTestLifecycleWidget::NativeTick(const FGeometry& MyGeometry, float InDeltaTime)
+{
+	++Ticks;
+	TickedSeconds += InDeltaTime;
+}
+
+FReply UTestLifecycleWidget::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	++Presses;
+	return FReply::Handled();
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Animation/WidgetAnimation.h"
+#include "Blueprint/UserWidget.h"
+#include "Components/CanvasPanel.h"
+#include "Components/Overlay.h"
+#include "UMGCoreTestTypes.h"
+#include "UserWidgetTestTypes.generated.h"
+
+/** "Name:Event" for every life-cycle call of the test widgets, in order. */
+TArray<FString>& UserWidgetTestEvents();
+
+/** Records its life cycle, ticks and presses. */
+UCLASS()
+class UTestLifecycleWidget : public UUserWidget
+{
+	GENERATED_BODY()
+
+public:
+	void NativeOnInitialized() override;
+	void NativePreConstruct() override;
+	void NativeConstruct() override;
+	void NativeDestruct() override;
+	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
+	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+
+	/** Whether the widget was already in the viewport when it was constructed. */
+	bool bInViewportAtConstruct = false;
+	int32 Ticks = 0;
+	float TickedSeconds = 0.0f;
+	int32 Presses = 0;
+};
+
+/** A widget whose layout must provide its bound members. */
+UCLASS()
+class UTestBoundWidget : public UUserWidget
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY(meta = (BindWidget))
+	TObjectPtr<UCanvasPanel> RootCanvas;
+
+	UPROPERTY(meta = (BindWidget))
+	TObjectPtr<UTestLeafWidget> Box;
+
+	UPROPERTY(meta = (BindWidgetOptional))
+	TObjectPtr<UOverlay> OptionalOverlay;
+
+	UPROPERTY(meta = (BindWidgetAnimOptional))
+	TObjectPtr<UWidgetAnimation> FadeIn;
+
+	/** Not bound: a member without the metadata stays empty even when a widget has its name. */
+	UPROPERTY()
+	TObjectPtr<UWidget> Unbound;
+
+	UFUNCTION()
+	void HandleFadeInFinished() { ++FadeInFinished; }
+
+	UFUNCTION()
+	void HandleFadeInStarted() { ++FadeInStarted; }
+
+	int32 FadeInFinished = 0;
+	int32 FadeInStarted = 0;
+};
+
+/** A layout parent that requires an animation. */
+UCLASS()
+class UTestAnimatedWidget : public UUserWidget
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY(meta = (BindWidgetAnim))
+	TObjectPtr<UWidgetAnimation> Pulse;
+};

@@ -38,3 +38,17 @@ FReply UTestLifecycleWidget::NativeOnMouseButtonDown(const FGeometry& InGeometry
 	++Presses;
 	return FReply::Handled();
 }
+
+FReply UTestLifecycleWidget::NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent)
+{
+	KeysDown.Add(InKeyEvent.GetKey());
+	return FReply::Handled();
+}
+
+int32 UTestLifecycleWidget::NativePaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
+										const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+{
+	++Paints;
+	LastPaintLayer = LayerId;
+	return LayerId;
+}

@@ -24,12 +24,22 @@ public:
 	void NativeDestruct() override;
 	void NativeTick(const FGeometry& MyGeometry, float InDeltaTime) override;
 	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+	FReply NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
+	void NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override { ++Enters; }
+	void NativeOnMouseLeave(const FPointerEvent& InMouseEvent) override { ++Leaves; }
+	int32 NativePaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
+					  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
 
 	/** Whether the widget was already in the viewport when it was constructed. */
 	bool bInViewportAtConstruct = false;
 	int32 Ticks = 0;
 	float TickedSeconds = 0.0f;
 	int32 Presses = 0;
+	int32 Enters = 0;
+	int32 Leaves = 0;
+	TArray<FKey> KeysDown;
+	mutable int32 Paints = 0;
+	mutable int32 LastPaintLayer = -1;
 };
 
 /** A widget whose layout must provide its bound members. */

@@ -228,3 +228,32 @@ TEST_F(FUserWidgetTest, LoopsPingPongAndRestoredStateFollowThePlayMode)
 	Widget->StopAnimation(Widget->FadeIn);
 	EXPECT_FALSE(Widget->IsAnimationPlaying(Widget->FadeIn));
 }
+
+TEST_F(FUserWidgetTest, KeysPointerAndPaintReachTheNativeOverrides)
+{
+	UTestLeafWidget* Leaf = nullptr;
+	UCanvasPanelSlot* Slot = nullptr;
+	TStrongObjectPtr<UTestLifecycleWidget> Widget(MakeCanvasWidget(Player(), TEXT("Keys"), Leaf, Slot));
+	Slot->SetOffsets(FMargin(100, 100, 50, 50));
+	Widget->bIsFocusable = true;
+	Widget->AddToViewport();
+	TickFrame();
+	EXPECT_GT(Widget->Paints, 0);
+
+	Widget->SetKeyboardFocus();
+	EXPECT_TRUE(Widget->HasKeyboardFocus());
+	FSlateApplication::Get().PressKey(EKeys::Escape);
+	const TArray<FKey> Expected = { EKeys::Escape };
+	EXPECT_EQ(Widget->KeysDown, Expected);
+
+	Leaf->SetKeyboardFocus();
+	EXPECT_FALSE(Leaf->HasKeyboardFocus()) << "the leaf does not take focus";
+
+	FSlateApplication::Get().MoveMouse(FVector2D(120, 120));
+	EXPECT_EQ(Widget->Enters, 1);
+	EXPECT_TRUE(Leaf->IsHovered());
+	FSlateApplication::Get().MoveMouse(FVector2D(120, 125));
+	EXPECT_EQ(Widget->Enters, 1) << "once per entry";
+	FSlateApplication::Get().MoveMouse(FVector2D(500, 500));
+	EXPECT_EQ(Widget->Leaves, 1);
+}

@@ -4,6 +4,8 @@
 #include "DynamicMeshActor.h"
 #include "Engine/HitResult.h"
 #include "Engine/World.h"
+#include "Materials/Material.h"
+#include "Rendering/PrimitiveRenderGeometry.h"
 #include "GeometryScript/CollisionFunctions.h"
 #include "GeometryScript/MeshBooleanFunctions.h"
 #include "GeometryScript/MeshMaterialFunctions.h"
@@ -240,4 +242,27 @@ TEST_F(DynamicMeshActorTest, RootIsItsMeshComponentAndComputeMeshesComeFromThePo
 	TWeakObjectPtr<UDynamicMesh> WeakKept(Kept);
 	CollectGarbage();
 	EXPECT_TRUE(WeakKept.IsValid());
+}
+
+TEST_F(DynamicMeshComponentTest, RenderGeometryHasOneSectionPerMaterialSlot)
+{
+	BuildBox();
+	UMaterial* Front = NewObject<UMaterial>();
+	Component->SetNumMaterials(2);
+	Component->SetMaterial(1, Front);
+	FPrimitiveRenderGeometry Geometry;
+	ASSERT_TRUE(Component->GetRenderGeometry(Geometry));
+	ASSERT_EQ(Geometry.Sections.Num(), 2);
+	EXPECT_EQ(Geometry.Sections[0].NumTriangles, 10);
+	EXPECT_EQ(Geometry.Sections[1].NumTriangles, 2);
+	EXPECT_EQ(Geometry.Sections[1].Material, Front);
+	EXPECT_EQ(Geometry.Positions.Num(), 36) << "corners are not shared";
+	EXPECT_EQ(Geometry.Normals.Num(), Geometry.Positions.Num());
+	for (int32 Corner = 0; Corner < 6; ++Corner)
+	{
+		EXPECT_NEAR(Geometry.Positions[int32(Geometry.Indices[Geometry.Sections[1].FirstIndex + Corner])].X, 50.0f, 1e-4f) << "the +X face";
+	}
+	Component->GetDynamicMesh()->Reset();
+	Geometry.Reset();
+	EXPECT_FALSE(Component->GetRenderGeometry(Geometry));
 }

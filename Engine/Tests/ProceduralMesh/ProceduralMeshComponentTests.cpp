@@ -4,6 +4,8 @@
 #include "Engine/HitResult.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "Materials/Material.h"
+#include "Rendering/PrimitiveRenderGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -193,4 +195,22 @@ TEST_F(ProceduralMeshTest, MalformedInputIsDroppedNotTrusted)
 	Outside.ProcIndexBuffer = {0, 1, 2, 0, 1, 7, 2};
 	Mesh->SetProcMeshSection(1, Outside);
 	EXPECT_EQ(Mesh->GetProcMeshSection(1)->ProcIndexBuffer.Num(), 3);
+}
+
+TEST_F(ProceduralMeshTest, RenderGeometryHasTheVisibleSectionsWithTheirMaterials)
+{
+	const FQuadMesh Cube = MakeCube(50);
+	Mesh->CreateMeshSection(0, Cube.Vertices, Cube.Triangles, Cube.Normals, {}, {}, {}, false);
+	Mesh->CreateMeshSection(1, Cube.Vertices, Cube.Triangles, Cube.Normals, {}, {}, {}, false);
+	Mesh->CreateMeshSection(2, Cube.Vertices, Cube.Triangles, Cube.Normals, {}, {}, {}, false);
+	UMaterial* Second = NewObject<UMaterial>();
+	Mesh->SetMaterial(2, Second);
+	Mesh->SetMeshSectionVisible(1, false);
+	FPrimitiveRenderGeometry Geometry;
+	ASSERT_TRUE(Mesh->GetRenderGeometry(Geometry));
+	ASSERT_EQ(Geometry.Sections.Num(), 2) << "the hidden section is not drawn";
+	EXPECT_EQ(Geometry.Sections[0].NumTriangles, 12);
+	EXPECT_EQ(Geometry.Sections[1].Material, Second);
+	EXPECT_EQ(Geometry.Positions.Num(), 48);
+	EXPECT_EQ(Geometry.Indices[Geometry.Sections[1].FirstIndex], 24u) << "the second drawn section's indices follow its own vertices";
 }

@@ -1,5 +1,7 @@
 #include "ProceduralMeshComponent.h"
 
+#include "Rendering/PrimitiveRenderGeometry.h"
+
 DEFINE_LOG_CATEGORY_STATIC(LogProceduralComponent, Log, All);
 
 namespace
@@ -292,4 +294,33 @@ void UProceduralMeshComponent::RebuildCollision()
 		return;
 	}
 	CollisionTriangles.Build(Vertices, Indices);
+}
+
+bool UProceduralMeshComponent::GetRenderGeometry(FPrimitiveRenderGeometry& OutGeometry) const
+{
+	for (int32 SectionIndex = 0; SectionIndex < ProcMeshSections.Num(); ++SectionIndex)
+	{
+		const FProcMeshSection& Section = ProcMeshSections[SectionIndex];
+		if (!Section.bSectionVisible || Section.ProcIndexBuffer.Num() < 3)
+		{
+			continue;
+		}
+		const uint32 Base = uint32(OutGeometry.Positions.Num());
+		for (const FProcMeshVertex& Vertex : Section.ProcVertexBuffer)
+		{
+			OutGeometry.Positions.Add(FVector3f(Vertex.Position));
+			OutGeometry.Normals.Add(FVector3f(Vertex.Normal));
+			OutGeometry.UVs.Add(FVector2f(Vertex.UV0));
+			OutGeometry.Colors.Add(Vertex.Color);
+		}
+		FPrimitiveRenderSection& Out = OutGeometry.Sections.AddDefaulted_GetRef();
+		Out.FirstIndex = OutGeometry.Indices.Num();
+		Out.NumTriangles = Section.ProcIndexBuffer.Num() / 3;
+		Out.Material = GetMaterial(SectionIndex);
+		for (int32 Corner = 0; Corner < Out.NumTriangles * 3; ++Corner)
+		{
+			OutGeometry.Indices.Add(Base + Section.ProcIndexBuffer[Corner]);
+		}
+	}
+	return OutGeometry.Sections.Num() > 0;
 }

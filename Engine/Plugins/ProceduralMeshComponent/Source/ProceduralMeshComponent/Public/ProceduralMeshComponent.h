@@ -135,6 +135,8 @@ public:
 	const FCollisionTriangleMesh* GetCollisionTriangleMesh() const override;
 	ECollisionTraceFlag GetCollisionTraceFlag() const override { return bUseComplexAsSimpleCollision ? CTF_UseComplexAsSimple : CTF_UseDefault; }
 	FBox GetLocalBounds() const override { return LocalBounds; }
+	/** Every visible section with its material slot. */
+	bool GetRenderGeometry(FPrimitiveRenderGeometry& OutGeometry) const override;
 
 	UPROPERTY()
 	bool bUseComplexAsSimpleCollision = true;

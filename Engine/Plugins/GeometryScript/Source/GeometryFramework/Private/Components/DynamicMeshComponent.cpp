@@ -1,5 +1,7 @@
 #include "Components/DynamicMeshComponent.h"
 
+#include "Rendering/PrimitiveRenderGeometry.h"
+
 using UE::Geometry::FDynamicMesh3;
 
 UDynamicMeshComponent::UDynamicMeshComponent()
@@ -314,4 +316,53 @@ bool UDynamicMeshComponent::OverlapComponentWithBox(const FVector& Center, const
 		}
 	}
 	return false;
+}
+
+bool UDynamicMeshComponent::GetRenderGeometry(FPrimitiveRenderGeometry& OutGeometry) const
+{
+	const UE::Geometry::FDynamicMesh3* Mesh = MeshObject ? GetMesh() : nullptr;
+	if (!Mesh || Mesh->TriangleCount() == 0)
+	{
+		return false;
+	}
+	const UE::Geometry::FDynamicMeshAttributeSet* Attributes = Mesh->Attributes();
+	const UE::Geometry::FDynamicMeshUVOverlay* UVs = Attributes ? Attributes->PrimaryUV() : nullptr;
+	const UE::Geometry::FDynamicMeshNormalOverlay* Normals = Attributes ? Attributes->PrimaryNormals() : nullptr;
+	const UE::Geometry::FDynamicMeshMaterialAttribute* MaterialIDs = Attributes ? Attributes->GetMaterialID() : nullptr;
+	// Corners are not shared, so each triangle keeps its own normals and UVs across seams.
+	TMap<int32, TArray<int32>> TrianglesBySlot;
+	for (int32 TriangleID : Mesh->TriangleIndicesItr())
+	{
+		TrianglesBySlot.FindOrAdd(MaterialIDs ? FMath::Max(0, MaterialIDs->GetValue(TriangleID)) : 0).Add(TriangleID);
+	}
+	TrianglesBySlot.KeySort([](int32 A, int32 B) { return A < B; });
+	for (const TPair<int32, TArray<int32>>& Slot : TrianglesBySlot)
+	{
+		FPrimitiveRenderSection& Section = OutGeometry.Sections.AddDefaulted_GetRef();
+		Section.FirstIndex = OutGeometry.Indices.Num();
+		Section.NumTriangles = Slot.Value.Num();
+		Section.Material = GetMaterial(Slot.Key);
+		for (int32 TriangleID : Slot.Value)
+		{
+			const UE::Geometry::FIndex3i Triangle = Mesh->GetTriangle(TriangleID);
+			FVector2f UV[3] = {FVector2f(0, 0), FVector2f(0, 0), FVector2f(0, 0)};
+			FVector3f Normal[3] = {FVector3f::ZeroVector, FVector3f::ZeroVector, FVector3f::ZeroVector};
+			if (UVs && UVs->IsSetTriangle(TriangleID))
+			{
+				UVs->GetTriElements(TriangleID, UV[0], UV[1], UV[2]);
+			}
+			if (Normals && Normals->IsSetTriangle(TriangleID))
+			{
+				Normals->GetTriElements(TriangleID, Normal[0], Normal[1], Normal[2]);
+			}
+			for (int32 Corner = 0; Corner < 3; ++Corner)
+			{
+				OutGeometry.Indices.Add(uint32(OutGeometry.Positions.Num()));
+				OutGeometry.Positions.Add(FVector3f(Mesh->GetVertex(Triangle[Corner])));
+				OutGeometry.Normals.Add(Normal[Corner]);
+				OutGeometry.UVs.Add(UV[Corner]);
+			}
+		}
+	}
+	return true;
 }

@@ -100,6 +100,8 @@ public:
 	const FCollisionTriangleMesh* GetCollisionTriangleMesh() const override;
 	ECollisionTraceFlag GetCollisionTraceFlag() const override { return CollisionType; }
 	FBox GetLocalBounds() const override;
+	/** The mesh's triangles, grouped by material id into one section per slot. */
+	bool GetRenderGeometry(FPrimitiveRenderGeometry& OutGeometry) const override;
 	bool OverlapComponentWithBox(const FVector& Center, const FQuat& Rotation, const FVector& HalfExtent, bool bTraceComplex = false) const override;
 
 	UPROPERTY()

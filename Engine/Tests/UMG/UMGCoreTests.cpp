@@ -100,6 +100,11 @@ TEST(UMGCorePanel, ChildrenMoveBetweenPanelsAndSlotsFollowThem)
 	EXPECT_EQ(Left->GetChildrenCount(), 0);
 	const TArray<FString> Expected = { TEXT("Added:A"), TEXT("Added:B"), TEXT("Removed:A"), TEXT("Removed:B") };
 	EXPECT_EQ(Left->SlotEvents, Expected);
+
+	Right->AddChild(Left.Get());
+	EXPECT_EQ(Left->AddChild(Right.Get()), nullptr) << "a panel cannot hold its own ancestor";
+	EXPECT_EQ(Left->AddChild(Left.Get()), nullptr);
+	EXPECT_EQ(Right->GetParent(), nullptr);
 }
 
 TEST(UMGCorePanel, TheSlatePanelFollowsChildrenAddedAndRemovedAfterItWasBuilt)

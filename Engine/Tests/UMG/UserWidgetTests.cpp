@@ -6,6 +6,7 @@
 #include "Blueprint/ViewportLayers.h"
 #include "Blueprint/WidgetTree.h"
 #include "Components/CanvasPanelSlot.h"
+#include "UObject/SoftObjectPtr.h"
 #include "UObject/StrongObjectPtr.h"
 
 namespace
@@ -22,6 +23,7 @@ TEST_F(FUserWidgetTest, LayoutBindsChildrenByNameAndSetsTheirProperties)
 	ASSERT_NE(Layout, nullptr);
 	EXPECT_TRUE(Layout->IsChildOf(UTestBoundWidget::StaticClass()));
 	EXPECT_EQ(LoadLayout(TEXT("/Game/UI/WBP_Bound.WBP_Bound")), Layout) << "the asset path names the same class";
+	EXPECT_EQ(TSoftClassPtr<UUserWidget>(FSoftObjectPath(TEXT("/Game/UI/WBP_Bound.WBP_Bound_C"))).LoadSynchronous(), Layout) << "as configuration names it";
 
 	TStrongObjectPtr<UTestBoundWidget> Widget(CreateWidget<UTestBoundWidget>(Player(), Layout));
 	ASSERT_TRUE(Widget.IsValid());

@@ -48,9 +48,17 @@ UPanelSlot* UPanelWidget::AddChild(UWidget* Content)
 
 UPanelSlot* UPanelWidget::InsertChildAt(int32 Index, UWidget* Content)
 {
-	if (!Content || Content == this || !CanAddMoreChildren())
+	if (!Content || !CanAddMoreChildren())
 	{
 		return nullptr;
+	}
+	// A panel inside its own child would make the tree a loop.
+	for (const UWidget* Ancestor = this; Ancestor; Ancestor = Ancestor->GetParent())
+	{
+		if (Ancestor == Content)
+		{
+			return nullptr;
+		}
 	}
 	// A widget has one parent: adding it here takes it out of wherever it was (including this panel).
 	Content->RemoveFromParent();

@@ -4,6 +4,11 @@
 #include "Materials/Material.h"
 #include "RendererTestTypes.h"
 #include "SoftwareSceneRenderer.h"
+#include "Components/SceneCaptureComponent2D.h"
+#include "Engine/SceneCapture2D.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "TextureResource.h"
+#include "ViewportFrameRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -112,4 +117,28 @@ TEST_F(SoftwareSceneRendererTest, HiddenAndBehindTheCameraDrawNothing)
 		ASSERT_FALSE(Depth < 1e9f);
 	}
 	EXPECT_TRUE(ColorAt(32, 24).Equals(View.Background));
+}
+
+TEST_F(SoftwareSceneRendererTest, SceneCapturesDrawColourAndDepthIntoTheirTarget)
+{
+	FViewportFrameRenderer::RegisterEngineHooks();
+	Square(FVector(500, 0, 0), 400, Red);
+	ASceneCapture2D* CaptureActor = Harness.GetWorld()->SpawnActor<ASceneCapture2D>(FVector::ZeroVector, FRotator::ZeroRotator);
+	ASSERT_NE(CaptureActor, nullptr);
+	USceneCaptureComponent2D* Capture = CaptureActor->GetCaptureComponent2D();
+	UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
+	Target->InitCustomFormat(16, 16, PF_FloatRGBA, true);
+	Capture->TextureTarget = Target;
+	Capture->FOVAngle = 90.0f;
+	Capture->CaptureSource = SCS_SceneDepth;
+	Capture->CaptureScene();
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels));
+	ASSERT_EQ(Pixels.Num(), 256);
+	EXPECT_NEAR(Pixels[8 * 16 + 8].R, 500.0f, 1.0f);
+	Capture->CaptureSource = SCS_FinalColorLDR;
+	Capture->CaptureScene();
+	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels));
+	EXPECT_GT(Pixels[8 * 16 + 8].R, 0.3f);
+	EXPECT_LT(Pixels[8 * 16 + 8].G, 0.05f);
 }

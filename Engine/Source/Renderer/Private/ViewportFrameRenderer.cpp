@@ -1,6 +1,10 @@
 #include "ViewportFrameRenderer.h"
 
 #include "Camera/CameraComponent.h"
+#include "Components/PrimitiveComponent.h"
+#include "Components/SceneCaptureComponent2D.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "TextureResource.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
@@ -110,6 +114,85 @@ void FViewportFrameRenderer::ProcessScreenshotRequest()
 	FScreenshotRequest::OnScreenshotRequestProcessed().Broadcast();
 }
 
+bool FViewportFrameRenderer::RenderSceneCapture(USceneCaptureComponent2D& Capture, UTextureRenderTarget2D& Target, const FMinimalViewInfo& View)
+{
+	FTextureRenderTargetResource* Resource = Target.GameThread_GetRenderTargetResource();
+	const UWorld* World = Capture.GetWorld();
+	if (!Resource || !World || Target.SizeX <= 0 || Target.SizeY <= 0)
+	{
+		return false;
+	}
+	FSoftwareRenderView RenderView;
+	RenderView.View = View;
+	RenderView.Size = FIntPoint(Target.SizeX, Target.SizeY);
+	RenderView.Background = Target.ClearColor;
+	for (const TObjectPtr<AActor>& Actor : Capture.HiddenActors)
+	{
+		RenderView.HiddenActors.Add(Actor.Get());
+	}
+	for (const TWeakObjectPtr<UPrimitiveComponent>& Component : Capture.HiddenComponents)
+	{
+		RenderView.HiddenComponents.Add(Component.Get());
+	}
+	if (Capture.PrimitiveRenderMode == ESceneCapturePrimitiveRenderMode::PRM_UseShowOnlyList)
+	{
+		for (const TWeakObjectPtr<UPrimitiveComponent>& Component : Capture.ShowOnlyComponents)
+		{
+			if (Component.IsValid())
+			{
+				RenderView.ShowOnlyComponents.Add(Component.Get());
+			}
+		}
+		for (const TObjectPtr<AActor>& Actor : Capture.ShowOnlyActors)
+		{
+			TArray<UPrimitiveComponent*> Primitives;
+			if (Actor)
+			{
+				Actor->GetComponents(Primitives);
+			}
+			RenderView.ShowOnlyComponents.Append(Primitives);
+		}
+		if (RenderView.ShowOnlyComponents.Num() == 0)
+		{
+			// An empty show-only list shows nothing, not everything.
+			Resource->Clear(Target.ClearColor);
+			return true;
+		}
+	}
+	FSoftwareRenderOutput Output;
+	if (!FSoftwareSceneRenderer::Render(World, RenderView, Output))
+	{
+		return false;
+	}
+	TArray<FLinearColor> Pixels;
+	Pixels.SetNumUninitialized(Output.Color.Num());
+	const ESceneCaptureSource Source = Capture.CaptureSource;
+	for (int32 Index = 0; Index < Pixels.Num(); ++Index)
+	{
+		const float Depth = Output.Depth[Index];
+		const bool bCovered = Depth < TNumericLimits<float>::Max();
+		FLinearColor Color = Output.Color[Index];
+		switch (Source)
+		{
+		case SCS_SceneDepth:
+			Color = FLinearColor(Depth, Depth, Depth, 1.0f);
+			break;
+		case SCS_SceneColorSceneDepth:
+			Color.A = Depth;
+			break;
+		case SCS_SceneColorHDR:
+			// Inverse opacity in alpha, as the engine writes it: 0 where something was drawn.
+			Color.A = bCovered ? 0.0f : 1.0f;
+			break;
+		default:
+			Color.A = 1.0f;
+			break;
+		}
+		Pixels[Index] = Color;
+	}
+	return Resource->WriteLinearColorPixels(Pixels);
+}
+
 void FViewportFrameRenderer::RegisterEngineHooks()
 {
 	static bool bRegistered = false;
@@ -117,5 +200,6 @@ void FViewportFrameRenderer::RegisterEngineHooks()
 	{
 		bRegistered = true;
 		UEngine::OnEndFrame().AddLambda([](float) { ProcessScreenshotRequest(); });
+		FSceneCaptureRenderer::Set(&FViewportFrameRenderer::RenderSceneCapture);
 	}
 }

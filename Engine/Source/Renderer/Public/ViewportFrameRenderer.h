@@ -3,6 +3,8 @@
 #include "CoreMinimal.h"
 
 class FSlateWindowElementList;
+class UTextureRenderTarget2D;
+class USceneCaptureComponent2D;
 class UGameViewportClient;
 struct FMinimalViewInfo;
 
@@ -22,6 +24,9 @@ public:
 	/** Takes a requested screenshot now: draws it at the requested size, writes the PNG and reports it processed. */
 	static void ProcessScreenshotRequest();
 
-	/** Hooks ProcessScreenshotRequest into the end of every engine frame; once. */
+	/** Draws a scene capture into its target as its capture source asks (colour, depth, or colour with depth). */
+	static bool RenderSceneCapture(USceneCaptureComponent2D& Capture, UTextureRenderTarget2D& Target, const FMinimalViewInfo& View);
+
+	/** Hooks ProcessScreenshotRequest into the end of every engine frame and draws scene captures; once. */
 	static void RegisterEngineHooks();
 };

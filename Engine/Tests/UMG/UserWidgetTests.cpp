@@ -139,3 +139,26 @@ TEST_F(FUserWidgetTest, CreateWidgetRefusesClassesThatAreNotUserWidgets)
 	EXPECT_EQ(Plain->GetOwningPlayer(), Player()) << "a world owner means its first player";
 	EXPECT_EQ(Plain->GetWorld(), Harness->GetWorld());
 }
+
+TEST_F(FUserWidgetTest, TheViewportKeepsItsWidgetsAliveAndLetsThemGoWhenRemoved)
+{
+	TWeakObjectPtr<UTestLifecycleWidget> Parent;
+	TWeakObjectPtr<UWidget> Child;
+	{
+		UTestLifecycleWidget* Made = CreateWidget<UTestLifecycleWidget>(Player(), LoadLayout(TEXT("/Game/UI/WBP_Lifecycle.WBP_Lifecycle_C")));
+		ASSERT_NE(Made, nullptr);
+		Parent = Made;
+		Child = Made->GetWidgetFromName(TEXT("Child"));
+		Made->AddToViewport();
+	}
+	TickFrame();
+	CollectGarbage();
+	ASSERT_TRUE(Parent.IsValid()) << "on screen, nothing else refers to it";
+	ASSERT_TRUE(Child.IsValid());
+	EXPECT_TRUE(Parent->IsInViewport());
+
+	Parent->RemoveFromParent();
+	CollectGarbage();
+	EXPECT_FALSE(Parent.IsValid()) << "removed and unreferenced, the tree and its Slate widgets do not hold each other";
+	EXPECT_FALSE(Child.IsValid());
+}

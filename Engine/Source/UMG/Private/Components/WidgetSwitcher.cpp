@@ -1,6 +1,9 @@
 #include "Components/WidgetSwitcher.h"
 
-UWidgetSwitcher::UWidgetSwitcher() = default;
+UWidgetSwitcher::UWidgetSwitcher()
+{
+	Visibility = ESlateVisibility::SelfHitTestInvisible;
+}
 
 TSharedRef<SWidget> UWidgetSwitcher::RebuildWidget()
 {

@@ -236,8 +236,10 @@ TEST_F(HalvorinStudioLight, EachSetterWritesItsOwnValueOnly)
 TEST_F(HalvorinStudioLight, OnlyCubemapAngleAndApplyAskForASkyCapture)
 {
 	USkyLightComponent* Sky = Manager->GetSkyLight();
+	const int32 RenderStateChanges = Sky->GetRenderStateDirtyCount();
 	Manager->SetSkyLightIntensity(4.0f);
 	EXPECT_FALSE(Sky->IsCaptureDirty());
+	EXPECT_GT(Sky->GetRenderStateDirtyCount(), RenderStateChanges);
 
 	// The same angle again still asks, as the slider's last value does.
 	Manager->SetSkyLightAngle(Sky->SourceCubemapAngle);

@@ -51,6 +51,7 @@ void AHVStudioLightManager::ApplyAmbiance(const FAmbianceSaveData& Data)
 	{
 		SkyLight->SetIntensity(Data.SkyLightIntensity);
 		SkyLight->SetSourceCubemapAngle(Data.SkyLightAngle);
+		SkyLight->MarkRenderStateDirty();
 		SkyLight->SetCaptureIsDirty();
 	}
 	if (PostProcess)
@@ -117,6 +118,7 @@ void AHVStudioLightManager::SetSkyLightIntensity(float Intensity)
 	if (SkyLight)
 	{
 		SkyLight->SetIntensity(Intensity);
+		SkyLight->MarkRenderStateDirty();
 	}
 }
 

@@ -106,6 +106,20 @@ TEST_F(HalvorinStartup, AnAlreadyRegisteredTableIsNeitherLoadedNorReplaced)
 	EXPECT_EQ(ShowKey(TEXT("ST_SAVE")), TEXT("Keep me"));
 }
 
+TEST_F(HalvorinStartup, AMissingTableAssetLeavesNoTableAndStartUpGoesOn)
+{
+	FTemporaryProject Project(false);
+	ASSERT_TRUE(Project.IsValid());
+	ASSERT_TRUE(Project.AppendToConfig(TEXT("DefaultGameUserSettings.ini"), TEXT("[/Script/Halvorin.HVGameUserSettings]\nSavedLanguage=tr")));
+	FEngineTestOptions Options;
+	Options.ProjectDir = Project.GetDir();
+	FEngineTestHarness Harness(Options);
+	ASSERT_TRUE(Harness.IsReady());
+	EXPECT_FALSE(FStringTableRegistry::Get().FindStringTable(UIStrings).IsValid());
+	EXPECT_EQ(UKismetInternationalizationLibrary::GetCurrentCulture(), TEXT("tr"));
+	EXPECT_FALSE(FSlateNotificationManager::Get().AreNotificationsAllowed());
+}
+
 TEST_F(HalvorinStartup, TheSavedLanguageBecomesTheCultureAndIsSavedForTheNextStart)
 {
 	FTemporaryProject Project;

@@ -16,7 +16,7 @@ FString FTemporaryProject::GetProjectDir()
 	return ProjectDir;
 }
 
-FTemporaryProject::FTemporaryProject()
+FTemporaryProject::FTemporaryProject(bool bLinkContent)
 {
 	std::string Pattern = "/tmp/halvorin-core-project-XXXXXX";
 	if (!mkdtemp(Pattern.data()))
@@ -27,9 +27,13 @@ FTemporaryProject::FTemporaryProject()
 	const std::filesystem::path Source(FStringToUTF8(GetProjectDir()));
 	std::error_code Error;
 	std::filesystem::copy(Source / "Config", Root / "Config", std::filesystem::copy_options::recursive, Error);
-	if (!Error)
+	if (!Error && bLinkContent)
 	{
 		std::filesystem::create_directory_symlink(Source / "Content", Root / "Content", Error);
+	}
+	else if (!Error)
+	{
+		std::filesystem::create_directory(Root / "Content", Error);
 	}
 	if (Error)
 	{

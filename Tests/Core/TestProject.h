@@ -9,7 +9,8 @@
 class FTemporaryProject
 {
 public:
-	FTemporaryProject();
+	/** Without bLinkContent the project has an empty Content/ folder. */
+	explicit FTemporaryProject(bool bLinkContent = true);
 	~FTemporaryProject();
 	FTemporaryProject(const FTemporaryProject&) = delete;
 	FTemporaryProject& operator=(const FTemporaryProject&) = delete;

@@ -296,6 +296,44 @@ protected:
 		WidgetToItemMap.Reset();
 		ClearRowSlots();
 
+		// Rows of items that will leave the view go back first, so that an owner pooling what they hold can
+		// reuse it for the items coming in. Which items stay is estimated from the rows' last heights.
+		if (OldRows.Num() > 0 && (FixedSize.Y > 0.0 || AverageLineHeight > 0.0))
+		{
+			TSet<ItemType> Planned;
+			double PlanY = 0.0;
+			for (int32 Line = StartLine; Line < NumLines && (Line == StartLine || PlanY < ViewSize.Y); ++Line)
+			{
+				double LineHeight = FixedSize.Y;
+				for (int32 Column = 0; Column < PerLine && Line * PerLine + Column < Items.Num(); ++Column)
+				{
+					const ItemType& Item = Items[Line * PerLine + Column];
+					Planned.Add(Item);
+					if (FixedSize.Y <= 0.0)
+					{
+						const TSharedRef<ITableRow>* Existing = OldRows.Find(Item);
+						LineHeight = FMath::Max(LineHeight, Existing ? (*Existing)->AsWidget()->GetDesiredSize().Y : AverageLineHeight);
+					}
+				}
+				PlanY += Line == StartLine ? LineHeight * (1.0 - Fraction) : LineHeight;
+			}
+			TArray<ItemType> Leaving;
+			for (const auto& Pair : OldRows)
+			{
+				if (!Planned.Contains(Pair.Key))
+				{
+					Leaving.Add(Pair.Key);
+				}
+			}
+			for (const ItemType& Item : Leaving)
+			{
+				TSharedRef<ITableRow> Row = OldRows.FindChecked(Item);
+				OldRows.Remove(Item);
+				Row->ResetRow();
+				OnRowReleased.ExecuteIfBound(Row);
+			}
+		}
+
 		double Y = 0.0;
 		int32 LinesGenerated = 0;
 		double TotalLineHeight = 0.0;

@@ -28,6 +28,9 @@ PACKAGES=(
 	libfreetype-dev
 	libfontconfig-dev
 	libcairo2-dev
+	libsdl2-dev
+	xvfb
+	x11-apps
 	fonts-dejavu-core
 	libcgal-dev
 	libgmp-dev

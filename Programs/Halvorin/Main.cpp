@@ -13,6 +13,12 @@
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
+#include "Blueprint/ViewportLayers.h"
+#include "Engine/Engine.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameWindow.h"
+#include "HAL/MainWindowActivation.h"
+#include "ViewportFrameRenderer.h"
 
 #include <cstdio>
 
@@ -28,6 +34,7 @@ const char* const UsageText =
 	"  -serviceroot=URL  the web service to talk to (also HALVORIN_SERVICE_ROOT; default: the built-in one)\n"
 	"  -LogCmds=\"...\"    log verbosity per category, e.g. \"LogHalvorin Verbose\"\n"
 	"  -ExitAfter=SECONDS end a scripted run after that much game time\n"
+	"  -headless         run without a window (the default when there is no display)\n"
 	"  MAP               the map to open instead of the default (EntryMap)\n"
 	"  -help             this text\n";
 }
@@ -62,14 +69,29 @@ int32 RunEngine(const TCHAR* CommandLine)
 		return 2;
 	}
 
+	const bool bHeadless = FParse::Param(CommandLine, TEXT("headless"));
+	FSlateApplication::Create();
+	FViewportFrameRenderer::RegisterEngineHooks();
 	FEngineLoop Loop;
 	if (!Loop.Init(MapFromCommandLine(CommandLine)))
 	{
 		UE_LOG(LogHalvorin, Error, TEXT("The engine could not start"));
+		FSlateApplication::Shutdown();
 		return 1;
 	}
+	TUniquePtr<FGameWindow> Window = bHeadless ? nullptr : FGameWindow::Create(FIntPoint(1280, 720), "Halvorin");
+	if (!Window && !bHeadless)
+	{
+		UE_LOG(LogHalvorin, Display, TEXT("No display to open a window on: running headless"));
+	}
+	if (Window)
+	{
+		FMainWindowActivation::SetRaiseHandler([&Window]() { Window->Raise(); });
+	}
 	double GameTime = 0.0;
-	double NextFrame = FPlatformTime::Seconds();
+	double LastFrame = FPlatformTime::Seconds();
+	double NextFrame = LastFrame;
+	TArray<FColor> Frame;
 	while (!IsEngineExitRequested())
 	{
 		if (ExitAfter >= 0.0 && GameTime >= ExitAfter)
@@ -77,8 +99,29 @@ int32 RunEngine(const TCHAR* CommandLine)
 			RequestEngineExit(TEXT("-ExitAfter reached"));
 			break;
 		}
-		Loop.Tick(HeadlessFrameSeconds);
-		GameTime += HeadlessFrameSeconds;
+		if (Window && !Window->PumpEvents())
+		{
+			RequestEngineExit(TEXT("the window was closed"));
+			break;
+		}
+		// A window runs at the pace of real frames (a stall counts as a tenth of a second); headless at a fixed rate.
+		const double Now = FPlatformTime::Seconds();
+		const float DeltaSeconds = Window ? (float)FMath::Clamp(Now - LastFrame, 1.0 / 240.0, 0.1) : HeadlessFrameSeconds;
+		LastFrame = Now;
+		Loop.Tick(DeltaSeconds);
+		FSlateApplication::Get().Tick();
+		GameTime += DeltaSeconds;
+		if (Window)
+		{
+			const FViewportLayers* Layers = FViewportLayers::GetForGameViewport(false);
+			const TSharedPtr<SWindow> Interface = Layers ? Layers->GetWindow() : nullptr;
+			const FSlateWindowElementList* Elements = Interface ? FSlateApplication::Get().GetDrawElements(Interface.ToSharedRef()) : nullptr;
+			if (FViewportFrameRenderer::RenderFrame(GEngine ? GEngine->GameViewport.Get() : nullptr, Window->GetSize(), Elements, Frame))
+			{
+				Window->Present(Frame, Window->GetSize());
+			}
+			continue;
+		}
 		NextFrame += HeadlessFrameSeconds;
 		const double Wait = NextFrame - FPlatformTime::Seconds();
 		if (Wait > 0.0)
@@ -90,7 +133,10 @@ int32 RunEngine(const TCHAR* CommandLine)
 			NextFrame = FPlatformTime::Seconds();
 		}
 	}
+	FMainWindowActivation::SetRaiseHandler(nullptr);
+	Window.Reset();
 	Loop.Exit();
+	FSlateApplication::Shutdown();
 	return 0;
 }
 } // namespace

@@ -11,7 +11,9 @@ def main(argv):
 	program = argv[1]
 	saved = tempfile.mkdtemp(prefix="halvorin-saved-")
 	try:
-		result = subprocess.run([program, f"-saveddir={saved}/with space", "-ExitAfter=0.5"], capture_output=True, text=True, timeout=60)
+		# No desktop session: the program must choose the headless loop on its own.
+		env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+		result = subprocess.run([program, f"-saveddir={saved}/with space", "-ExitAfter=0.5"], capture_output=True, text=True, timeout=60, env=env)
 		if result.returncode != 0:
 			print(f"exit status {result.returncode}\n{result.stderr}")
 			return 1

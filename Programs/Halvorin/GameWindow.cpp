@@ -1,0 +1,306 @@
+#include "GameWindow.h"
+
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/World.h"
+#include "Framework/Application/SlateApplication.h"
+#include "GameFramework/PlayerController.h"
+#include "InputCoreTypes.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+namespace
+{
+APlayerController* GamePlayer()
+{
+	UGameViewportClient* Viewport = GEngine ? GEngine->GameViewport.Get() : nullptr;
+	UWorld* World = Viewport ? Viewport->GetWorld() : nullptr;
+	return World ? World->GetFirstPlayerController() : nullptr;
+}
+
+FKey KeyOf(SDL_Keycode Code)
+{
+	if (Code >= SDLK_a && Code <= SDLK_z)
+	{
+		const FKey Letters[] = {EKeys::A, EKeys::B, EKeys::C, EKeys::D, EKeys::E, EKeys::F, EKeys::G, EKeys::H, EKeys::I, EKeys::J, EKeys::K, EKeys::L, EKeys::M,
+			EKeys::N, EKeys::O, EKeys::P, EKeys::Q, EKeys::R, EKeys::S, EKeys::T, EKeys::U, EKeys::V, EKeys::W, EKeys::X, EKeys::Y, EKeys::Z};
+		return Letters[Code - SDLK_a];
+	}
+	if (Code >= SDLK_0 && Code <= SDLK_9)
+	{
+		const FKey Digits[] = {EKeys::Zero, EKeys::One, EKeys::Two, EKeys::Three, EKeys::Four, EKeys::Five, EKeys::Six, EKeys::Seven, EKeys::Eight, EKeys::Nine};
+		return Digits[Code - SDLK_0];
+	}
+	if (Code >= SDLK_F1 && Code <= SDLK_F12)
+	{
+		const FKey Functions[] = {EKeys::F1, EKeys::F2, EKeys::F3, EKeys::F4, EKeys::F5, EKeys::F6, EKeys::F7, EKeys::F8, EKeys::F9, EKeys::F10, EKeys::F11, EKeys::F12};
+		return Functions[Code - SDLK_F1];
+	}
+	switch (Code)
+	{
+	case SDLK_ESCAPE: return EKeys::Escape;
+	case SDLK_RETURN:
+	case SDLK_KP_ENTER: return EKeys::Enter;
+	case SDLK_SPACE: return EKeys::SpaceBar;
+	case SDLK_BACKSPACE: return EKeys::BackSpace;
+	case SDLK_TAB: return EKeys::Tab;
+	case SDLK_DELETE: return EKeys::Delete;
+	case SDLK_INSERT: return EKeys::Insert;
+	case SDLK_HOME: return EKeys::Home;
+	case SDLK_END: return EKeys::End;
+	case SDLK_PAGEUP: return EKeys::PageUp;
+	case SDLK_PAGEDOWN: return EKeys::PageDown;
+	case SDLK_LEFT: return EKeys::Left;
+	case SDLK_RIGHT: return EKeys::Right;
+	case SDLK_UP: return EKeys::Up;
+	case SDLK_DOWN: return EKeys::Down;
+	case SDLK_LSHIFT: return EKeys::LeftShift;
+	case SDLK_RSHIFT: return EKeys::RightShift;
+	case SDLK_LCTRL: return EKeys::LeftControl;
+	case SDLK_RCTRL: return EKeys::RightControl;
+	case SDLK_LALT: return EKeys::LeftAlt;
+	case SDLK_RALT: return EKeys::RightAlt;
+	case SDLK_LGUI: return EKeys::LeftCommand;
+	case SDLK_RGUI: return EKeys::RightCommand;
+	case SDLK_CAPSLOCK: return EKeys::CapsLock;
+	case SDLK_PAUSE: return EKeys::Pause;
+	case SDLK_SEMICOLON: return EKeys::Semicolon;
+	case SDLK_EQUALS: return EKeys::Equals;
+	case SDLK_COMMA: return EKeys::Comma;
+	case SDLK_MINUS: return EKeys::Hyphen;
+	case SDLK_PERIOD: return EKeys::Period;
+	case SDLK_SLASH: return EKeys::Slash;
+	case SDLK_BACKQUOTE: return EKeys::Tilde;
+	case SDLK_LEFTBRACKET: return EKeys::LeftBracket;
+	case SDLK_RIGHTBRACKET: return EKeys::RightBracket;
+	case SDLK_BACKSLASH: return EKeys::Backslash;
+	case SDLK_QUOTE: return EKeys::Apostrophe;
+	case SDLK_KP_0: return EKeys::NumPadZero;
+	case SDLK_KP_1: return EKeys::NumPadOne;
+	case SDLK_KP_2: return EKeys::NumPadTwo;
+	case SDLK_KP_3: return EKeys::NumPadThree;
+	case SDLK_KP_4: return EKeys::NumPadFour;
+	case SDLK_KP_5: return EKeys::NumPadFive;
+	case SDLK_KP_6: return EKeys::NumPadSix;
+	case SDLK_KP_7: return EKeys::NumPadSeven;
+	case SDLK_KP_8: return EKeys::NumPadEight;
+	case SDLK_KP_9: return EKeys::NumPadNine;
+	case SDLK_KP_PLUS: return EKeys::Add;
+	case SDLK_KP_MINUS: return EKeys::Subtract;
+	case SDLK_KP_MULTIPLY: return EKeys::Multiply;
+	case SDLK_KP_DIVIDE: return EKeys::Divide;
+	case SDLK_KP_PERIOD: return EKeys::Decimal;
+	default: return FKey();
+	}
+}
+
+FKey ButtonOf(uint8 Button)
+{
+	switch (Button)
+	{
+	case SDL_BUTTON_LEFT: return EKeys::LeftMouseButton;
+	case SDL_BUTTON_RIGHT: return EKeys::RightMouseButton;
+	case SDL_BUTTON_MIDDLE: return EKeys::MiddleMouseButton;
+	case SDL_BUTTON_X1: return EKeys::ThumbMouseButton;
+	case SDL_BUTTON_X2: return EKeys::ThumbMouseButton2;
+	default: return FKey();
+	}
+}
+
+void ResizeViewport(FIntPoint Size)
+{
+	if (GEngine && GEngine->GameViewport)
+	{
+		GEngine->GameViewport->SetViewportSize(Size);
+	}
+}
+}
+
+TUniquePtr<FGameWindow> FGameWindow::Create(FIntPoint InitialSize, const char* Title)
+{
+	// Without a desktop session there is nothing to show a window on; SDL would fall back to drivers that draw nowhere.
+	const char* X11 = std::getenv("DISPLAY");
+	const char* Wayland = std::getenv("WAYLAND_DISPLAY");
+	if ((!X11 || !*X11) && (!Wayland || !*Wayland))
+	{
+		return nullptr;
+	}
+	if (SDL_Init(SDL_INIT_VIDEO) != 0)
+	{
+		SDL_Quit();
+		return nullptr;
+	}
+	TUniquePtr<FGameWindow> Result(new FGameWindow());
+	Result->Window = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, InitialSize.X, InitialSize.Y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+	if (!Result->Window)
+	{
+		SDL_Quit();
+		return nullptr;
+	}
+	Result->Renderer = SDL_CreateRenderer(Result->Window, -1, 0);
+	if (!Result->Renderer)
+	{
+		SDL_DestroyWindow(Result->Window);
+		SDL_Quit();
+		return nullptr;
+	}
+	int Width = 0, Height = 0;
+	SDL_GetWindowSize(Result->Window, &Width, &Height);
+	Result->Size = FIntPoint(Width, Height);
+	ResizeViewport(Result->Size);
+	SDL_StartTextInput();
+	return Result;
+}
+
+FGameWindow::~FGameWindow()
+{
+	if (Texture)
+	{
+		SDL_DestroyTexture(Texture);
+	}
+	if (Renderer)
+	{
+		SDL_DestroyRenderer(Renderer);
+	}
+	if (Window)
+	{
+		SDL_DestroyWindow(Window);
+	}
+	SDL_Quit();
+}
+
+bool FGameWindow::PumpEvents()
+{
+	SDL_Event Event;
+	while (SDL_PollEvent(&Event))
+	{
+		HandleEvent(Event);
+	}
+	return !bQuit;
+}
+
+void FGameWindow::RouteKey(const FKey& Key, bool bPressed, bool bRepeat)
+{
+	if (!Key.IsValid() || !FSlateApplication::IsInitialized())
+	{
+		return;
+	}
+	FSlateApplication& Slate = FSlateApplication::Get();
+	const bool bHandled = bPressed ? Slate.PressKey(Key, bRepeat) : Slate.ReleaseKey(Key);
+	// What the interface leaves goes to the player, as the engine's viewport passes it on.
+	if (!bHandled)
+	{
+		if (APlayerController* Player = GamePlayer())
+		{
+			Player->InputKey(Key, bPressed ? (bRepeat ? IE_Repeat : IE_Pressed) : IE_Released);
+		}
+	}
+}
+
+void FGameWindow::HandleEvent(const SDL_Event& Event)
+{
+	if (!FSlateApplication::IsInitialized())
+	{
+		return;
+	}
+	FSlateApplication& Slate = FSlateApplication::Get();
+	APlayerController* Player = GamePlayer();
+	switch (Event.type)
+	{
+	case SDL_QUIT:
+		bQuit = true;
+		break;
+	case SDL_WINDOWEVENT:
+		if (Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+		{
+			Size = FIntPoint(Event.window.data1, Event.window.data2);
+			ResizeViewport(Size);
+		}
+		break;
+	case SDL_MOUSEMOTION:
+		Slate.MoveMouse(FVector2D(Event.motion.x, Event.motion.y));
+		if (Player)
+		{
+			// The engine's mouse axes: right and up are positive.
+			Player->InputAxis(EKeys::MouseX, float(Event.motion.xrel));
+			Player->InputAxis(EKeys::MouseY, float(-Event.motion.yrel));
+			Player->InputAxis2D(EKeys::Mouse2D, FVector2D(Event.motion.xrel, -Event.motion.yrel));
+		}
+		break;
+	case SDL_MOUSEBUTTONDOWN:
+	case SDL_MOUSEBUTTONUP:
+	{
+		const FKey Button = ButtonOf(Event.button.button);
+		if (!Button.IsValid())
+		{
+			break;
+		}
+		Slate.MoveMouse(FVector2D(Event.button.x, Event.button.y));
+		const bool bPressed = Event.type == SDL_MOUSEBUTTONDOWN;
+		const bool bHandled = bPressed ? Slate.PressMouseButton(Button) : Slate.ReleaseMouseButton(Button);
+		if (!bHandled && Player)
+		{
+			Player->InputKey(Button, bPressed ? IE_Pressed : IE_Released);
+		}
+		break;
+	}
+	case SDL_MOUSEWHEEL:
+	{
+		const float Delta = Event.wheel.preciseY;
+		if (!Slate.ScrollWheel(Delta) && Player && Delta != 0.0f)
+		{
+			const FKey Step = Delta > 0 ? EKeys::MouseScrollUp : EKeys::MouseScrollDown;
+			Player->InputAxis(EKeys::MouseWheelAxis, Delta);
+			Player->InputKey(Step, IE_Pressed);
+			Player->InputKey(Step, IE_Released);
+		}
+		break;
+	}
+	case SDL_KEYDOWN:
+	case SDL_KEYUP:
+		RouteKey(KeyOf(Event.key.keysym.sym), Event.type == SDL_KEYDOWN, Event.key.repeat != 0);
+		break;
+	case SDL_TEXTINPUT:
+		for (TCHAR Character : UTF8ToFString(Event.text.text))
+		{
+			Slate.TypeCharacter(Character);
+		}
+		break;
+	default:
+		break;
+	}
+}
+
+void FGameWindow::Present(const TArray<FColor>& Pixels, FIntPoint PixelSize)
+{
+	if (PixelSize.X <= 0 || PixelSize.Y <= 0 || Pixels.Num() < PixelSize.X * PixelSize.Y)
+	{
+		return;
+	}
+	if (!Texture || TextureSize != PixelSize)
+	{
+		if (Texture)
+		{
+			SDL_DestroyTexture(Texture);
+		}
+		// FColor is B, G, R, A in memory: SDL's ARGB8888 on a little-endian machine.
+		Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, PixelSize.X, PixelSize.Y);
+		TextureSize = PixelSize;
+	}
+	if (!Texture)
+	{
+		return;
+	}
+	SDL_UpdateTexture(Texture, nullptr, Pixels.GetData(), PixelSize.X * 4);
+	SDL_RenderClear(Renderer);
+	SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+	SDL_RenderPresent(Renderer);
+}
+
+void FGameWindow::Raise()
+{
+	SDL_RestoreWindow(Window);
+	SDL_RaiseWindow(Window);
+}

@@ -1,0 +1,94 @@
+#!/usr/bin/env python3
+"""Starts the application with a window on a private virtual X display, grabs the screen while it runs and checks
+that the window shows a frame of its own (not the bare screen), then that the program ends cleanly."""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def start_display():
+	"""A virtual X server on a free display number; returns (process, ":N")."""
+	read_end, write_end = os.pipe()
+	server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
+		pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+	os.close(write_end)
+	number = b""
+	while not number.endswith(b"\n"):
+		chunk = os.read(read_end, 16)
+		if not chunk:
+			break
+		number += chunk
+	os.close(read_end)
+	return server, ":" + number.decode().strip()
+
+
+def read_xwd(data):
+	"""Width, height and a pixel reader (r, g, b) of a 24- or 32-bit ZPixmap XWD image."""
+	fields = struct.unpack(">25I", data[:100])
+	header_size, width, height = fields[0], fields[4], fields[5]
+	byte_order, bits_per_pixel, bytes_per_line, ncolors = fields[7], fields[11], fields[12], fields[19]
+	offset = header_size + ncolors * 12
+	if bits_per_pixel not in (24, 32):
+		raise ValueError(f"unexpected {bits_per_pixel} bits per pixel")
+	step = bits_per_pixel // 8
+
+	def pixel(x, y):
+		start = offset + y * bytes_per_line + x * step
+		value = int.from_bytes(data[start:start + step], "little" if byte_order == 0 else "big")
+		return ((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF)
+
+	return width, height, pixel
+
+
+def main(argv):
+	program = argv[1]
+	if not shutil.which("Xvfb") or not shutil.which("xwd"):
+		print("Xvfb or xwd missing: run Scripts/setup.sh")
+		return 1
+	saved = tempfile.mkdtemp(prefix="halvorin-window-")
+	server, display = start_display()
+	try:
+		env = dict(os.environ, DISPLAY=display)
+		env.pop("WAYLAND_DISPLAY", None)
+		# The desktop libraries keep some allocations for the process's life; leaks are checked by the headless start.
+		env["ASAN_OPTIONS"] = "detect_leaks=0:" + env.get("ASAN_OPTIONS", "")
+		app = subprocess.Popen([program, f"-saveddir={saved}", "-ExitAfter=6", "-serviceroot=http://127.0.0.1:9/"], env=env,
+			stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+		deadline = time.time() + 60
+		grabbed = None
+		while time.time() < deadline and app.poll() is None:
+			time.sleep(1.0)
+			log = os.path.join(saved, "Logs", "Halvorin.log")
+			if os.path.isfile(log) and "starting" in open(log, encoding="utf-8", errors="replace").read():
+				time.sleep(2.0)
+				shot = subprocess.run(["xwd", "-root", "-silent", "-display", display], capture_output=True, timeout=30)
+				if shot.returncode == 0:
+					grabbed = shot.stdout
+				break
+		output, _ = app.communicate(timeout=120)
+		if app.returncode != 0:
+			print(f"exit status {app.returncode}\n{output[-4000:]}")
+			return 1
+		if grabbed is None:
+			print(f"the screen could not be grabbed while the program ran\n{output[-4000:]}")
+			return 1
+		width, height, pixel = read_xwd(grabbed)
+		bare = pixel(width - 1, height - 1)
+		inside = [pixel(x, y) for x in range(100, width - 100, 97) for y in range(100, min(height, 700), 89)]
+		if all(colour == bare for colour in inside):
+			print(f"the window area shows only the bare screen colour {bare}")
+			return 1
+		print("window: ok")
+		return 0
+	finally:
+		server.terminate()
+		server.wait(timeout=30)
+		shutil.rmtree(saved, ignore_errors=True)
+
+
+if __name__ == "__main__":
+	sys.exit(main(sys.argv))

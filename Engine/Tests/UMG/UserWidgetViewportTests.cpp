@@ -5,6 +5,7 @@
 #include "Blueprint/ViewportLayers.h"
 #include "Components/CanvasPanelSlot.h"
 #include "UObject/StrongObjectPtr.h"
+#include "Widgets/Layout/SSpacer.h"
 
 namespace
 {
@@ -256,4 +257,47 @@ TEST_F(FUserWidgetTest, KeysPointerAndPaintReachTheNativeOverrides)
 	EXPECT_EQ(Widget->Enters, 1) << "once per entry";
 	FSlateApplication::Get().MoveMouse(FVector2D(500, 500));
 	EXPECT_EQ(Widget->Leaves, 1);
+}
+
+TEST_F(FUserWidgetTest, OnlyVisibleHitTestableWidgetsPutThePointerOverTheUI)
+{
+	UTestLeafWidget* Leaf = nullptr;
+	UCanvasPanelSlot* Slot = nullptr;
+	TStrongObjectPtr<UTestLifecycleWidget> Widget(MakeCanvasWidget(Player(), NAME_None, Leaf, Slot));
+	Slot->SetOffsets(FMargin(10, 10, 100, 100));
+	Widget->AddToViewport();
+	TickFrame();
+	FViewportLayers* Layers = FViewportLayers::GetForGameViewport(false);
+	ASSERT_NE(Layers, nullptr);
+	struct FCase
+	{
+		ESlateVisibility Visibility;
+		bool bOver;
+	};
+	const FCase Cases[] = {
+		{ ESlateVisibility::Visible, true },
+		{ ESlateVisibility::Hidden, false },
+		{ ESlateVisibility::Collapsed, false },
+		{ ESlateVisibility::HitTestInvisible, false },
+		{ ESlateVisibility::SelfHitTestInvisible, false },
+	};
+	for (const FCase& Case : Cases)
+	{
+		Leaf->SetVisibility(Case.Visibility);
+		TickFrame();
+		EXPECT_EQ(Layers->IsPointerOverUI(FVector2D(50, 50)), Case.bOver) << static_cast<int32>(Case.Visibility);
+	}
+	Leaf->SetVisibility(ESlateVisibility::Visible);
+	Widget->SetVisibility(ESlateVisibility::HitTestInvisible);
+	TickFrame();
+	EXPECT_FALSE(Layers->IsPointerOverUI(FVector2D(50, 50))) << "a widget that is not hit-testable hides its children from the pointer";
+
+	// Plain Slate content can be a layer too, in the same z-order.
+	TSharedRef<SSpacer> Native = SNew(SSpacer).Size(FVector2D(10, 10));
+	Layers->AddViewportWidgetContent(Native, 3);
+	TickFrame();
+	EXPECT_TRUE(Layers->IsPointerOverUI(FVector2D(600, 300))) << "a layer that fills the viewport";
+	Layers->RemoveViewportWidgetContent(Native);
+	TickFrame();
+	EXPECT_FALSE(Layers->IsPointerOverUI(FVector2D(600, 300)));
 }

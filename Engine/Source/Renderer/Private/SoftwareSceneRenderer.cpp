@@ -321,6 +321,13 @@ void RasterTile(const FFrame& Frame, const TArray<int32>& TileTriangles, int32 T
 	const int32 Width = Output.Size.X;
 	const int32 X0 = TileX * TileSize, Y0 = TileY * TileSize;
 	const int32 X1 = FMath::Min(X0 + TileSize, Output.Size.X) - 1, Y1 = FMath::Min(Y0 + TileSize, Output.Size.Y) - 1;
+	// Visibility first, shading after: each pixel is shaded once, for the surface that ends up in front.
+	struct FVisible
+	{
+		int32 Triangle = INDEX_NONE;
+		double Weights[3] = {0, 0, 0};
+	};
+	FVisible Visible[TileSize * TileSize];
 	for (int32 Index : TileTriangles)
 	{
 		const FScreenTriangle& Triangle = Frame.Triangles[Index];
@@ -329,6 +336,7 @@ void RasterTile(const FFrame& Frame, const TArray<int32>& TileTriangles, int32 T
 		{
 			continue;
 		}
+		const bool bMasked = Frame.Materials[Triangle.Material].TextureWidth > 0;
 		for (int32 Y = FMath::Max(Y0, Triangle.MinY); Y <= FMath::Min(Y1, Triangle.MaxY); ++Y)
 		{
 			for (int32 X = FMath::Max(X0, Triangle.MinX); X <= FMath::Min(X1, Triangle.MaxX); ++X)
@@ -357,12 +365,32 @@ void RasterTile(const FFrame& Frame, const TArray<int32>& TileTriangles, int32 T
 				{
 					continue;
 				}
-				const FLinearColor Color = Frame.Shade(Triangle, Weights);
-				if (Color.A < 0.5f)
+				// Cut-out texels (alpha below a half) let what is behind show through.
+				if (bMasked)
 				{
-					continue;
+					const FVector2f UV = Triangle.UV[0] * float(Weights[0]) + Triangle.UV[1] * float(Weights[1]) + Triangle.UV[2] * float(Weights[2]);
+					if (Frame.Materials[Triangle.Material].Sample(UV).A < 0.5f)
+					{
+						continue;
+					}
 				}
 				Stored = Depth;
+				FVisible& Pixel = Visible[(Y - Y0) * TileSize + (X - X0)];
+				Pixel.Triangle = Index;
+				Pixel.Weights[0] = Weights[0];
+				Pixel.Weights[1] = Weights[1];
+				Pixel.Weights[2] = Weights[2];
+			}
+		}
+	}
+	for (int32 Y = Y0; Y <= Y1; ++Y)
+	{
+		for (int32 X = X0; X <= X1; ++X)
+		{
+			const FVisible& Pixel = Visible[(Y - Y0) * TileSize + (X - X0)];
+			if (Pixel.Triangle != INDEX_NONE)
+			{
+				const FLinearColor Color = Frame.Shade(Frame.Triangles[Pixel.Triangle], Pixel.Weights);
 				Output.Color[Y * Width + X] = FLinearColor(Color.R, Color.G, Color.B, 1.0f);
 			}
 		}

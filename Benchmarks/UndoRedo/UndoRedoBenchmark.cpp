@@ -148,6 +148,14 @@ void BM_SnapshotStepOfOneWall(benchmark::State& State)
 	for (auto _ : State)
 	{
 		Level.ChangeWall(Step++);
+		// Steps that fall off the stack are garbage until a collection, as in the application (every 60 s);
+		// collecting them now and then keeps the allocator's growth out of the step's cost.
+		if (Step % 1000 == 0)
+		{
+			State.PauseTiming();
+			CollectGarbage();
+			State.ResumeTiming();
+		}
 	}
 	State.counters["UndoSteps"] = Level.Manager->GetUndoStack().Num();
 }

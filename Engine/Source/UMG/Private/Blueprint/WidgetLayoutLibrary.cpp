@@ -1,7 +1,19 @@
 #include "Blueprint/WidgetLayoutLibrary.h"
 
 #include "Blueprint/ViewportLayers.h"
+#include "Components/BorderSlot.h"
 #include "Components/Button.h"
+#include "Components/CanvasPanelSlot.h"
+#include "Components/GridSlot.h"
+#include "Components/HorizontalBoxSlot.h"
+#include "Components/OverlaySlot.h"
+#include "Components/ScaleBoxSlot.h"
+#include "Components/ScrollBoxSlot.h"
+#include "Components/SizeBoxSlot.h"
+#include "Components/UniformGridSlot.h"
+#include "Components/VerticalBoxSlot.h"
+#include "Components/WidgetSwitcherSlot.h"
+#include "Components/WrapBoxSlot.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
@@ -106,4 +118,64 @@ void UWidgetLayoutLibrary::RemoveAllWidgets(UObject* WorldContextObject)
 UButtonSlot* UWidgetLayoutLibrary::SlotAsButtonSlot(UWidget* Widget)
 {
 	return SlotAs<UButtonSlot>(Widget);
+}
+
+UBorderSlot* UWidgetLayoutLibrary::SlotAsBorderSlot(UWidget* Widget)
+{
+	return SlotAs<UBorderSlot>(Widget);
+}
+
+UCanvasPanelSlot* UWidgetLayoutLibrary::SlotAsCanvasPanelSlot(UWidget* Widget)
+{
+	return SlotAs<UCanvasPanelSlot>(Widget);
+}
+
+UGridSlot* UWidgetLayoutLibrary::SlotAsGridSlot(UWidget* Widget)
+{
+	return SlotAs<UGridSlot>(Widget);
+}
+
+UHorizontalBoxSlot* UWidgetLayoutLibrary::SlotAsHorizontalBoxSlot(UWidget* Widget)
+{
+	return SlotAs<UHorizontalBoxSlot>(Widget);
+}
+
+UOverlaySlot* UWidgetLayoutLibrary::SlotAsOverlaySlot(UWidget* Widget)
+{
+	return SlotAs<UOverlaySlot>(Widget);
+}
+
+UScaleBoxSlot* UWidgetLayoutLibrary::SlotAsScaleBoxSlot(UWidget* Widget)
+{
+	return SlotAs<UScaleBoxSlot>(Widget);
+}
+
+UScrollBoxSlot* UWidgetLayoutLibrary::SlotAsScrollBoxSlot(UWidget* Widget)
+{
+	return SlotAs<UScrollBoxSlot>(Widget);
+}
+
+USizeBoxSlot* UWidgetLayoutLibrary::SlotAsSizeBoxSlot(UWidget* Widget)
+{
+	return SlotAs<USizeBoxSlot>(Widget);
+}
+
+UUniformGridSlot* UWidgetLayoutLibrary::SlotAsUniformGridSlot(UWidget* Widget)
+{
+	return SlotAs<UUniformGridSlot>(Widget);
+}
+
+UVerticalBoxSlot* UWidgetLayoutLibrary::SlotAsVerticalBoxSlot(UWidget* Widget)
+{
+	return SlotAs<UVerticalBoxSlot>(Widget);
+}
+
+UWidgetSwitcherSlot* UWidgetLayoutLibrary::SlotAsWidgetSwitcherSlot(UWidget* Widget)
+{
+	return SlotAs<UWidgetSwitcherSlot>(Widget);
+}
+
+UWrapBoxSlot* UWidgetLayoutLibrary::SlotAsWrapBoxSlot(UWidget* Widget)
+{
+	return SlotAs<UWrapBoxSlot>(Widget);
 }

@@ -9,36 +9,35 @@ UComboBoxString::UComboBoxString()
 {
 }
 
-void UComboBoxString::PostInitProperties()
+void UComboBoxString::ApplyDefaultOptions() const
 {
-	Super::PostInitProperties();
-	// Options set in a layout or class default arrive as DefaultOptions.
+	if (bDefaultOptionsApplied)
+	{
+		return;
+	}
+	bDefaultOptionsApplied = true;
+	UComboBoxString* Self = const_cast<UComboBoxString*>(this);
 	for (const FString& Option : DefaultOptions)
 	{
 		if (FindOptionIndex(Option) == INDEX_NONE)
 		{
-			Options.Add(MakeShared<FString>(Option));
+			Self->Options.Add(MakeShared<FString>(Option));
 		}
 	}
+	// The initial selection is quiet: nobody chose it.
 	const int32 Index = FindOptionIndex(SelectedOption);
-	CurrentOptionPtr = Index != INDEX_NONE ? Options[Index] : TSharedPtr<FString>();
+	Self->CurrentOptionPtr = Index != INDEX_NONE ? Options[Index] : TSharedPtr<FString>();
+}
+
+int32 UComboBoxString::GetOptionCount() const
+{
+	ApplyDefaultOptions();
+	return Options.Num();
 }
 
 TSharedRef<SWidget> UComboBoxString::RebuildWidget()
 {
-	// Layouts fill DefaultOptions after construction; pick up any that arrived since.
-	for (const FString& Option : DefaultOptions)
-	{
-		if (FindOptionIndex(Option) == INDEX_NONE)
-		{
-			Options.Add(MakeShared<FString>(Option));
-		}
-	}
-	if (!CurrentOptionPtr.IsValid() && !SelectedOption.IsEmpty())
-	{
-		const int32 Index = FindOptionIndex(SelectedOption);
-		CurrentOptionPtr = Index != INDEX_NONE ? Options[Index] : TSharedPtr<FString>();
-	}
+	ApplyDefaultOptions();
 	MyComboBox = SNew(SComboBox<TSharedPtr<FString>>)
 					 .OptionsSource(&Options)
 					 .InitiallySelectedItem(CurrentOptionPtr)
@@ -71,12 +70,14 @@ void UComboBoxString::ReleaseSlateResources(bool bReleaseChildren)
 
 void UComboBoxString::AddOption(const FString& Option)
 {
+	ApplyDefaultOptions();
 	Options.Add(MakeShared<FString>(Option));
 	RefreshOptions();
 }
 
 bool UComboBoxString::RemoveOption(const FString& Option)
 {
+	ApplyDefaultOptions();
 	const int32 Index = FindOptionIndex(Option);
 	if (Index == INDEX_NONE)
 	{
@@ -93,6 +94,7 @@ bool UComboBoxString::RemoveOption(const FString& Option)
 
 int32 UComboBoxString::FindOptionIndex(const FString& Option) const
 {
+	ApplyDefaultOptions();
 	for (int32 Index = 0; Index < Options.Num(); ++Index)
 	{
 		// Options are told apart exactly, as the engine does.
@@ -106,11 +108,13 @@ int32 UComboBoxString::FindOptionIndex(const FString& Option) const
 
 FString UComboBoxString::GetOptionAtIndex(int32 Index) const
 {
+	ApplyDefaultOptions();
 	return Options.IsValidIndex(Index) ? *Options[Index] : FString();
 }
 
 void UComboBoxString::ClearOptions()
 {
+	ApplyDefaultOptions();
 	ClearSelection();
 	Options.Reset();
 	RefreshOptions();
@@ -131,6 +135,7 @@ void UComboBoxString::RefreshOptions()
 
 void UComboBoxString::SetSelectedOption(FString Option)
 {
+	ApplyDefaultOptions();
 	const int32 Index = FindOptionIndex(Option);
 	if (Index != INDEX_NONE)
 	{
@@ -140,6 +145,7 @@ void UComboBoxString::SetSelectedOption(FString Option)
 
 void UComboBoxString::SetSelectedIndex(const int32 Index)
 {
+	ApplyDefaultOptions();
 	if (Options.IsValidIndex(Index))
 	{
 		SelectItem(Options[Index], ESelectInfo::Direct);
@@ -148,11 +154,13 @@ void UComboBoxString::SetSelectedIndex(const int32 Index)
 
 FString UComboBoxString::GetSelectedOption() const
 {
+	ApplyDefaultOptions();
 	return CurrentOptionPtr.IsValid() ? *CurrentOptionPtr : FString();
 }
 
 int32 UComboBoxString::GetSelectedIndex() const
 {
+	ApplyDefaultOptions();
 	return CurrentOptionPtr.IsValid() ? Options.Find(CurrentOptionPtr) : INDEX_NONE;
 }
 

@@ -8,6 +8,18 @@
 
 class APlayerController;
 class UButtonSlot;
+class UBorderSlot;
+class UCanvasPanelSlot;
+class UGridSlot;
+class UHorizontalBoxSlot;
+class UOverlaySlot;
+class UScaleBoxSlot;
+class UScrollBoxSlot;
+class USizeBoxSlot;
+class UUniformGridSlot;
+class UVerticalBoxSlot;
+class UWidgetSwitcherSlot;
+class UWrapBoxSlot;
 
 /**
  * The game viewport as widgets see it. Viewport pixels count from the viewport's top-left; layout units are
@@ -42,4 +54,16 @@ public:
 		return Widget ? Cast<SlotT>(Widget->Slot) : nullptr;
 	}
 	static UButtonSlot* SlotAsButtonSlot(UWidget* Widget);
+	static UBorderSlot* SlotAsBorderSlot(UWidget* Widget);
+	static UCanvasPanelSlot* SlotAsCanvasPanelSlot(UWidget* Widget);
+	static UGridSlot* SlotAsGridSlot(UWidget* Widget);
+	static UHorizontalBoxSlot* SlotAsHorizontalBoxSlot(UWidget* Widget);
+	static UOverlaySlot* SlotAsOverlaySlot(UWidget* Widget);
+	static UScaleBoxSlot* SlotAsScaleBoxSlot(UWidget* Widget);
+	static UScrollBoxSlot* SlotAsScrollBoxSlot(UWidget* Widget);
+	static USizeBoxSlot* SlotAsSizeBoxSlot(UWidget* Widget);
+	static UUniformGridSlot* SlotAsUniformGridSlot(UWidget* Widget);
+	static UVerticalBoxSlot* SlotAsVerticalBoxSlot(UWidget* Widget);
+	static UWidgetSwitcherSlot* SlotAsWidgetSwitcherSlot(UWidget* Widget);
+	static UWrapBoxSlot* SlotAsWrapBoxSlot(UWidget* Widget);
 };

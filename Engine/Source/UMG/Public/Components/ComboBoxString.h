@@ -63,13 +63,12 @@ public:
 	void SetSelectedIndex(const int32 Index);
 	FString GetSelectedOption() const;
 	int32 GetSelectedIndex() const;
-	int32 GetOptionCount() const { return Options.Num(); }
+	int32 GetOptionCount() const;
 	bool IsOpen() const;
 	TSharedPtr<SComboBox<TSharedPtr<FString>>> GetSlateComboBox() const { return MyComboBox; }
 
 	void SynchronizeProperties() override;
 	void ReleaseSlateResources(bool bReleaseChildren) override;
-	void PostInitProperties() override;
 
 protected:
 	TSharedRef<SWidget> RebuildWidget() override;
@@ -78,9 +77,12 @@ protected:
 	void HandleOpening();
 	void UpdateOrGenerateWidget(TSharedPtr<FString> Item);
 	void SelectItem(TSharedPtr<FString> Item, ESelectInfo::Type SelectionType);
+	/** Layouts set DefaultOptions and SelectedOption after construction; they become options at first use. */
+	void ApplyDefaultOptions() const;
 
 	TArray<TSharedPtr<FString>> Options;
 	TSharedPtr<FString> CurrentOptionPtr;
 	TSharedPtr<SComboBox<TSharedPtr<FString>>> MyComboBox;
 	TSharedPtr<STextBlock> ComboBoxContent;
+	mutable bool bDefaultOptionsApplied = false;
 };

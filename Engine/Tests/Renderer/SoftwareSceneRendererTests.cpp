@@ -5,6 +5,8 @@
 #include "RendererTestTypes.h"
 #include "SoftwareSceneRenderer.h"
 #include "Components/SceneCaptureComponent2D.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/StaticMesh.h"
 #include "Engine/SceneCapture2D.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "TextureResource.h"
@@ -141,4 +143,28 @@ TEST_F(SoftwareSceneRendererTest, SceneCapturesDrawColourAndDepthIntoTheirTarget
 	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels));
 	EXPECT_GT(Pixels[8 * 16 + 8].R, 0.3f);
 	EXPECT_LT(Pixels[8 * 16 + 8].G, 0.05f);
+}
+
+TEST_F(SoftwareSceneRendererTest, StaticMeshComponentsDrawTheirMeshWithTheSlotMaterial)
+{
+	FStaticMeshBuildData Data;
+	Data.Positions = {FVector3f(0, -100, -100), FVector3f(0, 100, -100), FVector3f(0, 100, 100), FVector3f(0, -100, 100)};
+	Data.Normals.Init(FVector3f(-1, 0, 0), 4);
+	Data.Indices = {0, 1, 2, 0, 2, 3};
+	UStaticMesh* Mesh = NewObject<UStaticMesh>();
+	Mesh->AddMaterial(Green);
+	ASSERT_TRUE(Mesh->BuildFromData(Data));
+	AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector(400, 0, 0), FRotator::ZeroRotator);
+	UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>(Actor);
+	Actor->SetRootComponent(Component);
+	Component->RegisterComponent();
+	Component->SetStaticMesh(Mesh);
+	Component->SetWorldLocation(FVector(400, 0, 0));
+	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+	EXPECT_GT(ColorAt(32, 24).G, 0.3f);
+	EXPECT_NEAR(DepthAt(32, 24), 400.0f, 0.5f);
+	Component->SetMaterial(0, Red);
+	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+	EXPECT_GT(ColorAt(32, 24).R, 0.3f) << "the override material is drawn";
+	EXPECT_LT(ColorAt(32, 24).G, 0.05f);
 }

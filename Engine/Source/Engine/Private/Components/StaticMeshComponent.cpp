@@ -1,5 +1,7 @@
 #include "Components/StaticMeshComponent.h"
 
+#include "Rendering/PrimitiveRenderGeometry.h"
+
 #include "Engine/CollisionProfile.h"
 #include "Engine/StaticMesh.h"
 
@@ -80,4 +82,38 @@ ECollisionTraceFlag UStaticMeshComponent::GetCollisionTraceFlag() const
 FBox UStaticMeshComponent::GetLocalBounds() const
 {
 	return StaticMesh && StaticMesh->HasValidRenderData() ? StaticMesh->GetBoundingBox() : FBox(ForceInit);
+}
+
+bool UStaticMeshComponent::GetRenderGeometry(FPrimitiveRenderGeometry& OutGeometry) const
+{
+	const FStaticMeshRenderData* RenderData = StaticMesh ? StaticMesh->GetRenderData() : nullptr;
+	if (!RenderData || RenderData->LODResources.Num() == 0)
+	{
+		return false;
+	}
+	const FStaticMeshLODResources& Lod = RenderData->LODResources[0];
+	const int32 VertexCount = Lod.GetNumVertices();
+	const FStaticMeshVertexBuffer& Attributes = Lod.VertexBuffers.StaticMeshVertexBuffer;
+	OutGeometry.Positions = Lod.VertexBuffers.PositionVertexBuffer.Positions;
+	if (int32(Attributes.GetNumVertices()) == VertexCount)
+	{
+		OutGeometry.Normals = Attributes.TangentZ;
+	}
+	if (Attributes.GetNumTexCoords() > 0)
+	{
+		OutGeometry.UVs = Attributes.TexCoords[0];
+	}
+	if (Lod.VertexBuffers.ColorVertexBuffer.Num() == VertexCount)
+	{
+		OutGeometry.Colors = Lod.VertexBuffers.ColorVertexBuffer;
+	}
+	OutGeometry.Indices = Lod.IndexBuffer.GetArrayView();
+	for (const FStaticMeshSection& Section : Lod.Sections)
+	{
+		FPrimitiveRenderSection& Out = OutGeometry.Sections.AddDefaulted_GetRef();
+		Out.FirstIndex = int32(Section.FirstIndex);
+		Out.NumTriangles = int32(Section.NumTriangles);
+		Out.Material = GetMaterial(Section.MaterialIndex);
+	}
+	return OutGeometry.Sections.Num() > 0;
 }

@@ -29,6 +29,8 @@ public:
 	const FCollisionTriangleMesh* GetCollisionTriangleMesh() const override;
 	ECollisionTraceFlag GetCollisionTraceFlag() const override;
 	FBox GetLocalBounds() const override;
+	/** LOD 0 of the mesh, one section per mesh section with the slot's material. */
+	bool GetRenderGeometry(FPrimitiveRenderGeometry& OutGeometry) const override;
 
 	/** Forces a level of detail (1-based; 0 lets distance decide). */
 	void SetForcedLodModel(int32 NewForcedLodModel) { ForcedLodModel = NewForcedLodModel; }

@@ -24,3 +24,31 @@ public:
 	ECollisionTraceFlag TraceFlag = CTF_UseDefault;
 	FCollisionTriangleMesh Mesh;
 };
+
+/** Records a component's overlap events as "Begin Self Other" and "End Self Other". */
+UCLASS()
+class UTestOverlapRecorder : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	void Watch(UPrimitiveComponent* Component)
+	{
+		Component->OnComponentBeginOverlap.AddDynamic(this, &UTestOverlapRecorder::HandleBegin);
+		Component->OnComponentEndOverlap.AddDynamic(this, &UTestOverlapRecorder::HandleEnd);
+	}
+
+	UFUNCTION()
+	void HandleBegin(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex, bool bFromSweep, const FHitResult& SweepResult)
+	{
+		Events.Add(FString::Printf(TEXT("Begin %s %s"), *OverlappedComponent->GetName(), *OtherComp->GetName()));
+	}
+
+	UFUNCTION()
+	void HandleEnd(UPrimitiveComponent* OverlappedComponent, AActor* OtherActor, UPrimitiveComponent* OtherComp, int32 OtherBodyIndex)
+	{
+		Events.Add(FString::Printf(TEXT("End %s %s"), *OverlappedComponent->GetName(), *OtherComp->GetName()));
+	}
+
+	TArray<FString> Events;
+};

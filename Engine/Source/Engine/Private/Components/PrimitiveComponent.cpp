@@ -2,6 +2,7 @@
 
 #include "Collision/CollisionTriangleMesh.h"
 #include "Engine/CollisionProfile.h"
+#include "Engine/World.h"
 #include "GameFramework/Actor.h"
 #include "Materials/MaterialInstanceDynamic.h"
 
@@ -174,6 +175,10 @@ void UPrimitiveComponent::SetCollisionEnabled(ECollisionEnabled::Type NewType)
 	{
 		CollisionEnabled = NewType;
 		InvalidateCollisionProfileName();
+		if (IsRegistered())
+		{
+			UpdateOverlaps();
+		}
 	}
 }
 
@@ -207,6 +212,10 @@ void UPrimitiveComponent::SetCollisionProfileName(FName InCollisionProfileName, 
 	}
 	ApplyProfileSettings(Template->CollisionEnabled, Template->ObjectType, Template->ResponseToChannels);
 	CollisionProfileName = Template->Name;
+	if (bUpdateOverlaps && IsRegistered())
+	{
+		UpdateOverlaps();
+	}
 }
 
 void UPrimitiveComponent::ApplyProfileSettings(ECollisionEnabled::Type InCollisionEnabled, ECollisionChannel InObjectType, const FCollisionResponseContainer& InResponses)
@@ -255,6 +264,18 @@ void UPrimitiveComponent::SetCollisionResponseToChannels(const FCollisionRespons
 	}
 }
 
+void UPrimitiveComponent::SetGenerateOverlapEvents(bool bInGenerateOverlapEvents)
+{
+	if (bGenerateOverlapEvents != bInGenerateOverlapEvents)
+	{
+		bGenerateOverlapEvents = bInGenerateOverlapEvents;
+		if (IsRegistered())
+		{
+			UpdateOverlaps();
+		}
+	}
+}
+
 void UPrimitiveComponent::IgnoreActorWhenMoving(AActor* Actor, bool bShouldIgnore)
 {
 	if (!Actor)
@@ -294,6 +315,230 @@ void UPrimitiveComponent::IgnoreComponentWhenMoving(UPrimitiveComponent* Compone
 	else
 	{
 		MoveIgnoreComponents.Remove(Component);
+	}
+}
+
+// Overlap events.
+
+bool UPrimitiveComponent::WantsOverlapEvents() const
+{
+	if (!bGenerateOverlapEvents || !IsRegistered() || IsBeingDestroyed() || !IsQueryCollisionEnabled())
+	{
+		return false;
+	}
+	// Only a component that overlaps some channel can be in an overlapping pair; this spares most moves the scan.
+	for (int32 Channel = 0; Channel < NumCollisionChannels; ++Channel)
+	{
+		if (ResponseToChannels.EnumArray[Channel] == ECR_Overlap)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void UPrimitiveComponent::OnRegister()
+{
+	Super::OnRegister();
+	UpdateOverlaps();
+}
+
+void UPrimitiveComponent::OnUnregister()
+{
+	ClearOverlaps();
+	Super::OnUnregister();
+}
+
+void UPrimitiveComponent::OnUpdateTransform(ETeleportType Teleport)
+{
+	Super::OnUpdateTransform(Teleport);
+	UpdateOverlaps();
+}
+
+bool UPrimitiveComponent::ComponentOverlapsComponent(const UPrimitiveComponent& Other) const
+{
+	if (!Bounds.GetBox().ExpandBy(1e-3).Intersect(Other.Bounds.GetBox()))
+	{
+		return false;
+	}
+	auto OrientedBox = [](const UPrimitiveComponent& Component, FVector& OutCenter, FQuat& OutRotation, FVector& OutHalf)
+	{
+		const FBox Local = Component.GetLocalBounds();
+		if (!Local.IsValid)
+		{
+			return false;
+		}
+		const FTransform& ToWorld = Component.GetComponentTransform();
+		OutCenter = ToWorld.TransformPosition(Local.GetCenter());
+		OutRotation = ToWorld.GetRotation();
+		OutHalf = Local.GetExtent() * ToWorld.GetScale3D().GetAbs();
+		return true;
+	};
+	FVector Center, Half;
+	FQuat Rotation;
+	if (!OrientedBox(*this, Center, Rotation, Half) || !Other.OverlapComponentWithBox(Center, Rotation, Half, true))
+	{
+		return false;
+	}
+	return OrientedBox(Other, Center, Rotation, Half) && OverlapComponentWithBox(Center, Rotation, Half, true);
+}
+
+void UPrimitiveComponent::UpdateOverlaps()
+{
+	if (bUpdatingOverlaps)
+	{
+		return;
+	}
+	UWorld* World = GetWorld();
+	if (!WantsOverlapEvents() || !World || World->IsTearingDown())
+	{
+		ClearOverlaps();
+		return;
+	}
+	TArray<UPrimitiveComponent*> Found;
+	for (const TObjectPtr<AActor>& ActorPtr : World->GetActorList())
+	{
+		AActor* Actor = ActorPtr.Get();
+		if (!Actor || Actor->IsActorBeingDestroyed() || MoveIgnoreActors.Contains(Actor))
+		{
+			continue;
+		}
+		for (const TObjectPtr<UActorComponent>& ComponentPtr : Actor->GetComponents())
+		{
+			UPrimitiveComponent* Other = Cast<UPrimitiveComponent>(ComponentPtr.Get());
+			if (!Other || Other == this || !Other->WantsOverlapEvents() || MoveIgnoreComponents.Contains(Other))
+			{
+				continue;
+			}
+			// The weaker response of the pair decides: both blocking collide, either ignoring passes.
+			const ECollisionResponse Mine = GetCollisionResponseToChannel(Other->GetCollisionObjectType());
+			const ECollisionResponse Theirs = Other->GetCollisionResponseToChannel(GetCollisionObjectType());
+			if ((ECollisionResponse)FMath::Min((int32)Mine, (int32)Theirs) != ECR_Overlap)
+			{
+				continue;
+			}
+			if (ComponentOverlapsComponent(*Other))
+			{
+				Found.Add(Other);
+			}
+		}
+	}
+	TGuardValue<bool> Guard(bUpdatingOverlaps, true);
+	const TArray<TWeakObjectPtr<UPrimitiveComponent>> Previous = OverlappingComponents;
+	for (const TWeakObjectPtr<UPrimitiveComponent>& Entry : Previous)
+	{
+		UPrimitiveComponent* Other = Entry.Get();
+		if (!Other)
+		{
+			OverlappingComponents.Remove(Entry);
+		}
+		else if (!Found.Contains(Other))
+		{
+			RemoveOverlapPair(*Other);
+		}
+	}
+	for (UPrimitiveComponent* Other : Found)
+	{
+		if (IsValid(Other) && !IsOverlappingComponent(Other))
+		{
+			AddOverlapPair(*Other);
+		}
+	}
+}
+
+void UPrimitiveComponent::AddOverlapPair(UPrimitiveComponent& Other)
+{
+	OverlappingComponents.Add(&Other);
+	if (!Other.IsOverlappingComponent(this))
+	{
+		Other.OverlappingComponents.Add(this);
+	}
+	const FHitResult NoSweep;
+	OnComponentBeginOverlap.Broadcast(this, Other.GetOwner(), &Other, 0, false, NoSweep);
+	Other.OnComponentBeginOverlap.Broadcast(&Other, GetOwner(), this, 0, false, NoSweep);
+}
+
+void UPrimitiveComponent::RemoveOverlapPair(UPrimitiveComponent& Other)
+{
+	OverlappingComponents.Remove(&Other);
+	Other.OverlappingComponents.Remove(this);
+	OnComponentEndOverlap.Broadcast(this, Other.GetOwner(), &Other, 0);
+	Other.OnComponentEndOverlap.Broadcast(&Other, GetOwner(), this, 0);
+}
+
+void UPrimitiveComponent::ClearOverlaps()
+{
+	if (OverlappingComponents.Num() == 0 || bUpdatingOverlaps)
+	{
+		return;
+	}
+	TGuardValue<bool> Guard(bUpdatingOverlaps, true);
+	const TArray<TWeakObjectPtr<UPrimitiveComponent>> Previous = OverlappingComponents;
+	for (const TWeakObjectPtr<UPrimitiveComponent>& Entry : Previous)
+	{
+		if (UPrimitiveComponent* Other = Entry.Get())
+		{
+			RemoveOverlapPair(*Other);
+		}
+	}
+	OverlappingComponents.Reset();
+}
+
+bool UPrimitiveComponent::IsOverlappingComponent(const UPrimitiveComponent* OtherComp) const
+{
+	if (!OtherComp)
+	{
+		return false;
+	}
+	for (const TWeakObjectPtr<UPrimitiveComponent>& Entry : OverlappingComponents)
+	{
+		if (Entry.Get() == OtherComp)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+bool UPrimitiveComponent::IsOverlappingActor(const AActor* Other) const
+{
+	if (!Other)
+	{
+		return false;
+	}
+	for (const TWeakObjectPtr<UPrimitiveComponent>& Entry : OverlappingComponents)
+	{
+		const UPrimitiveComponent* Component = Entry.Get();
+		if (Component && Component->GetOwner() == Other)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void UPrimitiveComponent::GetOverlappingComponents(TArray<UPrimitiveComponent*>& OutOverlappingComponents) const
+{
+	OutOverlappingComponents.Reset();
+	for (const TWeakObjectPtr<UPrimitiveComponent>& Entry : OverlappingComponents)
+	{
+		if (UPrimitiveComponent* Component = Entry.Get())
+		{
+			OutOverlappingComponents.Add(Component);
+		}
+	}
+}
+
+void UPrimitiveComponent::GetOverlappingActors(TArray<AActor*>& OutOverlappingActors) const
+{
+	OutOverlappingActors.Reset();
+	for (const TWeakObjectPtr<UPrimitiveComponent>& Entry : OverlappingComponents)
+	{
+		const UPrimitiveComponent* Component = Entry.Get();
+		if (AActor* Owner = Component ? Component->GetOwner() : nullptr)
+		{
+			OutOverlappingActors.AddUnique(Owner);
+		}
 	}
 }
 

@@ -14,4 +14,8 @@ void UShapeComponent::ShapeChanged()
 {
 	UpdateBounds();
 	MarkRenderStateDirty();
+	if (IsRegistered())
+	{
+		UpdateOverlaps();
+	}
 }

@@ -58,7 +58,7 @@ public:
 	ECollisionResponse GetCollisionResponseToChannel(ECollisionChannel Channel) const { return ResponseToChannels.GetResponse(Channel); }
 	const FCollisionResponseContainer& GetCollisionResponseToChannels() const { return ResponseToChannels; }
 
-	void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents) { bGenerateOverlapEvents = bInGenerateOverlapEvents; }
+	void SetGenerateOverlapEvents(bool bInGenerateOverlapEvents);
 	bool GetGenerateOverlapEvents() const { return bGenerateOverlapEvents; }
 	/** While this component moves, overlaps with the actor's components are not reported. */
 	void IgnoreActorWhenMoving(AActor* Actor, bool bShouldIgnore);
@@ -66,6 +66,17 @@ public:
 	void ClearMoveIgnoreActors() { MoveIgnoreActors.Reset(); }
 	void IgnoreComponentWhenMoving(UPrimitiveComponent* Component, bool bShouldIgnore);
 	const TArray<TWeakObjectPtr<UPrimitiveComponent>>& GetMoveIgnoreComponents() const { return MoveIgnoreComponents; }
+
+	// Overlap events. A component that generates them and has query collision keeps the set of such components it
+	// overlaps (the weaker of the two sides' responses to each other is Overlap); the set is brought up to date whenever it
+	// registers, moves or changes collision, and each change fires begin or end overlap on both components.
+
+	/** Brings the overlap set up to date now; components whose geometry changes in place call this. */
+	void UpdateOverlaps();
+	bool IsOverlappingComponent(const UPrimitiveComponent* OtherComp) const;
+	bool IsOverlappingActor(const AActor* Other) const;
+	void GetOverlappingComponents(TArray<UPrimitiveComponent*>& OutOverlappingComponents) const;
+	void GetOverlappingActors(TArray<AActor*>& OutOverlappingActors) const;
 
 	// Collision geometry. These are the hooks a component type with its own geometry overrides.
 
@@ -187,6 +198,12 @@ public:
 	FComponentEndOverlapSignature OnComponentEndOverlap;
 
 protected:
+	void OnRegister() override;
+	void OnUnregister() override;
+	void OnUpdateTransform(ETeleportType Teleport) override;
+	/** Whether the two components' geometry touches; bounds first, then each one's box against the other's geometry. */
+	bool ComponentOverlapsComponent(const UPrimitiveComponent& Other) const;
+
 	/** The segment against the simple shape in component space; Time is the fraction along it. */
 	bool LineTraceSimpleShape(const FCollisionShape& Shape, const FVector& LocalStart, const FVector& LocalEnd, double& OutTime, FVector& OutLocalNormal, bool& bOutStartInside) const;
 	/** Hits a component-space segment against this component's geometry; false for none. */
@@ -203,6 +220,14 @@ private:
 	TEnumAsByte<ECollisionChannel> ObjectType = ECC_WorldStatic;
 	FCollisionResponseContainer ResponseToChannels;
 	bool bGenerateOverlapEvents = true;
+	TArray<TWeakObjectPtr<UPrimitiveComponent>> OverlappingComponents;
+	/** Set while this component's overlap events run, so a handler that moves it does not recurse. */
+	bool bUpdatingOverlaps = false;
+
+	void ClearOverlaps();
+	void AddOverlapPair(UPrimitiveComponent& Other);
+	void RemoveOverlapPair(UPrimitiveComponent& Other);
+	bool WantsOverlapEvents() const;
 	TArray<TWeakObjectPtr<AActor>> MoveIgnoreActors;
 	TArray<TWeakObjectPtr<UPrimitiveComponent>> MoveIgnoreComponents;
 	int32 RenderStateDirtyCount = 0;

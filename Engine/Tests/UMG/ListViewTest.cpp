@@ -162,6 +162,10 @@ TEST_F(FUMGListViewTest, RemovingAnItemFreesItsEntryForTheNextItem)
 	EXPECT_EQ(EntryFor(List, Items[5]), EntryOfI1);
 	EXPECT_EQ(IUserListEntry::GetOwningListView(EntryOfI1), List);
 
+	// Nulls and repeats cannot have entries of their own and are left out.
+	List->SetListItems(TArray<UTestListItem*>({Items[0].Get(), nullptr, Items[0].Get(), Items[2].Get()}));
+	EXPECT_EQ(List->GetNumItems(), 2);
+
 	List->ClearListItems();
 	App().Tick();
 	EXPECT_TRUE(List->GetDisplayedEntryWidgets().IsEmpty());

@@ -93,6 +93,20 @@ TEST_F(FUMGLeafTest, ButtonClicksOnReleaseInsideAfterAPressInside)
 	EXPECT_FALSE(Sink->Log.Contains(TEXT("Pressed")));
 }
 
+TEST_F(FUMGLeafTest, FocusedButtonClicksOnEnter)
+{
+	TStrongObjectPtr<UButton> Button(NewObject<UButton>());
+	Button->OnClicked.AddDynamic(Sink.Get(), &UTestLeafEventSink::OnClicked);
+	Show(Button.Get(), FVector2D(80, 30));
+	Button->SetKeyboardFocus();
+	ASSERT_TRUE(Button->HasKeyboardFocus());
+	App().TypeKey(EKeys::Enter);
+	EXPECT_EQ(Sink->Log, TArray<FString>({TEXT("Clicked")}));
+	Button->SetIsEnabled(false);
+	App().ClickMouse(FVector2D(120, 60));
+	EXPECT_EQ(Sink->Log.Num(), 1) << "a disabled button does not click";
+}
+
 TEST_F(FUMGLeafTest, ButtonStyleAndBackgroundColourReachTheSlateButtonBeforeAndAfterBuilding)
 {
 	TStrongObjectPtr<UButton> Button(NewObject<UButton>());

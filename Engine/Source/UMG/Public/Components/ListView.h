@@ -56,7 +56,11 @@ public:
 		ListItems.Reset();
 		for (const ItemObjectT& Item : InListItems)
 		{
-			ListItems.Add(Item);
+			// An item has one entry: nulls and repeats could not be shown.
+			if (Item && !ListItems.Contains(Item))
+			{
+				ListItems.Add(Item);
+			}
 		}
 		OnItemsChanged();
 	}

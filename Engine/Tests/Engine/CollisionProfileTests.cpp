@@ -2,6 +2,7 @@
 #include "CollisionTestTypes.h"
 #include "Engine/CollisionProfile.h"
 #include "../Core/LogCaptureTestHelpers.h"
+#include "../Core/TextMutationTestHelpers.h"
 #include "UObject/UObjectGlobals.h"
 
 #include <gtest/gtest.h>
@@ -121,4 +122,30 @@ TEST(CollisionSettings, ProfileSetsEverythingAndHandEditsMakeItCustom)
 	EXPECT_EQ(Component->GetCollisionProfileName(), UCollisionProfile::BlockAll_ProfileName);
 	EXPECT_EQ(Component->GetCollisionResponseToChannel(ECC_Visibility), ECR_Block);
 	EXPECT_TRUE(Global->FindProfile(UCollisionProfile::BlockAll_ProfileName));
+}
+
+TEST_F(FCollisionProfileTest, MutatedConfigTextNeverCrashesAndEveryLineIsReadOrCounted)
+{
+	FTestLogCapture Capture;
+	const TCHAR Alphabet[] = TEXT("()=,\"\\ ECR_BlockNameChannel0123456789");
+	FRandomStream Random(20261221);
+	for (int32 Round = 0; Round < 400; ++Round)
+	{
+		TArray<FString> Channels = ProjectChannels;
+		TArray<FString> Lines = ProjectProfiles;
+		for (FString& Line : Channels)
+		{
+			MutateText(Line, Random, Random.RandRange(0, 6), Alphabet);
+		}
+		for (FString& Line : Lines)
+		{
+			MutateText(Line, Random, Random.RandRange(0, 6), Alphabet);
+		}
+		const int32 Failures = Profiles->LoadFromLines(Channels, Lines);
+		ASSERT_GE(Failures, 0);
+		ASSERT_LE(Failures, Channels.Num() + Lines.Num());
+		// The engine's own profiles survive whatever the project text holds.
+		ASSERT_NE(Profiles->FindProfile(UCollisionProfile::BlockAll_ProfileName), nullptr);
+		ASSERT_LE(Profiles->GetNumOfProfiles(), 5 + Lines.Num());
+	}
 }

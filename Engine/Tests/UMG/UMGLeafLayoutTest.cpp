@@ -14,6 +14,7 @@
 #include "Engine/GameViewportClient.h"
 #include "EngineTestHarness.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Styling/CoreStyle.h"
 #include "Templates/UniquePtr.h"
 #include "UObject/SoftObjectPtr.h"
 #include "UObject/StrongObjectPtr.h"
@@ -59,6 +60,10 @@ TEST_F(FUMGLeafLayoutTest, LeafWidgetsTakeTheirPropertiesFromALayout)
 	ASSERT_NE(Button, nullptr);
 	EXPECT_EQ(Button->BackgroundColor, FLinearColor(0.2f, 0.4f, 0.6f, 1.0f));
 	EXPECT_FALSE(Button->IsFocusable);
+	// The layout changes one brush of the style; the rest stays the application's button style.
+	const FButtonStyle& AppStyle = FCoreStyle::Get().GetWidgetStyle<FButtonStyle>(FName(TEXT("Button")));
+	EXPECT_EQ(Button->GetStyle().Hovered.TintColor.GetSpecifiedColor(), FLinearColor::Red);
+	EXPECT_EQ(Button->GetStyle().Normal, AppStyle.Normal);
 	UTextBlock* Label = Cast<UTextBlock>(Panel->GetWidgetFromName(TEXT("SaveLabel")));
 	ASSERT_NE(Label, nullptr);
 	EXPECT_EQ(Label->GetParent(), Button);

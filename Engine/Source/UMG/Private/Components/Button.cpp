@@ -1,7 +1,32 @@
 #include "Components/Button.h"
 
 #include "Styling/CoreStyle.h"
+#include "UObject/GeneratedCppIncludes.h"
 #include "Widgets/Input/SButton.h"
+
+UScriptStruct* TBaseStructure<FButtonStyle>::Get()
+{
+	using namespace UECodeGen_Private;
+	static UScriptStruct* const Struct = ConstructScriptStruct<FButtonStyle>({TEXT("/Script/UMG"), TEXT("ButtonStyle"), nullptr, STRUCT_Native,
+																			  [](UScriptStruct* Owner)
+																			  {
+																				  const EPropertyFlags Flags = CPF_Edit | CPF_BlueprintVisible;
+																				  AddProperty(Owner, &FButtonStyle::Normal, TEXT("Normal"), Flags, {});
+																				  AddProperty(Owner, &FButtonStyle::Hovered, TEXT("Hovered"), Flags, {});
+																				  AddProperty(Owner, &FButtonStyle::Pressed, TEXT("Pressed"), Flags, {});
+																				  AddProperty(Owner, &FButtonStyle::Disabled, TEXT("Disabled"), Flags, {});
+																				  AddProperty(Owner, &FButtonStyle::NormalForeground, TEXT("NormalForeground"), Flags, {});
+																				  AddProperty(Owner, &FButtonStyle::HoveredForeground, TEXT("HoveredForeground"), Flags, {});
+																				  AddProperty(Owner, &FButtonStyle::PressedForeground, TEXT("PressedForeground"), Flags, {});
+																				  AddProperty(Owner, &FButtonStyle::DisabledForeground, TEXT("DisabledForeground"), Flags, {});
+																				  AddProperty(Owner, &FButtonStyle::NormalPadding, TEXT("NormalPadding"), Flags, {});
+																				  AddProperty(Owner, &FButtonStyle::PressedPadding, TEXT("PressedPadding"), Flags, {});
+																			  },
+																			  {}});
+	return Struct;
+}
+
+static const UECodeGen_Private::TRegisterCompiledInType<&TBaseStructure<FButtonStyle>::Get> Z_Register_ButtonStyle;
 
 void UButtonSlot::SetPadding(FMargin InPadding)
 {

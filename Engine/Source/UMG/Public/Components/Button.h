@@ -4,7 +4,12 @@
 #include "Components/ContentWidget.h"
 #include "Components/PanelSlot.h"
 #include "Styling/SlateTypes.h"
+#include "UObject/Class.h"
 #include "Button.generated.h"
+
+// The button style lives in a module without generated code; it is described for reflection here so that a
+// layout can set a button's style by property name.
+DECLARE_BASE_STRUCTURE(FButtonStyle)
 
 class SButton;
 
@@ -48,7 +53,8 @@ class UButton : public UContentWidget
 public:
 	UButton();
 
-	/** The per-state brushes; set from code (SetStyle) or copied from the application style "Button". */
+	/** The per-state brushes; by default the application style "Button". */
+	UPROPERTY(EditAnywhere)
 	FButtonStyle WidgetStyle;
 
 	UPROPERTY(EditAnywhere)

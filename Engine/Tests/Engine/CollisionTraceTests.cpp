@@ -371,6 +371,14 @@ TEST_F(FCollisionTraceTest, ShapesAnswerTracesSweepsAndOverlaps)
 	ASSERT_EQ(Overlaps.Num(), 2);
 	EXPECT_EQ(Overlaps[0].GetComponent(), Floor);
 	EXPECT_EQ(Overlaps[1].GetComponent(), TableTop);
+	// Spheres test as spheres: one beside the sphere component's edge, and one near the box handle's corner.
+	EXPECT_TRUE(World->OverlapMultiByChannel(Overlaps, FVector(800, 800, 70), FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(10.5f)));
+	EXPECT_FALSE(World->OverlapMultiByChannel(Overlaps, FVector(800, 800, 70), FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(9.5f)));
+	EXPECT_FALSE(World->OverlapAnyTestByChannel(FVector(527, 527, 177), FQuat::Identity, ECC_GameTraceChannel3, FCollisionShape::MakeSphere(10.0f)));
+	EXPECT_TRUE(World->OverlapAnyTestByChannel(FVector(525, 525, 175), FQuat::Identity, ECC_GameTraceChannel3, FCollisionShape::MakeSphere(10.0f)));
+	// Against the floor's triangles.
+	EXPECT_TRUE(World->OverlapBlockingTestByChannel(FVector(100, 100, 4), FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(5.0f)));
+	EXPECT_FALSE(World->OverlapBlockingTestByChannel(FVector(100, 100, 6), FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(5.0f)));
 	EXPECT_TRUE(World->OverlapAnyTestByChannel(FVector(500, 500, 150), FQuat::Identity, ECC_GameTraceChannel3, FCollisionShape::MakeBox(FVector(1))));
 	EXPECT_FALSE(World->OverlapAnyTestByChannel(FVector(500, 500, 150), FQuat::Identity, ECC_Visibility, FCollisionShape::MakeBox(FVector(1))));
 }

@@ -298,7 +298,9 @@ bool OverlapQuery(const UWorld& World, const FVector& Pos, const FQuat& Rot, con
 		{ return Bounds.GetBox().ExpandBy(1e-3).Intersect(Reach); },
 		[&](UPrimitiveComponent& Component, ECollisionResponse Response)
 		{
-			if (!Component.OverlapComponentWithBox(Pos, BoxRotation, HalfExtent, Params.bTraceComplex))
+			const bool bTouches = Shape.IsSphere() ? Component.OverlapComponentWithSphere(Pos, Shape.GetSphereRadius(), Params.bTraceComplex)
+												   : Component.OverlapComponentWithBox(Pos, BoxRotation, HalfExtent, Params.bTraceComplex);
+			if (!bTouches)
 			{
 				return;
 			}

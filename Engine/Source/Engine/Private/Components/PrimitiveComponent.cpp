@@ -819,6 +819,51 @@ bool UPrimitiveComponent::OverlapComponentWithBox(const FVector& Center, const F
 	return false;
 }
 
+bool UPrimitiveComponent::OverlapComponentWithSphere(const FVector& Center, double Radius, bool bTraceComplex) const
+{
+	const FTransform& ToWorld = GetComponentTransform();
+	if (HasZeroScale(ToWorld))
+	{
+		return false;
+	}
+	const FCollisionTriangleMesh* Mesh = GetCollisionTriangleMesh();
+	FCollisionShape Shape;
+	const bool bHasSimple = GetSimpleCollisionShape(Shape);
+	const ECollisionTraceFlag TraceFlag = GetCollisionTraceFlag();
+	const bool bUseTriangles = Mesh && !Mesh->IsEmpty() && (TraceFlag == CTF_UseComplexAsSimple || !bHasSimple || (bTraceComplex && TraceFlag != CTF_UseSimpleAsComplex));
+	const FVector LocalCenter = ToWorld.InverseTransformPosition(Center);
+	const double LocalRadius = FMath::Abs(Radius) / ToWorld.GetScale3D().GetAbs().GetMin();
+	if (bUseTriangles)
+	{
+		return Mesh->OverlapsSphere(LocalCenter, LocalRadius);
+	}
+	if (!bHasSimple)
+	{
+		return false;
+	}
+	FVector Closest = FVector::ZeroVector;
+	double Reach = LocalRadius;
+	switch (Shape.ShapeType)
+	{
+	case ECollisionShape::Box:
+		Closest = FVector::Max(-Shape.Extent, FVector::Min(LocalCenter, Shape.Extent));
+		break;
+	case ECollisionShape::Sphere:
+		Reach += Shape.Extent.X;
+		break;
+	case ECollisionShape::Capsule:
+	{
+		const double AxisHalf = Shape.Extent.Y - Shape.Extent.X;
+		Closest = FVector(0, 0, FMath::Clamp(LocalCenter.Z, -AxisHalf, AxisHalf));
+		Reach += Shape.Extent.X;
+		break;
+	}
+	default:
+		return false;
+	}
+	return (LocalCenter - Closest).SizeSquared() <= Reach * Reach;
+}
+
 // Bounds.
 
 FBoxSphereBounds UPrimitiveComponent::CalcBounds(const FTransform& LocalToWorld) const

@@ -102,6 +102,8 @@ public:
 	virtual bool SweepComponent(FHitResult& OutHit, const FVector Start, const FVector End, const FQuat& ShapeWorldRotation, const FCollisionShape& CollisionShape, bool bTraceComplex = false);
 	/** Whether a box (world-space centre, rotation and half extents) touches this component's geometry. */
 	virtual bool OverlapComponentWithBox(const FVector& Center, const FQuat& Rotation, const FVector& HalfExtent, bool bTraceComplex = false) const;
+	/** Whether a sphere (world-space centre and radius) touches this component's geometry; uneven scale errs towards contact. */
+	virtual bool OverlapComponentWithSphere(const FVector& Center, double Radius, bool bTraceComplex = false) const;
 
 	// Bounds.
 

@@ -139,7 +139,7 @@ TEST_F(FUMGListViewTest, ClickingAnEntrySelectsItsItemAndTellsTheEntry)
 	EXPECT_EQ(NativeClicks, TArray<FString>({TEXT("I2")}));
 	EXPECT_EQ(List->GetSelectedItem(), Items[2].Get());
 	UTestListEntry* Entry = EntryFor(List, Items[2]);
-	EXPECT_EQ(Entry->Notes, TArray<FString>({TEXT("Selected")}));
+	EXPECT_EQ(Entry->Notes, TArray<FString>({TEXT("Hovered"), TEXT("Selected")}));
 	EXPECT_TRUE(UUserListEntryLibrary::IsListItemSelected(Entry));
 	EXPECT_EQ(UUserListEntryLibrary::GetOwningListView(Entry), List);
 	EXPECT_EQ(UUserObjectListEntryLibrary::GetListItemObject(Entry), Items[2].Get());
@@ -148,6 +148,17 @@ TEST_F(FUMGListViewTest, ClickingAnEntrySelectsItsItemAndTellsTheEntry)
 	EXPECT_EQ(Entry->Notes.Last(), TEXT("Deselected"));
 	EXPECT_FALSE(IUserListEntry::IsListItemSelected(Entry));
 	EXPECT_EQ(Sink->Log.Last(), TEXT("Selection:I4:1"));
+}
+
+TEST_F(FUMGListViewTest, ThePointerMovingOverEntriesReportsHover)
+{
+	UListView* List = MakeView<UListView>();
+	List->BP_OnItemIsHoveredChanged.AddDynamic(Sink.Get(), &UTestListEventSink::OnHoveredChanged);
+	App().MoveMouse(FVector2D(150, 50 + 5));
+	App().MoveMouse(FVector2D(150, 50 + 15));
+	App().MoveMouse(FVector2D(350, 250));
+	EXPECT_EQ(Sink->Log, TArray<FString>({TEXT("Hovered:I0:1"), TEXT("Hovered:I0:0"), TEXT("Hovered:I1:1"), TEXT("Hovered:I1:0")}));
+	EXPECT_EQ(EntryFor(List, Items[0])->Notes, TArray<FString>({TEXT("Hovered"), TEXT("Unhovered")}));
 }
 
 TEST_F(FUMGListViewTest, RemovingAnItemFreesItsEntryForTheNextItem)

@@ -46,3 +46,8 @@ void UTestListEventSink::OnExpansionChanged(UObject* Item, bool bIsExpanded)
 {
 	Log.Add(FString::Printf(TEXT("Expansion:%s:%d"), *LabelOf(Item), bIsExpanded ? 1 : 0));
 }
+
+void UTestListEventSink::OnHoveredChanged(UObject* Item, bool bIsHovered)
+{
+	Log.Add(FString::Printf(TEXT("Hovered:%s:%d"), *LabelOf(Item), bIsHovered ? 1 : 0));
+}

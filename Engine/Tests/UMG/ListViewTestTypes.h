@@ -39,6 +39,7 @@ public:
 	void NativeOnItemSelectionChanged(bool bIsSelected) override { Notes.Add(bIsSelected ? TEXT("Selected") : TEXT("Deselected")); }
 	void NativeOnItemExpansionChanged(bool bIsExpanded) override { Notes.Add(bIsExpanded ? TEXT("Expanded") : TEXT("Collapsed")); }
 	void NativeOnEntryReleased() override { Notes.Add(TEXT("Released")); }
+	void NativeOnItemHoveredChanged(bool bIsHovered) override { Notes.Add(bIsHovered ? TEXT("Hovered") : TEXT("Unhovered")); }
 };
 
 /** Hears the views' dynamic events by name. */
@@ -61,4 +62,7 @@ public:
 
 	UFUNCTION()
 	void OnExpansionChanged(UObject* Item, bool bIsExpanded);
+
+	UFUNCTION()
+	void OnHoveredChanged(UObject* Item, bool bIsHovered);
 };

@@ -1,6 +1,7 @@
 #include "Engine/CollisionProfile.h"
 
 #include "Misc/ConfigCacheIni.h"
+#include "UObject/WeakObjectPtrTemplates.h"
 
 DEFINE_LOG_CATEGORY_STATIC(LogCollisionProfile, Log, All);
 
@@ -273,14 +274,17 @@ bool ParseChannelEnumName(const FString& Text, ECollisionChannel& Out)
 
 UCollisionProfile* UCollisionProfile::Get()
 {
-	static UCollisionProfile* Instance = nullptr;
-	if (!Instance)
+	// Weak, so an object system that was torn down and started again gets a fresh table instead of a dangling one.
+	static TWeakObjectPtr<UCollisionProfile> Instance;
+	UCollisionProfile* Profile = Instance.Get();
+	if (!Profile)
 	{
-		Instance = NewObject<UCollisionProfile>(GetTransientPackage(), TEXT("CollisionProfile"));
-		Instance->AddToRoot();
+		Profile = NewObject<UCollisionProfile>(GetTransientPackage());
+		Profile->AddToRoot();
+		Instance = Profile;
 	}
-	Instance->RefreshFromConfig();
-	return Instance;
+	Profile->RefreshFromConfig();
+	return Profile;
 }
 
 void UCollisionProfile::RefreshFromConfig()

@@ -1,0 +1,182 @@
+// Whole pictures compared with committed reference images: a lit box, a turned button with text, a clipped scroll
+// box. A mismatch writes the actual picture and a difference picture and names them. To make or renew a reference
+// after an intended change, run the suite with HALVORIN_UPDATE_REFERENCE_IMAGES=1 and review the images.
+
+#include "Components/StaticMeshComponent.h"
+#include "Engine/DirectionalLight.h"
+#include "Engine/StaticMesh.h"
+#include "Engine/World.h"
+#include "EngineTestHarness.h"
+#include "Framework/Application/SlateApplication.h"
+#include "IImageWrapperModule.h"
+#include "Materials/Material.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "SlateCairoRenderer.h"
+#include "SoftwareSceneRenderer.h"
+#include "Widgets/Input/SButton.h"
+#include "Widgets/Layout/SBorder.h"
+#include "Widgets/Layout/SBox.h"
+#include "Widgets/Layout/SScrollBox.h"
+#include "Widgets/SWindow.h"
+#include "Widgets/Text/STextBlock.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace
+{
+bool SavePng(const FString& Path, const TArray<FColor>& Pixels, FIntPoint Size)
+{
+	TArray<uint8> Png;
+	IFileManager::Get().MakeDirectory(*FPaths::GetPath(Path), true);
+	return IImageWrapperModule::Get().CompressImage(Png, EImageFormat::PNG, Pixels.GetData(), int64(Pixels.Num()) * 4, Size.X, Size.Y, ERGBFormat::BGRA, 8) &&
+		FFileHelper::SaveArrayToFile(Png, *Path);
+}
+
+/** Per pixel, each channel within Tolerance; a few stray edge pixels (anti-aliasing) are allowed. */
+void ExpectMatchesReference(const FString& Name, const TArray<FColor>& Pixels, FIntPoint Size, int32 Tolerance = 10)
+{
+	const FString Reference = FPaths::Combine(TEXT(RENDERER_TEST_FIXTURES_DIR), TEXT("Reference"), Name + TEXT(".png"));
+	if (const char* Update = std::getenv("HALVORIN_UPDATE_REFERENCE_IMAGES"); Update && *Update == '1')
+	{
+		ASSERT_TRUE(SavePng(Reference, Pixels, Size)) << FStringToUTF8(Reference);
+		return;
+	}
+	const FString Output = UTF8ToFString((std::filesystem::temp_directory_path() / "halvorin-reference-failures").string());
+	const FString Actual = FPaths::Combine(Output, Name + TEXT(".actual.png"));
+	TArray<uint8> Png;
+	TArray<uint8> Expected;
+	int32 Width = 0, Height = 0;
+	if (!FFileHelper::LoadFileToArray(Png, *Reference) ||
+		!IImageWrapperModule::Get().DecompressImage(Png.GetData(), Png.Num(), ERGBFormat::BGRA, 8, Expected, Width, Height))
+	{
+		SavePng(Actual, Pixels, Size);
+		FAIL() << "no reference image " << FStringToUTF8(Reference) << "; the actual picture is " << FStringToUTF8(Actual);
+	}
+	ASSERT_EQ(FIntPoint(Width, Height), Size) << FStringToUTF8(Name);
+	TArray<FColor> Difference;
+	Difference.Init(FColor::Black, Pixels.Num());
+	int32 Wrong = 0;
+	for (int32 Index = 0; Index < Pixels.Num(); ++Index)
+	{
+		const uint8* Want = Expected.GetData() + Index * 4;
+		const FColor& Got = Pixels[Index];
+		const int32 Delta = FMath::Max(FMath::Max(FMath::Abs(int32(Got.B) - Want[0]), FMath::Abs(int32(Got.G) - Want[1])), FMath::Max(FMath::Abs(int32(Got.R) - Want[2]), FMath::Abs(int32(Got.A) - Want[3])));
+		if (Delta > Tolerance)
+		{
+			++Wrong;
+			Difference[Index] = FColor(255, uint8(FMath::Min(255, Delta * 4)), 0, 255);
+		}
+	}
+	if (Wrong > Pixels.Num() / 500)
+	{
+		const FString DifferencePath = FPaths::Combine(Output, Name + TEXT(".difference.png"));
+		SavePng(Actual, Pixels, Size);
+		SavePng(DifferencePath, Difference, Size);
+		ADD_FAILURE() << FStringToUTF8(Name) << ": " << Wrong << " of " << Pixels.Num() << " pixels differ from " << FStringToUTF8(Reference) << "; see " << FStringToUTF8(Actual) << " and " << FStringToUTF8(DifferencePath);
+	}
+}
+
+FEngineTestOptions EmptyWorld()
+{
+	FEngineTestOptions Options;
+	Options.ProjectDir = TEXT(ENGINE_EMPTY_PROJECT_DIR);
+	Options.Map = TEXT("Empty");
+	return Options;
+}
+
+UStaticMesh* MakeBox(double Half, UMaterialInterface* Material)
+{
+	FStaticMeshBuildData Data;
+	const FVector3f Axes[3] = {FVector3f(1, 0, 0), FVector3f(0, 1, 0), FVector3f(0, 0, 1)};
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		for (float Sign : {-1.0f, 1.0f})
+		{
+			const FVector3f Normal = Axes[Axis] * Sign;
+			const FVector3f U = Axes[(Axis + 1) % 3] * float(Half);
+			const FVector3f V = Axes[(Axis + 2) % 3] * float(Half) * Sign;
+			const FVector3f Face = Normal * float(Half);
+			const uint32 First = uint32(Data.Positions.Num());
+			Data.Positions.Append({Face - U - V, Face + U - V, Face + U + V, Face - U + V});
+			Data.Normals.Append({Normal, Normal, Normal, Normal});
+			Data.Indices.Append({First, First + 1, First + 2, First, First + 2, First + 3});
+		}
+	}
+	UStaticMesh* Mesh = NewObject<UStaticMesh>();
+	Mesh->AddMaterial(Material);
+	return Mesh->BuildFromData(Data) ? Mesh : nullptr;
+}
+
+TArray<FColor> PaintWindow(const TSharedRef<SWidget>& Content, FIntPoint Size)
+{
+	FSlateApplication& Slate = FSlateApplication::Create();
+	TSharedRef<SWindow> Window = SNew(SWindow).CreateTitleBar(false).ClientSize(FVector2D(Size.X, Size.Y))[Content];
+	Slate.AddWindow(Window);
+	Slate.Tick();
+	TArray<FColor> Pixels;
+	FSlateCairoRenderer Renderer;
+	if (const FSlateWindowElementList* Elements = Slate.GetDrawElements(Window))
+	{
+		Renderer.DrawWindow(*Elements, Size, Pixels, FLinearColor(0.05f, 0.05f, 0.06f, 1.0f), Window->GetPositionInScreen());
+	}
+	FSlateApplication::Shutdown();
+	return Pixels;
+}
+}
+
+TEST(ReferenceImage, LitBoxFromAKnownCamera)
+{
+	FEngineTestHarness Harness(EmptyWorld());
+	ASSERT_TRUE(Harness.IsReady());
+	UMaterial* Material = NewObject<UMaterial>();
+	Material->DeclareVectorParameter(TEXT("baseColorFactor"), FLinearColor(0.8f, 0.5f, 0.2f, 1.0f));
+	Harness.GetWorld()->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator(-45, 60, 0));
+	AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	UStaticMeshComponent* Box = NewObject<UStaticMeshComponent>(Actor);
+	Actor->SetRootComponent(Box);
+	Box->RegisterComponent();
+	Box->SetStaticMesh(MakeBox(100, Material));
+	Box->SetWorldLocationAndRotation(FVector(500, 0, 0), FRotator(0, 30, 0));
+	FSoftwareRenderView View;
+	View.Size = FIntPoint(96, 64);
+	View.View.Location = FVector(0, 0, 150);
+	View.View.Rotation = FRotator(-15, 0, 0);
+	View.View.FOV = 70.0f;
+	FSoftwareRenderOutput Output;
+	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+	TArray<FColor> Pixels;
+	for (FLinearColor Color : Output.Color)
+	{
+		Color.A = 1.0f;
+		Pixels.Add(Color.ToFColor(true));
+	}
+	ExpectMatchesReference(TEXT("LitBox"), Pixels, View.Size);
+}
+
+TEST(ReferenceImage, TurnedButtonWithText)
+{
+	TSharedRef<SButton> Button = SNew(SButton).Text(FText::FromString(TEXT("Wall"))).HAlign(HAlign_Center).VAlign(VAlign_Center);
+	Button->SetRenderTransformPivot(FVector2D(0.5, 0.5));
+	Button->SetRenderTransform(FSlateRenderTransform::MakeRotation(15.0f));
+	const TArray<FColor> Pixels = PaintWindow(SNew(SBox).HAlign(HAlign_Center).VAlign(VAlign_Center).WidthOverride(90.0f).HeightOverride(36.0f)[Button], FIntPoint(160, 80));
+	ASSERT_EQ(Pixels.Num(), 160 * 80);
+	ExpectMatchesReference(TEXT("TurnedButton"), Pixels, FIntPoint(160, 80));
+}
+
+TEST(ReferenceImage, ScrollBoxClipsItsRows)
+{
+	TSharedRef<SScrollBox> Scroll = SNew(SScrollBox);
+	const FLinearColor Colors[] = {FLinearColor::Red, FLinearColor::Green, FLinearColor::Blue, FLinearColor::Yellow};
+	for (int32 Row = 0; Row < 8; ++Row)
+	{
+		Scroll->AddSlot()[SNew(SBox).HeightOverride(30.0f)[SNew(SBorder).BorderBackgroundColor(Colors[Row % 4]).Padding(4)[SNew(STextBlock).Text(FText::FromString(FString::Printf(TEXT("Row %d"), Row)))]]];
+	}
+	Scroll->SetScrollOffset(45.0f);
+	const TArray<FColor> Pixels = PaintWindow(SNew(SBox).Padding(FMargin(10, 20))[Scroll], FIntPoint(120, 120));
+	ASSERT_EQ(Pixels.Num(), 120 * 120);
+	ExpectMatchesReference(TEXT("ClippedScrollBox"), Pixels, FIntPoint(120, 120));
+}

@@ -2,6 +2,10 @@
 
 #include "Actors/Interfaces/SaveInterface.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
+#include "Engine/World.h"
+#include "TimerManager.h"
 
 void AHVPlayerController::BeginPlay()
 {
@@ -105,3 +109,51 @@ void AHVPlayerController::Redo()
 		UndoRedoManager->Redo();
 	}
 }
+
+// --- Pointer over the interface ---
+
+void AHVPlayerController::BeginMouseOverUI()
+{
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(MouseOverUITimerHandle);
+	}
+	bIsMouseOverUI = true;
+	UGameViewportClient* ViewportClient = GetLocalPlayer() ? GetLocalPlayer()->ViewportClient : nullptr;
+	if (!bViewportInputIgnored && ViewportClient)
+	{
+		ViewportClient->SetIgnoreInput(true);
+		bViewportInputIgnored = true;
+	}
+}
+
+void AHVPlayerController::EndMouseOverUI()
+{
+	if (!bIsMouseOverUI && !bViewportInputIgnored)
+	{
+		return;
+	}
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		ReleaseMouseOverUI();
+		return;
+	}
+	// Moving from one widget to the next passes over the 3D view for a moment: the release waits for that.
+	World->GetTimerManager().SetTimer(MouseOverUITimerHandle, this, &AHVPlayerController::ReleaseMouseOverUI, 0.15f, false);
+}
+
+void AHVPlayerController::ReleaseMouseOverUI()
+{
+	bIsMouseOverUI = false;
+	if (bViewportInputIgnored)
+	{
+		bViewportInputIgnored = false;
+		if (UGameViewportClient* ViewportClient = GetLocalPlayer() ? GetLocalPlayer()->ViewportClient : nullptr)
+		{
+			ViewportClient->SetIgnoreInput(false);
+		}
+	}
+}
+
+// --- end of pointer over the interface ---

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Engine/TimerHandle.h"
 #include "GameFramework/PlayerController.h"
 #include "StructUtils/InstancedStruct.h"
 #include "UObject/ScriptInterface.h"
@@ -41,9 +42,24 @@ public:
 
 	UUndoRedoManager* GetUndoRedoManager() const { return UndoRedoManager; }
 
+	// --- Pointer over the interface (reached through HVUtils::BeginMouseOverUI / EndMouseOverUI) ---
+	/** The 3D view ignores the pointer from now on. */
+	void BeginMouseOverUI();
+	/** The 3D view takes the pointer again 0.15 s later, unless it enters another widget first. */
+	void EndMouseOverUI();
+	bool IsMouseOverUI() const { return bIsMouseOverUI; }
+	// --- end of pointer over the interface ---
+
 protected:
 	void BeginPlay() override;
 
 	UPROPERTY()
 	TObjectPtr<UUndoRedoManager> UndoRedoManager;
+
+	// --- Pointer over the interface ---
+	void ReleaseMouseOverUI();
+	bool bIsMouseOverUI = false;
+	bool bViewportInputIgnored = false;
+	FTimerHandle MouseOverUITimerHandle;
+	// --- end of pointer over the interface ---
 };

@@ -2,6 +2,7 @@
 
 #include "Engine/GameViewportClient.h"
 #include "HAL/IConsoleManager.h"
+#include "UnrealClient.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,10 @@ TEST(ConsoleVariables, CommandsSetVariablesAndEveryLineIsRecorded)
 	EXPECT_EQ(MotionBlur->GetInt(), 0);
 	EXPECT_TRUE(Console.ProcessUserConsoleInput(TEXT("r.MotionBlurQuality banana")));
 	EXPECT_EQ(MotionBlur->GetInt(), 0) << "a bad value leaves the variable";
-	EXPECT_FALSE(Console.ProcessUserConsoleInput(TEXT("HighResShot 1920x1080 filename=\"shot.png\"")));
+	// The screenshot command is the engine's own: it only asks for a screenshot, which nothing takes here.
+	EXPECT_TRUE(Console.ProcessUserConsoleInput(TEXT("HighResShot 1920x1080 filename=\"shot.png\"")));
+	EXPECT_TRUE(FScreenshotRequest::IsScreenshotRequested());
+	FScreenshotRequest::Reset();
 
 	TArray<FString> History;
 	Console.GetConsoleHistory(History);

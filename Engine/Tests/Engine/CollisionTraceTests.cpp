@@ -1,4 +1,5 @@
 #include "CoreMinimal.h"
+#include "CollisionTestTypes.h"
 #include "Components/BoxComponent.h"
 #include "Components/CapsuleComponent.h"
 #include "Components/SphereComponent.h"
@@ -441,4 +442,28 @@ TEST(CollisionProjectProfiles, TheProjectConfigDefinesTheProfilesAndChannelsTheS
 	EXPECT_EQ(Hit.GetComponent(), FloorMesh);
 	EXPECT_FALSE(World->LineTraceTestByChannel(FVector(200, 200, 500), FVector(200, 200, -500), ECC_GameTraceChannel4));
 	World->DestroyWorld(false);
+}
+
+TEST_F(FCollisionTraceTest, AnyMeshTypeHandsItsTrianglesToTraces)
+{
+	// The way a dynamic or procedural mesh component plugs in: its own triangles through GetCollisionTriangleMesh.
+	AActor* Actor = World->SpawnActor<AActor>();
+	UTestTriangleMeshComponent* Mesh = NewObject<UTestTriangleMeshComponent>(Actor);
+	Actor->SetRootComponent(Mesh);
+	// Triangle 0 is a gap (as a sparse mesh leaves them); triangle 1 is real and lies at Z 500 over the floor.
+	Mesh->SetTriangles({FVector(0, 0, 500), FVector(200, 0, 500), FVector(0, 200, 500)}, {0, 0, 0, 0, 1, 2});
+	Mesh->RegisterComponent();
+	Mesh->SetCollisionProfileName(UCollisionProfile::BlockAllDynamic_ProfileName);
+	EXPECT_TRUE(Mesh->Bounds.GetBox().IsInside(FVector(50, 50, 500)) || Mesh->Bounds.GetBox().ExpandBy(1e-3).IsInside(FVector(50, 50, 500)));
+
+	FHitResult Hit;
+	ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, Above(50, 50), Below(50, 50), ECC_Visibility, ComplexWithFaces()));
+	EXPECT_EQ(Hit.GetComponent(), Mesh);
+	EXPECT_EQ(Hit.FaceIndex, 1);
+	EXPECT_NEAR(Hit.ImpactPoint.Z, 500.0, 1e-9);
+
+	// Empty triangles leave the component out of traces altogether.
+	Mesh->SetTriangles({}, {});
+	ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, Above(50, 50), Below(50, 50), ECC_Visibility, ComplexWithFaces()));
+	EXPECT_EQ(Hit.GetComponent(), Floor);
 }

@@ -35,6 +35,7 @@ const char* const UsageText =
 	"  -LogCmds=\"...\"    log verbosity per category, e.g. \"LogHalvorin Verbose\"\n"
 	"  -ExitAfter=SECONDS end a scripted run after that much game time\n"
 	"  -headless         run without a window (the default when there is no display)\n"
+	"  -ResX=W -ResY=H   the window's first size (default 1280 x 720)\n"
 	"  MAP               the map to open instead of the default (EntryMap)\n"
 	"  -help             this text\n";
 }
@@ -79,7 +80,11 @@ int32 RunEngine(const TCHAR* CommandLine)
 		FSlateApplication::Shutdown();
 		return 1;
 	}
-	TUniquePtr<FGameWindow> Window = bHeadless ? nullptr : FGameWindow::Create(FIntPoint(1280, 720), "Halvorin");
+	FIntPoint WindowSize(1280, 720);
+	FParse::Value(CommandLine, TEXT("ResX="), WindowSize.X);
+	FParse::Value(CommandLine, TEXT("ResY="), WindowSize.Y);
+	WindowSize = FIntPoint(FMath::Clamp(WindowSize.X, 320, 7680), FMath::Clamp(WindowSize.Y, 180, 4320));
+	TUniquePtr<FGameWindow> Window = bHeadless ? nullptr : FGameWindow::Create(WindowSize, "Halvorin");
 	if (!Window && !bHeadless)
 	{
 		UE_LOG(LogHalvorin, Display, TEXT("No display to open a window on: running headless"));

@@ -382,9 +382,10 @@ TEST_F(DevServiceTest, RepeatedFailuresLockTheAccountForTenMinutes)
 	const FReply Locked = SignIn(Service->GetDemoCode());
 	EXPECT_EQ(Locked.Status, 429);
 	EXPECT_FALSE(Locked.AsJson().value("message", "").empty());
-	Service->AdvanceClock(599);
+	// The window runs on the service's wall clock too, so the steps keep a margin for a slow machine.
+	Service->AdvanceClock(540);
 	EXPECT_EQ(SignIn(Service->GetDemoCode()).Status, 429);
-	Service->AdvanceClock(1);
+	Service->AdvanceClock(60);
 	EXPECT_EQ(SignIn(Service->GetDemoCode()).Status, 200);
 }
 

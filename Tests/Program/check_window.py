@@ -56,7 +56,7 @@ def main(argv):
 		env.pop("WAYLAND_DISPLAY", None)
 		# The desktop libraries keep some allocations for the process's life; leaks are checked by the headless start.
 		env["ASAN_OPTIONS"] = "detect_leaks=0:" + env.get("ASAN_OPTIONS", "")
-		app = subprocess.Popen([program, f"-saveddir={saved}", "-ExitAfter=6", "-serviceroot=http://127.0.0.1:9/"], env=env,
+		app = subprocess.Popen([program, f"-saveddir={saved}", "-ExitAfter=3", "-ResX=480", "-ResY=270", "-serviceroot=http://127.0.0.1:9/"], env=env,
 			stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 		deadline = time.time() + 60
 		grabbed = None
@@ -78,7 +78,7 @@ def main(argv):
 			return 1
 		width, height, pixel = read_xwd(grabbed)
 		bare = pixel(width - 1, height - 1)
-		inside = [pixel(x, y) for x in range(100, width - 100, 97) for y in range(100, min(height, 700), 89)]
+		inside = [pixel(x, y) for x in range(0, width, 37) for y in range(0, height, 29)]
 		if all(colour == bare for colour in inside):
 			print(f"the window area shows only the bare screen colour {bare}")
 			return 1

@@ -1,0 +1,418 @@
+#include "GUI/Drawings/GUIDrawingField.h"
+
+#include "Blueprint/DragDropOperation.h"
+#include "Blueprint/WidgetBlueprintLibrary.h"
+#include "Components/CanvasPanel.h"
+#include "Components/CanvasPanelSlot.h"
+#include "Core/HVPlayerController.h"
+#include "GUI/Base/GUITool.h"
+#include "InputCoreTypes.h"
+
+namespace
+{
+constexpr double ZoomStepIn = 1.1;
+constexpr double ZoomStepOut = 0.9090909;
+constexpr double MinZoom = 0.1;
+constexpr double MaxZoom = 10.0;
+constexpr float MaxSnapDistance = 30.0f;
+
+// Halves go up on both sides of zero, so a pointer never lands on two plan units depending on direction.
+double RoundHalfUp(double Value)
+{
+	return FMath::FloorToDouble(Value + 0.5);
+}
+} // namespace
+
+void UGUIDrawingField::NativeOnInitialized()
+{
+	Super::NativeOnInitialized();
+	// The room manager that lists every wall widget is created here once it exists (RoomManager, AddWall, RemoveWall).
+}
+
+FVector2D UGUIDrawingField::GetPan() const
+{
+	const FVector2D Translation = DrawingCanvas ? DrawingCanvas->GetRenderTransform().Translation : FVector2D::ZeroVector;
+	return FVector2D(Translation.X / Zoom.X, Translation.Y / Zoom.Y);
+}
+
+FVector2D UGUIDrawingField::ScreenToCanvas(const FGeometry& Geometry, const FPointerEvent& Event) const
+{
+	const FVector2D Local = Geometry.AbsoluteToLocal(Event.GetScreenSpacePosition());
+	const FVector2D Translation = DrawingCanvas ? DrawingCanvas->GetRenderTransform().Translation : FVector2D::ZeroVector;
+	FVector2D Plan = Local - Geometry.GetLocalSize() * 0.5 - Translation;
+	Plan.X /= Zoom.X;
+	Plan.Y /= Zoom.Y;
+	return FVector2D(RoundHalfUp(Plan.X), RoundHalfUp(Plan.Y));
+}
+
+float UGUIDrawingField::GetSnapThreshold() const
+{
+	return FMath::Min(EndpointSnapThreshold / FMath::Max(static_cast<float>(Zoom.X), 0.01f), MaxSnapDistance);
+}
+
+UCanvasPanelSlot* UGUIDrawingField::AddWidgetToCanvas(UWidget* Widget)
+{
+	if (!DrawingCanvas || !Widget)
+	{
+		return nullptr;
+	}
+	return DrawingCanvas->AddChildToCanvas(Widget);
+}
+
+void UGUIDrawingField::SetPlayerController(AHVPlayerController* Controller)
+{
+	HVPlayerController = Controller;
+	// SwitchPawnMode is bound to the controller's OnPawnModeChanged here once the controller raises it; until
+	// then the controller calls SetPlanViewActive itself.
+}
+
+void UGUIDrawingField::UpdateMousePosition(const FGeometry& Geometry, const FPointerEvent& Event)
+{
+	PreviousMousePosition = MousePositionOnCanvas;
+	MousePositionOnCanvas = ScreenToCanvas(Geometry, Event);
+}
+
+void UGUIDrawingField::HandleWidgetMouseMove(const FGeometry& CanvasGeometry, const FPointerEvent& Event)
+{
+	UpdateMousePosition(CanvasGeometry, Event);
+	if (PointerMoveList.IsBound())
+	{
+		PointerMoveList.Broadcast(MousePositionOnCanvas);
+	}
+}
+
+FReply UGUIDrawingField::NativeOnMouseMove(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	HandleWidgetMouseMove(InGeometry, InMouseEvent);
+	return FReply::Unhandled();
+}
+
+void UGUIDrawingField::NativeOnMouseEnter(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	Super::NativeOnMouseEnter(InGeometry, InMouseEvent);
+	MousePositionOnCanvas = FVector2D::ZeroVector;
+}
+
+void UGUIDrawingField::NativeOnMouseLeave(const FPointerEvent& InMouseEvent)
+{
+	Super::NativeOnMouseLeave(InMouseEvent);
+}
+
+FReply UGUIDrawingField::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	const FKey Button = InMouseEvent.GetEffectingButton();
+	if (Button == EKeys::LeftMouseButton)
+	{
+		if (ClickList.IsBound())
+		{
+			UpdateMousePosition(InGeometry, InMouseEvent);
+			ClickList.Broadcast();
+		}
+		// Unhandled, so the controller's own input still sees the click.
+		return FReply::Unhandled();
+	}
+	if (Button == EKeys::RightMouseButton)
+	{
+		if (CancelList.IsBound())
+		{
+			UpdateMousePosition(InGeometry, InMouseEvent);
+			CancelList.Broadcast();
+		}
+		DeselectCurrentTool();
+		SetMode(EDrawingTools::None);
+		// Drag detection only starts from a handled reply, and a right or middle drag must pan.
+		return UWidgetBlueprintLibrary::DetectDragIfPressed(InMouseEvent, this, EKeys::RightMouseButton).NativeReply;
+	}
+	if (Button == EKeys::MiddleMouseButton)
+	{
+		return UWidgetBlueprintLibrary::DetectDragIfPressed(InMouseEvent, this, EKeys::MiddleMouseButton).NativeReply;
+	}
+	return FReply::Unhandled();
+}
+
+FReply UGUIDrawingField::NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	return FReply::Unhandled();
+}
+
+FReply UGUIDrawingField::NativeOnMouseWheel(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	if (!DrawingCanvas)
+	{
+		return FReply::Handled();
+	}
+	const FWidgetTransform Transform = DrawingCanvas->GetRenderTransform();
+	const FVector2D Translation = Transform.Translation;
+	const FVector2D Local = InGeometry.AbsoluteToLocal(InMouseEvent.GetScreenSpacePosition());
+	const FVector2D Size = InGeometry.GetLocalSize();
+	// The plan point under the pointer, unrounded, so that it stays exactly under the pointer.
+	const float PointX = static_cast<float>((Local.X - Size.X * 0.5 - Translation.X) / Zoom.X);
+	const float PointY = static_cast<float>((Local.Y - Size.Y * 0.5 - Translation.Y) / Zoom.Y);
+
+	const double Step = InMouseEvent.GetWheelDelta() > 0.0f ? ZoomStepIn : ZoomStepOut;
+	const FVector2D NewZoom(FMath::Clamp(Zoom.X * Step, MinZoom, MaxZoom), FMath::Clamp(Zoom.Y * Step, MinZoom, MaxZoom));
+	if (FMath::Abs(NewZoom.X - Zoom.X) > 1e-8)
+	{
+		const FVector2D NewTranslation(Translation.X - PointX * (NewZoom.X - Zoom.X), Translation.Y - PointY * (NewZoom.Y - Zoom.Y));
+		Zoom = NewZoom;
+		DrawingCanvas->SetRenderTransform(FWidgetTransform(NewTranslation, NewZoom, Transform.Shear, Transform.Angle));
+		OnZoomChanged.Broadcast(NewZoom);
+		OnPanChanged.Broadcast(FVector2D(NewTranslation.X / NewZoom.X, NewTranslation.Y / NewZoom.Y));
+	}
+	return FReply::Handled();
+}
+
+void UGUIDrawingField::NativeOnDragDetected(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent, UDragDropOperation*& OutOperation)
+{
+	SetCursor(EMouseCursor::GrabHand);
+	bIsPanning = true;
+	LastPanScreenPosition = InMouseEvent.GetScreenSpacePosition();
+	OutOperation = NewObject<UDragDropOperation>(this);
+}
+
+void UGUIDrawingField::NativeOnDragEnter(const FGeometry& InGeometry, const FDragDropEvent& InDragDropEvent, UDragDropOperation* InOperation)
+{
+	MousePositionOnCanvas = ScreenToCanvas(InGeometry, InDragDropEvent);
+	Super::NativeOnDragEnter(InGeometry, InDragDropEvent, InOperation);
+}
+
+bool UGUIDrawingField::NativeOnDragOver(const FGeometry& InGeometry, const FDragDropEvent& InDragDropEvent, UDragDropOperation* InOperation)
+{
+	if (bIsPanning)
+	{
+		const FVector2D Screen = InDragDropEvent.GetScreenSpacePosition();
+		if (DrawingCanvas)
+		{
+			const FVector2D NewTranslation = DrawingCanvas->GetRenderTransform().Translation + (Screen - LastPanScreenPosition);
+			OnPanChanged.Broadcast(FVector2D(NewTranslation.X / Zoom.X, NewTranslation.Y / Zoom.Y));
+			DrawingCanvas->SetRenderTranslation(NewTranslation);
+		}
+		LastPanScreenPosition = Screen;
+		return true;
+	}
+	// A plan widget's own drag: its handler on the move list follows the pointer though the events go to the drag.
+	UpdateMousePosition(InGeometry, InDragDropEvent);
+	PointerMoveList.Broadcast(MousePositionOnCanvas);
+	return true;
+}
+
+bool UGUIDrawingField::NativeOnDrop(const FGeometry& InGeometry, const FDragDropEvent& InDragDropEvent, UDragDropOperation* InOperation)
+{
+	MousePositionOnCanvas = ScreenToCanvas(InGeometry, InDragDropEvent);
+	return Super::NativeOnDrop(InGeometry, InDragDropEvent, InOperation);
+}
+
+void UGUIDrawingField::NativeOnDragCancelled(const FDragDropEvent& InDragDropEvent, UDragDropOperation* InOperation)
+{
+	SetCursor(EMouseCursor::Default);
+	bIsPanning = false;
+	Super::NativeOnDragCancelled(InDragDropEvent, InOperation);
+}
+
+void UGUIDrawingField::ToogleSnapping()
+{
+	bEnableSnapping = !bEnableSnapping;
+}
+
+void UGUIDrawingField::HideGuideLines()
+{
+	if (SnapLine)
+	{
+		SnapLine->SetVisibility(ESlateVisibility::Collapsed);
+	}
+	if (AxisLine)
+	{
+		AxisLine->SetVisibility(ESlateVisibility::Collapsed);
+	}
+}
+
+void UGUIDrawingField::SetPlanViewActive(bool bPlanView)
+{
+	if (!DrawingCanvas)
+	{
+		return;
+	}
+	if (bPlanView)
+	{
+		DrawingCanvas->SetVisibility(ESlateVisibility::Visible);
+		return;
+	}
+	DrawingCanvas->SetVisibility(ESlateVisibility::Collapsed);
+	DeselectCurrentTool();
+	SetMode(EDrawingTools::None);
+}
+
+void UGUIDrawingField::DeselectCurrentTool()
+{
+	if (UGUITool* Tool = CurrentlySelectedTool)
+	{
+		CurrentlySelectedTool = nullptr;
+		Tool->SetSelected(false);
+	}
+}
+
+void UGUIDrawingField::ClearObjectSelection()
+{
+	if (!HVPlayerController)
+	{
+		return;
+	}
+	// The controller's HandleObjectSelection with no object (clearing the selection and hiding its pop-up) is
+	// called here once the selection manager lands.
+}
+
+UClass* UGUIDrawingField::GetToolWidgetClass() const
+{
+	if (!CurrentlySelectedTool)
+	{
+		return nullptr;
+	}
+	UClass* Class = CurrentlySelectedTool->GetAssociatedClass().Get();
+	return Class && Class->IsChildOf(UUserWidget::StaticClass()) ? Class : nullptr;
+}
+
+void UGUIDrawingField::OnToolSelected(UGUITool* Tool)
+{
+	if (!Tool)
+	{
+		DeselectCurrentTool();
+		SetMode(EDrawingTools::None);
+		return;
+	}
+	ClearObjectSelection();
+	if (Tool != CurrentlySelectedTool)
+	{
+		DeselectCurrentTool();
+		CurrentlySelectedTool = Tool;
+		SetMode(Tool->GetToolType());
+		return;
+	}
+	// The same button again switches its tool off; the button keeps its own selection state.
+	SetMode(EDrawingTools::None);
+	CurrentlySelectedTool = nullptr;
+}
+
+void UGUIDrawingField::SetMode(EDrawingTools Tool)
+{
+	CancelList.Broadcast();
+	if (CurrentMode == EDrawingTools::RectangleDrawing)
+	{
+		ClickList.RemoveDynamic(this, &UGUIDrawingField::StartRectangleWallDrawing);
+	}
+	else if (CurrentMode == EDrawingTools::Measurement)
+	{
+		ClickList.RemoveDynamic(this, &UGUIDrawingField::StartMeasurementDrawing);
+	}
+	CurrentMode = Tool;
+	OnDrawingToolChanged.Broadcast(Tool);
+
+	switch (CurrentMode)
+	{
+	case EDrawingTools::WallDrawing:
+		StartWallDrawing();
+		break;
+	case EDrawingTools::RectangleDrawing:
+		ClickList.AddDynamic(this, &UGUIDrawingField::StartRectangleWallDrawing);
+		break;
+	case EDrawingTools::ColumnDrawing:
+		CreateBeamWidget(true);
+		break;
+	case EDrawingTools::BeamDrawing:
+		CreateBeamWidget(false);
+		break;
+	case EDrawingTools::StairDrawing:
+		StartStairDrawing();
+		break;
+	case EDrawingTools::Placeable:
+		CreatePlaceableWidget();
+		break;
+	case EDrawingTools::Measurement:
+		ClickList.AddDynamic(this, &UGUIDrawingField::StartMeasurementDrawing);
+		break;
+	case EDrawingTools::None:
+	case EDrawingTools::ArcWallDrawing:
+	case EDrawingTools::Selection:
+	case EDrawingTools::FloorPlanMeasure:
+		break;
+	}
+}
+
+void UGUIDrawingField::StartWallDrawing()
+{
+	UClass* WallClass = GetToolWidgetClass();
+	if (!WallClass)
+	{
+		return;
+	}
+	// The wall widget (straight or arched) is created from WallClass, added to the canvas, given the canvas
+	// (Init) and started at the pointer (StartPreviewingWall) once the wall widgets land.
+}
+
+void UGUIDrawingField::CreateBeamWidget(bool bColumn)
+{
+	UClass* BeamClass = GetToolWidgetClass();
+	if (!BeamClass)
+	{
+		OnToolSelected(nullptr);
+		return;
+	}
+	// The beam widget is created from BeamClass, added to the canvas and started (Init with Column or Beam,
+	// then StartCreation) once the beam widget lands.
+}
+
+void UGUIDrawingField::CreatePlaceableWidget()
+{
+	if (!CurrentlySelectedTool)
+	{
+		return;
+	}
+	UClass* PlaceableClass = GetToolWidgetClass();
+	if (!PlaceableClass)
+	{
+		OnToolSelected(nullptr);
+		return;
+	}
+	// The door or window widget is created from PlaceableClass and placed (Init with the canvas, the button's
+	// PlaceableType, placement on and no model id) once the placeable widget lands.
+}
+
+void UGUIDrawingField::StartStairDrawing()
+{
+	if (!HVPlayerController)
+	{
+		return;
+	}
+	// The stair actor is spawned at the plan origin (AlwaysSpawn), selected, started dragging, and its
+	// FinishPlacement and CancelPlacement are bound to ClickList and CancelList once the stair actor lands.
+}
+
+void UGUIDrawingField::StartMeasurementDrawing()
+{
+	ClickList.RemoveDynamic(this, &UGUIDrawingField::StartMeasurementDrawing);
+	UClass* MeasurementClass = GetToolWidgetClass();
+	if (!MeasurementClass)
+	{
+		return;
+	}
+	// The measuring line is created from MeasurementClass, added to the canvas, given the controller and the
+	// canvas, its handles and delete button set up, and started (StartCreation) once the measuring line lands.
+}
+
+void UGUIDrawingField::StartRectangleWallDrawing()
+{
+	RectangleStart = MousePositionOnCanvas;
+	// The four walls of the rectangle are created here and bound to the move, click and cancel lists once the
+	// wall widgets land.
+}
+
+void UGUIDrawingField::UpdateRectangleWalls(FVector2D Position)
+{
+}
+
+void UGUIDrawingField::FinishRectangleWallDrawing()
+{
+}
+
+void UGUIDrawingField::CancelRectangleWallDrawing()
+{
+}

@@ -1,0 +1,48 @@
+#include "Projects/ModelDownloadLibrary.h"
+
+#include "Misc/Paths.h"
+#include "glTFRuntimeAsset.h"
+#include "glTFRuntimeFunctionLibrary.h"
+
+namespace
+{
+/** Ids come from saved projects and the web service: one that could leave the store names no item. */
+bool IsPlainItemId(const FString& Id)
+{
+	return !Id.IsEmpty() && Id != TEXT(".") && Id != TEXT("..") && !Id.Contains(TEXT("/")) && !Id.Contains(TEXT("\\")) && !Id.Contains(TEXT(":"));
+}
+
+/** Local materials first: their prefix also begins with the local models' one. */
+FString ItemFolder(const FString& Id)
+{
+	const FString Saved = FPaths::ProjectSavedDir();
+	if (Id.StartsWith(TEXT("LOCALMAT_"), ESearchCase::IgnoreCase))
+	{
+		return FPaths::Combine(Saved, TEXT("Local"), TEXT("Materials"), Id);
+	}
+	if (Id.StartsWith(TEXT("LOCAL_"), ESearchCase::IgnoreCase))
+	{
+		return FPaths::Combine(Saved, TEXT("Local"), TEXT("Models"), Id);
+	}
+	return FPaths::Combine(Saved, TEXT("Models"), Id);
+}
+} // namespace
+
+bool UModelDownloadLibrary::GetGLTFAssetForModelId(const FString& ModelID, UglTFRuntimeAsset*& OutAsset)
+{
+	OutAsset = nullptr;
+	if (!IsPlainItemId(ModelID))
+	{
+		return false;
+	}
+	const FString FilePath = FPaths::Combine(ItemFolder(ModelID), TEXT("model.glb"));
+	if (!FPaths::FileExists(FilePath))
+	{
+		return false;
+	}
+	FglTFRuntimeConfig Config;
+	Config.TransformBaseType = EglTFRuntimeTransformBaseType::YForward;
+	Config.BaseTransform = FTransform(FRotator(0.0, 90.0, 0.0));
+	OutAsset = UglTFRuntimeFunctionLibrary::glTFLoadAssetFromFilename(FilePath, false, Config);
+	return OutAsset != nullptr;
+}

@@ -1,0 +1,3 @@
+#include "Web/HVCatalogSubsystem.h"
+
+#include "Materials/MaterialInstanceDynamic.h"

@@ -92,7 +92,9 @@ TEST_F(FUMGLeafLayoutTest, LeafWidgetsTakeTheirPropertiesFromALayout)
 	UEditableTextBox* Name = Cast<UEditableTextBox>(Panel->GetWidgetFromName(TEXT("ProjectName")));
 	ASSERT_NE(Name, nullptr);
 	EXPECT_EQ(Name->GetHintText().ToString(), TEXT("Name"));
-	EXPECT_NE(Cast<UCheckBox>(Panel->GetWidgetFromName(TEXT("Optimize"))), nullptr);
+	UCheckBox* Optimize = Cast<UCheckBox>(Panel->GetWidgetFromName(TEXT("Optimize")));
+	ASSERT_NE(Optimize, nullptr);
+	EXPECT_EQ(Optimize->WidgetStyle.CheckedImage.ImageSize, FVector2D(18, 18));
 	UListView* Items = Cast<UListView>(Panel->GetWidgetFromName(TEXT("Items")));
 	ASSERT_NE(Items, nullptr);
 	EXPECT_EQ(Items->EntryWidgetClass.Get(), UTestListEntry::StaticClass());

@@ -1,7 +1,41 @@
 #include "Components/CheckBox.h"
 
 #include "Styling/CoreStyle.h"
+#include "UObject/GeneratedCppIncludes.h"
 #include "Widgets/Input/SCheckBox.h"
+
+UScriptStruct* TBaseStructure<FCheckBoxStyle>::Get()
+{
+	using namespace UECodeGen_Private;
+	static UScriptStruct* const Struct = ConstructScriptStruct<FCheckBoxStyle>({TEXT("/Script/UMG"), TEXT("CheckBoxStyle"), nullptr, STRUCT_Native,
+																				[](UScriptStruct* Owner)
+																				{
+																					const EPropertyFlags Flags = CPF_Edit | CPF_BlueprintVisible;
+																	AddProperty(Owner, &FCheckBoxStyle::UncheckedImage, TEXT("UncheckedImage"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::UncheckedHoveredImage, TEXT("UncheckedHoveredImage"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::UncheckedPressedImage, TEXT("UncheckedPressedImage"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::CheckedImage, TEXT("CheckedImage"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::CheckedHoveredImage, TEXT("CheckedHoveredImage"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::CheckedPressedImage, TEXT("CheckedPressedImage"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::UndeterminedImage, TEXT("UndeterminedImage"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::UndeterminedHoveredImage, TEXT("UndeterminedHoveredImage"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::UndeterminedPressedImage, TEXT("UndeterminedPressedImage"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::BackgroundImage, TEXT("BackgroundImage"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::Padding, TEXT("Padding"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::ForegroundColor, TEXT("ForegroundColor"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::HoveredForeground, TEXT("HoveredForeground"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::PressedForeground, TEXT("PressedForeground"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::CheckedForeground, TEXT("CheckedForeground"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::CheckedHoveredForeground, TEXT("CheckedHoveredForeground"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::CheckedPressedForeground, TEXT("CheckedPressedForeground"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::UndeterminedForeground, TEXT("UndeterminedForeground"), Flags, {});
+																	AddProperty(Owner, &FCheckBoxStyle::BorderBackgroundColor, TEXT("BorderBackgroundColor"), Flags, {});
+																				},
+																				{}});
+	return Struct;
+}
+
+static const UECodeGen_Private::TRegisterCompiledInType<&TBaseStructure<FCheckBoxStyle>::Get> Z_Register_CheckBoxStyle;
 
 UCheckBox::UCheckBox()
 	: WidgetStyle(FCoreStyle::Get().GetWidgetStyle<FCheckBoxStyle>(FName(TEXT("Checkbox"))))

@@ -3,7 +3,11 @@
 #include "CoreMinimal.h"
 #include "Components/ContentWidget.h"
 #include "Styling/SlateTypes.h"
+#include "UObject/Class.h"
 #include "CheckBox.generated.h"
+
+// Described for reflection here (its module has no generated code) so that layouts can set check box brushes.
+DECLARE_BASE_STRUCTURE(FCheckBoxStyle)
 
 class SCheckBox;
 
@@ -21,7 +25,8 @@ class UCheckBox : public UContentWidget
 public:
 	UCheckBox();
 
-	/** The state brushes; set from code or copied from the application style "Checkbox". */
+	/** The state brushes; by default the application style "Checkbox". */
+	UPROPERTY(EditAnywhere)
 	FCheckBoxStyle WidgetStyle;
 
 	ECheckBoxState CheckedState = ECheckBoxState::Unchecked;

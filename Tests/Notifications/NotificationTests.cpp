@@ -13,6 +13,7 @@
 #include "GUI/Base/NotificationWidget.h"
 #include "Kismet/GameplayStatics.h"
 #include "Managers/NotificationSubsystem.h"
+#include "NotificationTestTypes.h"
 #include "UObject/StrongObjectPtr.h"
 #include "Utils/HVUtils.h"
 
@@ -368,4 +369,30 @@ TEST_F(Notifications, AToastTakenAwayEarlyLeavesNothingBehind)
 	Toast->RemoveFromParent();
 	Advance(1.0);
 	EXPECT_TRUE(ToastsOnScreen().IsEmpty());
+}
+
+TEST_F(Notifications, AToastOfThreeHundredByEightyAtDoubleScaleSitsAt630By430)
+{
+	OpenEntryMap();
+	SetViewport(FIntPoint(1920, 1080), 2.0f);
+	Settings->NotificationWidgetClass = UFixedSizeTestToast::StaticClass();
+	UNotificationWidget* Toast = Subsystem->ShowNotificationWidget(ENotificationType::Info, TEXT("fixed"), 0.0f);
+	ASSERT_NE(Toast, nullptr);
+	EXPECT_EQ(Toast->GetDesiredSize(), FVector2D(300, 80));
+	EXPECT_EQ(Toast->GetViewportPlacement().Offsets.Left, 630.0f);
+	EXPECT_EQ(Toast->GetViewportPlacement().Offsets.Top, 430.0f);
+	Advance(Frame);
+	const FGeometry& Geometry = Toast->GetCachedGeometry();
+	EXPECT_EQ(Geometry.GetAbsolutePosition(), FVector2D(1260, 860));
+	EXPECT_EQ(Geometry.GetAbsoluteSize(), FVector2D(600, 160));
+}
+
+TEST_F(Notifications, ToastsStillOnScreenWhenTheEngineStopsGoQuietly)
+{
+	OpenEntryMap();
+	ASSERT_NE(Subsystem->ShowNotificationWidget(ENotificationType::Info, TEXT("timed"), 5.0f), nullptr);
+	ASSERT_NE(Subsystem->ShowNotificationWidget(ENotificationType::Warning, TEXT("lasting"), 0.0f), nullptr);
+	Advance(1.0);
+	// The viewport lets go of them after the world has gone: their clean-up must not reach for it.
+	Harness->Shutdown();
 }

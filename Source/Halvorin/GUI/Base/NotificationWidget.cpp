@@ -31,6 +31,7 @@ void UNotificationWidget::Setup(const FString& Message, const FNotificationStyle
 		PlayAnimation(Anim_Intro, 0.0f, 1, EUMGSequencePlayMode::Forward, 1.0f, false);
 	}
 	UWorld* World = GetWorld();
+	TimerWorld = World;
 	if (World && Duration > 0.0f)
 	{
 		World->GetTimerManager().SetTimer(OutroTimer, this, &UNotificationWidget::StartOutro, Duration, false);
@@ -44,7 +45,12 @@ void UNotificationWidget::StartOutro()
 		return;
 	}
 	bOutroStarted = true;
-	UWorld* World = GetWorld();
+	UWorld* World = TimerWorld.Get();
+	if (!World)
+	{
+		World = GetWorld();
+		TimerWorld = World;
+	}
 	if (World)
 	{
 		World->GetTimerManager().ClearTimer(OutroTimer);
@@ -67,7 +73,7 @@ void UNotificationWidget::OnOutroFinished()
 
 void UNotificationWidget::NativeDestruct()
 {
-	if (UWorld* World = GetWorld())
+	if (UWorld* World = TimerWorld.Get())
 	{
 		World->GetTimerManager().ClearTimer(OutroTimer);
 		World->GetTimerManager().ClearTimer(OutroFinishedTimer);

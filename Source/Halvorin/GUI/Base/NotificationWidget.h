@@ -52,4 +52,9 @@ protected:
 	/** Kept, unlike the engine's habit, so a toast removed early leaves no timer behind. */
 	FTimerHandle OutroFinishedTimer;
 	bool bOutroStarted = false;
+	/**
+	 * The world whose timer manager holds the timers. Asked for weakly on destruction: at engine shut-down a toast
+	 * still on screen is destroyed after its world, when GetWorld() is no longer safe to call.
+	 */
+	TWeakObjectPtr<UWorld> TimerWorld;
 };

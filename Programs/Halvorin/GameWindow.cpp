@@ -5,6 +5,7 @@
 #include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameFramework/PlayerController.h"
+#include "HAL/PlatformApplicationMisc.h"
 #include "InputCoreTypes.h"
 
 #include <SDL.h>
@@ -151,11 +152,21 @@ TUniquePtr<FGameWindow> FGameWindow::Create(FIntPoint InitialSize, const char* T
 	Result->Size = FIntPoint(Width, Height);
 	ResizeViewport(Result->Size);
 	SDL_StartTextInput();
+	// The desktop's clipboard, so text copied in a field can be pasted in other programs and back.
+	FPlatformApplicationMisc::SetClipboardHandlers([](const FString& Text) { SDL_SetClipboardText(FStringToUTF8(Text).c_str()); },
+		[]()
+		{
+			char* Text = SDL_GetClipboardText();
+			const FString Result = Text ? UTF8ToFString(Text) : FString();
+			SDL_free(Text);
+			return Result;
+		});
 	return Result;
 }
 
 FGameWindow::~FGameWindow()
 {
+	FPlatformApplicationMisc::SetClipboardHandlers(nullptr, nullptr);
 	if (Texture)
 	{
 		SDL_DestroyTexture(Texture);

@@ -1,3 +1,4 @@
+#include "HAL/PlatformApplicationMisc.h"
 #include "SlateTestHelpers.h"
 
 #include "Widgets/Input/SButton.h"
@@ -143,4 +144,40 @@ TEST(SlateEditableTextBox, FocusGoesToTheTextInside)
 	EXPECT_TRUE(Box->HasKeyboardFocusOrDescendant());
 	FSlateApplication::Shutdown();
 	FProcessClock::UseRealTime();
+}
+
+TEST_F(FSlateEditableTextTest, CopyCutPasteAndUndoGoThroughTheClipboard)
+{
+	auto Chord = [this](FKey Key)
+	{
+		App().PressKey(EKeys::LeftControl);
+		App().TypeKey(Key);
+		App().ReleaseKey(EKeys::LeftControl);
+	};
+	FPlatformApplicationMisc::SetClipboardHandlers(nullptr, nullptr);
+	App().ClickMouse(FieldCentre);
+	Chord(EKeys::C);
+	FString Clipboard;
+	FPlatformApplicationMisc::ClipboardPaste(Clipboard);
+	EXPECT_EQ(Clipboard, FString(TEXT("12")));
+
+	Chord(EKeys::X);
+	EXPECT_EQ(Field->GetText().ToString(), FString());
+	FPlatformApplicationMisc::ClipboardCopy(TEXT("4\n5\t6\x01"));
+	Chord(EKeys::V);
+	EXPECT_EQ(Field->GetText().ToString(), FString(TEXT("4 5 6"))) << "one line: breaks become spaces, control characters go";
+	Chord(EKeys::Z);
+	EXPECT_EQ(Field->GetText().ToString(), FString());
+	Chord(EKeys::Z);
+	EXPECT_EQ(Field->GetText().ToString(), FString(TEXT("12")));
+
+	// A password field lets nothing out.
+	FPlatformApplicationMisc::ClipboardCopy(TEXT("unchanged"));
+	Field->SetIsPassword(true);
+	Field->SelectAllText();
+	Chord(EKeys::C);
+	Chord(EKeys::X);
+	FPlatformApplicationMisc::ClipboardPaste(Clipboard);
+	EXPECT_EQ(Clipboard, FString(TEXT("unchanged")));
+	EXPECT_EQ(Field->GetText().ToString(), FString(TEXT("12")));
 }

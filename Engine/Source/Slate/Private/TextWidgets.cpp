@@ -4,6 +4,7 @@
 
 #include "Application/SlateApplicationBase.h"
 #include "Fonts/FontMeasure.h"
+#include "HAL/PlatformApplicationMisc.h"
 
 namespace
 {
@@ -345,6 +346,16 @@ void SEditableText::DeleteSelection()
 	}
 }
 
+void SEditableText::RememberForUndo()
+{
+	// Typing runs of single characters stay one step each; the history keeps the last hundred.
+	if (UndoStates.Num() >= 100)
+	{
+		UndoStates.RemoveAt(0);
+	}
+	UndoStates.Add(TPair<FString, int32>(EditedText, CaretPosition));
+}
+
 void SEditableText::InsertText(const FString& InText)
 {
 	BeginEditing();
@@ -434,6 +445,7 @@ FReply SEditableText::OnKeyChar(const FGeometry& MyGeometry, const FCharacterEve
 	{
 		return FReply::Handled();
 	}
+	RememberForUndo();
 	InsertText(FString::Chr(Character));
 	return FReply::Handled();
 }
@@ -505,9 +517,66 @@ FReply SEditableText::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& In
 		SelectAllText();
 		return FReply::Handled();
 	}
+	const bool bCopy = (Key == EKeys::C || Key == EKeys::Insert) && InKeyEvent.IsControlDown();
+	const bool bCut = Key == EKeys::X && InKeyEvent.IsControlDown();
+	const bool bPaste = (Key == EKeys::V && InKeyEvent.IsControlDown()) || (Key == EKeys::Insert && bShift);
+	// A password never leaves its field through the clipboard.
+	if ((bCopy || bCut) && AnyTextSelected() && !IsPassword.Get(false))
+	{
+		FPlatformApplicationMisc::ClipboardCopy(*GetSelectedText().ToString());
+	}
+	if (bCopy)
+	{
+		return FReply::Handled();
+	}
 	if (IsReadOnly.Get(false))
 	{
 		return FReply::Unhandled();
+	}
+	if (bCut)
+	{
+		if (!IsPassword.Get(false))
+		{
+			RememberForUndo();
+			DeleteSelection();
+		}
+		return FReply::Handled();
+	}
+	if (bPaste)
+	{
+		FString Pasted;
+		FPlatformApplicationMisc::ClipboardPaste(Pasted);
+		// One line: line breaks and tabs become spaces, other control characters and refused ones are dropped.
+		FString Clean;
+		for (TCHAR Character : Pasted)
+		{
+			if (Character == TEXT('\n') || Character == TEXT('\r') || Character == TEXT('\t'))
+			{
+				Character = TEXT(' ');
+			}
+			if (Character < 32 || Character == 127 || (OnIsTypedCharValid.IsBound() && !OnIsTypedCharValid.Execute(Character)))
+			{
+				continue;
+			}
+			Clean.AppendChar(Character);
+		}
+		if (!Clean.IsEmpty())
+		{
+			RememberForUndo();
+			InsertText(Clean);
+		}
+		return FReply::Handled();
+	}
+	if (Key == EKeys::Z && InKeyEvent.IsControlDown())
+	{
+		if (UndoStates.Num() > 0)
+		{
+			const TPair<FString, int32> State = UndoStates.Pop();
+			CaretPosition = FMath::Clamp(State.Value, 0, State.Key.Len());
+			SelectionStart = CaretPosition;
+			SetEditedText(State.Key);
+		}
+		return FReply::Handled();
 	}
 	if (Key == EKeys::BackSpace)
 	{
@@ -515,6 +584,7 @@ FReply SEditableText::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& In
 		{
 			SelectionStart = CaretPosition - 1;
 		}
+		RememberForUndo();
 		DeleteSelection();
 		return FReply::Handled();
 	}
@@ -524,6 +594,7 @@ FReply SEditableText::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& In
 		{
 			SelectionStart = CaretPosition + 1;
 		}
+		RememberForUndo();
 		DeleteSelection();
 		return FReply::Handled();
 	}

@@ -94,6 +94,8 @@ protected:
 	void Commit(ETextCommit::Type CommitType);
 	void InsertText(const FString& InText);
 	void DeleteSelection();
+	// The text and caret before an edit, for Ctrl+Z.
+	void RememberForUndo();
 	void SetEditedText(const FString& NewText);
 	FString GetDisplayString() const;
 	int32 CharacterIndexAt(const FGeometry& MyGeometry, const FVector2D& ScreenPosition) const;
@@ -120,6 +122,7 @@ protected:
 
 	FString EditedText;
 	FString TextBeforeEditing;
+	TArray<TPair<FString, int32>> UndoStates;
 	int32 CaretPosition = 0;
 	int32 SelectionStart = 0;
 	bool bIsEditing = false;

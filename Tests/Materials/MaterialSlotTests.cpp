@@ -643,6 +643,73 @@ TEST_F(MaterialSlots, ACutPartStandsForItsSourceMesh)
 	EXPECT_TRUE(Actor->GetMeshToMaterialIndexTextureMap().Contains(Cut));
 }
 
+TEST_F(MaterialSlots, CutPartsOfEveryGroupMemberFollowTheGroup)
+{
+	Actor->bHasCuts = true;
+	UDynamicMeshComponent* CutOfB = NewObject<UDynamicMeshComponent>(Actor, TEXT("CutOfMeshB"));
+	CutOfB->RegisterComponent();
+	ASSERT_TRUE(CutOfB->AttachToComponent(Actor->MeshB, FAttachmentTransformRules::KeepRelativeTransform));
+	const FGuid Group(8, 8, 8, 8);
+	ShareSlots({{Actor->MeshA, 0}, {Actor->MeshB, 0}}, Group);
+	UMaterialInstanceDynamic* Replacement = MakeTexturedInstance(Actor);
+	Actor->MeshA->SetMaterial(0, Replacement);
+
+	Actor->UpdateBaseColorFactor(Actor->MeshA, 0, FLinearColor(0, 0, 0, 1));
+
+	EXPECT_EQ(Actor->MeshB->GetMaterial(0), Replacement);
+	EXPECT_EQ(CutOfB->GetMaterial(0), Replacement);
+}
+
+// --- Undo ---
+
+TEST_F(MaterialSlots, UndoAndRedoBringBackASlotsValues)
+{
+	AHVPlayerController* Controller = Cast<AHVPlayerController>(Harness->GetPlayerController());
+	ASSERT_NE(Controller, nullptr);
+	StoreItem(TEXT("730"), MakeSampleGlb());
+	FMaterialTextureData Data;
+	Data.MaterialId = TEXT("730");
+	Actor->SetMaterialForSlot(Actor->MeshA, 0, Data, true);
+	Harness->AdvanceSeconds(1.0);
+	UMaterialInstanceDynamic* Instance = SlotInstance(Actor, Actor->MeshA, 0);
+	ASSERT_NE(Instance, nullptr);
+
+	Actor->UpdateBaseColorFactor(Actor->MeshA, 0, FLinearColor(1, 0, 0, 1));
+	Actor->UpdateMetallicFactor(Actor->MeshA, 0, 0.9f);
+	Harness->AdvanceSeconds(1.0);
+
+	Controller->Undo();
+	ExpectColor(Actor->GetMaterialTextureData(Actor->MeshA, 0).CurrentColor, FLinearColor(0.5f, 0.25f, 1.0f, 1.0f));
+	EXPECT_NEAR(Actor->GetMaterialTextureData(Actor->MeshA, 0).CurrentMetallic, 0.2f, 1e-5f);
+	EXPECT_EQ(Actor->MeshA->GetMaterial(0), Instance);
+	ExpectColor(Instance->K2_GetVectorParameterValue(TEXT("baseColorFactor")), FLinearColor(0.5f, 0.25f, 1.0f, 1.0f));
+	EXPECT_NEAR(Instance->K2_GetScalarParameterValue(TEXT("metallicFactor")), 0.2f, 1e-5f);
+
+	Controller->Redo();
+	ExpectColor(Actor->GetMaterialTextureData(Actor->MeshA, 0).CurrentColor, FLinearColor(1, 0, 0, 1));
+	ExpectColor(Instance->K2_GetVectorParameterValue(TEXT("baseColorFactor")), FLinearColor(1, 0, 0, 1));
+	EXPECT_NEAR(Instance->K2_GetScalarParameterValue(TEXT("metallicFactor")), 0.9f, 1e-5f);
+}
+
+TEST_F(MaterialSlots, TheSavedSlotsOfAComponentAreInSlotOrder)
+{
+	for (const int32 Index : {3, 0, 2})
+	{
+		Actor->GetMaterialTextureData(Actor->MeshB, Index).CurrentRotation = float(Index) / 10.0f;
+	}
+	// A component whose entry has no slots is left out.
+	Actor->MeshToMaterialIndexTextureMap.FindOrAdd(Actor->MeshC);
+
+	const TMap<FString, FMeshMaterialSaveData> MeshData = Actor->GetMeshMaterialSaveData();
+	ASSERT_EQ(MeshData.Num(), 1);
+	const TArray<FMaterialSaveData>& Slots = MeshData[TEXT("MeshB")].MaterialData;
+	ASSERT_EQ(Slots.Num(), 3);
+	EXPECT_EQ(Slots[0].MaterialIndex, 0);
+	EXPECT_EQ(Slots[1].MaterialIndex, 2);
+	EXPECT_EQ(Slots[2].MaterialIndex, 3);
+	EXPECT_FLOAT_EQ(Slots[2].Rotation, 0.3f);
+}
+
 // --- Save records ---
 
 TEST_F(MaterialSlots, TheSavedFormCarriesEverySlotFieldButTheName)

@@ -320,6 +320,8 @@ void ITextureAssignable::SyncSharedMaterials(UMeshComponent* Component, int32 Ma
 			if (Instance && Other && Other->GetMaterial(Slot.Key) != Instance)
 			{
 				Other->SetMaterial(Slot.Key, Instance);
+				// The member's own cut parts follow it, not only those of the slot that changed.
+				SyncCutMeshMaterial(Other, Slot.Key);
 			}
 		}
 	}

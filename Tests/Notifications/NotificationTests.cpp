@@ -396,3 +396,21 @@ TEST_F(Notifications, ToastsStillOnScreenWhenTheEngineStopsGoQuietly)
 	// The viewport lets go of them after the world has gone: their clean-up must not reach for it.
 	Harness->Shutdown();
 }
+
+TEST_F(Notifications, ToastsShowAtZOrderOneHundred)
+{
+	OpenEntryMap();
+	APlayerController* Player = Harness->GetPlayerController();
+	TStrongObjectPtr<UUserWidget> Below(CreateWidget<UUserWidget>(Player, UUserWidget::StaticClass()));
+	TStrongObjectPtr<UUserWidget> Above(CreateWidget<UUserWidget>(Player, UUserWidget::StaticClass()));
+	TStrongObjectPtr<UUserWidget> Level(CreateWidget<UUserWidget>(Player, UUserWidget::StaticClass()));
+	Above->AddToViewport(101);
+	Below->AddToViewport(99);
+	Level->AddToViewport(100);
+	UNotificationWidget* Toast = Subsystem->ShowNotificationWidget(ENotificationType::Info, TEXT("layer"), 1.0f);
+	ASSERT_NE(Toast, nullptr);
+	FViewportLayers* Layers = FViewportLayers::GetForGameViewport(false);
+	ASSERT_NE(Layers, nullptr);
+	const TArray<UUserWidget*> Expected = {Below.Get(), Level.Get(), Toast, Above.Get()};
+	EXPECT_EQ(Layers->GetWidgets(), Expected) << "above what sits below 100, over an earlier widget at 100, under what sits above";
+}

@@ -247,3 +247,35 @@ TEST_F(FDrawingFieldTest, HandlersMayUnbindThemselvesAndOthersDuringABroadcast)
 	Canvas()->CancelList.Broadcast();
 	EXPECT_EQ(First->Log, TArray<FString>({TEXT("First:Click")}));
 }
+
+TEST_F(FDrawingFieldTest, APlanWidgetsOwnDragFeedsTheMoveList)
+{
+	UDrawingTestDragSource* Source = CreateWidget<UDrawingTestDragSource>(Player(), UDrawingTestDragSource::StaticClass());
+	ASSERT_NE(Source, nullptr);
+	Keep.Emplace(Source);
+	Source->SetVisibility(ESlateVisibility::Visible);
+	Source->SetAnchorsInViewport(FAnchors(0, 0, 0, 0));
+	Source->SetDesiredSizeInViewport(FVector2D(40, 40));
+	Source->SetPositionInViewport(FVector2D(20, 20));
+	Source->AddToViewport(10);
+	TickFrame();
+	UDrawingTestListener* Listener = MakeListener(TEXT("A"));
+	Canvas()->PointerMoveList.AddDynamic(Listener, &UDrawingTestListener::HandleMove);
+
+	App().MoveMouse(FVector2D(40, 40));
+	App().PressMouseButton(EKeys::LeftMouseButton);
+	App().MoveMouse(FVector2D(80, 80));
+	App().MoveMouse(ScreenFromCentre(FVector2D(30, -20)));
+	App().MoveMouse(ScreenFromCentre(FVector2D(31, -25)));
+	EXPECT_FALSE(Canvas()->IsPanning()) << "another widget's drag is no pan";
+	ASSERT_GE(Listener->Moves.Num(), 2);
+	EXPECT_EQ(Listener->Moves.Last(), FVector2D(31, -25));
+	EXPECT_EQ(Canvas()->MousePositionOnCanvas, FVector2D(31, -25));
+	EXPECT_EQ(Canvas()->GetPreviousMousePosition(), FVector2D(30, -20));
+
+	App().MoveMouse(ScreenFromCentre(FVector2D(-12, 7)));
+	EXPECT_EQ(Listener->Moves.Last(), FVector2D(-12, 7));
+	App().ReleaseMouseButton(EKeys::LeftMouseButton);
+	EXPECT_EQ(Source->Cancels, 1) << "the canvas does not take the drop itself";
+	EXPECT_EQ(Canvas()->DrawingCanvas->GetRenderTransform().Translation, FVector2D(0, 0));
+}

@@ -1,6 +1,9 @@
 #include "DrawingTestTypes.h"
 
+#include "Blueprint/DragDropOperation.h"
+#include "Blueprint/WidgetBlueprintLibrary.h"
 #include "GUI/Base/GUITool.h"
+#include "InputCoreTypes.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 
 void UDrawingTestListener::HandleMove(FVector2D Position)
@@ -70,4 +73,14 @@ void UDrawingTestListener::HandleOptionSelected(bool bIsSelected)
 void UDrawingTestListener::HandleToolSelected(UGUITool* Tool)
 {
 	Log.Add(Name + TEXT(":ToolSelected(") + (Tool ? Tool->GetName() : FString(TEXT("none"))) + TEXT(")"));
+}
+
+FReply UDrawingTestDragSource::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	return UWidgetBlueprintLibrary::DetectDragIfPressed(InMouseEvent, this, EKeys::LeftMouseButton).NativeReply;
+}
+
+void UDrawingTestDragSource::NativeOnDragDetected(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent, UDragDropOperation*& OutOperation)
+{
+	OutOperation = NewObject<UDragDropOperation>(this);
 }

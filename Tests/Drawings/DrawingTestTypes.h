@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "GUI/Drawings/DrawingTypes.h"
+#include "Blueprint/UserWidget.h"
 #include "UObject/Object.h"
 #include "DrawingTestTypes.generated.h"
 
@@ -64,4 +65,19 @@ public:
 
 	UFUNCTION()
 	void HandleToolSelected(UGUITool* Tool);
+};
+
+/** Starts a drag of its own on a left press, as a plan widget that is being moved does. */
+UCLASS()
+class UDrawingTestDragSource : public UUserWidget
+{
+	GENERATED_BODY()
+
+public:
+	int32 Cancels = 0;
+
+protected:
+	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+	void NativeOnDragDetected(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent, UDragDropOperation*& OutOperation) override;
+	void NativeOnDragCancelled(const FDragDropEvent& InDragDropEvent, UDragDropOperation* InOperation) override { ++Cancels; }
 };

@@ -304,3 +304,29 @@ TEST_F(FOptionButtonTest, ABrowserEntryReportsItsIdAndNeverStaysSelected)
 		Entry->RemoveFromParent();
 	}
 }
+
+TEST_F(FOptionButtonTest, ARecycledBrowserEntryShowsOnlyItsNewItem)
+{
+	UGUIBrowserOption* Entry = MakeButton<UGUIBrowserOption>(TEXT("/Game/UI/Base/WBP_GUIBrowserOption.WBP_GUIBrowserOption_C"));
+	ASSERT_NE(Entry, nullptr);
+	Show(Entry);
+	Entry->SetButtonIcon(NewObject<UTexture2D>(Entry));
+
+	UGUIBrowserOptionData* Category = NewObject<UGUIBrowserOptionData>();
+	Keep.Emplace(Category);
+	Category->OptionId = TEXT("cat-3");
+	Category->OptionName = TEXT("Chairs");
+	static_cast<IUserObjectListEntry*>(Entry)->NativeOnListItemObjectSet(Category);
+	EXPECT_EQ(Entry->ButtonIcon->GetBrush().GetResourceObject(), nullptr) << "the old item's picture goes at once";
+	EXPECT_EQ(Entry->OptionId, TEXT("cat-3"));
+	EXPECT_EQ(Entry->GetButtonText().ToString(), TEXT("Chairs"));
+
+	// Something that is not an option item leaves the entry cleared and reports no one.
+	TArray<FString> Reported;
+	Category->OnOptionClicked = [&Reported](const FString& Id)
+	{ Reported.Add(Id); };
+	static_cast<IUserObjectListEntry*>(Entry)->NativeOnListItemObjectSet(NewObject<UDrawingTestListener>());
+	Entry->OnOptionButtonClicked();
+	EXPECT_TRUE(Reported.IsEmpty());
+	EXPECT_FALSE(Entry->IsWidgetSelected());
+}

@@ -587,6 +587,21 @@ TEST_F(HVUtilsTest, DownloadStoresAndDecodesOnlyImagesThatArrivedWell)
 		}
 	}
 
+	// A save path composed from a hostile id still gets its texture, but nothing is written outside the cache.
+	{
+		bool bCalled = false;
+		UTexture2D* Result = nullptr;
+		const FString Escaping = FPaths::Combine(Dir, TEXT(".."), TEXT("escaped.png"));
+		HVUtils::DownloadAsTexture(Root + TEXT("/thumb.png"), Escaping, [&](UTexture2D* Texture)
+								   {
+			bCalled = true;
+			Result = Texture; });
+		ASSERT_TRUE(PumpUntil([&]()
+							  { return bCalled; }));
+		EXPECT_NE(Result, nullptr);
+		EXPECT_FALSE(IFileManager::Get().FileExists(*Escaping));
+	}
+
 	// Nobody listening on the port any more: none, nothing written.
 	Server.stop();
 	Thread.join();

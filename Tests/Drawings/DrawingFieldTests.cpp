@@ -140,12 +140,14 @@ TEST_F(FDrawingFieldTest, RightAndMiddleDragsPanByThePointersMovement)
 		App().PressMouseButton(Button);
 		App().MoveMouse(FVector2D(620, 310));
 		ASSERT_TRUE(Canvas()->IsPanning()) << Button.ToString();
+		EXPECT_EQ(Canvas()->Cursor, EMouseCursor::GrabHand);
 		const FVector2D PositionAtStart = Canvas()->MousePositionOnCanvas;
 		App().MoveMouse(FVector2D(700, 280));
 		App().MoveMouse(FVector2D(650, 340));
 		EXPECT_EQ(Canvas()->MousePositionOnCanvas, PositionAtStart) << "a pan leaves the plan position alone";
 		App().ReleaseMouseButton(Button);
 		EXPECT_FALSE(Canvas()->IsPanning()) << Button.ToString();
+		EXPECT_EQ(Canvas()->Cursor, EMouseCursor::Default);
 
 		EXPECT_EQ(Canvas()->DrawingCanvas->GetRenderTransform().Translation, StartTranslation + FVector2D(50, 40)) << Button.ToString();
 		ASSERT_FALSE(Listener->Log.IsEmpty());
@@ -278,4 +280,32 @@ TEST_F(FDrawingFieldTest, APlanWidgetsOwnDragFeedsTheMoveList)
 	App().ReleaseMouseButton(EKeys::LeftMouseButton);
 	EXPECT_EQ(Source->Cancels, 1) << "the canvas does not take the drop itself";
 	EXPECT_EQ(Canvas()->DrawingCanvas->GetRenderTransform().Translation, FVector2D(0, 0));
+}
+
+TEST_F(FDrawingFieldTest, ACanvasWithoutItsPanelIgnoresEverything)
+{
+	CanvasWidget->RemoveFromParent();
+	CanvasWidget.Reset(CreateWidget<UGUIDrawingField>(Player(), UGUIDrawingField::StaticClass()));
+	ASSERT_NE(Canvas(), nullptr);
+	ASSERT_EQ(Canvas()->DrawingCanvas, nullptr);
+	Canvas()->SetVisibility(ESlateVisibility::Visible);
+	Canvas()->AddToViewport(0);
+	TickFrame();
+	UDrawingTestListener* Listener = MakeListener(TEXT("A"));
+	Canvas()->OnZoomChanged.AddDynamic(Listener, &UDrawingTestListener::HandleZoom);
+	Canvas()->OnPanChanged.AddDynamic(Listener, &UDrawingTestListener::HandlePan);
+
+	App().MoveMouse(ScreenFromCentre(FVector2D(3, 4)));
+	EXPECT_EQ(Canvas()->MousePositionOnCanvas, FVector2D(3, 4));
+	App().ScrollWheel(1.0f);
+	App().PressMouseButton(EKeys::RightMouseButton);
+	App().MoveMouse(ScreenFromCentre(FVector2D(60, 40)));
+	App().MoveMouse(ScreenFromCentre(FVector2D(90, 40)));
+	App().ReleaseMouseButton(EKeys::RightMouseButton);
+	EXPECT_TRUE(Listener->Log.IsEmpty());
+	EXPECT_EQ(Canvas()->GetZoom(), FVector2D(1, 1));
+	EXPECT_EQ(Canvas()->AddWidgetToCanvas(CreateWidget<UUserWidget>(Player(), UUserWidget::StaticClass())), nullptr);
+	Canvas()->HideGuideLines();
+	Canvas()->SetPlanViewActive(false);
+	EXPECT_EQ(Canvas()->GetCurrentMode(), EDrawingTools::None);
 }

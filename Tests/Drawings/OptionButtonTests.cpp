@@ -330,3 +330,26 @@ TEST_F(FOptionButtonTest, ARecycledBrowserEntryShowsOnlyItsNewItem)
 	EXPECT_TRUE(Reported.IsEmpty());
 	EXPECT_FALSE(Entry->IsWidgetSelected());
 }
+
+TEST_F(FOptionButtonTest, AButtonWithoutItsChildrenStillWorks)
+{
+	UOptionButton* Button = CreateWidget<UOptionButton>(Player(), UOptionButton::StaticClass());
+	ASSERT_NE(Button, nullptr);
+	Keep.Emplace(Button);
+	Show(Button);
+	UDrawingTestListener* Listener = MakeListener(TEXT("B"));
+	Button->OnClicked.AddDynamic(Listener, &UDrawingTestListener::HandleOptionClicked);
+	Button->OnSelected.AddDynamic(Listener, &UDrawingTestListener::HandleOptionSelected);
+	UTexture2D* Icon = NewObject<UTexture2D>(Button);
+	Button->SetButtonIcon(Icon);
+	Button->SetButtonText(FText::FromString(TEXT("Walls")));
+	Button->SetSelectedButtonColor(Hovered);
+	Button->UpdateButtonTextColor(FSlateColor(Normal));
+	Button->OnButtonHovered();
+	Button->OnButtonClicked();
+	Button->OnButtonUnhovered();
+	EXPECT_EQ(Button->NormalImage, Icon);
+	EXPECT_EQ(Button->GetButtonText().ToString(), TEXT("Walls"));
+	EXPECT_EQ(Button->SelectedButtonColor, Hovered);
+	EXPECT_EQ(Listener->Log, TArray<FString>({TEXT("B:Selected(true)"), TEXT("B:Clicked")}));
+}

@@ -369,6 +369,14 @@ TEST_F(MaterialSlots, SettersWithoutAComponentChangeNothing)
 	Actor->EnableEmissive(nullptr, 0);
 	Actor->SetMaterialForSlot(nullptr, 0, FMaterialTextureData(), true);
 	Actor->UpdateScale(Actor->MeshA, -1, FVector2D(2, 2));
+	// A damaged record's slot index must not make the component grow its material list.
+	FMaterialSaveData Damaged;
+	Damaged.MaterialIndex = 1000000;
+	Damaged.MaterialId = TEXT("740");
+	StoreItem(TEXT("740"), MakeSampleGlb());
+	Actor->RestoreMaterialFromSaveData(Actor->Surface, Damaged.MaterialIndex, Damaged, nullptr, FString(), -1, nullptr);
+	Actor->UpdateOffset(Actor->Surface, Damaged.MaterialIndex, FVector2D(1, 1));
+	EXPECT_LT(Actor->Surface->GetNumOverrideMaterials(), 256);
 	EXPECT_EQ(Actor->MeshToMaterialIndexTextureMap.Num(), 0);
 	EXPECT_TRUE(Actor->AppliedEvents.IsEmpty());
 	// The null-component record is a throw-away default, whatever was written into it before.

@@ -56,9 +56,20 @@ bool IsNearBlack(const FLinearColor& Color)
 	return Color.R * Color.R < Threshold && Color.G * Color.G < Threshold && Color.B * Color.B < Threshold;
 }
 
+/**
+ * The highest slot index an operation accepts: the material-applied event carries slots as bytes, and a slot
+ * index read from a damaged record must not make a component grow its material list without bound.
+ */
+const int32 MaxSlotIndex = 255;
+
+bool IsUsableSlot(int32 MaterialIndex)
+{
+	return MaterialIndex >= 0 && MaterialIndex <= MaxSlotIndex;
+}
+
 uint8 EventSlotIndex(int32 MaterialIndex)
 {
-	return uint8(FMath::Clamp(MaterialIndex, 0, 255));
+	return uint8(FMath::Clamp(MaterialIndex, 0, MaxSlotIndex));
 }
 
 /** Material number 0 of a catalog material's sample GLB. */
@@ -356,7 +367,7 @@ void ITextureAssignable::UpdateSlot(UMeshComponent* Component, int32 MaterialInd
 {
 	RecordUndoSnapshot();
 	Component = ResolveSourceMeshComponent(Component);
-	if (!Component || MaterialIndex < 0)
+	if (!Component || !IsUsableSlot(MaterialIndex))
 	{
 		return;
 	}
@@ -550,7 +561,7 @@ void ITextureAssignable::SetMaterialForSlot(UMeshComponent* Component, int32 Mat
 {
 	RecordUndoSnapshot();
 	Component = ResolveSourceMeshComponent(Component);
-	if (!Component || MaterialIndex < 0)
+	if (!Component || !IsUsableSlot(MaterialIndex))
 	{
 		return;
 	}
@@ -635,7 +646,7 @@ void ITextureAssignable::ApplyMaterialTextureData(UMeshComponent* Component, int
 {
 	RecordUndoSnapshot();
 	Component = ResolveSourceMeshComponent(Component);
-	if (!Component || MaterialIndex < 0)
+	if (!Component || !IsUsableSlot(MaterialIndex))
 	{
 		return;
 	}
@@ -651,7 +662,7 @@ void ITextureAssignable::ApplyMaterialTextureData(UMeshComponent* Component, int
 void ITextureAssignable::RestoreMaterialFromSaveData(UMeshComponent* Component, int32 MaterialIndex, const FMaterialSaveData& SaveData, UglTFRuntimeAsset* DefaultAsset, const FString& DefaultModelId, int32 DefaultNodeIndex, TMap<FGuid, TObjectPtr<UMaterialInstanceDynamic>>* SharedInstances)
 {
 	Component = ResolveSourceMeshComponent(Component);
-	if (!Component || MaterialIndex < 0)
+	if (!Component || !IsUsableSlot(MaterialIndex))
 	{
 		return;
 	}

@@ -2,6 +2,7 @@
 
 #include "Widgets/Layout/SBorder.h"
 #include "Widgets/Layout/SBox.h"
+#include "Widgets/Layout/SScrollBox.h"
 #include "Widgets/Layout/SSpacer.h"
 #include "Widgets/SBoxPanel.h"
 #include "Widgets/SCanvas.h"
@@ -166,4 +167,42 @@ TEST_F(FSlateLayoutTest, ApplicationScaleScalesLayoutAndHitTesting)
 	EXPECT_EQ(App().GetTopmostWidgetAt(FVector2D(155, 105)).Get(), Leaf.Get());
 	App().SetApplicationScale(0.0f);
 	EXPECT_EQ(App().GetApplicationScale(), 1.0f);
+}
+
+TEST_F(FSlateLayoutTest, ScrollBarShowsBesideLongContentAndScrollsByDragAndPage)
+{
+	TSharedPtr<SScrollBox> Scroll;
+	TSharedPtr<STestLeaf> First;
+	MakeWindow(SNew(SBox).HAlign(HAlign_Left).VAlign(VAlign_Top)[SNew(SBox).WidthOverride(100.0f).HeightOverride(100.0f)[SAssignNew(Scroll, SScrollBox)]]);
+	Scroll->AddSlot()[SAssignNew(First, STestLeaf).Size(FVector2D(100, 40))];
+	App().Tick();
+	const FVector2D Size = Scroll->GetCachedGeometry().GetLocalSize();
+	EXPECT_FALSE(Scroll->IsScrollBarShown(Size)) << "short content: no bar";
+	EXPECT_FLOAT_EQ(RectOf(First.ToSharedRef()).GetSize().X, 100);
+	for (int32 Row = 0; Row < 9; ++Row)
+	{
+		Scroll->AddSlot()[SNew(STestLeaf).Size(FVector2D(100, 40))];
+	}
+	App().Tick();
+	ASSERT_TRUE(Scroll->IsScrollBarShown(Size));
+	EXPECT_FLOAT_EQ(RectOf(First.ToSharedRef()).GetSize().X, 100 - 8 - 4) << "the content is laid out beside the bar";
+
+	// 400 of content in a 100 view: the thumb is a quarter of the 96 track; dragging it 18 (a quarter of the free
+	// 72) scrolls a quarter of the 300 that can scroll.
+	const FSlateRect Thumb = Scroll->GetScrollBarThumb(Size);
+	EXPECT_NEAR(Thumb.Bottom - Thumb.Top, 24.0f, 1e-3f);
+	const FVector2D Origin = Scroll->GetCachedGeometry().GetAbsolutePosition();
+	App().MoveMouse(Origin + FVector2D((Thumb.Left + Thumb.Right) / 2, Thumb.Top + 5));
+	App().PressMouseButton();
+	App().MoveMouse(Origin + FVector2D((Thumb.Left + Thumb.Right) / 2, Thumb.Top + 5 + 18));
+	App().ReleaseMouseButton();
+	EXPECT_NEAR(Scroll->GetScrollOffset(), 75.0f, 0.5f);
+	// A click on the track below the thumb pages down one view.
+	App().ClickMouse(Origin + FVector2D((Thumb.Left + Thumb.Right) / 2, 95));
+	EXPECT_NEAR(Scroll->GetScrollOffset(), 175.0f, 0.5f);
+
+	Scroll->SetScrollBarVisibility(EVisibility::Collapsed);
+	App().Tick();
+	EXPECT_FALSE(Scroll->IsScrollBarShown(Size));
+	EXPECT_FLOAT_EQ(RectOf(First.ToSharedRef()).GetSize().X, 100);
 }

@@ -428,6 +428,10 @@ void SScrollBox::Construct(const FArguments& InArgs)
 	ConsumeMouseWheel = InArgs._ConsumeMouseWheel;
 	WheelScrollMultiplier = InArgs._WheelScrollMultiplier;
 	OnUserScrolled = InArgs._OnUserScrolled;
+	ScrollBarVisibility = InArgs._ScrollBarVisibility;
+	ScrollBarThickness = InArgs._ScrollBarThickness;
+	ScrollBarPadding = InArgs._ScrollBarPadding;
+	bAlwaysShowScrollbar = InArgs._AlwaysShowScrollbar;
 	for (FSlot* NewSlot : InArgs._Slots)
 	{
 		Children.Add(NewSlot);
@@ -497,6 +501,167 @@ FReply SScrollBox::OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent
 	return FReply::Unhandled();
 }
 
+void SScrollBox::SetScrollBarVisibility(EVisibility InVisibility)
+{
+	ScrollBarVisibility = InVisibility;
+	Invalidate(EInvalidateWidgetReason::Layout);
+}
+
+void SScrollBox::SetScrollBarThickness(const FVector2D& InThickness)
+{
+	ScrollBarThickness = FVector2D(FMath::Max(0.0, InThickness.X), FMath::Max(0.0, InThickness.Y));
+	Invalidate(EInvalidateWidgetReason::Layout);
+}
+
+void SScrollBox::SetScrollBarPadding(const FMargin& InPadding)
+{
+	ScrollBarPadding = InPadding;
+	Invalidate(EInvalidateWidgetReason::Layout);
+}
+
+void SScrollBox::SetScrollBarAlwaysVisible(bool bInAlwaysVisible)
+{
+	bAlwaysShowScrollbar = bInAlwaysVisible;
+	Invalidate(EInvalidateWidgetReason::Layout);
+}
+
+bool SScrollBox::IsScrollBarShown(const FVector2D& LocalSize) const
+{
+	if (ScrollBarVisibility == EVisibility::Collapsed || ScrollBarVisibility == EVisibility::Hidden)
+	{
+		return false;
+	}
+	const double View = Orientation == Orient_Vertical ? LocalSize.Y : LocalSize.X;
+	return bAlwaysShowScrollbar || GetContentLength() > View + 0.5;
+}
+
+FSlateRect SScrollBox::GetScrollBarTrack(const FVector2D& LocalSize) const
+{
+	if (!IsScrollBarShown(LocalSize))
+	{
+		return FSlateRect(0, 0, 0, 0);
+	}
+	if (Orientation == Orient_Vertical)
+	{
+		const float Right = float(LocalSize.X - ScrollBarPadding.Right);
+		return FSlateRect(Right - float(ScrollBarThickness.X), ScrollBarPadding.Top, Right, float(LocalSize.Y - ScrollBarPadding.Bottom));
+	}
+	const float Bottom = float(LocalSize.Y - ScrollBarPadding.Bottom);
+	return FSlateRect(ScrollBarPadding.Left, Bottom - float(ScrollBarThickness.Y), float(LocalSize.X - ScrollBarPadding.Right), Bottom);
+}
+
+FSlateRect SScrollBox::GetScrollBarThumb(const FVector2D& LocalSize) const
+{
+	const FSlateRect Track = GetScrollBarTrack(LocalSize);
+	const bool bVertical = Orientation == Orient_Vertical;
+	const float TrackLength = bVertical ? Track.Bottom - Track.Top : Track.Right - Track.Left;
+	if (TrackLength <= 0)
+	{
+		return Track;
+	}
+	const float View = float(bVertical ? LocalSize.Y : LocalSize.X);
+	const float Content = FMath::Max(GetContentLength(), View);
+	// The thumb stays large enough to grab.
+	const float ThumbLength = FMath::Min(TrackLength, FMath::Max(16.0f, TrackLength * View / FMath::Max(Content, 1.0f)));
+	const float End = FMath::Max(0.0f, Content - View);
+	const float Fraction = End > 0 ? FMath::Clamp(ScrollOffset, 0.0f, End) / End : 0.0f;
+	const float Start = (TrackLength - ThumbLength) * Fraction;
+	return bVertical ? FSlateRect(Track.Left, Track.Top + Start, Track.Right, Track.Top + Start + ThumbLength)
+					 : FSlateRect(Track.Left + Start, Track.Top, Track.Left + Start + ThumbLength, Track.Bottom);
+}
+
+int32 SScrollBox::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
+						  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
+{
+	int32 MaxLayer = SPanel::OnPaint(Args, AllottedGeometry, MyCullingRect, OutDrawElements, LayerId, InWidgetStyle, bParentEnabled);
+	const FVector2D LocalSize = AllottedGeometry.GetLocalSize();
+	if (!IsScrollBarShown(LocalSize))
+	{
+		return MaxLayer;
+	}
+	static const FSlateBrush Solid;
+	const FSlateRect Track = GetScrollBarTrack(LocalSize);
+	const FSlateRect Thumb = GetScrollBarThumb(LocalSize);
+	const ESlateDrawEffect Effects = ShouldBeEnabled(bParentEnabled) ? ESlateDrawEffect::None : ESlateDrawEffect::DisabledEffect;
+	++MaxLayer;
+	FSlateDrawElement::MakeBox(OutDrawElements, MaxLayer, AllottedGeometry.ToPaintGeometry(FVector2D(Track.Right - Track.Left, Track.Bottom - Track.Top), FSlateLayoutTransform(FVector2D(Track.Left, Track.Top))),
+		&Solid, Effects, FLinearColor(0.0f, 0.0f, 0.0f, 0.25f));
+	FSlateDrawElement::MakeBox(OutDrawElements, MaxLayer, AllottedGeometry.ToPaintGeometry(FVector2D(Thumb.Right - Thumb.Left, Thumb.Bottom - Thumb.Top), FSlateLayoutTransform(FVector2D(Thumb.Left, Thumb.Top))),
+		&Solid, Effects, bDraggingThumb ? FLinearColor(0.8f, 0.8f, 0.8f, 0.9f) : FLinearColor(0.55f, 0.55f, 0.55f, 0.8f));
+	return MaxLayer;
+}
+
+FReply SScrollBox::OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+	const FVector2D LocalSize = MyGeometry.GetLocalSize();
+	if (MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton || !IsScrollBarShown(LocalSize))
+	{
+		return FReply::Unhandled();
+	}
+	const FVector2D Local = MyGeometry.AbsoluteToLocal(MouseEvent.GetScreenSpacePosition());
+	const FSlateRect Track = GetScrollBarTrack(LocalSize);
+	if (!Track.ContainsPoint(Local))
+	{
+		return FReply::Unhandled();
+	}
+	LastViewLength = float(Orientation == Orient_Vertical ? LocalSize.Y : LocalSize.X);
+	const FSlateRect Thumb = GetScrollBarThumb(LocalSize);
+	const float Along = float(Orientation == Orient_Vertical ? Local.Y : Local.X);
+	if (Thumb.ContainsPoint(Local))
+	{
+		bDraggingThumb = true;
+		DragStartPosition = Along;
+		DragStartOffset = ScrollOffset;
+		Invalidate(EInvalidateWidgetReason::Paint);
+		return FReply::Handled().CaptureMouse(SharedThis(this));
+	}
+	// A click on the track beside the thumb pages one view towards it.
+	const float Before = ScrollOffset;
+	const float ThumbStart = Orientation == Orient_Vertical ? Thumb.Top : Thumb.Left;
+	SetScrollOffset(ScrollOffset + (Along < ThumbStart ? -LastViewLength : LastViewLength));
+	if (ScrollOffset != Before)
+	{
+		OnUserScrolled.ExecuteIfBound(ScrollOffset);
+	}
+	return FReply::Handled();
+}
+
+FReply SScrollBox::OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+	if (!bDraggingThumb || !HasMouseCapture())
+	{
+		return FReply::Unhandled();
+	}
+	const FVector2D LocalSize = MyGeometry.GetLocalSize();
+	const FVector2D Local = MyGeometry.AbsoluteToLocal(MouseEvent.GetScreenSpacePosition());
+	const FSlateRect Track = GetScrollBarTrack(LocalSize);
+	const FSlateRect Thumb = GetScrollBarThumb(LocalSize);
+	const bool bVertical = Orientation == Orient_Vertical;
+	const float Free = (bVertical ? (Track.Bottom - Track.Top) - (Thumb.Bottom - Thumb.Top) : (Track.Right - Track.Left) - (Thumb.Right - Thumb.Left));
+	const float Along = float(bVertical ? Local.Y : Local.X);
+	if (Free > 0)
+	{
+		const float Before = ScrollOffset;
+		SetScrollOffset(DragStartOffset + (Along - DragStartPosition) / Free * GetScrollOffsetOfEnd());
+		if (ScrollOffset != Before)
+		{
+			OnUserScrolled.ExecuteIfBound(ScrollOffset);
+		}
+	}
+	return FReply::Handled();
+}
+
+FReply SScrollBox::OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+	if (!bDraggingThumb)
+	{
+		return FReply::Unhandled();
+	}
+	bDraggingThumb = false;
+	Invalidate(EInvalidateWidgetReason::Paint);
+	return FReply::Handled().ReleaseMouseCapture();
+}
+
 FVector2D SScrollBox::ComputeDesiredSize(float) const
 {
 	FVector2D Size(0, 0);
@@ -526,6 +691,19 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 {
 	const bool bVertical = Orientation == Orient_Vertical;
 	LastViewLength = (float)(bVertical ? AllottedGeometry.GetLocalSize().Y : AllottedGeometry.GetLocalSize().X);
+	// The content is laid out beside the bar, so the bar never covers (or takes the clicks of) the content.
+	FVector2D ContentSize = AllottedGeometry.GetLocalSize();
+	if (IsScrollBarShown(ContentSize))
+	{
+		if (bVertical)
+		{
+			ContentSize.X = FMath::Max(0.0, ContentSize.X - ScrollBarThickness.X - ScrollBarPadding.GetTotalSpaceAlong<Orient_Horizontal>());
+		}
+		else
+		{
+			ContentSize.Y = FMath::Max(0.0, ContentSize.Y - ScrollBarThickness.Y - ScrollBarPadding.GetTotalSpaceAlong<Orient_Vertical>());
+		}
+	}
 	const float Offset = FMath::Clamp(ScrollOffset, 0.0f, FMath::Max(0.0f, GetContentLength() - LastViewLength));
 	double Position = -Offset;
 	for (int32 Index = 0; Index < Children.Num(); ++Index)
@@ -539,7 +717,7 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 		const FVector2D Desired = Slot.GetWidget()->GetDesiredSize();
 		if (bVertical)
 		{
-			const AlignmentArrangeResult X = AlignChildHorizontally((float)AllottedGeometry.GetLocalSize().X, (float)Desired.X, Padding, Slot.GetHorizontalAlignment());
+			const AlignmentArrangeResult X = AlignChildHorizontally((float)ContentSize.X, (float)Desired.X, Padding, Slot.GetHorizontalAlignment());
 			if (ArrangedChildren.Accepts(Slot.GetWidget()->GetVisibility()))
 			{
 				ArrangedChildren.AddWidget(AllottedGeometry.MakeChild(Slot.GetWidget(), FVector2D(X.Offset, Position + Padding.Top), FVector2D(X.Size, Desired.Y)));
@@ -548,7 +726,7 @@ void SScrollBox::OnArrangeChildren(const FGeometry& AllottedGeometry, FArrangedC
 		}
 		else
 		{
-			const AlignmentArrangeResult Y = AlignChildVertically((float)AllottedGeometry.GetLocalSize().Y, (float)Desired.Y, Padding, Slot.GetVerticalAlignment());
+			const AlignmentArrangeResult Y = AlignChildVertically((float)ContentSize.Y, (float)Desired.Y, Padding, Slot.GetVerticalAlignment());
 			if (ArrangedChildren.Accepts(Slot.GetWidget()->GetVisibility()))
 			{
 				ArrangedChildren.AddWidget(AllottedGeometry.MakeChild(Slot.GetWidget(), FVector2D(Position + Padding.Left, Y.Offset), FVector2D(Desired.X, Y.Size)));

@@ -9,6 +9,7 @@
 #include "GUI/Base/GUITool.h"
 #include "GUI/Base/OptionButton.h"
 #include "InputCoreTypes.h"
+#include "Styling/CoreStyle.h"
 
 namespace
 {
@@ -352,4 +353,19 @@ TEST_F(FOptionButtonTest, AButtonWithoutItsChildrenStillWorks)
 	EXPECT_EQ(Button->GetButtonText().ToString(), TEXT("Walls"));
 	EXPECT_EQ(Button->SelectedButtonColor, Hovered);
 	EXPECT_EQ(Listener->Log, TArray<FString>({TEXT("B:Selected(true)"), TEXT("B:Clicked")}));
+}
+
+TEST_F(FOptionButtonTest, TheStateTintsGoOnACopyOfTheEngineButtonStyle)
+{
+	UOptionButton* Button = MakeButton<UOptionButton>(TEXT("/Game/UI/Base/WBP_OptionButton.WBP_OptionButton_C"));
+	ASSERT_NE(Button, nullptr);
+	Show(Button);
+	const FButtonStyle& Engine = FCoreStyle::Get().GetWidgetStyle<FButtonStyle>(FName(TEXT("Button")));
+	const FButtonStyle& Shown = Button->Button->GetStyle();
+	EXPECT_EQ(Shown.Normal.DrawAs, Engine.Normal.DrawAs);
+	EXPECT_EQ(Shown.Normal.OutlineSettings.CornerRadii, Engine.Normal.OutlineSettings.CornerRadii);
+	EXPECT_EQ(Shown.NormalPadding, Engine.NormalPadding);
+	EXPECT_EQ(Shown.Normal.TintColor.GetSpecifiedColor(), FLinearColor(1, 1, 1, 1));
+	EXPECT_EQ(Shown.Hovered.TintColor.GetSpecifiedColor(), FLinearColor(0.5f, 0.5f, 0.5f, 1));
+	EXPECT_EQ(Button->GetButtonStyle().Normal.TintColor, Engine.Normal.TintColor) << "the template itself is left as it was";
 }

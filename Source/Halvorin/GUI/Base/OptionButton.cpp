@@ -5,6 +5,12 @@
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
 #include "Engine/Texture2D.h"
+#include "Styling/CoreStyle.h"
+
+UOptionButton::UOptionButton()
+	: ButtonStyle(FCoreStyle::Get().GetWidgetStyle<FButtonStyle>(FName(TEXT("Button"))))
+{
+}
 
 void UOptionButton::NativeOnInitialized()
 {

@@ -29,6 +29,8 @@ class UOptionButton : public UUserWidget
 	GENERATED_BODY()
 
 public:
+	UOptionButton();
+
 	UPROPERTY(BlueprintAssignable)
 	FOnOptionButtonClicked OnClicked;
 

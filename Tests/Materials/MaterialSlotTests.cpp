@@ -454,6 +454,22 @@ TEST_F(MaterialSlots, ApplyingDataSyncsTheGroupOnlyWhenAsked)
 	ExpectColor(Actor->GetMaterialTextureData(Actor->MeshB, 0).CurrentColor, FLinearColor(0, 0, 1, 1));
 }
 
+TEST_F(MaterialSlots, AGroupWhoseOtherMembersAreGoneStopsSharing)
+{
+	const FGuid Group(9, 9, 9, 9);
+	UMaterialInstanceDynamic* Shared = ShareSlots({{Actor->MeshA, 0}}, Group);
+	// A record left behind by a component that no longer exists.
+	FMaterialTextureData Orphan;
+	Orphan.bIsShared = true;
+	Orphan.MaterialInstanceID = Group;
+	Actor->MeshToMaterialIndexTextureMap.FindOrAdd(nullptr).MaterialIndexToData.Add(0, Orphan);
+
+	Actor->UpdateBaseColorFactor(Actor->MeshA, 0, FLinearColor(0.5f, 0, 0, 1));
+
+	EXPECT_FALSE(Actor->GetMaterialTextureData(Actor->MeshA, 0).bIsShared);
+	ExpectColor(Shared->K2_GetVectorParameterValue(TEXT("baseColorFactor")), FLinearColor(0.5f, 0, 0, 1));
+}
+
 // --- Assigning materials ---
 
 TEST_F(MaterialSlots, ACatalogMaterialComesFromItsStoredGlbWithItsPhysicalTileSize)

@@ -316,6 +316,11 @@ void ITextureAssignable::SyncSharedMaterials(UMeshComponent* Component, int32 Ma
 	for (TPair<TObjectPtr<UMeshComponent>, FMaterialTextureMap>& Entry : GetMeshToMaterialIndexTextureMap())
 	{
 		UMeshComponent* Other = Entry.Key;
+		if (!Other)
+		{
+			// Records of a destroyed component are no members: they must not keep a lone slot shared.
+			continue;
+		}
 		for (TPair<int32, FMaterialTextureData>& Slot : Entry.Value.MaterialIndexToData)
 		{
 			if (Slot.Value.MaterialInstanceID != Source.MaterialInstanceID)
@@ -328,7 +333,7 @@ void ITextureAssignable::SyncSharedMaterials(UMeshComponent* Component, int32 Ma
 				continue;
 			}
 			Slot.Value = Source;
-			if (Instance && Other && Other->GetMaterial(Slot.Key) != Instance)
+			if (Instance && Other->GetMaterial(Slot.Key) != Instance)
 			{
 				Other->SetMaterial(Slot.Key, Instance);
 				// The member's own cut parts follow it, not only those of the slot that changed.

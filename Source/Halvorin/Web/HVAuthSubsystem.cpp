@@ -1,0 +1,423 @@
+#include "Web/HVAuthSubsystem.h"
+
+#include "Engine/GameInstance.h"
+#include "Engine/Texture2D.h"
+#include "HttpModule.h"
+#include "Halvorin.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "Kismet/GameplayStatics.h"
+#include "Managers/NotificationSubsystem.h"
+#include "Misc/Timespan.h"
+#include "Web/HVProtectedSlot.h"
+#include "Web/HVTokenSaveGame.h"
+#include "Web/HVUserSaveGame.h"
+#include "Web/HVWebRequest.h"
+
+const TCHAR* const UHVAuthSubsystem::TokenSlotName = TEXT("TokenData");
+const TCHAR* const UHVAuthSubsystem::UserSlotName = TEXT("UserData");
+const TCHAR* const UHVAuthSubsystem::EntryMapName = TEXT("EntryMap");
+
+namespace
+{
+const TCHAR* const JsonContentType = TEXT("application/json");
+
+FString StringFieldOr(const TSharedPtr<FJsonObject>& Object, const TCHAR* Field)
+{
+	FString Value;
+	if (Object.IsValid())
+	{
+		Object->TryGetStringField(Field, Value);
+	}
+	return Value;
+}
+
+/** Only a JSON string: a number or boolean where a token belongs makes the reply malformed, not a token "1". */
+bool TryGetTextField(const TSharedPtr<FJsonObject>& Object, const TCHAR* Field, FString& OutValue)
+{
+	const TSharedPtr<FJsonValue> Value = Object.IsValid() ? Object->TryGetField(Field) : nullptr;
+	if (!Value.IsValid() || Value->Type != EJson::String)
+	{
+		return false;
+	}
+	OutValue = Value->AsString();
+	return true;
+}
+
+UHVUserSaveGame* LoadUserRecord()
+{
+	if (!UGameplayStatics::DoesSaveGameExist(UHVAuthSubsystem::UserSlotName, 0))
+	{
+		return nullptr;
+	}
+	return Cast<UHVUserSaveGame>(UGameplayStatics::LoadGameFromSlot(UHVAuthSubsystem::UserSlotName, 0));
+}
+} // namespace
+
+void UHVAuthSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+	Super::Initialize(Collection);
+
+	TWeakObjectPtr<UHVAuthSubsystem> WeakThis(this);
+	HeartbeatTickerHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("HVAuthHeartbeat"), HeartbeatIntervalSeconds, [WeakThis](float)
+		{
+			UHVAuthSubsystem* Self = WeakThis.Get();
+			if (!Self)
+			{
+				return false;
+			}
+			Self->SendHeartbeat();
+			return true;
+		});
+	SendHeartbeat();
+	RestoreUserImages();
+}
+
+void UHVAuthSubsystem::Deinitialize()
+{
+	if (HeartbeatTickerHandle.IsValid())
+	{
+		FTSTicker::RemoveTicker(HeartbeatTickerHandle);
+	}
+	HeartbeatTickerHandle.Reset();
+	Super::Deinitialize();
+}
+
+FHttpRequestPtr UHVAuthSubsystem::CreateRequest(const FString& Url, const FString& Verb, float TimeoutSeconds, const FString& ContentType, bool bRequireValidToken)
+{
+	if (bRequireValidToken ? !IsLoggedIn() : AccessToken.IsEmpty())
+	{
+		return nullptr;
+	}
+	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetURL(Url);
+	Request->SetVerb(Verb);
+	Request->SetHeader(TEXT("Authorization"), FString::Printf(TEXT("Bearer %s"), *AccessToken));
+	if (!ContentType.IsEmpty())
+	{
+		Request->SetHeader(TEXT("Content-Type"), ContentType);
+	}
+	if (TimeoutSeconds > 0.0f)
+	{
+		Request->SetTimeout(TimeoutSeconds);
+	}
+	return Request;
+}
+
+bool UHVAuthSubsystem::IsLoggedIn()
+{
+	USaveGame* Loaded = nullptr;
+	const EProtectedSlotResult Result = HVProtectedSlot::Load(TokenSlotName, UHVTokenSaveGame::StaticClass(), Loaded);
+	if (Result == EProtectedSlotResult::Damaged)
+	{
+		// Memory mirrors the stored record; once that cannot be trusted the session is over.
+		ClearTokensInMemory();
+		return false;
+	}
+	const UHVTokenSaveGame* Record = Cast<UHVTokenSaveGame>(Loaded);
+	if (!Record || Record->AccessToken.IsEmpty())
+	{
+		return false;
+	}
+	TokenExpiryTime = Record->TokenExpiryTime;
+	AccessToken = Record->AccessToken;
+	RefreshToken = Record->RefreshToken;
+	return FDateTime::UtcNow() + FTimespan::FromSeconds(ValidityMarginSeconds) < TokenExpiryTime;
+}
+
+void UHVAuthSubsystem::SaveTokenData(const FString& NewAccessToken, const FString& NewRefreshToken, int32 LifetimeSeconds)
+{
+	USaveGame* Loaded = nullptr;
+	const EProtectedSlotResult Result = HVProtectedSlot::Load(TokenSlotName, UHVTokenSaveGame::StaticClass(), Loaded);
+	if (Result == EProtectedSlotResult::WrongClass)
+	{
+		UE_LOG(LogHalvorin, Warning, TEXT("Slot %s holds another record; the new tokens were not stored"), TokenSlotName);
+		return;
+	}
+	// A damaged record is replaced: keeping it would lock the user out of every later sign-in.
+	UHVTokenSaveGame* Record = Cast<UHVTokenSaveGame>(Loaded);
+	if (!Record)
+	{
+		Record = Cast<UHVTokenSaveGame>(UGameplayStatics::CreateSaveGameObject(UHVTokenSaveGame::StaticClass()));
+	}
+	if (!Record)
+	{
+		return;
+	}
+	TokenExpiryTime = FDateTime::UtcNow() + FTimespan(int64(LifetimeSeconds) * ETimespan::TicksPerSecond);
+	AccessToken = NewAccessToken;
+	RefreshToken = NewRefreshToken;
+	Record->AccessToken = AccessToken;
+	Record->RefreshToken = RefreshToken;
+	Record->TokenExpiryTime = TokenExpiryTime;
+	HVProtectedSlot::Save(Record, TokenSlotName);
+}
+
+void UHVAuthSubsystem::LoginWithEmail(const FString& Email, const FString& Password, const FString& TwoFactorCode, FOnTwoFactorRequired OnTwoFactorRequired)
+{
+	TSharedRef<FJsonObject> Body = MakeShared<FJsonObject>();
+	Body->SetStringField(TEXT("email"), Email);
+	Body->SetStringField(TEXT("password"), Password);
+	if (!TwoFactorCode.IsEmpty())
+	{
+		Body->SetStringField(TEXT("two_factor_code"), TwoFactorCode);
+	}
+
+	FHttpRequestRef Request = MakeServiceRequest(TEXT("api/v1/auth/token"), TEXT("POST"), JsonContentType, JsonContentType, LoginTimeoutSeconds, false);
+	Request->SetContentAsString(HVWeb::WriteJsonObject(Body));
+
+	// The dynamic delegate holds its object weakly, so a screen closed meanwhile is simply not called.
+	TWeakObjectPtr<UHVAuthSubsystem> WeakThis(this);
+	Request->OnProcessRequestComplete().BindLambda([WeakThis, OnTwoFactorRequired](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected)
+		{
+			UHVAuthSubsystem* Self = WeakThis.Get();
+			if (!Self)
+			{
+				return;
+			}
+			if (!bConnected || !Response.IsValid())
+			{
+				Self->ReportFailure(TEXT("Connection failed."));
+				return;
+			}
+			const int32 Status = Response->GetResponseCode();
+			if (Status == 200)
+			{
+				Self->OnTokenReceived(Response->GetContentAsString());
+				return;
+			}
+			if (Status == 403)
+			{
+				OnTwoFactorRequired.ExecuteIfBound();
+				return;
+			}
+			TSharedPtr<FJsonObject> Reply;
+			if (HVWeb::ParseJsonObject(Response->GetContentAsString(), Reply))
+			{
+				Self->ReportFailure(StringFieldOr(Reply, TEXT("message")));
+			}
+			else
+			{
+				Self->ReportFailure(FString::Printf(TEXT("Login failed (HTTP %d)"), Status));
+			}
+		});
+	Request->ProcessRequest();
+}
+
+bool UHVAuthSubsystem::OnTokenReceived(const FString& ResponseText)
+{
+	TSharedPtr<FJsonObject> Reply;
+	FString NewAccessToken;
+	FString NewRefreshToken;
+	if (!HVWeb::ParseJsonObject(ResponseText, Reply) || !TryGetTextField(Reply, TEXT("access_token"), NewAccessToken) || !TryGetTextField(Reply, TEXT("refresh_token"), NewRefreshToken))
+	{
+		ReportFailure(TEXT("Token JSON response parsing failed."));
+		return false;
+	}
+	int32 Lifetime = DefaultTokenLifetimeSeconds;
+	if (!Reply->TryGetNumberField(TEXT("expires_in"), Lifetime))
+	{
+		Lifetime = DefaultTokenLifetimeSeconds;
+	}
+	SaveTokenData(NewAccessToken, NewRefreshToken, Lifetime);
+	RequestUserInfo();
+	return true;
+}
+
+void UHVAuthSubsystem::RequestUserInfo()
+{
+	FHttpRequestRef Request = MakeServiceRequest(TEXT("api/v1/user"), TEXT("POST"), JsonContentType, FString(), ShortTimeoutSeconds, true);
+	Request->SetContentAsString(TEXT("{}"));
+	TWeakObjectPtr<UHVAuthSubsystem> WeakThis(this);
+	Request->OnProcessRequestComplete().BindLambda([WeakThis](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected)
+		{
+			UHVAuthSubsystem* Self = WeakThis.Get();
+			if (!Self)
+			{
+				return;
+			}
+			if (!HVWeb::IsSuccess(Response, bConnected))
+			{
+				Self->ReportFailure(FString::Printf(TEXT("UserInfo Request Failed: HTTP %d"), HVWeb::GetStatusCode(Response)));
+				return;
+			}
+			TSharedPtr<FJsonObject> Reply;
+			if (!HVWeb::ParseJsonObject(Response->GetContentAsString(), Reply))
+			{
+				return;
+			}
+			int32 Id = -1;
+			if (!Reply->TryGetNumberField(TEXT("id"), Id))
+			{
+				Id = -1;
+			}
+			TSharedPtr<FJsonObject> Organization;
+			if (!Reply->TryGetObjectField(TEXT("organization"), Organization))
+			{
+				Organization.Reset();
+			}
+			Self->SetUserData(StringFieldOr(Reply, TEXT("name")), StringFieldOr(Reply, TEXT("email")), Id, StringFieldOr(Organization, TEXT("avatar")), StringFieldOr(Organization, TEXT("name")),
+				StringFieldOr(Organization, TEXT("banner")), StringFieldOr(Organization, TEXT("login_image")), StringFieldOr(Organization, TEXT("primary_color")), StringFieldOr(Organization, TEXT("slug")));
+			Self->SendHeartbeat();
+		});
+	Request->ProcessRequest();
+}
+
+void UHVAuthSubsystem::SetUserData(const FString& InUserName, const FString& InUserEmail, int32 InUserId, const FString& LogoUrl, const FString& InOrganizationName, const FString& BannerUrl, const FString& LoginImageUrl, const FString& InPrimaryColor, const FString& InOrganizationSlug)
+{
+	UserName = InUserName;
+	UserEmail = InUserEmail;
+	UserId = InUserId;
+	OrganizationName = InOrganizationName;
+	OrganizationSlug = InOrganizationSlug;
+	UserBannerUrl = BannerUrl;
+	UserLoginImageUrl = LoginImageUrl;
+	PrimaryColor = InPrimaryColor;
+
+	UHVUserSaveGame* Record = Cast<UHVUserSaveGame>(UGameplayStatics::CreateSaveGameObject(UHVUserSaveGame::StaticClass()));
+	if (!Record)
+	{
+		return;
+	}
+	Record->UserName = UserName;
+	Record->UserEmail = UserEmail;
+	Record->UserId = UserId;
+	Record->OrganizationThumbnailUrl = LogoUrl;
+	Record->OrganizationName = OrganizationName;
+	Record->OrganizationSlug = OrganizationSlug;
+	Record->BannerUrl = BannerUrl;
+	Record->PrimaryColor = PrimaryColor;
+	Record->LoginImageUrl = LoginImageUrl;
+	UGameplayStatics::SaveGameToSlot(Record, UserSlotName, 0);
+}
+
+void UHVAuthSubsystem::RestoreUserImages()
+{
+	const UHVUserSaveGame* Record = LoadUserRecord();
+	if (!Record || Record->OrganizationName.IsEmpty())
+	{
+		return;
+	}
+	OrganizationName = Record->OrganizationName;
+	OrganizationSlug = Record->OrganizationSlug;
+	UserName = Record->UserName;
+	UserEmail = Record->UserEmail;
+	UserId = Record->UserId;
+	UserBannerUrl = Record->BannerUrl;
+	UserLoginImageUrl = Record->LoginImageUrl;
+	PrimaryColor = Record->PrimaryColor;
+}
+
+void UHVAuthSubsystem::LogOut()
+{
+	if (!AccessToken.IsEmpty())
+	{
+		FHttpRequestRef Request = MakeServiceRequest(TEXT("api/v1/logout"), TEXT("POST"), JsonContentType, FString(), ShortTimeoutSeconds, true);
+		Request->SetContentAsString(TEXT("{}"));
+		TWeakObjectPtr<UHVAuthSubsystem> WeakThis(this);
+		Request->OnProcessRequestComplete().BindLambda([WeakThis](FHttpRequestPtr, FHttpResponsePtr, bool bConnected)
+			{
+				UHVAuthSubsystem* Self = WeakThis.Get();
+				if (Self && !bConnected)
+				{
+					Self->ReportFailure(TEXT("LogOut Request Failed."));
+				}
+			});
+		Request->ProcessRequest();
+	}
+
+	if (HVProtectedSlot::Exists(TokenSlotName))
+	{
+		HVProtectedSlot::Delete(TokenSlotName);
+	}
+	if (UGameplayStatics::DoesSaveGameExist(UserSlotName, 0))
+	{
+		UGameplayStatics::DeleteGameInSlot(UserSlotName, 0);
+	}
+	ClearTokensInMemory();
+	UserId = -1;
+	UserName.Empty();
+	UserEmail.Empty();
+	UserLoginImage = nullptr;
+	UserLoginImageUrl.Empty();
+	PrimaryColor.Empty();
+	OrganizationLogo = nullptr;
+	UserBanner = nullptr;
+	UserBannerUrl.Empty();
+
+	UGameplayStatics::OpenLevel(this, FName(EntryMapName), true);
+}
+
+void UHVAuthSubsystem::SendHeartbeat()
+{
+	if (!IsLoggedIn())
+	{
+		return;
+	}
+	FHttpRequestRef Request = MakeServiceRequest(TEXT("api/v1/activity/heartbeat"), TEXT("POST"), FString(), JsonContentType, ShortTimeoutSeconds, true);
+	Request->ProcessRequest();
+}
+
+void UHVAuthSubsystem::RequestVersionCheck(const FString& CurrentVersion, FOnVersionCheckComplete OnComplete)
+{
+	const FString Path = FString::Printf(TEXT("api/v1/apps/drevanto/version?current_version=%s"), *HVWeb::EncodeQueryValue(CurrentVersion));
+	FHttpRequestRef Request = MakeServiceRequest(Path, TEXT("GET"), JsonContentType, FString(), 0.0f, false);
+	TWeakObjectPtr<UHVAuthSubsystem> WeakThis(this);
+	Request->OnProcessRequestComplete().BindLambda([WeakThis, OnComplete](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected)
+		{
+			if (!WeakThis.IsValid())
+			{
+				return;
+			}
+			TSharedPtr<FJsonObject> Reply;
+			bool bHasUpdate = false;
+			if (HVWeb::IsSuccess(Response, bConnected) && HVWeb::ParseJsonObject(Response->GetContentAsString(), Reply) && Reply->TryGetBoolField(TEXT("has_update"), bHasUpdate))
+			{
+				OnComplete.ExecuteIfBound(true, bHasUpdate, StringFieldOr(Reply, TEXT("download_url")), StringFieldOr(Reply, TEXT("update_text")));
+				return;
+			}
+			OnComplete.ExecuteIfBound(false, false, FString(), FString());
+		});
+	Request->ProcessRequest();
+}
+
+FHttpRequestRef UHVAuthSubsystem::MakeServiceRequest(const FString& Path, const FString& Verb, const FString& ContentType, const FString& Accept, float TimeoutSeconds, bool bBearer) const
+{
+	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
+	Request->SetURL(HVWeb::MakeServiceUrl(Path));
+	Request->SetVerb(Verb);
+	if (bBearer)
+	{
+		Request->SetHeader(TEXT("Authorization"), FString::Printf(TEXT("Bearer %s"), *AccessToken));
+	}
+	if (!ContentType.IsEmpty())
+	{
+		Request->SetHeader(TEXT("Content-Type"), ContentType);
+	}
+	if (!Accept.IsEmpty())
+	{
+		Request->SetHeader(TEXT("Accept"), Accept);
+	}
+	if (TimeoutSeconds > 0.0f)
+	{
+		Request->SetTimeout(TimeoutSeconds);
+	}
+	return Request;
+}
+
+void UHVAuthSubsystem::ReportFailure(const FString& Message) const
+{
+	UE_LOG(LogHalvorin, Warning, TEXT("Web request failed: %s"), *Message);
+	UGameInstance* GameInstance = GetGameInstance();
+	if (UNotificationSubsystem* Notifications = GameInstance ? GameInstance->GetSubsystem<UNotificationSubsystem>() : nullptr)
+	{
+		Notifications->ShowNotification(ENotificationType::Error, Message, FailureToastSeconds);
+	}
+}
+
+void UHVAuthSubsystem::ClearTokensInMemory()
+{
+	AccessToken.Empty();
+	RefreshToken.Empty();
+	TokenExpiryTime = FDateTime();
+}

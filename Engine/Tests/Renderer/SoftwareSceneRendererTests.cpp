@@ -4,6 +4,7 @@
 #include "Materials/Material.h"
 #include "RendererTestTypes.h"
 #include "SoftwareSceneRenderer.h"
+#include "PreviewScene.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
@@ -167,4 +168,31 @@ TEST_F(SoftwareSceneRendererTest, StaticMeshComponentsDrawTheirMeshWithTheSlotMa
 	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
 	EXPECT_GT(ColorAt(32, 24).R, 0.3f) << "the override material is drawn";
 	EXPECT_LT(ColorAt(32, 24).G, 0.05f);
+}
+
+TEST_F(SoftwareSceneRendererTest, PreviewScenesAreWorldsOfTheirOwnWithTheirLights)
+{
+	FStaticMeshBuildData Data;
+	Data.Positions = {FVector3f(0, -100, -100), FVector3f(0, 100, -100), FVector3f(0, 100, 100), FVector3f(0, -100, 100)};
+	Data.Normals.Init(FVector3f(-1, 0, 0), 4);
+	Data.Indices = {0, 1, 2, 0, 2, 3};
+	UStaticMesh* Mesh = NewObject<UStaticMesh>();
+	Mesh->AddMaterial(Green);
+	ASSERT_TRUE(Mesh->BuildFromData(Data));
+	{
+		FPreviewScene Scene(FPreviewScene::ConstructionValues().SetLightRotation(FRotator(0, 0, 0)).SetLightBrightness(10.0f));
+		ASSERT_NE(Scene.GetWorld(), nullptr);
+		ASSERT_NE(Scene.GetWorld(), Harness.GetWorld());
+		ASSERT_NE(Scene.DirectionalLight, nullptr);
+		UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>();
+		Component->SetStaticMesh(Mesh);
+		Scene.AddComponent(Component, FTransform(FVector(300, 0, 0)));
+		EXPECT_EQ(Component->GetWorld(), Scene.GetWorld());
+		ASSERT_TRUE(FSoftwareSceneRenderer::Render(Scene.GetWorld(), View, Output));
+		EXPECT_NEAR(DepthAt(32, 24), 300.0f, 0.5f);
+		EXPECT_GT(ColorAt(32, 24).G, 0.3f) << "lit by the scene's own light";
+		ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+		EXPECT_FALSE(DepthAt(32, 24) < 1e9f) << "the game world does not hold it";
+	}
+	CollectGarbage(RF_NoFlags);
 }

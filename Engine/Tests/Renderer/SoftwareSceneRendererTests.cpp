@@ -70,6 +70,18 @@ protected:
 		return Actor;
 	}
 
+	// A 200 cm green square facing -X, as static mesh data.
+	UStaticMesh* GreenSquareMesh() const
+	{
+		FStaticMeshBuildData Data;
+		Data.Positions = {FVector3f(0, -100, -100), FVector3f(0, 100, -100), FVector3f(0, 100, 100), FVector3f(0, -100, 100)};
+		Data.Normals.Init(FVector3f(-1, 0, 0), 4);
+		Data.Indices = {0, 1, 2, 0, 2, 3};
+		UStaticMesh* Mesh = NewObject<UStaticMesh>();
+		Mesh->AddMaterial(Green);
+		return Mesh->BuildFromData(Data) ? Mesh : nullptr;
+	}
+
 	const FLinearColor& ColorAt(int32 X, int32 Y) const { return Output.Color[Y * Output.Size.X + X]; }
 	float DepthAt(int32 X, int32 Y) const { return Output.Depth[Y * Output.Size.X + X]; }
 
@@ -148,13 +160,8 @@ TEST_F(SoftwareSceneRendererTest, SceneCapturesDrawColourAndDepthIntoTheirTarget
 
 TEST_F(SoftwareSceneRendererTest, StaticMeshComponentsDrawTheirMeshWithTheSlotMaterial)
 {
-	FStaticMeshBuildData Data;
-	Data.Positions = {FVector3f(0, -100, -100), FVector3f(0, 100, -100), FVector3f(0, 100, 100), FVector3f(0, -100, 100)};
-	Data.Normals.Init(FVector3f(-1, 0, 0), 4);
-	Data.Indices = {0, 1, 2, 0, 2, 3};
-	UStaticMesh* Mesh = NewObject<UStaticMesh>();
-	Mesh->AddMaterial(Green);
-	ASSERT_TRUE(Mesh->BuildFromData(Data));
+	UStaticMesh* Mesh = GreenSquareMesh();
+	ASSERT_NE(Mesh, nullptr);
 	AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector(400, 0, 0), FRotator::ZeroRotator);
 	UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>(Actor);
 	Actor->SetRootComponent(Component);
@@ -172,13 +179,8 @@ TEST_F(SoftwareSceneRendererTest, StaticMeshComponentsDrawTheirMeshWithTheSlotMa
 
 TEST_F(SoftwareSceneRendererTest, PreviewScenesAreWorldsOfTheirOwnWithTheirLights)
 {
-	FStaticMeshBuildData Data;
-	Data.Positions = {FVector3f(0, -100, -100), FVector3f(0, 100, -100), FVector3f(0, 100, 100), FVector3f(0, -100, 100)};
-	Data.Normals.Init(FVector3f(-1, 0, 0), 4);
-	Data.Indices = {0, 1, 2, 0, 2, 3};
-	UStaticMesh* Mesh = NewObject<UStaticMesh>();
-	Mesh->AddMaterial(Green);
-	ASSERT_TRUE(Mesh->BuildFromData(Data));
+	UStaticMesh* Mesh = GreenSquareMesh();
+	ASSERT_NE(Mesh, nullptr);
 	{
 		FPreviewScene Scene(FPreviewScene::ConstructionValues().SetLightRotation(FRotator(0, 0, 0)).SetLightBrightness(10.0f));
 		ASSERT_NE(Scene.GetWorld(), nullptr);

@@ -368,4 +368,5 @@ TEST_F(FOptionButtonTest, TheStateTintsGoOnACopyOfTheEngineButtonStyle)
 	EXPECT_EQ(Shown.Normal.TintColor.GetSpecifiedColor(), FLinearColor(1, 1, 1, 1));
 	EXPECT_EQ(Shown.Hovered.TintColor.GetSpecifiedColor(), FLinearColor(0.5f, 0.5f, 0.5f, 1));
 	EXPECT_EQ(Button->GetButtonStyle().Normal.TintColor, Engine.Normal.TintColor) << "the template itself is left as it was";
+	EXPECT_GT(Button->ButtonTextBlock->Font.Size, 0.0f) << "the caption keeps a usable engine font";
 }

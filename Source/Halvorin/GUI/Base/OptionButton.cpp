@@ -8,7 +8,7 @@
 #include "Styling/CoreStyle.h"
 
 UOptionButton::UOptionButton()
-	: ButtonStyle(FCoreStyle::Get().GetWidgetStyle<FButtonStyle>(FName(TEXT("Button"))))
+	: ButtonStyle(FCoreStyle::Get().GetWidgetStyle<FButtonStyle>(FName(TEXT("Button")))), Font(FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 24))
 {
 }
 

@@ -547,6 +547,55 @@ TEST_F(HalvorinWebAuth, CreateRequestSetsOnlyTheHeadersAskedFor)
 	EXPECT_EQ(Header(Sent[1], TEXT("Content-Type")), TEXT("application/json"));
 }
 
+TEST_F(HalvorinWebAuth, CreateRequestSendsTheTokenOnlyOverHttpsOrToThisMachine)
+{
+	Auth->SaveTokenData(TEXT("tok"), TEXT("ref"), 3600);
+	struct FCase
+	{
+		FString Url;
+		bool bAllowed;
+	};
+	const TArray<FCase> Cases = {
+		{TEXT("https://service.example/api/v1/user"), true},
+		{TEXT("https://service.example:8443/api/v1/projects/12"), true},
+		{TEXT("http://127.0.0.1:8080/api/v1/user"), true},
+		{TEXT("http://localhost/api/v1/user"), true},
+		{TEXT("http://service.example/api/v1/user"), false},
+		{TEXT("ftp://service.example/api/v1/user"), false},
+		{TEXT("https://user@service.example/api/v1/user"), false},
+		{TEXT("file:///etc/passwd"), false},
+		{TEXT("api/v1/user"), false},
+		{FString(), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(Auth->CreateRequest(Case.Url, TEXT("GET"), 3.0f, FString(), false).IsValid(), Case.bAllowed) << FStringToUTF8(Case.Url);
+	}
+}
+
+TEST_F(HalvorinWebAuth, CachedProfileIsRestoredOnlyWithAnOrganisation)
+{
+	Auth->SetUserData(TEXT("Ada"), TEXT("ada@example.com"), 42, TEXT("https://x/logo.png"), TEXT("Studio"), TEXT("https://x/b.png"), TEXT("https://x/l.png"), TEXT("#112233"), TEXT("studio"));
+	StopEngine();
+	StartEngine();
+	EXPECT_EQ(Auth->UserId, -1) << "a new engine has its own saved folder";
+	Auth->SetUserData(TEXT("Ada"), TEXT("ada@example.com"), 42, TEXT("https://x/logo.png"), TEXT("Studio"), TEXT("https://x/b.png"), TEXT("https://x/l.png"), TEXT("#112233"), TEXT("studio"));
+	Auth->UserId = -1;
+	Auth->UserName.Empty();
+	Auth->RestoreUserImages();
+	EXPECT_EQ(Auth->UserId, 42);
+	EXPECT_EQ(Auth->UserName, TEXT("Ada"));
+	EXPECT_EQ(Auth->OrganizationSlug, TEXT("studio"));
+	EXPECT_EQ(Auth->UserBannerUrl, TEXT("https://x/b.png"));
+	EXPECT_EQ(Auth->PrimaryColor, TEXT("#112233"));
+
+	// A profile without an organisation is cached but not restored.
+	Auth->SetUserData(TEXT("Bob"), TEXT("bob@example.com"), 7, FString(), FString(), FString(), FString(), FString(), FString());
+	Auth->UserId = -1;
+	Auth->RestoreUserImages();
+	EXPECT_EQ(Auth->UserId, -1);
+}
+
 TEST_F(HalvorinWebAuth, SuccessIs200To206)
 {
 	Auth->SaveTokenData(TEXT("tok"), TEXT("ref"), 3600);

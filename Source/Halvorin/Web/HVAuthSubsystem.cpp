@@ -89,6 +89,11 @@ FHttpRequestPtr UHVAuthSubsystem::CreateRequest(const FString& Url, const FStrin
 	{
 		return nullptr;
 	}
+	if (!HVWeb::MayCarryToken(Url))
+	{
+		UE_LOG(LogHalvorin, Warning, TEXT("An authorised request to an address that is neither https nor this machine was refused"));
+		return nullptr;
+	}
 	FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
 	Request->SetURL(Url);
 	Request->SetVerb(Verb);

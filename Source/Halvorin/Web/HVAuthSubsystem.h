@@ -116,7 +116,8 @@ public:
 	/**
 	 * An authorised request to Url, not sent: the caller adds the body and the completion. Empty when refused:
 	 * with bRequireValidToken when IsLoggedIn fails, otherwise only when no access token is held. An empty
-	 * ContentType sets no "Content-Type" header; a time-out of 0 or less leaves the HTTP module's default.
+	 * ContentType sets no "Content-Type" header; a time-out of 0 or less leaves the HTTP module's default. The token
+	 * goes only over https, or plain http to this machine: any other address is refused.
 	 */
 	FHttpRequestPtr CreateRequest(const FString& Url, const FString& Verb, float TimeoutSeconds, const FString& ContentType, bool bRequireValidToken);
 

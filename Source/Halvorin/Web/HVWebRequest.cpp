@@ -30,6 +30,25 @@ FString EncodeQueryValue(const FString& Value)
 	return FGenericPlatformHttp::UrlEncode(Value);
 }
 
+bool MayCarryToken(const FString& Url)
+{
+	const int32 Separator = Url.Find(TEXT("://"));
+	if (Separator <= 0)
+	{
+		return false;
+	}
+	int32 OriginEnd = Url.Len();
+	for (int32 Index = Separator + 3; Index < Url.Len(); ++Index)
+	{
+		if (Url[Index] == TEXT('/') || Url[Index] == TEXT('?') || Url[Index] == TEXT('#'))
+		{
+			OriginEnd = Index;
+			break;
+		}
+	}
+	return IsUsableServiceRoot(Url.Left(OriginEnd));
+}
+
 bool IsSuccessStatus(int32 StatusCode)
 {
 	return StatusCode >= 200 && StatusCode <= 206;

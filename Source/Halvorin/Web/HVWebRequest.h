@@ -18,6 +18,12 @@ namespace HVWeb
 	/** A value after "name=" in a query, encoded the same way, so "&", "=" and "#" cannot start new parts. */
 	FString EncodeQueryValue(const FString& Value);
 
+	/**
+	 * Whether a request to Url may carry the user's token: an https address, or http to this machine only (the
+	 * local web service); anything else, or an address with a user part, is refused.
+	 */
+	bool MayCarryToken(const FString& Url);
+
 	/** 200 to 206 inclusive. */
 	bool IsSuccessStatus(int32 StatusCode);
 	/** Connected, a response present and its status a success. */

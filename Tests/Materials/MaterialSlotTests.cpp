@@ -305,6 +305,17 @@ TEST_F(MaterialSlots, ReadingTakesOnlyTheFactorsTheMaterialSets)
 	// Emission the material does not set is left as the record had it.
 	EXPECT_TRUE(Data.bHasEmissiveStrength);
 	EXPECT_FLOAT_EQ(Data.CurrentEmissiveStrength, 7.0f);
+
+	// A material without texture transforms leaves the record's scale, rotation and offset alone.
+	UMaterialInstanceDynamic* Plain = UMaterialInstanceDynamic::Create(nullptr, Actor);
+	FMaterialTextureData Kept;
+	Kept.CurrentScale = FVector2D(5, 6);
+	Kept.CurrentRotation = 0.5f;
+	Kept.CurrentOffset = FVector2D(0.25, 0.5);
+	ITextureAssignable::ReadMaterialDataFromInstance(Plain, Kept);
+	ExpectVector2(Kept.CurrentScale, FVector2D(5, 6));
+	EXPECT_FLOAT_EQ(Kept.CurrentRotation, 0.5f);
+	ExpectVector2(Kept.CurrentOffset, FVector2D(0.25, 0.5));
 }
 
 TEST_F(MaterialSlots, EnablingEmissionMakesItVisibleAndDisablingKeepsTheValues)

@@ -596,6 +596,43 @@ TEST_F(HalvorinWebAuth, CachedProfileIsRestoredOnlyWithAnOrganisation)
 	EXPECT_EQ(Auth->UserId, -1);
 }
 
+TEST_F(HalvorinWebAuth, ProfileImagesAreCachedPerUserAndReusedWhileTheirAddressStays)
+{
+	Auth->OnOrganizationLogoImageDownloaded.AddDynamic(Listener, &UWebTestListener::HandleLogo);
+	Auth->OnUserBannerDownloaded.AddDynamic(Listener, &UWebTestListener::HandleBanner);
+	Auth->OnUserLoginImageDownloaded.AddDynamic(Listener, &UWebTestListener::HandleLoginImage);
+	SignIn();
+	ASSERT_TRUE(WaitUntil([&] { return Listener->LogoEvents == 1 && Listener->BannerEvents == 1 && Listener->LoginImageEvents == 1; }));
+	EXPECT_NE(Auth->OrganizationLogo, nullptr);
+	EXPECT_NE(Auth->UserBanner, nullptr);
+	EXPECT_NE(Auth->UserLoginImage, nullptr);
+	const FString Folder = UHVAuthSubsystem::GetUserImageFolder(Auth->UserId);
+	for (const TCHAR* File : {TEXT("org_thumbnail.png"), TEXT("user_banner.png"), TEXT("login_image.png")})
+	{
+		EXPECT_TRUE(FPaths::FileExists(FPaths::Combine(Folder, File))) << FStringToUTF8(File);
+	}
+
+	// The same addresses again: read from the cache, nothing fetched.
+	const UHVUserSaveGame* Profile = Cast<UHVUserSaveGame>(UGameplayStatics::LoadGameFromSlot(UHVAuthSubsystem::UserSlotName, 0));
+	ASSERT_NE(Profile, nullptr);
+	Admin(TEXT("DELETE"), TEXT("/__admin/requests"));
+	Auth->SetUserData(Auth->UserName, Auth->UserEmail, Auth->UserId, Profile->OrganizationThumbnailUrl, Auth->OrganizationName, Profile->BannerUrl, Profile->LoginImageUrl, Auth->PrimaryColor, Auth->OrganizationSlug);
+	EXPECT_EQ(Listener->LogoEvents, 2);
+	EXPECT_EQ(Listener->BannerEvents, 2);
+	EXPECT_EQ(Listener->LoginImageEvents, 2);
+	TSharedPtr<FJsonObject> Log;
+	ASSERT_TRUE(HVWeb::ParseJsonObject(Admin(TEXT("GET"), TEXT("/__admin/requests")).Body, Log));
+	EXPECT_EQ(Log->GetArrayField(TEXT("requests")).Num(), 0);
+
+	// An empty banner address clears the banner and says so; the logo falls back to the default.
+	Auth->SetUserData(Auth->UserName, Auth->UserEmail, Auth->UserId, FString(), Auth->OrganizationName, FString(), Profile->LoginImageUrl, Auth->PrimaryColor, Auth->OrganizationSlug);
+	EXPECT_EQ(Listener->BannerEvents, 3);
+	EXPECT_EQ(Listener->LastBanner, nullptr);
+	EXPECT_EQ(Auth->UserBanner, nullptr);
+	EXPECT_EQ(Listener->LogoEvents, 3);
+	WaitForIdle();
+}
+
 TEST_F(HalvorinWebAuth, SuccessIs200To206)
 {
 	Auth->SaveTokenData(TEXT("tok"), TEXT("ref"), 3600);

@@ -8,7 +8,12 @@
 #include "Interfaces/IHttpResponse.h"
 #include "Kismet/GameplayStatics.h"
 #include "Managers/NotificationSubsystem.h"
+#include "Core/HVProjectSettings.h"
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 #include "Misc/Timespan.h"
+#include "Utils/HVUtils.h"
 #include "Web/HVProtectedSlot.h"
 #include "Web/HVTokenSaveGame.h"
 #include "Web/HVUserSaveGame.h"
@@ -279,6 +284,18 @@ void UHVAuthSubsystem::SetUserData(const FString& InUserName, const FString& InU
 	UserLoginImageUrl = LoginImageUrl;
 	PrimaryColor = InPrimaryColor;
 
+	IFileManager::Get().MakeDirectory(*GetUserImageFolder(UserId), true);
+
+	FString PreviousLogoUrl;
+	FString PreviousBannerUrl;
+	FString PreviousLoginImageUrl;
+	if (const UHVUserSaveGame* Previous = LoadUserRecord())
+	{
+		PreviousLogoUrl = Previous->OrganizationThumbnailUrl;
+		PreviousBannerUrl = Previous->BannerUrl;
+		PreviousLoginImageUrl = Previous->LoginImageUrl;
+	}
+
 	UHVUserSaveGame* Record = Cast<UHVUserSaveGame>(UGameplayStatics::CreateSaveGameObject(UHVUserSaveGame::StaticClass()));
 	if (!Record)
 	{
@@ -294,6 +311,10 @@ void UHVAuthSubsystem::SetUserData(const FString& InUserName, const FString& InU
 	Record->PrimaryColor = PrimaryColor;
 	Record->LoginImageUrl = LoginImageUrl;
 	UGameplayStatics::SaveGameToSlot(Record, UserSlotName, 0);
+
+	LoadUserImage(EUserImage::Logo, LogoUrl, LogoUrl == PreviousLogoUrl);
+	LoadUserImage(EUserImage::Banner, BannerUrl, BannerUrl == PreviousBannerUrl);
+	LoadUserImage(EUserImage::LoginImage, LoginImageUrl, LoginImageUrl == PreviousLoginImageUrl);
 }
 
 void UHVAuthSubsystem::RestoreUserImages()
@@ -311,6 +332,107 @@ void UHVAuthSubsystem::RestoreUserImages()
 	UserBannerUrl = Record->BannerUrl;
 	UserLoginImageUrl = Record->LoginImageUrl;
 	PrimaryColor = Record->PrimaryColor;
+	IFileManager::Get().MakeDirectory(*GetUserImageFolder(UserId), true);
+
+	// No address comparison at start: a cached file is always used.
+	LoadUserImage(EUserImage::Logo, Record->OrganizationThumbnailUrl, true);
+	if (!UserBannerUrl.IsEmpty())
+	{
+		LoadUserImage(EUserImage::Banner, UserBannerUrl, true);
+	}
+	if (!UserLoginImageUrl.IsEmpty())
+	{
+		LoadUserImage(EUserImage::LoginImage, UserLoginImageUrl, true);
+	}
+}
+
+void UHVAuthSubsystem::SetOrganizationLogoImage(UTexture2D* LoadedTexture)
+{
+	if (LoadedTexture)
+	{
+		OrganizationLogo = LoadedTexture;
+	}
+	else
+	{
+		const UHVProjectSettings* Settings = GetDefault<UHVProjectSettings>();
+		OrganizationLogo = Settings ? Settings->DefaultOrganizationLogo.LoadSynchronous() : nullptr;
+	}
+	OnOrganizationLogoImageDownloaded.Broadcast(OrganizationLogo);
+}
+
+void UHVAuthSubsystem::DownloadCachedImage(const FString& Url, const FString& CachePath, TFunction<void(UTexture2D*)> OnDone)
+{
+	HVUtils::DownloadAsTexture(Url, CachePath, MoveTemp(OnDone));
+}
+
+FString UHVAuthSubsystem::GetUserImageFolder(int32 InUserId)
+{
+	return FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("UserImages"), FString::FromInt(InUserId));
+}
+
+const TCHAR* UHVAuthSubsystem::GetCacheFileName(EUserImage Image)
+{
+	switch (Image)
+	{
+	case EUserImage::Logo:
+		return TEXT("org_thumbnail.png");
+	case EUserImage::Banner:
+		return TEXT("user_banner.png");
+	case EUserImage::LoginImage:
+		return TEXT("login_image.png");
+	}
+	return TEXT("");
+}
+
+void UHVAuthSubsystem::ApplyUserImage(EUserImage Image, UTexture2D* Texture)
+{
+	switch (Image)
+	{
+	case EUserImage::Logo:
+		SetOrganizationLogoImage(Texture);
+		break;
+	case EUserImage::Banner:
+		UserBanner = Texture;
+		OnUserBannerDownloaded.Broadcast(UserBanner);
+		break;
+	case EUserImage::LoginImage:
+		UserLoginImage = Texture;
+		OnUserLoginImageDownloaded.Broadcast(UserLoginImage);
+		break;
+	}
+}
+
+void UHVAuthSubsystem::LoadUserImage(EUserImage Image, const FString& Url, bool bUseCache)
+{
+	if (Url.IsEmpty())
+	{
+		ApplyUserImage(Image, nullptr);
+		return;
+	}
+	const FString CachePath = FPaths::Combine(GetUserImageFolder(UserId), GetCacheFileName(Image));
+	if (bUseCache && FPaths::FileExists(CachePath))
+	{
+		TArray<uint8> Bytes;
+		if (!FFileHelper::LoadFileToArray(Bytes, *CachePath))
+		{
+			// An unreadable banner or login image keeps what is shown; the logo falls back to the default.
+			if (Image == EUserImage::Logo)
+			{
+				ApplyUserImage(Image, nullptr);
+			}
+			return;
+		}
+		ApplyUserImage(Image, Bytes.IsEmpty() ? nullptr : HVUtils::CreateTextureFromBytes(Bytes));
+		return;
+	}
+	TWeakObjectPtr<UHVAuthSubsystem> WeakThis(this);
+	DownloadCachedImage(Url, CachePath, [WeakThis, Image](UTexture2D* Texture)
+		{
+			if (UHVAuthSubsystem* Self = WeakThis.Get())
+			{
+				Self->ApplyUserImage(Image, Texture);
+			}
+		});
 }
 
 void UHVAuthSubsystem::LogOut()

@@ -143,6 +143,16 @@ public:
 	/** Restores the cached profile at start; nothing when it has no organisation name. */
 	void RestoreUserImages();
 
+	/** The organisation logo, or the project's default logo for none; raises OnOrganizationLogoImageDownloaded. */
+	UFUNCTION(BlueprintCallable)
+	void SetOrganizationLogoImage(UTexture2D* LoadedTexture);
+
+	/** Fetches Url into CachePath (the bytes unchanged) and calls back with the decoded texture, or none. */
+	void DownloadCachedImage(const FString& Url, const FString& CachePath, TFunction<void(UTexture2D*)> OnDone);
+
+	/** <saved>/UserImages/<id>/. */
+	static FString GetUserImageFolder(int32 InUserId);
+
 	UFUNCTION(BlueprintCallable)
 	void LogOut();
 
@@ -160,4 +170,16 @@ private:
 	void ReportFailure(const FString& Message) const;
 
 	void ClearTokensInMemory();
+
+	enum class EUserImage : uint8
+	{
+		Logo,
+		Banner,
+		LoginImage,
+	};
+	static const TCHAR* GetCacheFileName(EUserImage Image);
+	/** A texture for the image arrived (or none): the field and its event. */
+	void ApplyUserImage(EUserImage Image, UTexture2D* Texture);
+	/** The cached file when bUseCache and it exists, else a download; an empty address clears the image. */
+	void LoadUserImage(EUserImage Image, const FString& Url, bool bUseCache);
 };

@@ -688,6 +688,7 @@ TEST_F(HalvorinWebAuth, DeadPortReportsStatusZero)
 
 TEST_F(HalvorinWebAuth, HeartbeatEvery180SecondsWhileSignedIn)
 {
+	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	SignIn();
 	Admin(TEXT("DELETE"), TEXT("/__admin/requests"));
 	const FString Token = Auth->AccessToken;
@@ -718,6 +719,8 @@ TEST_F(HalvorinWebAuth, HeartbeatEvery180SecondsWhileSignedIn)
 
 	Harness->AdvanceSeconds(540.0, 1.0f);
 	EXPECT_EQ(Received(TEXT("/api/v1/activity/heartbeat")).Num(), 2) << "no heartbeat after logout";
+	ASSERT_NE(Harness->GetWorld(), nullptr);
+	EXPECT_TRUE(Harness->GetWorld()->GetMapName().Contains(TEXT("EntryMap"))) << FStringToUTF8(Harness->GetWorld()->GetMapName());
 
 	// Signed out already: nothing is sent, the slots stay gone.
 	Auth->LogOut();

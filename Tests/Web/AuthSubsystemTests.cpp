@@ -875,6 +875,21 @@ TEST_F(HalvorinWebAuth, VersionCheck)
 	}
 }
 
+TEST_F(HalvorinWebAuth, TwoFactorRequestForAClosedScreenIsDropped)
+{
+	UWebTestListener* Closed = NewObject<UWebTestListener>();
+	FOnTwoFactorRequired Callback;
+	Callback.BindUFunction(Closed, TEXT("HandleTwoFactorRequired"));
+	FLogCapture Log;
+	Auth->LoginWithEmail(DemoEmail, DemoPassword, FString(), Callback);
+	Closed = nullptr;
+	CollectGarbage();
+	ASSERT_TRUE(WaitForIdle());
+	EXPECT_TRUE(Log.Failures().IsEmpty());
+	EXPECT_FALSE(Auth->IsLoggedIn());
+	EXPECT_EQ(Received(TEXT("/api/v1/auth/token")).Num(), 1);
+}
+
 TEST_F(HalvorinWebAuth, RepliesAfterTheSubsystemIsGoneAreDropped)
 {
 	FLogCapture Log;

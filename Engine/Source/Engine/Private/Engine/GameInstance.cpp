@@ -47,6 +47,9 @@ void UGameInstance::Shutdown()
 	SubsystemCollection.Deinitialize();
 	TimerManager->ClearAllTimers();
 	bInitialized = false;
+	// The engine deletes its world contexts right after; whatever asks this instance for its world later
+	// (widgets torn down by the last garbage collection) must get none rather than a freed context.
+	WorldContext = nullptr;
 }
 
 UWorld* UGameInstance::GetWorld() const

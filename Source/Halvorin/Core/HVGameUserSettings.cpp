@@ -116,18 +116,7 @@ void UHVGameUserSettings::SetSavedLengthUnit(EHVLengthUnit NewUnit)
 
 FText UHVGameUserSettings::GetLengthUnitText() const
 {
-	switch (SavedLengthUnit)
-	{
-	case EHVLengthUnit::Millimeters:
-		return FText::FromString(TEXT("mm"));
-	case EHVLengthUnit::Meters:
-		return FText::FromString(TEXT("m"));
-	case EHVLengthUnit::Inch:
-		return FText::FromString(TEXT("in"));
-	case EHVLengthUnit::Centimeters:
-	default:
-		return FText::FromString(TEXT("cm"));
-	}
+	return FText::FromString(GetLengthUnitSuffixText(SavedLengthUnit));
 }
 
 bool UHVGameUserSettings::IsBuiltInPresetName(const FString& Name)

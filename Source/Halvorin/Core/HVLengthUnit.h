@@ -12,3 +12,20 @@ enum class EHVLengthUnit : uint8
 	Meters = 2,
 	Inch = 3,
 };
+
+/** The suffix shown behind a length in Unit: "mm", "cm", "m" or "in". */
+inline const TCHAR* GetLengthUnitSuffixText(EHVLengthUnit Unit)
+{
+	switch (Unit)
+	{
+	case EHVLengthUnit::Millimeters:
+		return TEXT("mm");
+	case EHVLengthUnit::Meters:
+		return TEXT("m");
+	case EHVLengthUnit::Inch:
+		return TEXT("in");
+	case EHVLengthUnit::Centimeters:
+	default:
+		return TEXT("cm");
+	}
+}

@@ -11,11 +11,16 @@ bool IsPlainItemId(const FString& Id)
 {
 	return !Id.IsEmpty() && Id != TEXT(".") && Id != TEXT("..") && !Id.Contains(TEXT("/")) && !Id.Contains(TEXT("\\")) && !Id.Contains(TEXT(":"));
 }
+} // namespace
 
-/** Local materials first: their prefix also begins with the local models' one. */
-FString ItemFolder(const FString& Id)
+FString UModelDownloadLibrary::GetItemFolder(const FString& Id)
 {
+	if (!IsPlainItemId(Id))
+	{
+		return FString();
+	}
 	const FString Saved = FPaths::ProjectSavedDir();
+	// Local materials first: their prefix also begins with the local models' one.
 	if (Id.StartsWith(TEXT("LOCALMAT_"), ESearchCase::IgnoreCase))
 	{
 		return FPaths::Combine(Saved, TEXT("Local"), TEXT("Materials"), Id);
@@ -26,16 +31,16 @@ FString ItemFolder(const FString& Id)
 	}
 	return FPaths::Combine(Saved, TEXT("Models"), Id);
 }
-} // namespace
 
 bool UModelDownloadLibrary::GetGLTFAssetForModelId(const FString& ModelID, UglTFRuntimeAsset*& OutAsset)
 {
 	OutAsset = nullptr;
-	if (!IsPlainItemId(ModelID))
+	const FString Folder = GetItemFolder(ModelID);
+	if (Folder.IsEmpty())
 	{
 		return false;
 	}
-	const FString FilePath = FPaths::Combine(ItemFolder(ModelID), TEXT("model.glb"));
+	const FString FilePath = FPaths::Combine(Folder, TEXT("model.glb"));
 	if (!FPaths::FileExists(FilePath))
 	{
 		return false;

@@ -19,4 +19,10 @@ public:
 	 */
 	UFUNCTION(BlueprintCallable, Category = "Asset Store")
 	static bool GetGLTFAssetForModelId(const FString& ModelID, UglTFRuntimeAsset*& OutAsset);
+
+	/**
+	 * The folder of an item in the store: local materials, local models, or downloaded items, by the id's prefix.
+	 * Empty for an id that is not a plain folder name (ids come from saved projects and the web service).
+	 */
+	static FString GetItemFolder(const FString& ItemId);
 };

@@ -163,18 +163,7 @@ float ConvertDisplayUnitToCm(float Value)
 
 FText GetLengthUnitSuffixFor(EHVLengthUnit Unit)
 {
-	switch (Unit)
-	{
-	case EHVLengthUnit::Millimeters:
-		return FText::FromString(TEXT("mm"));
-	case EHVLengthUnit::Meters:
-		return FText::FromString(TEXT("m"));
-	case EHVLengthUnit::Inch:
-		return FText::FromString(TEXT("in"));
-	case EHVLengthUnit::Centimeters:
-	default:
-		return FText::FromString(TEXT("cm"));
-	}
+	return FText::FromString(GetLengthUnitSuffixText(Unit));
 }
 
 FText GetLengthUnitSuffix()

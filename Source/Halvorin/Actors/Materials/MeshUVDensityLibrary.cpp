@@ -6,6 +6,7 @@
 #include "Engine/StaticMesh.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "Projects/ModelDownloadLibrary.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 
@@ -15,38 +16,14 @@ namespace
 {
 const double SquareCentimetresPerSquareMetre = 10000.0;
 
-/** The item folder of the asset store, as the model download library lays it out. */
-FString StoredRecordPath(const FString& Id)
-{
-	if (Id.IsEmpty() || Id == TEXT(".") || Id == TEXT("..") || Id.Contains(TEXT("/")) || Id.Contains(TEXT("\\")) || Id.Contains(TEXT(":")))
-	{
-		return FString();
-	}
-	const FString Saved = FPaths::ProjectSavedDir();
-	FString Folder;
-	if (Id.StartsWith(TEXT("LOCALMAT_"), ESearchCase::IgnoreCase))
-	{
-		Folder = FPaths::Combine(Saved, TEXT("Local"), TEXT("Materials"), Id);
-	}
-	else if (Id.StartsWith(TEXT("LOCAL_"), ESearchCase::IgnoreCase))
-	{
-		Folder = FPaths::Combine(Saved, TEXT("Local"), TEXT("Models"), Id);
-	}
-	else
-	{
-		Folder = FPaths::Combine(Saved, TEXT("Models"), Id);
-	}
-	return FPaths::Combine(Folder, TEXT("metadata.json"));
-}
-
 /** The physical tile size of the item's stored record; false when the record is missing or unreadable. */
 bool ReadStoredPhysicalSize(const FString& Id, double& OutX, double& OutY)
 {
 	OutX = 0.0;
 	OutY = 0.0;
-	const FString Path = StoredRecordPath(Id);
+	const FString Folder = UModelDownloadLibrary::GetItemFolder(Id);
 	FString Text;
-	if (Path.IsEmpty() || !FFileHelper::LoadFileToString(Text, *Path))
+	if (Folder.IsEmpty() || !FFileHelper::LoadFileToString(Text, *FPaths::Combine(Folder, TEXT("metadata.json"))))
 	{
 		return false;
 	}

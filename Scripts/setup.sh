@@ -31,6 +31,7 @@ PACKAGES=(
 	libsdl2-dev
 	xvfb
 	x11-apps
+	xdotool
 	fonts-dejavu-core
 	libcgal-dev
 	libgmp-dev

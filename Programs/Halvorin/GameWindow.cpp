@@ -12,6 +12,8 @@
 
 #include <cstdlib>
 
+DEFINE_LOG_CATEGORY_STATIC(LogHalvorinWindow, Log, All);
+
 namespace
 {
 APlayerController* GamePlayer()
@@ -200,6 +202,8 @@ void FGameWindow::RouteKey(const FKey& Key, bool bPressed, bool bRepeat)
 	}
 	FSlateApplication& Slate = FSlateApplication::Get();
 	const bool bHandled = bPressed ? Slate.PressKey(Key, bRepeat) : Slate.ReleaseKey(Key);
+	UE_LOG(LogHalvorinWindow, Verbose, TEXT("Key %s %s (%s)"), *Key.ToString(), bPressed ? TEXT("pressed") : TEXT("released"),
+		bHandled ? TEXT("the interface took it") : TEXT("to the player"));
 	// What the interface leaves goes to the player, as the engine's viewport passes it on.
 	if (!bHandled)
 	{
@@ -251,6 +255,8 @@ void FGameWindow::HandleEvent(const SDL_Event& Event)
 		Slate.MoveMouse(FVector2D(Event.button.x, Event.button.y));
 		const bool bPressed = Event.type == SDL_MOUSEBUTTONDOWN;
 		const bool bHandled = bPressed ? Slate.PressMouseButton(Button) : Slate.ReleaseMouseButton(Button);
+		UE_LOG(LogHalvorinWindow, Verbose, TEXT("%s %s at (%d, %d) (%s)"), *Button.ToString(), bPressed ? TEXT("pressed") : TEXT("released"), Event.button.x, Event.button.y,
+			bHandled ? TEXT("the interface took it") : TEXT("to the player"));
 		if (!bHandled && Player)
 		{
 			Player->InputKey(Button, bPressed ? IE_Pressed : IE_Released);

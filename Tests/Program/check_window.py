@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Starts the application with a window on a private virtual X display, grabs the screen while it runs and checks
-that the window shows a frame of its own (not the bare screen), then that the program ends cleanly."""
+"""Starts the application with a window on a private virtual X display, sends it a click and a key through the
+display, grabs the screen while it runs and checks that the window shows a frame of its own (not the bare screen),
+that the input reached the application, and that the program ends cleanly."""
 import os
 import shutil
 import struct
@@ -46,8 +47,8 @@ def read_xwd(data):
 
 def main(argv):
 	program = argv[1]
-	if not shutil.which("Xvfb") or not shutil.which("xwd"):
-		print("Xvfb or xwd missing: run Scripts/setup.sh")
+	if not shutil.which("Xvfb") or not shutil.which("xwd") or not shutil.which("xdotool"):
+		print("Xvfb, xwd or xdotool missing: run Scripts/setup.sh")
 		return 1
 	saved = tempfile.mkdtemp(prefix="halvorin-window-")
 	server, display = start_display()
@@ -56,7 +57,8 @@ def main(argv):
 		env.pop("WAYLAND_DISPLAY", None)
 		# The desktop libraries keep some allocations for the process's life; leaks are checked by the headless start.
 		env["ASAN_OPTIONS"] = "detect_leaks=0:" + env.get("ASAN_OPTIONS", "")
-		app = subprocess.Popen([program, f"-saveddir={saved}", "-ExitAfter=3", "-ResX=480", "-ResY=270", "-serviceroot=http://127.0.0.1:9/"], env=env,
+		app = subprocess.Popen([program, f"-saveddir={saved}", "-ExitAfter=4", "-ResX=480", "-ResY=270", "-serviceroot=http://127.0.0.1:9/",
+			"-LogCmds=LogHalvorinWindow Verbose"], env=env,
 			stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 		deadline = time.time() + 60
 		grabbed = None
@@ -64,7 +66,11 @@ def main(argv):
 			time.sleep(1.0)
 			log = os.path.join(saved, "Logs", "Halvorin.log")
 			if os.path.isfile(log) and "starting" in open(log, encoding="utf-8", errors="replace").read():
-				time.sleep(2.0)
+				time.sleep(1.0)
+				# Without a window manager the keyboard follows the pointer: point into the window, click, type.
+				for command in (["mousemove", "640", "400"], ["click", "1"], ["key", "F5"]):
+					subprocess.run(["xdotool", *command], env=env, capture_output=True, timeout=30)
+				time.sleep(1.0)
 				shot = subprocess.run(["xwd", "-root", "-silent", "-display", display], capture_output=True, timeout=30)
 				if shot.returncode == 0:
 					grabbed = shot.stdout
@@ -82,6 +88,11 @@ def main(argv):
 		if all(colour == bare for colour in inside):
 			print(f"the window area shows only the bare screen colour {bare}")
 			return 1
+		log_text = open(os.path.join(saved, "Logs", "Halvorin.log"), encoding="utf-8", errors="replace").read()
+		for expected in ("LeftMouseButton pressed", "LeftMouseButton released", "Key F5 pressed", "Key F5 released"):
+			if expected not in log_text:
+				print(f"the window did not report \"{expected}\"; its log:\n{log_text[-3000:]}")
+				return 1
 		print("window: ok")
 		return 0
 	finally:

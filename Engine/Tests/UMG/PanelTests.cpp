@@ -224,6 +224,26 @@ TEST_F(FPanelTest, ScrollBoxScrollsToItsEndAndReportsUserScrolling)
 	EXPECT_FLOAT_EQ(Scroll->GetScrollOffset(), 0.0f);
 }
 
+TEST_F(FPanelTest, ScrollBoxScrollBarSettingsReachItsSlateWidget)
+{
+	UScrollBox* Scroll = Make<UScrollBox>();
+	UTestLeafWidget* First = Leaf(FVector2D(100, 50));
+	Scroll->AddChildToScrollBox(First);
+	for (int32 Index = 0; Index < 9; ++Index)
+	{
+		Scroll->AddChildToScrollBox(Leaf(FVector2D(100, 50)));
+	}
+	// Set before the Slate widget exists: the margin of 10 on the right, as a result list asks.
+	Scroll->SetScrollbarPadding(FMargin(0, 0, 10, 0));
+	Scroll->SetScrollbarThickness(FVector2D(6, 6));
+	Show(Scroll, FVector2D(100, 200));
+	Frame();
+	EXPECT_NEAR(Rect(First).Right - Rect(First).Left, 100.0 - 6 - 10, 1e-3) << "the content leaves room for the bar and its margin";
+	Scroll->SetScrollBarVisibility(ESlateVisibility::Collapsed);
+	Frame();
+	EXPECT_NEAR(Rect(First).Right - Rect(First).Left, 100.0, 1e-3);
+}
+
 TEST_F(FPanelTest, GridsPlaceChildrenInTheirCells)
 {
 	UUniformGridPanel* Uniform = Make<UUniformGridPanel>();

@@ -29,6 +29,46 @@ void UScrollBox::SynchronizeProperties()
 	if (MyScrollBox)
 	{
 		MyScrollBox->SetOrientation(Orientation);
+		MyScrollBox->SetScrollBarVisibility(UMGVisibility::ToSlate(ScrollBarVisibility));
+		MyScrollBox->SetScrollBarThickness(ScrollbarThickness);
+		MyScrollBox->SetScrollBarPadding(ScrollbarPadding);
+		MyScrollBox->SetScrollBarAlwaysVisible(AlwaysShowScrollbar);
+	}
+}
+
+void UScrollBox::SetScrollBarVisibility(ESlateVisibility NewScrollBarVisibility)
+{
+	ScrollBarVisibility = NewScrollBarVisibility;
+	if (MyScrollBox)
+	{
+		MyScrollBox->SetScrollBarVisibility(UMGVisibility::ToSlate(NewScrollBarVisibility));
+	}
+}
+
+void UScrollBox::SetScrollbarThickness(const FVector2D& NewScrollbarThickness)
+{
+	ScrollbarThickness = NewScrollbarThickness;
+	if (MyScrollBox)
+	{
+		MyScrollBox->SetScrollBarThickness(NewScrollbarThickness);
+	}
+}
+
+void UScrollBox::SetScrollbarPadding(const FMargin& NewScrollbarPadding)
+{
+	ScrollbarPadding = NewScrollbarPadding;
+	if (MyScrollBox)
+	{
+		MyScrollBox->SetScrollBarPadding(NewScrollbarPadding);
+	}
+}
+
+void UScrollBox::SetAlwaysShowScrollbar(bool NewAlwaysShowScrollbar)
+{
+	AlwaysShowScrollbar = NewAlwaysShowScrollbar;
+	if (MyScrollBox)
+	{
+		MyScrollBox->SetScrollBarAlwaysVisible(NewAlwaysShowScrollbar);
 	}
 }
 

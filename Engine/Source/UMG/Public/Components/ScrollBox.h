@@ -26,6 +26,18 @@ public:
 	UPROPERTY(EditAnywhere)
 	float WheelScrollMultiplier = 32.0f;
 
+	UPROPERTY(EditAnywhere)
+	ESlateVisibility ScrollBarVisibility = ESlateVisibility::Visible;
+
+	UPROPERTY(EditAnywhere)
+	FVector2D ScrollbarThickness = FVector2D(8, 8);
+
+	UPROPERTY(EditAnywhere)
+	FMargin ScrollbarPadding = FMargin(2);
+
+	UPROPERTY(EditAnywhere)
+	bool AlwaysShowScrollbar = false;
+
 	/** When the user scrolls (the wheel), with the new offset; setting the offset from code does not raise it. */
 	UPROPERTY(BlueprintAssignable)
 	FOnUserScrolledEvent OnUserScrolled;
@@ -39,6 +51,10 @@ public:
 	void ScrollToStart();
 	void ScrollToEnd();
 	void SetOrientation(EOrientation NewOrientation);
+	void SetScrollBarVisibility(ESlateVisibility NewScrollBarVisibility);
+	void SetScrollbarThickness(const FVector2D& NewScrollbarThickness);
+	void SetScrollbarPadding(const FMargin& NewScrollbarPadding);
+	void SetAlwaysShowScrollbar(bool NewAlwaysShowScrollbar);
 
 	UClass* GetSlotClass() const override { return UScrollBoxSlot::StaticClass(); }
 	void SynchronizeProperties() override;

@@ -92,46 +92,38 @@ void FDynamicMesh3::Clear()
 	AttributeSet.Reset();
 }
 
-TArray<int32> FDynamicMesh3::VertexIndicesItr() const
+namespace
+{
+/** The indices below Slots that IsValid accepts, in order. */
+template <typename PredicateType>
+TArray<int32> ValidIndices(int32 Slots, int32 Expected, PredicateType IsValid)
 {
 	TArray<int32> Result;
-	Result.Reserve(NumVertices);
-	for (int32 Index = 0; Index < Vertices.Num(); ++Index)
+	Result.Reserve(Expected);
+	for (int32 Index = 0; Index < Slots; ++Index)
 	{
-		if (VertexValid[Index])
+		if (IsValid(Index))
 		{
 			Result.Add(Index);
 		}
 	}
 	return Result;
+}
+} // namespace
+
+TArray<int32> FDynamicMesh3::VertexIndicesItr() const
+{
+	return ValidIndices(Vertices.Num(), NumVertices, [this](int32 Index) { return bool(VertexValid[Index]); });
 }
 
 TArray<int32> FDynamicMesh3::TriangleIndicesItr() const
 {
-	TArray<int32> Result;
-	Result.Reserve(NumTriangles);
-	for (int32 Index = 0; Index < Triangles.Num(); ++Index)
-	{
-		if (TriangleValid[Index])
-		{
-			Result.Add(Index);
-		}
-	}
-	return Result;
+	return ValidIndices(Triangles.Num(), NumTriangles, [this](int32 Index) { return bool(TriangleValid[Index]); });
 }
 
 TArray<int32> FDynamicMesh3::EdgeIndicesItr() const
 {
-	TArray<int32> Result;
-	Result.Reserve(NumEdges);
-	for (int32 Index = 0; Index < Edges.Num(); ++Index)
-	{
-		if (Edges[Index].bValid)
-		{
-			Result.Add(Index);
-		}
-	}
-	return Result;
+	return ValidIndices(Edges.Num(), NumEdges, [this](int32 Index) { return Edges[Index].bValid; });
 }
 
 int32 FDynamicMesh3::FindEdge(int32 VertexA, int32 VertexB) const

@@ -16,10 +16,12 @@
 #include "Misc/Guid.h"
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/Paths.h"
+#include "Projects/HVProjectSubsystem.h"
 #include "Web/HVAuthSubsystem.h"
 #include "Web/HVTokenSaveGame.h"
 #include "Web/HVUserSaveGame.h"
 #include "Web/HVWebRequest.h"
+#include "Web/ProtocolLinkSubsystem.h"
 #include "WebTestTypes.h"
 
 #include <gtest/gtest.h>
@@ -376,6 +378,9 @@ TEST_F(HalvorinWebAuth, PasswordSignInAsksForTheCodeThenStoresTokensAndProfile)
 	EXPECT_EQ(Header(Profiles[0], TEXT("Authorization")), TEXT("Bearer ") + Auth->AccessToken);
 	EXPECT_EQ(Profiles[0]->GetStringField(TEXT("body")), TEXT("{}"));
 	EXPECT_EQ(Received(TEXT("/api/v1/activity/heartbeat")).Num(), 1) << "a heartbeat follows the profile";
+	const UProtocolLinkSubsystem* Links = Harness->GetGameInstance()->GetSubsystem<UProtocolLinkSubsystem>();
+	ASSERT_NE(Links, nullptr);
+	EXPECT_EQ(Links->GetResumeCountForTesting(), 1) << "a link waiting for the profile is dispatched when it arrives";
 
 	// Secrets stay out of the log (and so out of every toast, which is logged too).
 	const FString Text = Log.AllText();
@@ -692,6 +697,10 @@ TEST_F(HalvorinWebAuth, HeartbeatEvery180SecondsWhileSignedIn)
 	SignIn();
 	Admin(TEXT("DELETE"), TEXT("/__admin/requests"));
 	const FString Token = Auth->AccessToken;
+	UHVProjectSubsystem* Projects = Harness->GetGameInstance()->GetSubsystem<UHVProjectSubsystem>();
+	ASSERT_NE(Projects, nullptr);
+	Projects->CurrentLevelName = TEXT("Kitchen");
+	Projects->CurrentLevelId = 42;
 
 	Harness->AdvanceSeconds(179.0, 1.0f);
 	EXPECT_EQ(Received(TEXT("/api/v1/activity/heartbeat")).Num(), 0);
@@ -712,6 +721,8 @@ TEST_F(HalvorinWebAuth, HeartbeatEvery180SecondsWhileSignedIn)
 	EXPECT_TRUE(Auth->UserEmail.IsEmpty());
 	EXPECT_FALSE(FPaths::FileExists(TokenSlotPath()));
 	EXPECT_FALSE(UGameplayStatics::DoesSaveGameExist(UHVAuthSubsystem::UserSlotName, 0));
+	EXPECT_TRUE(Projects->CurrentLevelName.IsEmpty()) << "the next user does not continue this user's project";
+	EXPECT_EQ(Projects->CurrentLevelId, -1);
 	const TArray<TSharedPtr<FJsonObject>> Logouts = Received(TEXT("/api/v1/logout"));
 	ASSERT_EQ(Logouts.Num(), 1);
 	EXPECT_EQ(Header(Logouts[0], TEXT("Authorization")), TEXT("Bearer ") + Token);

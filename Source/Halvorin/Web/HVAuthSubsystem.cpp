@@ -8,6 +8,7 @@
 #include "Interfaces/IHttpResponse.h"
 #include "Kismet/GameplayStatics.h"
 #include "Managers/NotificationSubsystem.h"
+#include "Projects/HVProjectSubsystem.h"
 #include "Core/HVProjectSettings.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
@@ -18,6 +19,7 @@
 #include "Web/HVTokenSaveGame.h"
 #include "Web/HVUserSaveGame.h"
 #include "Web/HVWebRequest.h"
+#include "Web/ProtocolLinkSubsystem.h"
 
 const TCHAR* const UHVAuthSubsystem::TokenSlotName = TEXT("TokenData");
 const TCHAR* const UHVAuthSubsystem::UserSlotName = TEXT("UserData");
@@ -315,6 +317,11 @@ void UHVAuthSubsystem::SetUserData(const FString& InUserName, const FString& InU
 	LoadUserImage(EUserImage::Logo, LogoUrl, LogoUrl == PreviousLogoUrl);
 	LoadUserImage(EUserImage::Banner, BannerUrl, BannerUrl == PreviousBannerUrl);
 	LoadUserImage(EUserImage::LoginImage, LoginImageUrl, LoginImageUrl == PreviousLoginImageUrl);
+
+	if (UProtocolLinkSubsystem* Links = GetGameInstance() ? GetGameInstance()->GetSubsystem<UProtocolLinkSubsystem>() : nullptr)
+	{
+		Links->ResumePendingLink();
+	}
 }
 
 void UHVAuthSubsystem::RestoreUserImages()
@@ -471,6 +478,11 @@ void UHVAuthSubsystem::LogOut()
 	OrganizationLogo = nullptr;
 	UserBanner = nullptr;
 	UserBannerUrl.Empty();
+
+	if (UHVProjectSubsystem* Projects = GetGameInstance() ? GetGameInstance()->GetSubsystem<UHVProjectSubsystem>() : nullptr)
+	{
+		Projects->ResetCurrentProject();
+	}
 
 	UGameplayStatics::OpenLevel(this, FName(EntryMapName), true);
 }

@@ -2,6 +2,11 @@
 #include "Actors/SaveData/SaveIdentity.h"
 #include "Core/HVPlayerController.h"
 #include "EngineTestHarness.h"
+#include "HAL/FileManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "TestGlbWriter.h"
+#include "Components/StaticMeshComponent.h"
 #include "Managers/UndoRedo/CompoundCommand.h"
 #include "Managers/UndoRedo/CreateDeleteCommand.h"
 #include "Managers/UndoRedo/SnapshotCommand.h"
@@ -619,6 +624,57 @@ TEST_F(UndoRedo, RecreationThatFailsSpawnsNothingAndStillMovesTheStep)
 	EXPECT_EQ(Manager->RecreateActor(FInstancedStruct::Make(FVector(1.0, 2.0, 3.0)), AUndoTestArchActor::StaticClass()), nullptr);
 	EXPECT_EQ(Manager->RecreateActor(FInstancedStruct::Make(FUndoTestRecord()), nullptr), nullptr);
 	EXPECT_EQ(Harness->FindActors<AUndoTestActor>().Num(), 0);
+}
+
+TEST_F(UndoRedo, PlacedModelsComeBackWithTheirStoredFileAndMeshOptions)
+{
+	const FString Folder = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("Models"), TEXT("4711"));
+	ASSERT_TRUE(IFileManager::Get().MakeDirectory(*Folder, true));
+	const std::vector<uint8_t> Bytes = MakeSampleGlb().Build();
+	TArray<uint8> Glb;
+	Glb.Append(Bytes.data(), int32(Bytes.size()));
+	const FString GlbPath = FPaths::Combine(Folder, TEXT("model.glb"));
+	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Glb, *GlbPath));
+
+	AUndoTestModelActor* Model = Harness->GetWorld()->SpawnActor<AUndoTestModelActor>();
+	Model->ModelId = TEXT("4711");
+	Model->SetActorLocation(FVector(120.0, 40.0, 0.0));
+	const FString Id = Model->GetInstanceUniqueId();
+	Controller->RegisterActorCreated(Id, TScriptInterface<ISaveInterface>(Model));
+
+	Controller->Undo();
+	EXPECT_EQ(Harness->FindActors<AUndoTestModelActor>().Num(), 0);
+	Controller->Redo();
+	AUndoTestModelActor* Back = Cast<AUndoTestModelActor>(Manager->FindActorById(Id).GetObject());
+	ASSERT_NE(Back, nullptr) << "redo brings the model back under its id";
+	EXPECT_TRUE(Back->bHadAssetAtBeginPlay);
+	EXPECT_TRUE(Back->ConfigAtBeginPlay.bBuildSimpleCollision);
+	EXPECT_TRUE(Back->ConfigAtBeginPlay.bBuildComplexCollision);
+	EXPECT_EQ(Back->ConfigAtBeginPlay.CollisionComplexity, CTF_UseSimpleAndComplex);
+	EXPECT_TRUE(Back->ConfigAtBeginPlay.bAllowCPUAccess);
+	EXPECT_EQ(Back->ConfigAtBeginPlay.MaterialsConfig.CacheMode, EglTFRuntimeCacheMode::None);
+	TArray<UStaticMeshComponent*> Meshes;
+	Back->GetComponents(Meshes);
+	EXPECT_FALSE(Meshes.IsEmpty()) << "the model's meshes were built from its file";
+	EXPECT_TRUE(Back->GetActorLocation().Equals(FVector(120.0, 40.0, 0.0)));
+	EXPECT_EQ(Back->ModelId, TEXT("4711"));
+
+	// Once its file is gone from the store, undoing the model's deletion brings nothing back.
+	Back->DeleteObject();
+	ASSERT_TRUE(IFileManager::Get().Delete(*GlbPath));
+	const int32 UndoBefore = Steps();
+	Controller->Undo();
+	EXPECT_EQ(Harness->FindActors<AUndoTestModelActor>().Num(), 0);
+	EXPECT_EQ(Steps(), UndoBefore - 1);
+	EXPECT_EQ(RedoSteps(), 1) << "the step moves all the same";
+
+	// A model record without an id is spawned plainly, with no asset.
+	FUndoTestModelRecord Plain;
+	Plain.InstanceUniqueId = TEXT("0123456789ABCDEF0123456789ABCDEF");
+	AUndoTestModelActor* Empty = Cast<AUndoTestModelActor>(Manager->RecreateActor(FInstancedStruct::Make(Plain), AUndoTestModelActor::StaticClass()));
+	ASSERT_NE(Empty, nullptr);
+	EXPECT_FALSE(Empty->bHadAssetAtBeginPlay);
+	EXPECT_EQ(Manager->FindActorById(Plain.InstanceUniqueId).GetObject(), Empty);
 }
 
 TEST(SaveIdentity, IdsAreUpperCaseHexAndCompareWithoutCase)

@@ -135,3 +135,56 @@ AUndoTestGameMode::AUndoTestGameMode()
 {
 	PlayerControllerClass = AHVPlayerController::StaticClass();
 }
+
+AHVPlayerController* AUndoTestModelActor::GetHVController() const
+{
+	UWorld* World = GetWorld();
+	return World ? Cast<AHVPlayerController>(World->GetFirstPlayerController()) : nullptr;
+}
+
+void AUndoTestModelActor::BeginPlay()
+{
+	bHadAssetAtBeginPlay = Asset != nullptr;
+	ConfigAtBeginPlay = StaticMeshConfig;
+	Super::BeginPlay();
+}
+
+void AUndoTestModelActor::DeleteObject()
+{
+	if (AHVPlayerController* Controller = GetHVController())
+	{
+		Controller->RegisterActorDeleted(TScriptInterface<ISaveInterface>(this));
+	}
+	OnObjectDestroyed.Broadcast(TScriptInterface<IInteractable>(this));
+	Destroy();
+}
+
+FString AUndoTestModelActor::GetInstanceUniqueId()
+{
+	return FSaveIdentity::GetOrCreate(InstanceUniqueId, this, GetHVController());
+}
+
+void AUndoTestModelActor::SetInstanceUniqueId(const FString& NewId)
+{
+	FSaveIdentity::Set(InstanceUniqueId, NewId, this, GetHVController());
+}
+
+FInstancedStruct AUndoTestModelActor::ToSaveData()
+{
+	FUndoTestModelRecord Record;
+	Record.InstanceUniqueId = GetInstanceUniqueId();
+	Record.ActorTransform = GetActorTransform();
+	Record.ModelId = ModelId;
+	return FInstancedStruct::Make(Record);
+}
+
+void AUndoTestModelActor::ApplySaveData(const FInstancedStruct& SaveData)
+{
+	if (!FSaveIdentity::AcceptRecord(InstanceUniqueId, SaveData, FUndoTestModelRecord::StaticStruct(), this, GetHVController()))
+	{
+		return;
+	}
+	const FUndoTestModelRecord& Record = SaveData.Get<FUndoTestModelRecord>();
+	SetActorTransform(Record.ActorTransform);
+	ModelId = Record.ModelId;
+}

@@ -6,6 +6,7 @@
 #include "Actors/SaveData/ActorSaveData.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/GameModeBase.h"
+#include "glTFRuntimeAssetActor.h"
 #include "UndoTestTypes.generated.h"
 
 class AHVPlayerController;
@@ -112,6 +113,55 @@ class AUndoTestOptOutActor : public AUndoTestActor
 
 public:
 	bool ShouldRegisterForUndo() const override { return false; }
+};
+
+/** The record of a placed test model: the catalog id its file is found by. */
+USTRUCT()
+struct FUndoTestModelRecord : public FActorSaveData
+{
+	GENERATED_BODY()
+
+	UPROPERTY(SaveGame)
+	FString ModelId;
+};
+
+/** A placed model as the scene has them: an actor of the glTF kit with both contracts. */
+UCLASS()
+class AUndoTestModelActor : public AglTFRuntimeAssetActor, public IInteractable, public ISaveInterface
+{
+	GENERATED_BODY()
+
+public:
+	AHVPlayerController* GetHVController() const;
+
+	// IInteractable
+	void DeleteObject() override;
+	ESelectableTypes GetSelectableType() const override { return ESelectableTypes::FloorPlaceable; }
+	FOnObjectDestroyed* GetOnObjectDestroyedDelegate() override { return &OnObjectDestroyed; }
+
+	// ISaveInterface
+	FString GetInstanceUniqueId() override;
+	void SetInstanceUniqueId(const FString& NewId) override;
+	FInstancedStruct ToSaveData() override;
+	void ApplySaveData(const FInstancedStruct& SaveData) override;
+	ESaveableActorType GetSaveableActorType() const override { return ESaveableActorType::GltfObject; }
+	bool ShouldRegisterForUndo() const override { return true; }
+
+	UPROPERTY()
+	FOnObjectDestroyed OnObjectDestroyed;
+
+	UPROPERTY()
+	FString InstanceUniqueId;
+
+	UPROPERTY()
+	FString ModelId;
+
+	/** What the asset and its options were when the model began play. */
+	bool bHadAssetAtBeginPlay = false;
+	FglTFRuntimeStaticMeshConfig ConfigAtBeginPlay;
+
+protected:
+	void BeginPlay() override;
 };
 
 UCLASS()

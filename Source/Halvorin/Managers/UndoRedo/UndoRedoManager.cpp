@@ -7,15 +7,26 @@
 #include "Managers/UndoRedo/CompoundCommand.h"
 #include "Managers/UndoRedo/CreateDeleteCommand.h"
 #include "Managers/UndoRedo/SnapshotCommand.h"
+#include "Projects/ModelDownloadLibrary.h"
 #include "TimerManager.h"
+#include "UObject/UnrealType.h"
+#include "glTFRuntimeAssetActor.h"
 #include "UObject/Package.h"
 
 DEFINE_LOG_CATEGORY(LogHalvorinUndo);
 
 namespace
 {
-// The placed-model class is known here only by its script path until the asset store can load its model.
-const TCHAR* const PlacedModelClassPath = TEXT("/Script/Halvorin.BaseGLTFActor");
+/**
+ * The catalog id of a placed model's record. Every placed-model record (floor models, niches) carries it as its
+ * string field "ModelId"; any other record has none.
+ */
+FString GetRecordModelId(const FInstancedStruct& SavedData)
+{
+	const UScriptStruct* Struct = SavedData.GetScriptStruct();
+	const FStrProperty* Property = Struct ? CastField<FStrProperty>(Struct->FindPropertyByName(TEXT("ModelId"))) : nullptr;
+	return Property ? Property->GetPropertyValue_InContainer(SavedData.GetMemory()) : FString();
+}
 
 bool IsGoneOrGoing(const UObject* Object)
 {
@@ -412,13 +423,36 @@ AActor* UUndoRedoManager::SpawnThroughFactory(const FInstancedStruct& SavedData,
 AActor* UUndoRedoManager::SpawnPlainly(const FInstancedStruct& SavedData, UClass* ActorClass)
 {
 	UWorld* World = GetWorld();
-	if (const UClass* PlacedModelClass = FindObject<UClass>(nullptr, PlacedModelClassPath); PlacedModelClass && ActorClass->IsChildOf(PlacedModelClass))
-	{
-		UE_LOG(LogHalvorinUndo, Warning, TEXT("Cannot re-create placed model %s: its model cannot be loaded from the asset store yet"), *ActorClass->GetName());
-		return nullptr;
-	}
 	FActorSpawnParameters Parameters;
 	Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	if (ActorClass->IsChildOf(AglTFRuntimeAssetActor::StaticClass()))
+	{
+		const FString ModelId = GetRecordModelId(SavedData);
+		if (!ModelId.IsEmpty())
+		{
+			UglTFRuntimeAsset* Asset = nullptr;
+			if (!UModelDownloadLibrary::GetGLTFAssetForModelId(ModelId, Asset) || !Asset)
+			{
+				UE_LOG(LogHalvorinUndo, Warning, TEXT("Cannot re-create model %s: its file in the asset store does not load"), *ModelId);
+				return nullptr;
+			}
+			// The model's meshes are built in BeginPlay, so the asset and its mesh options go in before it.
+			Parameters.CustomPreSpawnInitalization = [Asset](AActor* Spawned)
+			{
+				AglTFRuntimeAssetActor* Model = Cast<AglTFRuntimeAssetActor>(Spawned);
+				if (!Model)
+				{
+					return;
+				}
+				Model->Asset = Asset;
+				Model->StaticMeshConfig.bBuildSimpleCollision = true;
+				Model->StaticMeshConfig.bBuildComplexCollision = true;
+				Model->StaticMeshConfig.CollisionComplexity = CTF_UseSimpleAndComplex;
+				Model->StaticMeshConfig.bAllowCPUAccess = true;
+				Model->StaticMeshConfig.MaterialsConfig.CacheMode = EglTFRuntimeCacheMode::None;
+			};
+		}
+	}
 	AActor* Actor = World->SpawnActor(ActorClass, FTransform::Identity, Parameters);
 	if (!Actor)
 	{

@@ -137,7 +137,9 @@ int ReportTransferProgress(void* UserData, curl_off_t DownloadTotal, curl_off_t 
 		Transfer.bActivityTimedOut = true;
 		return 1;
 	}
-	Transfer.Request->ReportProgress(Transfer.RunId, Sent, Received);
+	// curl knows the download's total only from a Content-Length; it reports 0 until then and without one.
+	const uint64 Expected = DownloadTotal > 0 ? static_cast<uint64>(DownloadTotal) : 0;
+	Transfer.Request->ReportProgress(Transfer.RunId, Sent, Received, Expected);
 	return 0;
 }
 

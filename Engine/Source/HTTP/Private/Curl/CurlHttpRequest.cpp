@@ -303,6 +303,12 @@ void FCurlHttpRequest::SetActivityTimeout(float InTimeoutSecs)
 	ActivityTimeout = InTimeoutSecs;
 }
 
+void FCurlHttpRequest::SetMaxResponseBodySize(uint64 Bytes)
+{
+	std::lock_guard<std::mutex> Lock(Mutex);
+	MaxResponseBodySize = Bytes;
+}
+
 bool FCurlHttpRequest::ProcessRequest()
 {
 	FHttpModule& Module = FHttpModule::Get();
@@ -329,6 +335,7 @@ bool FCurlHttpRequest::ProcessRequest()
 		ProgressRunId.store(ThisRun);
 		ProgressSent.store(0);
 		ProgressReceived.store(0);
+		ProgressTotal.store(0);
 		bProgressQueued.store(false);
 
 		const UE::Http::Private::FCheckedUrl Checked = UE::Http::Private::CheckUrl(FStringToUTF8(Url));
@@ -377,6 +384,10 @@ bool FCurlHttpRequest::ProcessRequest()
 			Transfer->ConnectTimeout = Module.GetHttpConnectionTimeout();
 			Transfer->ActivityTimeout = ActivityTimeout;
 			Transfer->MaxBodySize = Module.GetMaxResponseBodySize();
+			if (MaxResponseBodySize > 0 && MaxResponseBodySize < Transfer->MaxBodySize)
+			{
+				Transfer->MaxBodySize = MaxResponseBodySize;
+			}
 		}
 		else
 		{
@@ -482,12 +493,13 @@ float FCurlHttpRequest::GetElapsedTime() const
 	return static_cast<float>(ElapsedSeconds);
 }
 
-void FCurlHttpRequest::ReportProgress(uint64 InRunId, uint64 BytesSent, uint64 BytesReceived)
+void FCurlHttpRequest::ReportProgress(uint64 InRunId, uint64 BytesSent, uint64 BytesReceived, uint64 ExpectedReceive)
 {
 	if (ProgressRunId.load() != InRunId)
 	{
 		return;
 	}
+	ProgressTotal.store(ExpectedReceive);
 	ProgressSent.store(BytesSent);
 	ProgressReceived.store(BytesReceived);
 	if (!bProgressQueued.exchange(true))

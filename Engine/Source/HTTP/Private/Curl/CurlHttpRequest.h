@@ -83,6 +83,7 @@ public:
 	virtual void ClearTimeout() override;
 	virtual TOptional<float> GetTimeout() const override;
 	virtual void SetActivityTimeout(float InTimeoutSecs) override;
+	virtual void SetMaxResponseBodySize(uint64 Bytes) override;
 
 	virtual bool ProcessRequest() override;
 	virtual void CancelRequest() override;
@@ -95,9 +96,10 @@ public:
 	virtual EHttpFailureReason GetFailureReason() const override;
 	virtual const FHttpResponsePtr GetResponse() const override;
 	virtual float GetElapsedTime() const override;
+	virtual uint64 GetResponseContentLengthSoFar() const override { return ProgressTotal.load(); }
 
 	// Network thread: the latest byte counts; at most one report waits in the game-thread queue.
-	void ReportProgress(uint64 InRunId, uint64 BytesSent, uint64 BytesReceived);
+	void ReportProgress(uint64 InRunId, uint64 BytesSent, uint64 BytesReceived, uint64 ExpectedReceive = 0);
 	// Network thread: the transfer of run InRunId has ended.
 	void ReportCompletion(uint64 InRunId, FHttpCompletion Completion);
 	// Game thread, at shutdown: unbinds every delegate and ends the run without a callback.
@@ -119,6 +121,7 @@ private:
 	FString StreamedFile;
 	TOptional<float> Timeout;
 	float ActivityTimeout = 0.0f;
+	uint64 MaxResponseBodySize = 0;
 
 	EHttpRequestStatus::Type Status = EHttpRequestStatus::NotStarted;
 	EHttpFailureReason FailureReason = EHttpFailureReason::None;
@@ -134,6 +137,7 @@ private:
 	std::atomic<uint64> ProgressRunId{0};
 	std::atomic<uint64> ProgressSent{0};
 	std::atomic<uint64> ProgressReceived{0};
+	std::atomic<uint64> ProgressTotal{0};
 	std::atomic<bool> bProgressQueued{false};
 	uint64 ReportedSent = 0;
 	uint64 ReportedReceived = 0;

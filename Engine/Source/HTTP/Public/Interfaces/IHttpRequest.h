@@ -110,6 +110,9 @@ public:
 	virtual TOptional<float> GetTimeout() const = 0;
 	// Fails the request (TimedOut) when no byte has been sent or received for this many seconds.
 	virtual void SetActivityTimeout(float InTimeoutSecs) = 0;
+	// A response body larger than this fails the request (Other), as the module's limit does; the lower of the
+	// two applies. 0 leaves the module's limit alone.
+	virtual void SetMaxResponseBodySize(uint64 Bytes) {}
 
 	// False, and a failed completion, for an empty or refused URL; false without a completion when
 	// the request is already in progress.
@@ -130,6 +133,9 @@ public:
 	virtual const FHttpResponsePtr GetResponse() const = 0;
 	// Seconds from ProcessRequest to the completion (or until now while in progress).
 	virtual float GetElapsedTime() const = 0;
+	// The body size the response has announced (Content-Length) by the latest progress report of this
+	// processing; 0 before its headers have arrived and for a body sent without a length.
+	virtual uint64 GetResponseContentLengthSoFar() const { return 0; }
 
 	virtual void Tick(float DeltaSeconds) {}
 };

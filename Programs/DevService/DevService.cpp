@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -311,6 +312,15 @@ struct FScriptedReply
 	int32_t Times = 1;
 };
 
+// A file a test put up to be downloaded, answered with its own status; chunked replies carry no Content-Length.
+struct FTestFile
+{
+	std::string Body;
+	std::string ContentType = "application/octet-stream";
+	int32_t Status = 200;
+	bool bChunked = false;
+};
+
 struct FUser
 {
 	int64_t Id = -1;
@@ -362,6 +372,7 @@ struct FDevService::FImpl
 	std::mutex HookMutex;
 	std::vector<FScriptedReply> Scripts;
 	int64_t NextScriptId = 1;
+	std::map<std::string, FTestFile> TestFiles;
 	Json RequestLog = Json::array();
 
 	fs::path FilesDir() const { return fs::path(Config.DataDir) / "files"; }
@@ -2276,6 +2287,88 @@ void FDevService::FImpl::RegisterHookRoutes()
 										 }
 										 ClockOffsetSeconds += Seconds->get<int64_t>();
 										 SendJson(Res, 200, Json { { "offset_seconds", ClockOffsetSeconds.load() } }); }));
+
+	// Puts up a file for download tests: {"name", "base64" or "body", "status", "content_type", "chunked"}; it is
+	// then served at /__test/files/<name> through the ordinary (logged, scriptable) route wrapper.
+	Server.Post("/__admin/files", Admin([this](const httplib::Request& Req, httplib::Response& Res)
+										{
+										 const std::optional<Json> Body = ParseObject(Req.body);
+										 const std::optional<std::string> Name = Body ? StringMember(*Body, "name") : std::nullopt;
+										 const bool bNameOk = Name && !Name->empty() && Name->size() <= 64 && *Name != "." && *Name != ".." && std::all_of(Name->begin(), Name->end(), [](char C)
+																																											 { return std::isalnum(static_cast<unsigned char>(C)) || C == '.' || C == '-' || C == '_'; });
+										 if (!bNameOk)
+										 {
+											 SendMessage(Res, 422, "A file needs a \"name\" of letters, digits, '.', '-' and '_'.");
+											 return;
+										 }
+										 const Json* Status = Member(*Body, "status");
+										 const Json* Chunked = Member(*Body, "chunked");
+										 if ((Status && (!Status->is_number_integer() || Status->get<int64_t>() < 200 || Status->get<int64_t>() > 599)) || (Chunked && !Chunked->is_boolean()))
+										 {
+											 SendMessage(Res, 422, "\"status\" is 200-599 and \"chunked\" a boolean.");
+											 return;
+										 }
+										 FTestFile File;
+										 if (const std::optional<std::string> Encoded = StringMember(*Body, "base64"))
+										 {
+											 const std::optional<std::string> Decoded = DevCrypto::Base64Decode(*Encoded);
+											 if (!Decoded)
+											 {
+												 SendMessage(Res, 422, "\"base64\" is not Base64.");
+												 return;
+											 }
+											 File.Body = *Decoded;
+										 }
+										 else
+										 {
+											 File.Body = StringMember(*Body, "body").value_or("");
+										 }
+										 File.ContentType = StringMember(*Body, "content_type").value_or("application/octet-stream");
+										 File.Status = Status ? static_cast<int32_t>(Status->get<int64_t>()) : 200;
+										 File.bChunked = Chunked && Chunked->get<bool>();
+										 const size_t Size = File.Body.size();
+										 std::lock_guard<std::mutex> Lock(HookMutex);
+										 TestFiles[*Name] = std::move(File);
+										 SendJson(Res, 201, Json { { "name", *Name }, { "size", Size } }); }));
+
+	Server.Delete("/__admin/files", Admin([this](const httplib::Request&, httplib::Response& Res)
+										  {
+										   std::lock_guard<std::mutex> Lock(HookMutex);
+										   TestFiles.clear();
+										   SendJson(Res, 200, Json { { "cleared", true } }); }));
+
+	Get(R"(/__test/files/([A-Za-z0-9._-]+))", [this](const httplib::Request& Req, httplib::Response& Res)
+		{
+			std::optional<FTestFile> File;
+			{
+				std::lock_guard<std::mutex> Lock(HookMutex);
+				const auto Found = TestFiles.find(Req.matches[1].str());
+				if (Found != TestFiles.end())
+				{
+					File = Found->second;
+				}
+			}
+			if (!File)
+			{
+				SendMessage(Res, 404, "Not found.");
+				return;
+			}
+			Res.status = File->Status;
+			if (!File->bChunked)
+			{
+				Res.set_content(File->Body, File->ContentType.c_str());
+				return;
+			}
+			auto Shared = std::make_shared<std::string>(std::move(File->Body));
+			Res.set_chunked_content_provider(File->ContentType, [Shared](size_t Offset, httplib::DataSink& Sink)
+											 {
+					if (Offset >= Shared->size())
+					{
+						Sink.done();
+						return true;
+					}
+					const size_t Count = std::min<size_t>(4096, Shared->size() - Offset);
+					return Sink.write(Shared->data() + Offset, Count); }); });
 
 	// Lists a project in a user's purchased projects, so that the explore endpoints have something to serve.
 	Server.Post("/__admin/purchases", Admin([this](const httplib::Request& Req, httplib::Response& Res)

@@ -32,7 +32,8 @@ Options:
   --test-hooks         enable the loopback admin endpoints for tests: scripted replies
                        (POST/DELETE /__admin/scripts), the request log
                        (GET/DELETE /__admin/requests), the clock (POST /__admin/clock)
-                       and purchases (POST /__admin/purchases)
+                       purchases (POST /__admin/purchases) and download files
+                       (POST/DELETE /__admin/files, served at /__test/files/NAME)
   --root-file FILE     once listening, write the service root (http://127.0.0.1:PORT)
                        to FILE, for scripts that start the service in the background
   --quiet              do not log requests

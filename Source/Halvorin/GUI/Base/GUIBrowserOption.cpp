@@ -5,7 +5,7 @@
 #include "Components/TextBlock.h"
 #include "Engine/Texture2D.h"
 #include "GUI/Base/GUIBrowserOptionData.h"
-#include "Utils/HVUtils.h"
+#include "Misc/FileHelper.h"
 
 void UGUIBrowserOption::NativeConstruct()
 {
@@ -61,22 +61,57 @@ void UGUIBrowserOption::NativeOnListItemObjectSet(UObject* ListItemObject)
 	switch (Data->OptionType)
 	{
 	case EBrowserOptionType::Category:
-	{
-		// Category thumbnails are fetched every time, never cached on disk.
-		TWeakObjectPtr<UGUIBrowserOption> WeakThis(this);
-		const uint32 Request = ThumbnailRequest;
-		HVUtils::DownloadAsTexture(Data->ImageUrl, FString(), [WeakThis, Request](UTexture2D* Texture)
-								   {
-			if (UGUIBrowserOption* Entry = WeakThis.Get(); Entry && Texture && Entry->ThumbnailRequest == Request)
-			{
-				Entry->SetButtonIcon(Texture);
-			} });
+		// Category pictures are fetched every time, never kept on disk.
+		UModelDownloadLibrary::DownloadImage(Data->ImageUrl, MakeIconSetter());
 		break;
-	}
 	case EBrowserOptionType::Brand:
+		ShowStoredPicture(*Data, UModelDownloadLibrary::GetBrandMetaFilePath(Data->Slug), UModelDownloadLibrary::GetBrandThumbnailPath(Data->Slug));
+		break;
 	case EBrowserOptionType::Collection:
-		// Brand and collection thumbnails come from the asset store's cache, by slug and change stamp, once the
-		// asset store's paths exist.
+		ShowStoredPicture(*Data, UModelDownloadLibrary::GetCollectionMetaFilePath(Data->Slug, Data->NodeId), UModelDownloadLibrary::GetCollectionThumbnailPath(Data->Slug, Data->NodeId));
 		break;
 	}
+}
+
+UModelDownloadLibrary::FOnImageLoaded UGUIBrowserOption::MakeIconSetter()
+{
+	TWeakObjectPtr<UGUIBrowserOption> WeakThis(this);
+	const uint32 Request = ThumbnailRequest;
+	return [WeakThis, Request](UTexture2D* Texture)
+	{
+		if (UGUIBrowserOption* Entry = WeakThis.Get(); Entry && Texture && Entry->ThumbnailRequest == Request)
+		{
+			Entry->SetButtonIcon(Texture);
+		}
+	};
+}
+
+void UGUIBrowserOption::ShowStoredPicture(const UGUIBrowserOptionData& Data, const FString& MetaFilePath, const FString& PicturePath)
+{
+	if (MetaFilePath.IsEmpty() || PicturePath.IsEmpty())
+	{
+		// A slug or index that names no store folder: shown, never kept.
+		UModelDownloadLibrary::DownloadImage(Data.ImageUrl, MakeIconSetter());
+		return;
+	}
+	if (!Data.UpdatedAt.IsEmpty())
+	{
+		FString StoredStamp;
+		if (!FFileHelper::LoadFileToString(StoredStamp, *MetaFilePath) || !StoredStamp.TrimStartAndEnd().Equals(Data.UpdatedAt, ESearchCase::IgnoreCase))
+		{
+			UModelDownloadLibrary::DeleteFile(PicturePath);
+			FFileHelper::SaveStringToFile(Data.UpdatedAt, *MetaFilePath);
+		}
+	}
+	if (UModelDownloadLibrary::DoesFileExist(PicturePath))
+	{
+		if (UTexture2D* Stored = UModelDownloadLibrary::LoadImageFile(PicturePath))
+		{
+			SetButtonIcon(Stored);
+			return;
+		}
+		// A picture that no longer decodes is fetched again rather than left blank for ever.
+		UModelDownloadLibrary::DeleteFile(PicturePath);
+	}
+	UModelDownloadLibrary::DownloadImageToFile(Data.ImageUrl, PicturePath, MakeIconSetter());
 }

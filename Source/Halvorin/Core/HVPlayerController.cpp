@@ -1,19 +1,493 @@
 #include "Core/HVPlayerController.h"
 
 #include "Actors/Interfaces/SaveInterface.h"
-#include "Managers/UndoRedo/UndoRedoManager.h"
+#include "Blueprint/UserWidget.h"
+#include "CineCameraComponent.h"
+#include "Core/HVBasePawn.h"
+#include "Core/HVBlueprintFunctionLibrary.h"
+#include "Core/HVDrawingModePawn.h"
+#include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
+#include "EnhancedInputComponent.h"
+#include "EnhancedInputSubsystems.h"
+#include "GUI/Drawings/GUIDrawingField.h"
+#include "InputAction.h"
+#include "InputActionValue.h"
+#include "InputMappingContext.h"
+#include "Managers/NotificationSubsystem.h"
+#include "Managers/UndoRedo/UndoRedoManager.h"
+#include "Projects/HVProjectSubsystem.h"
 #include "TimerManager.h"
+
+namespace
+{
+constexpr int32 DrawingFieldZOrder = 0;
+constexpr int32 DrawingToolsZOrder = 1;
+constexpr int32 SelectionBoxZOrder = 100;
+constexpr double MinZoomDistance = 300.0;
+constexpr double MaxZoomDistance = 5000.0;
+constexpr double ZoomFramingFactor = 2.5;
+constexpr float ZoomMoveSeconds = 0.5f;
+} // namespace
+
+AHVPlayerController::AHVPlayerController()
+{
+	bShowMouseCursor = true;
+	bEnableClickEvents = true;
+	bEnableMouseOverEvents = true;
+	DefaultMouseCursor = EMouseCursor::Default;
+}
+
+// --- Set-up ---
+
+void AHVPlayerController::SetupInputComponent()
+{
+	Super::SetupInputComponent();
+	CreateReplicationManager();
+	SpawnSelectionManager();
+	if (CustomTransformGizmoClass.Get())
+	{
+		InitializeTransformGizmo();
+	}
+	CreatePartEditModeManager();
+	BindInputActions();
+}
+
+void AHVPlayerController::BindInputActions()
+{
+	UEnhancedInputComponent* Input = Cast<UEnhancedInputComponent>(InputComponent.Get());
+	if (!Input)
+	{
+		return;
+	}
+	// A binding to an action that content left unset never fires, so only the button events need the check.
+	Input->BindAction(RotateAction, ETriggerEvent::Triggered, this, &AHVPlayerController::RotateActionTriggered);
+	if (AltButtonAction)
+	{
+		Input->BindAction(AltButtonAction, ETriggerEvent::Started, this, &AHVPlayerController::AltButtonStarted);
+		Input->BindAction(AltButtonAction, ETriggerEvent::Completed, this, &AHVPlayerController::AltButtonCompleted);
+	}
+	if (ShiftButtonAction)
+	{
+		Input->BindAction(ShiftButtonAction, ETriggerEvent::Started, this, &AHVPlayerController::ShiftButtonStarted);
+		Input->BindAction(ShiftButtonAction, ETriggerEvent::Completed, this, &AHVPlayerController::ShiftButtonCompleted);
+	}
+	if (LeftMouseButtonAction)
+	{
+		Input->BindAction(LeftMouseButtonAction, ETriggerEvent::Started, this, &AHVPlayerController::LeftMouseButtonStarted);
+		Input->BindAction(LeftMouseButtonAction, ETriggerEvent::Completed, this, &AHVPlayerController::LeftMouseButtonCompleted);
+	}
+	if (RightMouseButtonAction)
+	{
+		Input->BindAction(RightMouseButtonAction, ETriggerEvent::Started, this, &AHVPlayerController::RightMouseButtonStarted);
+		Input->BindAction(RightMouseButtonAction, ETriggerEvent::Completed, this, &AHVPlayerController::RightMouseButtonCompleted);
+	}
+	Input->BindAction(GizmoModeAction, ETriggerEvent::Started, this, &AHVPlayerController::GizmoModeActionStarted);
+	Input->BindAction(UndoRedoAction, ETriggerEvent::Started, this, &AHVPlayerController::UndoRedoActionStarted);
+	Input->BindAction(QuickSaveAction, ETriggerEvent::Started, this, &AHVPlayerController::QuickSaveActionStarted);
+	Input->BindAction(CameraZoomToSelectedAction, ETriggerEvent::Started, this, &AHVPlayerController::ZoomCameraToSelected);
+	Input->BindAction(GroupObjectsAction, ETriggerEvent::Started, this, &AHVPlayerController::GroupSelectedObjects);
+	Input->BindAction(DeleteAction, ETriggerEvent::Started, this, &AHVPlayerController::DeleteActionStarted);
+	Input->BindAction(HideUIButtonAction, ETriggerEvent::Started, this, &AHVPlayerController::HideUIActionStarted);
+	Input->BindAction(EscapeAction, ETriggerEvent::Started, this, &AHVPlayerController::EscapeActiveTool);
+}
 
 void AHVPlayerController::BeginPlay()
 {
 	Super::BeginPlay();
+	if (ULocalPlayer* Player = GetLocalPlayer())
+	{
+		if (UEnhancedInputLocalPlayerSubsystem* Input = Player->GetSubsystem<UEnhancedInputLocalPlayerSubsystem>())
+		{
+			// Keys already held when the map starts do nothing until released (the default options).
+			Input->AddMappingContext(DefaultMappingContext, 0);
+		}
+	}
+	UHVBlueprintFunctionLibrary::SetViewportPaddingUMGUnits(GetViewportPadding());
+	UHVBlueprintFunctionLibrary::SetEnablePadding(false);
+	UndoRedoManager = NewObject<UUndoRedoManager>(this);
 	// Object kinds that come back through their plan widget (walls, beams, openings) add their recreate
 	// factories to the manager here, beside the spawners they use.
-	UndoRedoManager = NewObject<UUndoRedoManager>(this);
+	FInputModeGameAndUI Mode;
+	SetInputMode(Mode);
+	SetupPawns();
+	SetupWidgets();
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().SetTimer(AutoSaveTimerHandle, this, &AHVPlayerController::HandleAutoSave, FirstAutoSaveDelay, false);
+	}
 }
+
+bool AHVPlayerController::IsSpectatorPawn(const APawn* Pawn) const
+{
+	// Any camera pawn other than the plan view's is the 3D view's (its own class arrives with the 3D camera).
+	return Pawn && Pawn->IsA<AHVBasePawn>() && !Pawn->IsA<AHVDrawingModePawn>();
+}
+
+void AHVPlayerController::SetupPawns()
+{
+	UWorld* World = GetWorld();
+	APawn* Possessed = GetPawn();
+	if (IsSpectatorPawn(Possessed))
+	{
+		HVSpectatorPawn = Cast<AHVBasePawn>(Possessed);
+	}
+	else if (UClass* Class = SpectatorPawnClass.Get(); Class && World && !Class->IsChildOf(AHVDrawingModePawn::StaticClass()))
+	{
+		HVSpectatorPawn = World->SpawnActor<AHVBasePawn>(Class, FTransform::Identity);
+	}
+	if (AHVDrawingModePawn* PlanPawn = Cast<AHVDrawingModePawn>(Possessed))
+	{
+		HVDrawingPawn = PlanPawn;
+	}
+	else if (UClass* Class = DrawingPawnClass.Get(); Class && World)
+	{
+		HVDrawingPawn = World->SpawnActor<AHVDrawingModePawn>(Class, FTransform::Identity);
+	}
+	// The map's default pawn (normally the plan view's) stays possessed.
+	CurrentPawnMode = EPawnMode::TopDown;
+}
+
+bool AHVPlayerController::CanCreateWidgets() const
+{
+	return GetWorld() && GetLocalPlayer();
+}
+
+void AHVPlayerController::SetupWidgets()
+{
+	if (!CanCreateWidgets())
+	{
+		return;
+	}
+	if (DrawingFieldClass.Get())
+	{
+		DrawingField = CreateWidget<UGUIDrawingField>(this, DrawingFieldClass);
+		if (DrawingField)
+		{
+			if (HVDrawingPawn)
+			{
+				DrawingField->OnZoomChanged.AddDynamic(HVDrawingPawn.Get(), &AHVDrawingModePawn::ChangeScale);
+				DrawingField->OnPanChanged.AddDynamic(HVDrawingPawn.Get(), &AHVDrawingModePawn::UpdatePosition);
+			}
+			DrawingField->OnDrawingToolChanged.AddDynamic(this, &AHVPlayerController::OnDrawingToolsChanged);
+			DrawingField->SetPlayerController(this);
+			DrawingField->AddToViewport(DrawingFieldZOrder);
+		}
+	}
+	if (DrawingToolsClass.Get())
+	{
+		DrawingTools = CreateWidget<UUserWidget>(this, DrawingToolsClass);
+		if (DrawingTools)
+		{
+			DrawingTools->AddToViewport(DrawingToolsZOrder);
+			// UGUIDrawingTools::Initialize (controller) goes here once the toolbar exists.
+		}
+	}
+	SelectionBoxWidget = CreateSelectionBoxWidget();
+	if (SelectionBoxWidget)
+	{
+		SelectionBoxWidget->AddToViewport(SelectionBoxZOrder);
+		SelectionBoxWidget->SetVisibility(ESlateVisibility::Collapsed);
+	}
+}
+
+void AHVPlayerController::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(AutoSaveTimerHandle);
+	}
+	// A level change or a removal from the world is not the end of the session: the next map saves its own.
+	const bool bSessionEnds = EndPlayReason == EEndPlayReason::Destroyed || EndPlayReason == EEndPlayReason::EndPlayInEditor || EndPlayReason == EEndPlayReason::Quit;
+	if (bSessionEnds)
+	{
+		if (UHVProjectSubsystem* Projects = UGameInstance::GetSubsystem<UHVProjectSubsystem>(GetGameInstance()))
+		{
+			Projects->SaveProjectLocally();
+		}
+	}
+	Super::EndPlay(EndPlayReason);
+}
+
+// --- Views and input modes ---
+
+void AHVPlayerController::SwitchTo2DMode()
+{
+	if (CurrentPawnMode == EPawnMode::TopDown || !HVDrawingPawn)
+	{
+		return;
+	}
+	UHVBlueprintFunctionLibrary::SetEnablePadding(false);
+	Possess(HVDrawingPawn);
+	CurrentPawnMode = EPawnMode::TopDown;
+	OnPawnModeChanged.Broadcast(CurrentPawnMode);
+	OnCameraModeChanged(false);
+}
+
+void AHVPlayerController::SwitchTo3DMode()
+{
+	if (CurrentPawnMode == EPawnMode::Spectator || !HVSpectatorPawn)
+	{
+		return;
+	}
+	UHVBlueprintFunctionLibrary::SetEnablePadding(true);
+	Possess(HVSpectatorPawn);
+	CurrentPawnMode = EPawnMode::Spectator;
+	OnPawnModeChanged.Broadcast(CurrentPawnMode);
+	OnCameraModeChanged(true);
+}
+
+void AHVPlayerController::OnCameraModeChanged_Implementation(bool bIs3DMode)
+{
+}
+
+void AHVPlayerController::ApplyGameAndUIInputMode()
+{
+	FInputModeGameAndUI Mode;
+	Mode.SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock);
+	Mode.SetHideCursorDuringCapture(false);
+	SetInputMode(Mode);
+	SetShowMouseCursor(true);
+}
+
+void AHVPlayerController::SetInputModeUIOnly()
+{
+	++UIOnlyModeDepth;
+	FInputModeUIOnly Mode;
+	Mode.SetLockMouseToViewportBehavior(EMouseLockMode::DoNotLock);
+	SetInputMode(Mode);
+	SetShowMouseCursor(true);
+}
+
+void AHVPlayerController::PopUIOnlyInputMode()
+{
+	UIOnlyModeDepth = FMath::Max(0, UIOnlyModeDepth - 1);
+	if (UIOnlyModeDepth == 0)
+	{
+		ApplyGameAndUIInputMode();
+	}
+}
+
+void AHVPlayerController::SetInputModeGameAndUI()
+{
+	if (UIOnlyModeDepth > 0)
+	{
+		return;
+	}
+	ApplyGameAndUIInputMode();
+}
+
+void AHVPlayerController::ResetInputMode()
+{
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(MouseOverUITimerHandle);
+	}
+	bIsMouseOverUI = false;
+	UIOnlyModeDepth = 0;
+	ApplyGameAndUIInputMode();
+}
+
+// --- Input handlers ---
+
+void AHVPlayerController::RotateActionTriggered(const FInputActionValue& Value)
+{
+	const float Amount = Value.Get<float>();
+	if (OnRotateObject.IsBound())
+	{
+		OnRotateObject.Broadcast(Amount);
+		return;
+	}
+	if (CurrentPawnMode != EPawnMode::Spectator || !HVSpectatorPawn || IsSpectatorOrbiting() || Amount == 0.0f)
+	{
+		return;
+	}
+	HVSpectatorPawn->AddMovementInput(FVector(0.0, 0.0, 1.0), Amount);
+	AnnounceSpectatorCameraChange();
+}
+
+void AHVPlayerController::AltButtonStarted()
+{
+	OnAltButtonPressed.Broadcast();
+}
+
+void AHVPlayerController::AltButtonCompleted()
+{
+	OnAltButtonReleased.Broadcast();
+}
+
+void AHVPlayerController::ShiftButtonStarted()
+{
+	bIsShiftDown = true;
+	OnShiftButtonPressed.Broadcast();
+}
+
+void AHVPlayerController::ShiftButtonCompleted()
+{
+	bIsShiftDown = false;
+	OnShiftButtonReleased.Broadcast();
+}
+
+void AHVPlayerController::LeftMouseButtonStarted()
+{
+	// The trace, drag and marquee logic of the press arrives with the selection manager; the press is
+	// announced already, and never while the pointer is over the interface.
+	if (!InputEnabled() || bIsMouseOverUI)
+	{
+		return;
+	}
+	UnderMouseActor = TScriptInterface<IInteractable>();
+	OnLeftMousePressed.Broadcast();
+}
+
+void AHVPlayerController::LeftMouseButtonCompleted()
+{
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(DragDetectTimerHandle);
+	}
+	if (bIsMouseOverUI)
+	{
+		return;
+	}
+	OnLeftMouseReleased.Broadcast();
+	bIsDragPending = false;
+}
+
+void AHVPlayerController::DetectDrag()
+{
+	// Counts the hold of a press on a selected object; arrives with the pointer selection.
+}
+
+void AHVPlayerController::RightMouseButtonStarted()
+{
+	OnRightMousePressed.Broadcast();
+}
+
+void AHVPlayerController::RightMouseButtonCompleted()
+{
+	OnRightMouseReleased.Broadcast();
+}
+
+void AHVPlayerController::GizmoModeActionStarted(const FInputActionValue& Value)
+{
+	if (!CustomTransformGizmo)
+	{
+		return;
+	}
+	const int32 Key = static_cast<int32>(Value.Get<float>());
+	SetTransformGizmoMode(FMath::Clamp(Key, 1, 4) - 1);
+}
+
+void AHVPlayerController::UndoRedoActionStarted(const FInputActionValue& Value)
+{
+	if (!UndoRedoManager)
+	{
+		return;
+	}
+	ExitPartEditMode();
+	HandleObjectSelection(TScriptInterface<IInteractable>());
+	if (Value.Get<float>() == 1.0f)
+	{
+		UndoRedoManager->Redo();
+	}
+	else
+	{
+		UndoRedoManager->Undo();
+	}
+}
+
+void AHVPlayerController::QuickSaveActionStarted()
+{
+	if (DrawingTools)
+	{
+		ClickToolbarSave();
+	}
+}
+
+void AHVPlayerController::DeleteActionStarted()
+{
+	OnDeleteButtonPressed.Broadcast();
+}
+
+void AHVPlayerController::HideUIActionStarted()
+{
+	if (!DrawingTools)
+	{
+		return;
+	}
+	DrawingTools->SetVisibility(DrawingTools->IsVisible() ? ESlateVisibility::Collapsed : ESlateVisibility::SelfHitTestInvisible);
+}
+
+void AHVPlayerController::EscapeActiveTool()
+{
+	if (!PartEditModeManager || !HandlePartEditEscape())
+	{
+		if (DrawingField)
+		{
+			DrawingField->OnToolSelected(nullptr);
+		}
+		return;
+	}
+	if (bIsBoxSelecting)
+	{
+		bIsBoxSelecting = false;
+		// UGUISelectionBox::EndSelection goes here once the marquee exists.
+		if (SelectionBoxWidget)
+		{
+			SelectionBoxWidget->SetVisibility(ESlateVisibility::Collapsed);
+		}
+		if (UWorld* World = GetWorld())
+		{
+			World->GetTimerManager().ClearTimer(DragDetectTimerHandle);
+		}
+	}
+}
+
+void AHVPlayerController::ZoomCameraToSelected()
+{
+	if (CurrentPawnMode != EPawnMode::Spectator || !HVSpectatorPawn || !UnderMouseActor)
+	{
+		return;
+	}
+	UCineCameraComponent* Camera = HVSpectatorPawn->GetCameraComponent();
+	if (!Camera)
+	{
+		return;
+	}
+	const FBox Box = UnderMouseActor->GetObjectBounds();
+	if (!Box.IsValid)
+	{
+		return;
+	}
+	const FVector Extent = Box.GetExtent();
+	const double Half = FMath::Max3(Extent.X, Extent.Y, Extent.Z);
+	// Half the horizontal field of view, in radians.
+	const double TanHalfFov = FMath::Tan(static_cast<double>(Camera->FieldOfView) * 0.008726646);
+	double Distance = TanHalfFov > UE_SMALL_NUMBER ? Half * ZoomFramingFactor / TanHalfFov : MaxZoomDistance;
+	Distance = FMath::Clamp(Distance, MinZoomDistance, MaxZoomDistance);
+	const FVector Direction = Camera->GetForwardVector().GetSafeNormal(1e-8);
+	const FVector Target = Box.GetCenter() - Direction * Distance;
+	const FRotator Rotation = HVSpectatorPawn->GetController() ? GetControlRotation() : HVSpectatorPawn->GetActorRotation();
+	SmoothMoveSpectatorCamera(Target, Rotation, ZoomMoveSeconds);
+}
+
+void AHVPlayerController::GroupSelectedObjects()
+{
+	if (SelectionManager)
+	{
+		GroupWithSelectionManager();
+	}
+}
+
+void AHVPlayerController::OnDrawingToolsChanged(EDrawingTools NewMode)
+{
+	bIsDrawingToolActive = NewMode != EDrawingTools::None;
+}
+
+// --- Undo forwarding ---
 
 void AHVPlayerController::RegisterActor(const FString& Id, TScriptInterface<ISaveInterface> Object)
 {
@@ -96,6 +570,8 @@ bool AHVPlayerController::IsUndoRedoInProgress() const
 
 void AHVPlayerController::Undo()
 {
+	ExitPartEditMode();
+	HandleObjectSelection(TScriptInterface<IInteractable>());
 	if (UndoRedoManager)
 	{
 		UndoRedoManager->Undo();
@@ -104,9 +580,247 @@ void AHVPlayerController::Undo()
 
 void AHVPlayerController::Redo()
 {
+	ExitPartEditMode();
+	HandleObjectSelection(TScriptInterface<IInteractable>());
 	if (UndoRedoManager)
 	{
 		UndoRedoManager->Redo();
+	}
+}
+
+AActor* AHVPlayerController::RebuildGroup(const FString& InstanceId, const FTransform& Transform, const TArray<FString>& MemberIds)
+{
+	return SelectionManager ? RebuildGroupWithSelectionManager(InstanceId, Transform, MemberIds) : nullptr;
+}
+
+// --- Re-creating scene objects ---
+
+AActor* AHVPlayerController::KeepWidgetWithActor(UUserWidget* Widget, AActor* Actor)
+{
+	// A plan widget without its scene object would be a wall or beam that saves nothing and cannot be deleted.
+	if (!Actor && Widget)
+	{
+		Widget->RemoveFromParent();
+	}
+	return Actor;
+}
+
+AActor* AHVPlayerController::SpawnWall(const FInstancedStruct& SaveData)
+{
+	if (!DrawingField || !WallWidgetClass.Get() || !SaveData.IsValid() || !CanCreateWidgets())
+	{
+		return nullptr;
+	}
+	UUserWidget* Widget = CreateWidget<UUserWidget>(this, WallWidgetClass);
+	if (!Widget)
+	{
+		return nullptr;
+	}
+	DrawingField->AddWidgetToCanvas(Widget);
+	return KeepWidgetWithActor(Widget, BuildWallFromRecord(Widget, SaveData, false));
+}
+
+AActor* AHVPlayerController::SpawnArchWall(const FInstancedStruct& SaveData)
+{
+	if (!DrawingField || !ArchWallWidgetClass.Get() || !SaveData.IsValid() || !CanCreateWidgets())
+	{
+		return nullptr;
+	}
+	UUserWidget* Widget = CreateWidget<UUserWidget>(this, ArchWallWidgetClass);
+	if (!Widget)
+	{
+		return nullptr;
+	}
+	DrawingField->AddWidgetToCanvas(Widget);
+	return KeepWidgetWithActor(Widget, BuildWallFromRecord(Widget, SaveData, true));
+}
+
+AActor* AHVPlayerController::SpawnBeam(uint8 Type, bool bRecordCreation)
+{
+	if (!BeamWidgetClass.Get() || !DrawingField || !CanCreateWidgets())
+	{
+		return nullptr;
+	}
+	UUserWidget* Widget = CreateWidget<UUserWidget>(this, BeamWidgetClass);
+	if (!Widget)
+	{
+		return nullptr;
+	}
+	DrawingField->AddWidgetToCanvas(Widget);
+	return KeepWidgetWithActor(Widget, BuildBeam(Widget, Type, bRecordCreation));
+}
+
+AActor* AHVPlayerController::SpawnWallPlaceable(EPlaceableTypes Type, const FString& ModelId, const FTransform& Transform, const FString& OwnerWallInstanceId, bool bFromData)
+{
+	if (!PlaceableWidgetClass.Get() || !CanCreateWidgets())
+	{
+		return nullptr;
+	}
+	const bool bStartPlacing = CurrentPawnMode == EPawnMode::TopDown && !bFromData;
+	UUserWidget* Widget = CreateWidget<UUserWidget>(this, PlaceableWidgetClass);
+	if (!Widget)
+	{
+		return nullptr;
+	}
+	AActor* Placeable = DrawingField ? InitPlaceable(Widget, Type, bStartPlacing, ModelId) : nullptr;
+	if (!Placeable)
+	{
+		Widget->RemoveFromParent();
+		return nullptr;
+	}
+	Placeable->SetActorTransform(Transform);
+	FinishPlaceable(Widget, Placeable, Transform, OwnerWallInstanceId, bFromData);
+	return Placeable;
+}
+
+// --- Selection and pop-ups ---
+
+void AHVPlayerController::HandleObjectSelection(TScriptInterface<IInteractable> InObject)
+{
+	if (!SelectionManager)
+	{
+		return;
+	}
+	if (!SelectWithSelectionManager(InObject))
+	{
+		HideSelectionWidget();
+		OnObjectSelected.Broadcast(TScriptInterface<IInteractable>());
+		UnderMouseActor = TScriptInterface<IInteractable>();
+		return;
+	}
+	const TScriptInterface<IInteractable> Current = GetSelectionManagerCurrent();
+	ShowSelectionWidget(Current);
+	OnObjectSelected.Broadcast(InObject);
+	UnderMouseActor = Current;
+}
+
+void AHVPlayerController::ShowSelectionWidget(TScriptInterface<IInteractable> Object)
+{
+	HideSelectionWidget();
+	if (!Object)
+	{
+		return;
+	}
+	UUserWidget* Widget = CreateSelectionWidget(Object->GetSelectableType());
+	if (!Widget)
+	{
+		return;
+	}
+	CurrentSelectionWidget = Widget;
+	InitSelectionWidget(Widget, Object);
+	Widget->AddToViewport(SelectionWidgetZOrder);
+	PlaceSelectionWidget(Widget);
+}
+
+UUserWidget* AHVPlayerController::CreateSelectionWidget(ESelectableTypes Type)
+{
+	const TSubclassOf<UUserWidget>* Class = SelectionWidgetClasses.Find(Type);
+	if (!Class || !Class->Get() || !CanCreateWidgets())
+	{
+		return nullptr;
+	}
+	return CreateWidget<UUserWidget>(this, *Class);
+}
+
+void AHVPlayerController::HideSelectionWidget()
+{
+	if (UUserWidget* Widget = CurrentSelectionWidget)
+	{
+		CurrentSelectionWidget = nullptr;
+		HideSelectionPopup(Widget);
+	}
+	if (UUserWidget* Hierarchy = MeshHierarchyWidget)
+	{
+		MeshHierarchyWidget = nullptr;
+		Hierarchy->RemoveFromParent();
+	}
+}
+
+void AHVPlayerController::HideSelectionPopup(UUserWidget* Widget)
+{
+	if (Widget)
+	{
+		Widget->RemoveFromParent();
+	}
+}
+
+void AHVPlayerController::PlaceSelectionWidget(UUserWidget* Widget)
+{
+	// Centred at the top of the window, 64 units down.
+	Widget->SetAnchorsInViewport(FAnchors(0.5f, 0.0f));
+	Widget->SetAlignmentInViewport(FVector2D(0.5, 0.0));
+	Widget->SetPositionInViewport(FVector2D(0.0, 64.0), false);
+}
+
+void AHVPlayerController::OpenMeshHierarchy(TScriptInterface<IInteractable> TargetObject)
+{
+	if (TargetObject && DrawingTools)
+	{
+		ShowMeshHierarchyInRightPanel(TargetObject);
+	}
+}
+
+void AHVPlayerController::ShowMaterialAssignmentPopup(UObject* Target, UMeshComponent* MeshComponent, int32 SlotIndex, const FMaterialTextureData& MaterialData, bool bFlag)
+{
+	if (!MaterialAssignmentPopupClass.Get() || !Target || !MeshComponent || !CanCreateWidgets())
+	{
+		return;
+	}
+	if (ActiveAssignmentPopup)
+	{
+		ActiveAssignmentPopup->RemoveFromParent();
+	}
+	ActiveAssignmentPopup = CreateWidget<UUserWidget>(this, MaterialAssignmentPopupClass);
+	if (!ActiveAssignmentPopup)
+	{
+		return;
+	}
+	SetupMaterialAssignmentPopup(ActiveAssignmentPopup, Target, MeshComponent, SlotIndex, MaterialData, bFlag);
+	// The next left click in the scene closes it.
+	OnLeftMousePressed.AddDynamic(ActiveAssignmentPopup.Get(), &UUserWidget::RemoveFromParent);
+}
+
+bool AHVPlayerController::GetHitUnderCursor(FHitResult& OutHit) const
+{
+	UWorld* World = GetWorld();
+	FVector Origin, Direction;
+	if (!World || !DeprojectMousePositionToWorld(Origin, Direction))
+	{
+		return false;
+	}
+	const FCollisionQueryParams Params(NAME_None, false);
+	return World->LineTraceSingleByChannel(OutHit, Origin, Origin + Direction * 1.0e6, TraceChannel.GetValue(), Params);
+}
+
+// --- Other services ---
+
+void AHVPlayerController::OnActorDragStateChanged(AActor* Actor, bool bStarted)
+{
+	if (!ReplicationManager)
+	{
+		return;
+	}
+	RelayDragToReplicationManager(Actor, bStarted);
+	RelayDragToSelectionManager(Actor, bStarted);
+}
+
+void AHVPlayerController::NotifyUser(ENotificationType Type, const FString& Message)
+{
+	if (UNotificationSubsystem* Notifications = UGameInstance::GetSubsystem<UNotificationSubsystem>(GetGameInstance()))
+	{
+		Notifications->ShowNotification(Type, Message, NotificationDuration);
+	}
+}
+
+void AHVPlayerController::HandleAutoSave()
+{
+	if (UHVProjectSubsystem* Projects = UGameInstance::GetSubsystem<UHVProjectSubsystem>(GetGameInstance()))
+	{
+		Projects->SaveProjectLocally();
+	}
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().SetTimer(AutoSaveTimerHandle, this, &AHVPlayerController::HandleAutoSave, AutoSavePeriod, true);
 	}
 }
 
@@ -149,11 +863,14 @@ void AHVPlayerController::ReleaseMouseOverUI()
 	if (bViewportInputIgnored)
 	{
 		bViewportInputIgnored = false;
+		// An open UI-only scope keeps the view closed to input until it ends.
+		if (UIOnlyModeDepth > 0)
+		{
+			return;
+		}
 		if (UGameViewportClient* ViewportClient = GetLocalPlayer() ? GetLocalPlayer()->ViewportClient : nullptr)
 		{
 			ViewportClient->SetIgnoreInput(false);
 		}
 	}
 }
-
-// --- end of pointer over the interface ---

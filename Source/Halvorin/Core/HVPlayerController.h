@@ -1,26 +1,297 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Actors/Interfaces/Interactable.h"
+#include "Actors/Interfaces/SceneObjectTypes.h"
+#include "Core/HVPawnMode.h"
+#include "Engine/EngineTypes.h"
+#include "Engine/HitResult.h"
 #include "Engine/TimerHandle.h"
 #include "GameFramework/PlayerController.h"
+#include "GUI/Drawings/DrawingTypes.h"
+#include "Layout/Margin.h"
+#include "Managers/NotificationTypes.h"
 #include "StructUtils/InstancedStruct.h"
+#include "Templates/SubclassOf.h"
 #include "UObject/ScriptInterface.h"
+#include "UObject/WeakObjectPtr.h"
 #include "HVPlayerController.generated.h"
 
+class AHVBasePawn;
+class AHVDrawingModePawn;
 class ISaveInterface;
+class UGUIDrawingField;
+class UInputAction;
+class UInputMappingContext;
+class UMaterialInterface;
+class UMeshComponent;
 class UUndoRedoManager;
+class UUserWidget;
+struct FInputActionValue;
+struct FMaterialTextureData;
+
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnObjectSelected, TScriptInterface<IInteractable>, SelectedObject);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnPawnModeChanged, EPawnMode, NewMode);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnSpectatorCameraPositionChanged, FVector, Position);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnCameraRotationChanged, FRotator, NewRotation);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnControllerButtonEvent);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnRotateObject, float, Value);
+DECLARE_DYNAMIC_DELEGATE_OneParam(FOnReplaceObject, const FString&, InstanceUniqueID);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnLightIconVisibilityChanged, bool, bIsTrue);
 
 /**
- * The controller of the editing map. Tools, panels and scene objects reach the editing managers through it; scene
- * objects announce their changes, creations and deletions here and the undo/redo manager records them.
+ * The controller of the editing map. It owns the editing managers, binds the editor's input actions, owns the
+ * plan and 3D camera pawns and switches between them, creates the plan canvas, the toolbar and the marquee,
+ * nests the UI-only input mode, keeps the 3D view from taking the pointer while it is over the interface, and
+ * autosaves the design. Tools, panels and scene objects reach the managers, the pawns and the plan widgets
+ * through it; scene objects announce their changes, creations and deletions here for undo.
+ *
+ * The selection manager, transform gizmo, part-edit manager, copy (replication) manager, toolbar, selection
+ * pop-ups, marquee, 3D camera pawn and the plan widgets of walls, beams and openings are other areas' classes:
+ * until they exist their members hold the nearest engine base (or the shared camera pawn base), and every call
+ * into them goes through one protected hook below that does nothing yet. Each missing class, manager or widget
+ * is skipped silently.
  */
-UCLASS()
+UCLASS(Config = Game)
 class AHVPlayerController : public APlayerController
 {
 	GENERATED_BODY()
 
 public:
-	// Undo forwarding: each does nothing (or answers none, false or an empty map) without an undo manager.
+	AHVPlayerController();
+
+	// --- Events ---
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnObjectSelected OnObjectSelected;
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnPawnModeChanged OnPawnModeChanged;
+	/** Raised by the 3D camera pawn. */
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnSpectatorCameraPositionChanged OnSpectatorCameraPositionChanged;
+	/** Raised by the 3D camera pawn. */
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnCameraRotationChanged OnCameraRotationChanged;
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnControllerButtonEvent OnLeftMousePressed;
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnControllerButtonEvent OnLeftMouseReleased;
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnControllerButtonEvent OnRightMousePressed;
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnControllerButtonEvent OnRightMouseReleased;
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnControllerButtonEvent OnShiftButtonPressed;
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnControllerButtonEvent OnShiftButtonReleased;
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnControllerButtonEvent OnAltButtonPressed;
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnControllerButtonEvent OnAltButtonReleased;
+	/** The open selection pop-up deletes its object. */
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnControllerButtonEvent OnDeleteButtonPressed;
+	/** For content; the controller itself never raises it. */
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnControllerButtonEvent OnHideUIButtonPressed;
+	/** While anything listens, the rotate keys turn the dragged object instead of moving the 3D camera. */
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnRotateObject OnRotateObject;
+	/** A placed model asks to be replaced; the toolbar binds it. The controller neither binds nor raises it. */
+	UPROPERTY()
+	FOnReplaceObject OnReplaceObject;
+	/** Raised by the toolbar. */
+	UPROPERTY(BlueprintAssignable, Category = "Events")
+	FOnLightIconVisibilityChanged OnLightIconVisibilityChanged;
+
+	// --- Input assets (the Game configuration names them) ---
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputMappingContext> DefaultMappingContext;
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> LeftMouseButtonAction;
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> RightMouseButtonAction;
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> ShiftButtonAction;
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> AltButtonAction;
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> RotateAction;
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> GizmoModeAction;
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> UndoRedoAction;
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> DeleteAction;
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> QuickSaveAction;
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> CameraZoomToSelectedAction;
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> GroupObjectsAction;
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> HideUIButtonAction;
+	UPROPERTY(Config, EditAnywhere, Category = "Input")
+	TObjectPtr<UInputAction> EscapeAction;
+
+	// --- Classes and assets (the Game configuration names them) ---
+	/** The 3D camera pawn's class. */
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
+	TSubclassOf<AHVBasePawn> SpectatorPawnClass;
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
+	TSubclassOf<AHVDrawingModePawn> DrawingPawnClass;
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
+	TSubclassOf<UGUIDrawingField> DrawingFieldClass;
+	/** The main toolbar's class. */
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
+	TSubclassOf<UUserWidget> DrawingToolsClass;
+	/** The plan widget of a straight wall. */
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
+	TSubclassOf<UUserWidget> WallWidgetClass;
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
+	TSubclassOf<UUserWidget> ArchWallWidgetClass;
+	/** The plan widget of a door or window. */
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
+	TSubclassOf<UUserWidget> PlaceableWidgetClass;
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
+	TSubclassOf<UUserWidget> BeamWidgetClass;
+	/** Read by the copy tools. */
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
+	TSubclassOf<UUserWidget> ReplicationMenuClass;
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
+	TSubclassOf<UUserWidget> MaterialAssignmentPopupClass;
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
+	TSubclassOf<UUserWidget> MeshHierarchyWidgetClass;
+	/** One selection pop-up class per kind of object. */
+	UPROPERTY(EditAnywhere, Category = "Classes")
+	TMap<ESelectableTypes, TSubclassOf<UUserWidget>> SelectionWidgetClasses;
+	/** Read by placed models. */
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
+	TObjectPtr<UMaterialInterface> OverlayMaterial;
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
+	TSubclassOf<AActor> CustomTransformGizmoClass;
+
+	// --- State ---
+	/** The channel of the traces under the cursor. */
+	UPROPERTY(EditAnywhere, Category = "Selection")
+	TEnumAsByte<ECollisionChannel> TraceChannel = ECC_Visibility;
+	UPROPERTY(BlueprintReadOnly, Transient, Category = "View")
+	EPawnMode CurrentPawnMode = EPawnMode::TopDown;
+	UPROPERTY(Transient)
+	TObjectPtr<AHVBasePawn> HVSpectatorPawn;
+	UPROPERTY(Transient)
+	TObjectPtr<AHVDrawingModePawn> HVDrawingPawn;
+	/** The main toolbar. */
+	UPROPERTY(Transient)
+	TObjectPtr<UUserWidget> DrawingTools;
+	UPROPERTY(Transient)
+	TObjectPtr<UGUIDrawingField> DrawingField;
+	/** The open selection pop-up. */
+	UPROPERTY(Transient)
+	TObjectPtr<UUserWidget> CurrentSelectionWidget;
+	UPROPERTY(Transient)
+	TObjectPtr<AActor> SelectionManager;
+	UPROPERTY(Transient)
+	TObjectPtr<UObject> PartEditModeManager;
+	UPROPERTY(Transient)
+	TObjectPtr<UUndoRedoManager> UndoRedoManager;
+	/** The object the last press hit, or the current selection. */
+	UPROPERTY(Transient)
+	TScriptInterface<IInteractable> UnderMouseActor;
+	UPROPERTY(Transient)
+	TObjectPtr<AActor> CustomTransformGizmo;
+	/** The copy tools' manager. */
+	UPROPERTY(Transient)
+	TObjectPtr<UObject> ReplicationManager;
+	UPROPERTY(Transient)
+	TObjectPtr<UUserWidget> ActiveAssignmentPopup;
+	/** The marquee rectangle. */
+	UPROPERTY(Transient)
+	TObjectPtr<UUserWidget> SelectionBoxWidget;
+	UPROPERTY(Transient)
+	TObjectPtr<UUserWidget> MeshHierarchyWidget;
+
+	// Flags and pointer state shared with the pointer handling, the gizmo and the tools.
+	bool bIsDrawingToolActive = false;
+	/** Set by the transform gizmo while one of its handles or labels is under the cursor. */
+	bool bIsGizmoInteracting = false;
+	bool bIsDragPending = false;
+	bool bIsDraggingActor = false;
+	float DragHoldTime = 0.0f;
+	FTimerHandle DragDetectTimerHandle;
+	FTimerHandle AutoSaveTimerHandle;
+	bool bIsBoxSelecting = false;
+	/** Screen pixels. */
+	FVector2D BoxSelectionStart = FVector2D::ZeroVector;
+	/** Read by other areas for Shift-modified operations. */
+	bool bIsShiftDown = false;
+	double LastClickTime = -1.0;
+	TWeakObjectPtr<UObject> LastClickedObject;
+
+	/** The view's padding in the 3D view: room for the toolbar above, the left panel and the status bar. */
+	static FMargin GetViewportPadding() { return FMargin(64.0f, 48.0f, 0.0f, 56.0f); }
+	/** The first autosave after the map starts, then the period of the next ones. */
+	static constexpr float FirstAutoSaveDelay = 30.0f;
+	static constexpr float AutoSavePeriod = 180.0f;
+	static constexpr float NotificationDuration = 4.0f;
+	static constexpr int32 SelectionWidgetZOrder = 25;
+
+	// --- Views and input modes ---
+	UFUNCTION(BlueprintCallable, Category = "View")
+	void SwitchTo2DMode();
+	UFUNCTION(BlueprintCallable, Category = "View")
+	void SwitchTo3DMode();
+	/** Content's hook for a view switch; bIs3DMode is true for the 3D view. */
+	UFUNCTION(BlueprintNativeEvent, Category = "View")
+	void OnCameraModeChanged(bool bIs3DMode);
+	/** Opens one UI-only scope; game input returns only when the last one closes. */
+	UFUNCTION(BlueprintCallable, Category = "Input")
+	void SetInputModeUIOnly();
+	UFUNCTION(BlueprintCallable, Category = "Input")
+	void PopUIOnlyInputMode();
+	/** Ignored while a UI-only scope is open. */
+	UFUNCTION(BlueprintCallable, Category = "Input")
+	void SetInputModeGameAndUI();
+	/** Drops every UI-only scope and the pointer-over-UI state. */
+	UFUNCTION(BlueprintCallable, Category = "Input")
+	void ResetInputMode();
+	UFUNCTION(BlueprintPure, Category = "View")
+	AHVBasePawn* GetHVSpectatorPawn() const { return HVSpectatorPawn; }
+	UFUNCTION(BlueprintPure, Category = "View")
+	AHVDrawingModePawn* GetHVDrawingPawn() const { return HVDrawingPawn; }
+	int32 GetUIOnlyModeDepth() const { return UIOnlyModeDepth; }
+
+	// --- Input handlers ---
+	void RotateActionTriggered(const FInputActionValue& Value);
+	void AltButtonStarted();
+	void AltButtonCompleted();
+	void ShiftButtonStarted();
+	void ShiftButtonCompleted();
+	/** The press and release of the scene's left button; the pointer selection builds on them. */
+	void LeftMouseButtonStarted();
+	void LeftMouseButtonCompleted();
+	void RightMouseButtonStarted();
+	void RightMouseButtonCompleted();
+	void GizmoModeActionStarted(const FInputActionValue& Value);
+	/** Exactly 1.0 redoes; any other value undoes. */
+	void UndoRedoActionStarted(const FInputActionValue& Value);
+	void QuickSaveActionStarted();
+	void DeleteActionStarted();
+	void HideUIActionStarted();
+	/** Escape drops the active drawing tool unless part-edit mode takes the key. */
+	void EscapeActiveTool();
+	/** Frames the current object in the 3D view. */
+	UFUNCTION(BlueprintCallable, Category = "View")
+	void ZoomCameraToSelected();
+	UFUNCTION(BlueprintCallable, Category = "Selection")
+	void GroupSelectedObjects();
+	/** Bound to the plan canvas's tool-changed event. */
+	UFUNCTION()
+	void OnDrawingToolsChanged(EDrawingTools NewMode);
+	/** The target of the drag-detect timer while the left button is held. */
+	UFUNCTION()
+	void DetectDrag();
+
+	// --- Undo forwarding: each does nothing (or answers none, false or an empty map) without an undo manager ---
 	void RegisterActor(const FString& Id, TScriptInterface<ISaveInterface> Object);
 	void UnregisterActor(const FString& Id);
 	void RegisterActorCreated(const FString& Id, TScriptInterface<ISaveInterface> Object);
@@ -34,13 +305,48 @@ public:
 	TMap<FString, TScriptInterface<ISaveInterface>> GetRegisteredActors() const;
 	void ApplySaveDataToActor(const FString& Id, const FInstancedStruct& SaveData);
 	bool IsUndoRedoInProgress() const;
-
+	/** Leaves part-edit mode and clears the selection first. */
 	UFUNCTION(BlueprintCallable, Category = "Undo")
 	void Undo();
 	UFUNCTION(BlueprintCallable, Category = "Undo")
 	void Redo();
+	/** Project loading rebuilds a saved group; none until groups exist. */
+	AActor* RebuildGroup(const FString& InstanceId, const FTransform& Transform, const TArray<FString>& MemberIds);
 
 	UUndoRedoManager* GetUndoRedoManager() const { return UndoRedoManager; }
+
+	// --- Re-creating scene objects through the plan widgets that own them ---
+	/** From a straight wall's record (an arched wall's record builds a straight wall too); none when it cannot. */
+	AActor* SpawnWall(const FInstancedStruct& SaveData);
+	/** From an arched wall's record; none for a straight wall's record. */
+	AActor* SpawnArchWall(const FInstancedStruct& SaveData);
+	/** bRecordCreation false keeps the new beam out of the undo history. */
+	AActor* SpawnBeam(uint8 Type, bool bRecordCreation);
+	/** A door or window; placed interactively only in the plan view when not built from a record. */
+	AActor* SpawnWallPlaceable(EPlaceableTypes Type, const FString& ModelId, const FTransform& Transform, const FString& OwnerWallInstanceId, bool bFromData);
+
+	// --- Selection and pop-ups ---
+	UFUNCTION(BlueprintCallable, Category = "Selection")
+	void HandleObjectSelection(TScriptInterface<IInteractable> InObject);
+	/** Replaces the open pop-up with a new one for the object's kind. */
+	void ShowSelectionWidget(TScriptInterface<IInteractable> Object);
+	/** None when the kind has no pop-up class. */
+	UUserWidget* CreateSelectionWidget(ESelectableTypes Type);
+	void HideSelectionWidget();
+	UFUNCTION(BlueprintCallable, Category = "Selection")
+	void OpenMeshHierarchy(TScriptInterface<IInteractable> TargetObject);
+	/** The material pop-up for one slot of an object's mesh; the next left click in the scene closes it. */
+	void ShowMaterialAssignmentPopup(UObject* Target, UMeshComponent* MeshComponent, int32 SlotIndex, const FMaterialTextureData& MaterialData, bool bFlag);
+	/** A trace under the cursor on TraceChannel against simple collision. */
+	bool GetHitUnderCursor(FHitResult& OutHit) const;
+
+	// --- Other services ---
+	/** Draggable scene objects report the start and end of their drags to the copy and group tools. */
+	void OnActorDragStateChanged(AActor* Actor, bool bStarted);
+	/** A toast for 4 s. */
+	void NotifyUser(ENotificationType Type, const FString& Message);
+	/** The autosave timer's target: saves the working copy, then every 180 s. */
+	void HandleAutoSave();
 
 	// --- Pointer over the interface (reached through HVUtils::BeginMouseOverUI / EndMouseOverUI) ---
 	/** The 3D view ignores the pointer from now on. */
@@ -48,18 +354,89 @@ public:
 	/** The 3D view takes the pointer again 0.15 s later, unless it enters another widget first. */
 	void EndMouseOverUI();
 	bool IsMouseOverUI() const { return bIsMouseOverUI; }
-	// --- end of pointer over the interface ---
 
 protected:
 	void BeginPlay() override;
+	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
+	void SetupInputComponent() override;
 
-	UPROPERTY()
-	TObjectPtr<UUndoRedoManager> UndoRedoManager;
+	/** Adopts the possessed camera pawn and spawns the other one. */
+	virtual void SetupPawns();
+	/** The plan canvas at z-order 0, the toolbar at 1 and the marquee at 100. */
+	virtual void SetupWidgets();
+
+	// Hooks into the editing managers and widgets of other areas. Each does nothing until its class exists.
+	/** UReplicationManager made with the controller as outer, then UReplicationManager::Initialize. */
+	virtual void CreateReplicationManager() {}
+	/** ASelectionManager spawned with default parameters. */
+	virtual void SpawnSelectionManager() {}
+	/** ASelectionManager::Initialize with the controller and the gizmo class, which spawns the gizmo. */
+	virtual void InitializeTransformGizmo() {}
+	/** UPartEditModeManager made with the controller as outer, then UPartEditModeManager::Initialize. */
+	virtual void CreatePartEditModeManager() {}
+	/** The marquee (UGUISelectionBox) made with the controller as owner. */
+	virtual UUserWidget* CreateSelectionBoxWidget() { return nullptr; }
+	/** UPartEditModeManager::ExitPartEditMode (false). */
+	virtual void ExitPartEditMode() {}
+	/** UPartEditModeManager::HandleEscapePressed; false lets Escape drop the drawing tool. */
+	virtual bool HandlePartEditEscape() { return false; }
+	/** ASelectionManager::SelectObject; false means nothing is selected afterwards. */
+	virtual bool SelectWithSelectionManager(TScriptInterface<IInteractable> InObject) { return false; }
+	/** The selection manager's current single selection. */
+	virtual TScriptInterface<IInteractable> GetSelectionManagerCurrent() const { return TScriptInterface<IInteractable>(); }
+	/** ASelectionManager::GroupSelectedObjects. */
+	virtual void GroupWithSelectionManager() {}
+	/** ASelectionManager::RebuildGroup. */
+	virtual AActor* RebuildGroupWithSelectionManager(const FString& InstanceId, const FTransform& Transform, const TArray<FString>& MemberIds) { return nullptr; }
+	/** ACustomTransformGizmo::SetGizmoMode with the mode index (0 translation, 1 rotation, 2 scale, 3 dimensions). */
+	virtual void SetTransformGizmoMode(int32 ModeIndex) {}
+	/** UGUIDrawingTools::OnSaveButtonClicked. */
+	virtual void ClickToolbarSave() {}
+	/** UGUISelectionWidget::InitWidget (object, controller). */
+	virtual void InitSelectionWidget(UUserWidget* Widget, TScriptInterface<IInteractable> Object) {}
+	/** UGUISelectionWidget::Hide; until the pop-ups exist the widget is only removed. */
+	virtual void HideSelectionPopup(UUserWidget* Widget);
+	/** UGUIDraggableWidget::SetViewportPosition with anchor (0.5, 0) and offset (0, 64). */
+	virtual void PlaceSelectionWidget(UUserWidget* Widget);
+	/** UGUIRightPanel::ShowMeshHierarchy through the toolbar's right panel. */
+	virtual void ShowMeshHierarchyInRightPanel(TScriptInterface<IInteractable> TargetObject) {}
+	/** UMaterialAssignmentPopup::Setup, which shows the pop-up at the mouse. */
+	virtual void SetupMaterialAssignmentPopup(UUserWidget* Popup, UObject* Target, UMeshComponent* MeshComponent, int32 SlotIndex, const FMaterialTextureData& MaterialData, bool bFlag) {}
+	/** UReplicationManager::OnActorDragStarted / OnActorDragEnded. */
+	virtual void RelayDragToReplicationManager(AActor* Actor, bool bStarted) {}
+	/** ASelectionManager::BeginGroupDrag / EndGroupDrag. */
+	virtual void RelayDragToSelectionManager(AActor* Actor, bool bStarted) {}
+	/** AHVSpectatorPawn::SmoothMoveCameraTo (location, rotation, seconds). */
+	virtual void SmoothMoveSpectatorCamera(const FVector& Location, const FRotator& Rotation, float Seconds) {}
+	/** Whether the 3D pawn is orbiting; the rotate keys leave the camera alone then. */
+	virtual bool IsSpectatorOrbiting() const { return false; }
+	/** AHVSpectatorPawn's announcement of a changed camera transform. */
+	virtual void AnnounceSpectatorCameraChange() {}
+	/** UGUIWallBase set-up from a record (canvas, alignment, thickness, points, FinishWall, height); the widget's wall actor. */
+	virtual AActor* BuildWallFromRecord(UUserWidget* Widget, const FInstancedStruct& SaveData, bool bArched) { return nullptr; }
+	/** UGUIBeam::Init (canvas, type), the skip-record flag and UGUIBeam::FinishCreate; the widget's beam actor. */
+	virtual AActor* BuildBeam(UUserWidget* Widget, uint8 Type, bool bRecordCreation) { return nullptr; }
+	/** UGUIPlaceable::Init (canvas, type, placing, model id); the widget's door or window actor. */
+	virtual AActor* InitPlaceable(UUserWidget* Widget, EPlaceableTypes Type, bool bStartPlacing, const FString& ModelId) { return nullptr; }
+	/** The rest of a door's or window's placement: width, owner wall, attachment and the end of placement. */
+	virtual void FinishPlaceable(UUserWidget* Widget, AActor* Placeable, const FTransform& Transform, const FString& OwnerWallInstanceId, bool bFromData) {}
+
+	/** A UI-only scope or the pointer over the interface: game-and-UI input with the mouse free and shown. */
+	void ApplyGameAndUIInputMode();
+
+	int32 UIOnlyModeDepth = 0;
 
 	// --- Pointer over the interface ---
 	void ReleaseMouseOverUI();
 	bool bIsMouseOverUI = false;
 	bool bViewportInputIgnored = false;
 	FTimerHandle MouseOverUITimerHandle;
-	// --- end of pointer over the interface ---
+
+private:
+	/** True when the controller's own widget creation may run: a world and a local player. */
+	bool CanCreateWidgets() const;
+	bool IsSpectatorPawn(const APawn* Pawn) const;
+	/** The widget leaves the canvas again when it made no actor. */
+	AActor* KeepWidgetWithActor(UUserWidget* Widget, AActor* Actor);
+	void BindInputActions();
 };

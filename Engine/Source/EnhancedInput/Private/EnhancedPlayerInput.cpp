@@ -106,6 +106,23 @@ void UEnhancedPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& Inp
 		bool bHasTriggers = false;
 	};
 	TMap<const UInputAction*, FActionFrame> Frame;
+	const auto AreChordsHeld = [](const FEnhancedActionKeyMapping& Mapping, const TMap<const UInputAction*, FActionFrame>& SoFar)
+	{
+		for (const UInputTrigger* Trigger : Mapping.Triggers)
+		{
+			const UInputTriggerChordAction* Chord = Cast<UInputTriggerChordAction>(Trigger);
+			if (!Chord)
+			{
+				continue;
+			}
+			const FActionFrame* ChordFrame = Chord->ChordAction ? SoFar.Find(Chord->ChordAction.Get()) : nullptr;
+			if (!ChordFrame || !Chord->IsActuated(FInputActionValue(Chord->ChordAction->ValueType, ChordFrame->Value)))
+			{
+				return false;
+			}
+		}
+		return true;
+	};
 	TArray<const UInputAction*> ActionOrder;
 	TSet<FName> ConsumedKeys;
 
@@ -131,6 +148,10 @@ void UEnhancedPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& Inp
 					ConsumedByThisContext.Add(KeyName);
 				}
 				FVector Raw = Subsystem->GetKeysIgnoredUntilRelease().Contains(KeyName) ? FVector::ZeroVector : GetRawVectorKeyValue(Mapping.Key);
+				if (!AreChordsHeld(Mapping, Frame))
+				{
+					Raw = FVector::ZeroVector;
+				}
 				for (const UInputModifier* Modifier : Mapping.Modifiers)
 				{
 					if (Modifier)
@@ -148,7 +169,8 @@ void UEnhancedPlayerInput::ProcessInputStack(const TArray<UInputComponent*>& Inp
 				const FInputActionValue MappingValue(Action->ValueType, Raw);
 				for (UInputTrigger* Trigger : Mapping.Triggers)
 				{
-					if (Trigger)
+					// A chord only gates the value above; it decides nothing about firing.
+					if (Trigger && !Trigger->IsA<UInputTriggerChordAction>())
 					{
 						Entry.bHasTriggers = true;
 						Entry.State = Combine(Entry.State, Trigger->UpdateState(MappingValue, DeltaTime));

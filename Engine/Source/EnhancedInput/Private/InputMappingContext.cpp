@@ -73,6 +73,12 @@ bool UInputMappingContext::ImportFromContent(const FJsonObject& Json, FString& O
 				{
 					Mapping.Modifiers.Add(NewModifierOrTrigger<UInputModifierSwizzleAxis>());
 				}
+				else if (float Factor = 0.0f; Name.StartsWith(TEXT("Scalar:")) && LexTryParseString(Factor, *Name.RightChop(7)) && FMath::IsFinite(Factor))
+				{
+					UInputModifierScalar* Scalar = NewModifierOrTrigger<UInputModifierScalar>();
+					Scalar->Scalar = FVector(Factor, Factor, Factor);
+					Mapping.Modifiers.Add(Scalar);
+				}
 				else
 				{
 					OutError = FString::Printf(TEXT("mapping %d has the unknown modifier \"%s\""), Index, *Name);
@@ -107,6 +113,12 @@ bool UInputMappingContext::ImportFromContent(const FJsonObject& Json, FString& O
 					Hold->HoldTimeThreshold = Seconds;
 					Hold->bIsOneShot = Kind == TEXT("HoldOnce");
 					Mapping.Triggers.Add(Hold);
+				}
+				else if (const UInputAction* Chord = Kind == TEXT("Chord") ? LoadObject<UInputAction>(nullptr, *Argument) : nullptr)
+				{
+					UInputTriggerChordAction* ChordTrigger = NewModifierOrTrigger<UInputTriggerChordAction>();
+					ChordTrigger->ChordAction = const_cast<UInputAction*>(Chord);
+					Mapping.Triggers.Add(ChordTrigger);
 				}
 				else
 				{

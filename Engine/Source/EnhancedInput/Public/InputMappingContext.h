@@ -31,9 +31,9 @@ public:
 	void UnmapKey(const UInputAction* Action, FKey Key);
 	void UnmapAll() { Mappings.Empty(); }
 	/**
-	 * "Mappings": [{"Action": "/Game/Input/IA_Move.IA_Move", "Key": "W", "Modifiers": ["Swizzle", "Negate"],
-	 * "Triggers": ["Pressed", "Released", "Hold:0.5", "HoldOnce:0.5"]}]; an unknown action, key, modifier or
-	 * trigger refuses the file.
+	 * "Mappings": [{"Action": "/Game/Input/IA_Move.IA_Move", "Key": "W", "Modifiers": ["Swizzle", "Negate", "Scalar:2"],
+	 * "Triggers": ["Pressed", "Released", "Hold:0.5", "HoldOnce:0.5", "Chord:/Game/Input/IA_Ctrl.IA_Ctrl"]}]; an
+	 * unknown action, key, modifier or trigger (or a chord naming no action) refuses the file.
 	 */
 	bool ImportFromContent(const FJsonObject& Json, FString& OutError) override;
 	const TArray<FEnhancedActionKeyMapping>& GetMappings() const { return Mappings; }

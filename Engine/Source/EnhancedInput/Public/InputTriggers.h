@@ -5,6 +5,8 @@
 #include "InputActionValue.h"
 #include "InputTriggers.generated.h"
 
+class UInputAction;
+
 /** What a binding hears about an action, from the change of its trigger state between frames. */
 UENUM()
 enum class ETriggerEvent : uint8
@@ -98,4 +100,19 @@ public:
 private:
 	float HeldDuration = 0.0f;
 	bool bFired = false;
+};
+
+/**
+ * Holds its mapping back unless another action (the chord, such as a modifier key's) is actuated in the same
+ * frame: Ctrl+Z is Z with a chord on the Ctrl action. The chord action must be mapped before the chorded one
+ * (earlier in the same context, or in a context of higher priority), so that its value is known first.
+ */
+UCLASS()
+class UInputTriggerChordAction : public UInputTrigger
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY()
+	TObjectPtr<UInputAction> ChordAction;
 };

@@ -62,8 +62,15 @@ UCanvasPanelSlot* UGUIDrawingField::AddWidgetToCanvas(UWidget* Widget)
 void UGUIDrawingField::SetPlayerController(AHVPlayerController* Controller)
 {
 	HVPlayerController = Controller;
-	// SwitchPawnMode is bound to the controller's OnPawnModeChanged here once the controller raises it; until
-	// then the controller calls SetPlanViewActive itself.
+	if (Controller)
+	{
+		Controller->OnPawnModeChanged.AddDynamic(this, &UGUIDrawingField::SwitchPawnMode);
+	}
+}
+
+void UGUIDrawingField::SwitchPawnMode(EPawnMode NewMode)
+{
+	SetPlanViewActive(NewMode == EPawnMode::TopDown);
 }
 
 void UGUIDrawingField::UpdateMousePosition(const FGeometry& Geometry, const FPointerEvent& Event)

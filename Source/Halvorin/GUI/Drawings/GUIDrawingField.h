@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Blueprint/UserWidget.h"
+#include "Core/HVPawnMode.h"
 #include "GUI/Drawings/DrawingTypes.h"
 #include "Templates/SubclassOf.h"
 #include "GUIDrawingField.generated.h"
@@ -92,6 +93,10 @@ public:
 
 	UFUNCTION(BlueprintCallable)
 	void ToogleSnapping();
+
+	/** Bound to the controller's view switch: the plan view shows the canvas, any other view hides it. */
+	UFUNCTION()
+	void SwitchPawnMode(EPawnMode NewMode);
 
 	UFUNCTION()
 	void StartWallDrawing();

@@ -358,6 +358,12 @@ void UEngine::Tick(float DeltaSeconds, bool bIdleMode)
 	{
 		GameInstance->TickTimers(DeltaSeconds);
 	}
+	// The players' view rectangles are laid out every frame, as before drawing, so a change of how the
+	// viewport is split or padded shows from the next frame on.
+	if (GameViewport)
+	{
+		GameViewport->LayoutPlayers();
+	}
 	OnUserInterfaceTick().Broadcast(DeltaSeconds);
 	OnEndFrame().Broadcast(DeltaSeconds);
 }

@@ -195,6 +195,17 @@ bool FViewportLayers::Contains(const UUserWidget* Widget) const
 	return FindLayer(Widget) != INDEX_NONE;
 }
 
+bool FViewportLayers::GetZOrder(const UUserWidget* Widget, int32& OutZOrder) const
+{
+	const int32 Index = FindLayer(Widget);
+	if (Index == INDEX_NONE)
+	{
+		return false;
+	}
+	OutZOrder = Layers[Index].ZOrder;
+	return true;
+}
+
 bool FViewportLayers::AddWidget(UUserWidget* Widget, int32 ZOrder)
 {
 	if (!Widget || Contains(Widget))

@@ -37,6 +37,8 @@ public:
 	bool AddWidget(UUserWidget* Widget, int32 ZOrder);
 	bool RemoveWidget(UUserWidget* Widget);
 	bool Contains(const UUserWidget* Widget) const;
+	/** The z-order the widget was added at; false when it is not in the viewport. */
+	bool GetZOrder(const UUserWidget* Widget, int32& OutZOrder) const;
 	/** Re-reads the widget's viewport placement. */
 	void UpdatePlacement(UUserWidget* Widget);
 	/** The user widgets, lowest layer first. */

@@ -134,7 +134,8 @@ public:
 	// The tree
 
 	UPanelWidget* GetParent() const;
-	/** Takes the widget out of its parent panel (user widgets also leave the viewport). */
+	/** Takes the widget out of its parent panel (user widgets also leave the viewport). Reflected, so events can bind it. */
+	UFUNCTION(BlueprintCallable, Category = "Widget")
 	virtual void RemoveFromParent();
 	virtual APlayerController* GetOwningPlayer() const;
 	virtual ULocalPlayer* GetOwningLocalPlayer() const;

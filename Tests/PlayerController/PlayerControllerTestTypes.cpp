@@ -1,0 +1,93 @@
+#include "PlayerControllerTestTypes.h"
+
+#include "Engine/World.h"
+
+void UControllerEventListener::HandlePawnMode(EPawnMode NewMode)
+{
+	Log.Add(NewMode == EPawnMode::TopDown ? TEXT("TopDown") : NewMode == EPawnMode::Spectator ? TEXT("Spectator") : TEXT("None"));
+}
+
+void UControllerEventListener::HandleSelected(TScriptInterface<IInteractable> SelectedObject)
+{
+	Selections.Add(SelectedObject.GetObject());
+}
+
+void UControllerEventListener::HandleRotate(float Value)
+{
+	Rotations.Add(Value);
+}
+
+void UControllerEventListener::HandleShiftPressed() { Log.Add(TEXT("ShiftPressed")); }
+void UControllerEventListener::HandleShiftReleased() { Log.Add(TEXT("ShiftReleased")); }
+void UControllerEventListener::HandleAltPressed() { Log.Add(TEXT("AltPressed")); }
+void UControllerEventListener::HandleAltReleased() { Log.Add(TEXT("AltReleased")); }
+void UControllerEventListener::HandleDelete() { Log.Add(TEXT("Delete")); }
+void UControllerEventListener::HandleLeftPressed() { Log.Add(TEXT("LeftPressed")); }
+void UControllerEventListener::HandleLeftReleased() { Log.Add(TEXT("LeftReleased")); }
+void UControllerEventListener::HandleRightPressed() { Log.Add(TEXT("RightPressed")); }
+void UControllerEventListener::HandleRightReleased() { Log.Add(TEXT("RightReleased")); }
+
+AHVPlayerControllerProbe::AHVPlayerControllerProbe()
+{
+	DrawingToolsClass = UTestStandInWidget::StaticClass();
+	CustomTransformGizmoClass = AActor::StaticClass();
+	SelectionWidgetClasses.Add(ESelectableTypes::Wall, UTestStandInWidget::StaticClass());
+	SelectionWidgetClasses.Add(ESelectableTypes::FloorPlaceable, UTestStandInWidget::StaticClass());
+}
+
+void AHVPlayerControllerProbe::Step(const TCHAR* Name)
+{
+	Steps.Add(FString::Printf(TEXT("%s undo=%d"), Name, UndoRedoManager ? 1 : 0));
+}
+
+void AHVPlayerControllerProbe::CreateReplicationManager()
+{
+	Step(TEXT("replication"));
+	ReplicationManager = NewObject<UObject>(this);
+}
+
+void AHVPlayerControllerProbe::SpawnSelectionManager()
+{
+	Step(TEXT("selection"));
+	SelectionManager = GetWorld() ? GetWorld()->SpawnActor<AActor>() : nullptr;
+}
+
+void AHVPlayerControllerProbe::InitializeTransformGizmo()
+{
+	Step(TEXT("gizmo"));
+	CustomTransformGizmo = GetWorld() ? GetWorld()->SpawnActor<AActor>() : nullptr;
+}
+
+void AHVPlayerControllerProbe::CreatePartEditModeManager()
+{
+	Step(TEXT("part-edit"));
+	PartEditModeManager = NewObject<UObject>(this);
+}
+
+void AHVPlayerControllerProbe::SetupPawns()
+{
+	Step(TEXT("pawns"));
+	Super::SetupPawns();
+}
+
+void AHVPlayerControllerProbe::SetupWidgets()
+{
+	Steps.Add(FString::Printf(TEXT("widgets pawns=%d"), HVDrawingPawn && HVSpectatorPawn ? 1 : 0));
+	Super::SetupWidgets();
+}
+
+UUserWidget* AHVPlayerControllerProbe::CreateSelectionBoxWidget()
+{
+	return CreateWidget<UTestStandInWidget>(this, UTestStandInWidget::StaticClass());
+}
+
+bool AHVPlayerControllerProbe::SelectWithSelectionManager(TScriptInterface<IInteractable> InObject)
+{
+	Current = InObject;
+	return static_cast<bool>(InObject);
+}
+
+AProbeGameMode::AProbeGameMode()
+{
+	PlayerControllerClass = AHVPlayerControllerProbe::StaticClass();
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Actors/Interfaces/Interactable.h"
+#include "Blueprint/UserWidget.h"
+#include "Core/HVGameModeBase.h"
+#include "Core/HVPlayerController.h"
+#include "GameFramework/Actor.h"
+#include "Managers/UndoRedo/Command.h"
+#include "UObject/Object.h"
+#include "PlayerControllerTestTypes.generated.h"
+
+/** Hears the controller's events by function name and writes one line per call. */
+UCLASS()
+class UControllerEventListener : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	TArray<FString> Log;
+	TArray<float> Rotations;
+	TArray<TWeakObjectPtr<UObject>> Selections;
+
+	UFUNCTION()
+	void HandlePawnMode(EPawnMode NewMode);
+	UFUNCTION()
+	void HandleSelected(TScriptInterface<IInteractable> SelectedObject);
+	UFUNCTION()
+	void HandleRotate(float Value);
+	UFUNCTION()
+	void HandleShiftPressed();
+	UFUNCTION()
+	void HandleShiftReleased();
+	UFUNCTION()
+	void HandleAltPressed();
+	UFUNCTION()
+	void HandleAltReleased();
+	UFUNCTION()
+	void HandleDelete();
+	UFUNCTION()
+	void HandleLeftPressed();
+	UFUNCTION()
+	void HandleLeftReleased();
+	UFUNCTION()
+	void HandleRightPressed();
+	UFUNCTION()
+	void HandleRightReleased();
+};
+
+/** An undo step that counts how often it is undone and redone. */
+UCLASS()
+class UCountingCommand : public UCommand
+{
+	GENERATED_BODY()
+
+public:
+	void Execute() override { ++Executed; }
+	void Unexecute() override { ++Unexecuted; }
+
+	int32 Executed = 0;
+	int32 Unexecuted = 0;
+};
+
+/** A selectable object of a chosen kind with chosen bounds. */
+UCLASS()
+class ATestSelectable : public AActor, public IInteractable
+{
+	GENERATED_BODY()
+
+public:
+	ESelectableTypes GetSelectableType() const override { return Type; }
+	FBox GetObjectBounds() const override { return Bounds; }
+
+	ESelectableTypes Type = ESelectableTypes::Wall;
+	FBox Bounds = FBox(ForceInit);
+};
+
+/** A plain user widget standing in for the toolbar, the marquee, the pop-ups and the plan widgets. */
+UCLASS()
+class UTestStandInWidget : public UUserWidget
+{
+	GENERATED_BODY()
+};
+
+/**
+ * The controller with stand-ins for the managers and widgets of other areas: each hook writes a line with
+ * whether the undo manager existed at that moment, the selection manager selects whatever it is given, and the
+ * toolbar, marquee and pop-ups are plain widgets.
+ */
+UCLASS()
+class AHVPlayerControllerProbe : public AHVPlayerController
+{
+	GENERATED_BODY()
+
+public:
+	AHVPlayerControllerProbe();
+
+	TArray<FString> Steps;
+	TArray<bool> CameraModes;
+	TArray<int32> GizmoModes;
+	int32 ToolbarSaves = 0;
+	int32 PartEditExits = 0;
+	bool bPartEditTakesEscape = false;
+	struct FCameraMove
+	{
+		FVector Location;
+		FRotator Rotation;
+		float Seconds;
+	};
+	TArray<FCameraMove> CameraMoves;
+
+protected:
+	void CreateReplicationManager() override;
+	void SpawnSelectionManager() override;
+	void InitializeTransformGizmo() override;
+	void CreatePartEditModeManager() override;
+	void SetupPawns() override;
+	void SetupWidgets() override;
+	UUserWidget* CreateSelectionBoxWidget() override;
+	void ExitPartEditMode() override { ++PartEditExits; }
+	bool HandlePartEditEscape() override { return bPartEditTakesEscape; }
+	bool SelectWithSelectionManager(TScriptInterface<IInteractable> InObject) override;
+	TScriptInterface<IInteractable> GetSelectionManagerCurrent() const override { return Current; }
+	void SetTransformGizmoMode(int32 ModeIndex) override { GizmoModes.Add(ModeIndex); }
+	void ClickToolbarSave() override { ++ToolbarSaves; }
+	void SmoothMoveSpectatorCamera(const FVector& Location, const FRotator& Rotation, float Seconds) override { CameraMoves.Add({Location, Rotation, Seconds}); }
+	void OnCameraModeChanged_Implementation(bool bIs3DMode) override { CameraModes.Add(bIs3DMode); }
+
+private:
+	void Step(const TCHAR* Name);
+
+	UPROPERTY()
+	TScriptInterface<IInteractable> Current;
+};
+
+UCLASS()
+class AProbeGameMode : public AHVGameModeBase
+{
+	GENERATED_BODY()
+
+public:
+	AProbeGameMode();
+};

@@ -1,0 +1,315 @@
+#include "PlayerControllerTestFixture.h"
+
+#include "Blueprint/UserWidget.h"
+#include "Blueprint/ViewportLayers.h"
+#include "CineCameraComponent.h"
+#include "Core/HVBasePawn.h"
+#include "Core/HVDrawingModePawn.h"
+#include "Engine/GameViewportClient.h"
+#include "GUI/Drawings/GUIDrawingField.h"
+#include "Actors/SaveData/ActorSaveData.h"
+#include "Components/CanvasPanel.h"
+#include "InputActionValue.h"
+#include "InputCoreTypes.h"
+#include "UObject/UnrealType.h"
+#include "Managers/UndoRedo/UndoRedoManager.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "PlayerControllerTestTypes.h"
+
+#include <filesystem>
+#include <string>
+
+namespace
+{
+/**
+ * The project's Config/ and Content/ linked entry by entry into a temporary folder, with a folder of test
+ * content beside them: a map whose game mode makes the probe controller, and that game mode as content so its
+ * default pawn is the project's plan pawn. Removed when it goes out of scope.
+ */
+class FProbeProject
+{
+public:
+	FProbeProject()
+	{
+		std::string Pattern = "/tmp/halvorin-controller-project-XXXXXX";
+		if (!mkdtemp(Pattern.data()))
+		{
+			return;
+		}
+		Root = Pattern;
+		const std::filesystem::path Source(HALVORIN_PROJECT_DIR);
+		std::error_code Error;
+		std::filesystem::create_directory_symlink(Source / "Config", Root / "Config", Error);
+		std::filesystem::create_directory(Root / "Content", Error);
+		for (const std::filesystem::directory_entry& Entry : std::filesystem::directory_iterator(Source / "Content", Error))
+		{
+			std::filesystem::create_directory_symlink(Entry.path(), Root / "Content" / Entry.path().filename(), Error);
+		}
+		const std::filesystem::path Tests = Root / "Content" / "PlayerControllerTests";
+		std::filesystem::create_directory(Tests, Error);
+		if (Error)
+		{
+			return;
+		}
+		const bool bWritten = FFileHelper::SaveStringToFile(TEXT("{ \"GameMode\": \"/Game/PlayerControllerTests/BP_ProbeGameMode.BP_ProbeGameMode_C\", \"Actors\": [] }"), *UTF8ToFString((Tests / "L_Probe.json").string().c_str()))
+			&& FFileHelper::SaveStringToFile(TEXT("{ \"Parent\": \"/Script/HalvorinPlayerControllerTests.ProbeGameMode\", \"Defaults\": { \"DefaultPawnClass\": \"/Game/Core/BP_HVDrawingModePawn.BP_HVDrawingModePawn_C\" } }"), *UTF8ToFString((Tests / "BP_ProbeGameMode.class.json").string().c_str()));
+		if (bWritten)
+		{
+			Dir = UTF8ToFString(Pattern.c_str());
+		}
+	}
+	~FProbeProject()
+	{
+		std::error_code Error;
+		if (!Root.empty())
+		{
+			// remove_all removes the links, not what they point to.
+			std::filesystem::remove_all(Root, Error);
+		}
+	}
+
+	FString Dir;
+
+private:
+	std::filesystem::path Root;
+};
+
+class FProbeControllerTest : public FPlayerControllerTest
+{
+protected:
+	FString GetProjectDir() const override { return Project.Dir; }
+	FString GetMapName() const override { return TEXT("/Game/PlayerControllerTests/L_Probe"); }
+
+	void BeforeMapOpens() override
+	{
+		// The probe takes the editing map's configured input and classes, and keeps its own stand-ins.
+		const AHVPlayerController* Configured = GetDefault<AHVPlayerController>();
+		AHVPlayerControllerProbe* Defaults = GetMutableDefault<AHVPlayerControllerProbe>();
+		for (TFieldIterator<FProperty> It(AHVPlayerController::StaticClass()); It; ++It)
+		{
+			const bool bStandIn = It->GetFName() == TEXT("DrawingToolsClass") || It->GetFName() == TEXT("CustomTransformGizmoClass");
+			if (It->HasAnyPropertyFlags(CPF_Config) && !bStandIn)
+			{
+				It->CopyCompleteValue_InContainer(Defaults, Configured);
+			}
+		}
+		ASSERT_NE(Defaults->DefaultMappingContext, nullptr);
+		ASSERT_NE(Defaults->DrawingFieldClass.Get(), nullptr);
+	}
+
+	AHVPlayerControllerProbe* Probe() const { return Cast<AHVPlayerControllerProbe>(Controller()); }
+
+	UControllerEventListener* MakeListener()
+	{
+		UControllerEventListener* Listener = NewObject<UControllerEventListener>();
+		Keep.Emplace(Listener);
+		Probe()->OnObjectSelected.AddDynamic(Listener, &UControllerEventListener::HandleSelected);
+		return Listener;
+	}
+
+	ATestSelectable* Spawn(ESelectableTypes Type, const FBox& Bounds = FBox(FVector(-5), FVector(5)))
+	{
+		ATestSelectable* Object = Harness->GetWorld()->SpawnActor<ATestSelectable>();
+		Object->Type = Type;
+		Object->Bounds = Bounds;
+		return Object;
+	}
+
+	FProbeProject Project;
+};
+} // namespace
+
+TEST_F(FProbeControllerTest, ManagersComeBeforeTheUndoManagerThenThePawnsThenTheWidgets)
+{
+	AHVPlayerControllerProbe* PC = Probe();
+	ASSERT_NE(PC, nullptr);
+	const TArray<FString> Expected = {
+		TEXT("replication undo=0"),
+		TEXT("selection undo=0"),
+		TEXT("gizmo undo=0"),
+		TEXT("part-edit undo=0"),
+		TEXT("pawns undo=1"),
+		TEXT("widgets pawns=1"),
+	};
+	EXPECT_EQ(PC->Steps, Expected);
+	// The canvas, the toolbar and the marquee, each on its own layer; the marquee waits collapsed.
+	ASSERT_NE(PC->DrawingField, nullptr);
+	ASSERT_NE(PC->DrawingTools, nullptr);
+	ASSERT_NE(PC->SelectionBoxWidget, nullptr);
+	EXPECT_EQ(ZOrderOf(PC->DrawingField), 0);
+	EXPECT_EQ(ZOrderOf(PC->DrawingTools), 1);
+	EXPECT_EQ(ZOrderOf(PC->SelectionBoxWidget), 100);
+	EXPECT_EQ(PC->SelectionBoxWidget->GetVisibility(), ESlateVisibility::Collapsed);
+	// The canvas's zoom and pan reach the plan pawn because the pawns were there first.
+	EXPECT_TRUE(PC->DrawingField->OnZoomChanged.IsBound());
+	EXPECT_TRUE(PC->DrawingField->OnPanChanged.IsBound());
+}
+
+TEST_F(FProbeControllerTest, SelectionDispatchBroadcastsTheObjectAndOpensThePopUpOfItsKind)
+{
+	AHVPlayerControllerProbe* PC = Probe();
+	UControllerEventListener* Listener = MakeListener();
+	ATestSelectable* Wall = Spawn(ESelectableTypes::Wall);
+	ATestSelectable* Model = Spawn(ESelectableTypes::FloorPlaceable);
+	ATestSelectable* Stair = Spawn(ESelectableTypes::Stair);
+
+	PC->HandleObjectSelection(Wall);
+	ASSERT_EQ(Listener->Selections.Num(), 1);
+	EXPECT_EQ(Listener->Selections[0].Get(), Wall);
+	EXPECT_EQ(PC->UnderMouseActor.GetObject(), Wall);
+	UUserWidget* WallPopUp = PC->CurrentSelectionWidget;
+	ASSERT_NE(WallPopUp, nullptr);
+	EXPECT_EQ(ZOrderOf(WallPopUp), AHVPlayerController::SelectionWidgetZOrder);
+
+	// Each selection makes a new pop-up; the old one leaves the viewport.
+	PC->HandleObjectSelection(Model);
+	UUserWidget* ModelPopUp = PC->CurrentSelectionWidget;
+	ASSERT_NE(ModelPopUp, nullptr);
+	EXPECT_NE(ModelPopUp, WallPopUp);
+	EXPECT_EQ(ZOrderOf(WallPopUp), -1);
+	EXPECT_EQ(ZOrderOf(ModelPopUp), AHVPlayerController::SelectionWidgetZOrder);
+
+	// A kind without a pop-up class is still selected and announced, with no pop-up.
+	PC->HandleObjectSelection(Stair);
+	EXPECT_EQ(PC->CurrentSelectionWidget, nullptr);
+	EXPECT_EQ(ZOrderOf(ModelPopUp), -1);
+	EXPECT_EQ(PC->UnderMouseActor.GetObject(), Stair);
+
+	PC->HandleObjectSelection(Wall);
+	PC->HandleObjectSelection(TScriptInterface<IInteractable>());
+	ASSERT_EQ(Listener->Selections.Num(), 5);
+	EXPECT_EQ(Listener->Selections[3].Get(), Wall);
+	EXPECT_EQ(Listener->Selections[4].Get(), nullptr);
+	EXPECT_FALSE(PC->UnderMouseActor);
+	EXPECT_EQ(PC->CurrentSelectionWidget, nullptr);
+
+	// Undo and redo leave part-edit mode and clear the selection first.
+	PC->HandleObjectSelection(Wall);
+	const int32 Exits = PC->PartEditExits;
+	PC->Undo();
+	EXPECT_EQ(PC->PartEditExits, Exits + 1);
+	EXPECT_EQ(Listener->Selections.Last().Get(), nullptr);
+	EXPECT_EQ(PC->CurrentSelectionWidget, nullptr);
+}
+
+TEST_F(FProbeControllerTest, ViewSwitchesTellContentOncePerChange)
+{
+	AHVPlayerControllerProbe* PC = Probe();
+	PC->SwitchTo2DMode();
+	PC->SwitchTo3DMode();
+	PC->SwitchTo3DMode();
+	PC->SwitchTo2DMode();
+	const TArray<bool> Expected = {true, false};
+	EXPECT_EQ(PC->CameraModes, Expected);
+}
+
+TEST_F(FProbeControllerTest, NumberKeysChooseTheGizmoModeAndControlKeysReachTheToolbar)
+{
+	AHVPlayerControllerProbe* PC = Probe();
+	const FKey Keys[] = {EKeys::One, EKeys::Two, EKeys::Three, EKeys::Four};
+	for (const FKey& Number : Keys)
+	{
+		Key(Number, IE_Pressed);
+		Key(Number, IE_Released);
+	}
+	const TArray<int32> Expected = {0, 1, 2, 3};
+	EXPECT_EQ(PC->GizmoModes, Expected);
+	// Values out of the keys' range clamp to the nearest mode.
+	PC->GizmoModeActionStarted(FInputActionValue(0.0f));
+	PC->GizmoModeActionStarted(FInputActionValue(7.0f));
+	EXPECT_EQ(PC->GizmoModes.Last(1), 0);
+	EXPECT_EQ(PC->GizmoModes.Last(), 3);
+
+	Key(EKeys::LeftControl, IE_Pressed);
+	Key(EKeys::S, IE_Pressed);
+	Key(EKeys::S, IE_Released);
+	EXPECT_EQ(PC->ToolbarSaves, 1);
+	Key(EKeys::H, IE_Pressed);
+	EXPECT_EQ(PC->DrawingTools->GetVisibility(), ESlateVisibility::Collapsed);
+	Key(EKeys::H, IE_Released);
+	Key(EKeys::H, IE_Pressed);
+	EXPECT_EQ(PC->DrawingTools->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	Key(EKeys::H, IE_Released);
+	Key(EKeys::LeftControl, IE_Released);
+	Key(EKeys::S, IE_Pressed);
+	EXPECT_EQ(PC->ToolbarSaves, 1) << "S alone is no save";
+}
+
+TEST_F(FProbeControllerTest, EscapeGoesToPartEditModeFirst)
+{
+	AHVPlayerControllerProbe* PC = Probe();
+	PC->DrawingField->SetMode(EDrawingTools::Measurement);
+	PC->bPartEditTakesEscape = true;
+	PC->bIsBoxSelecting = true;
+	PC->EscapeActiveTool();
+	EXPECT_EQ(PC->DrawingField->GetCurrentMode(), EDrawingTools::Measurement);
+	EXPECT_FALSE(PC->bIsBoxSelecting) << "a running marquee stops";
+	PC->bPartEditTakesEscape = false;
+	PC->EscapeActiveTool();
+	EXPECT_EQ(PC->DrawingField->GetCurrentMode(), EDrawingTools::None);
+}
+
+TEST_F(FProbeControllerTest, ZoomToSelectedFramesTheObjectWithinLimits)
+{
+	AHVPlayerControllerProbe* PC = Probe();
+	PC->SwitchTo3DMode();
+	UCineCameraComponent* Camera = PC->GetHVSpectatorPawn()->GetCameraComponent();
+	const double TanHalf = FMath::Tan(Camera->FieldOfView * 0.008726646);
+	struct FCase
+	{
+		double HalfSize;
+		double Distance;
+	};
+	const FCase Cases[] = {
+		{5.0, 300.0},
+		{5000.0, 5000.0},
+		{200.0, 200.0 * 2.5 / TanHalf},
+	};
+	ASSERT_GT(Cases[2].Distance, 300.0);
+	ASSERT_LT(Cases[2].Distance, 5000.0);
+	for (const FCase& Case : Cases)
+	{
+		const FVector Centre(100, -50, 30);
+		// The largest half extent counts.
+		ATestSelectable* Object = Spawn(ESelectableTypes::FloorPlaceable, FBox(Centre - FVector(1, Case.HalfSize, 2), Centre + FVector(1, Case.HalfSize, 2)));
+		PC->HandleObjectSelection(Object);
+		PC->CameraMoves.Reset();
+		PC->ZoomCameraToSelected();
+		ASSERT_EQ(PC->CameraMoves.Num(), 1);
+		const FVector Forward = Camera->GetForwardVector();
+		const FVector Expected = Centre - Forward * Case.Distance;
+		EXPECT_NEAR(FVector::Dist(PC->CameraMoves[0].Location, Expected), 0.0, 1e-3) << "half size " << Case.HalfSize;
+		EXPECT_EQ(PC->CameraMoves[0].Rotation, PC->GetControlRotation());
+		EXPECT_EQ(PC->CameraMoves[0].Seconds, 0.5f);
+	}
+
+	// Only in the 3D view, and only with a selection.
+	PC->CameraMoves.Reset();
+	PC->SwitchTo2DMode();
+	PC->ZoomCameraToSelected();
+	PC->SwitchTo3DMode();
+	PC->HandleObjectSelection(TScriptInterface<IInteractable>());
+	PC->ZoomCameraToSelected();
+	EXPECT_TRUE(PC->CameraMoves.IsEmpty());
+}
+
+TEST_F(FProbeControllerTest, ASpawnWhoseWidgetMakesNoActorTakesTheWidgetOffTheCanvas)
+{
+	AHVPlayerControllerProbe* PC = Probe();
+	PC->WallWidgetClass = UTestStandInWidget::StaticClass();
+	PC->ArchWallWidgetClass = UTestStandInWidget::StaticClass();
+	PC->BeamWidgetClass = UTestStandInWidget::StaticClass();
+	PC->PlaceableWidgetClass = UTestStandInWidget::StaticClass();
+	const int32 Children = PC->DrawingField->DrawingCanvas->GetChildrenCount();
+	const int32 Widgets = FViewportLayers::GetForGameViewport(false)->GetWidgets().Num();
+	FInstancedStruct Record;
+	Record.InitializeAs<FActorSaveData>();
+	EXPECT_EQ(PC->SpawnWall(Record), nullptr);
+	EXPECT_EQ(PC->SpawnArchWall(Record), nullptr);
+	EXPECT_EQ(PC->SpawnWall(FInstancedStruct()), nullptr) << "no record";
+	EXPECT_EQ(PC->SpawnBeam(0, false), nullptr);
+	EXPECT_EQ(PC->SpawnWallPlaceable(EPlaceableTypes::Window, FString(), FTransform::Identity, FString(), false), nullptr);
+	EXPECT_EQ(PC->DrawingField->DrawingCanvas->GetChildrenCount(), Children);
+	EXPECT_EQ(FViewportLayers::GetForGameViewport(false)->GetWidgets().Num(), Widgets);
+}

@@ -226,9 +226,28 @@ TEST_F(FAssetStoreTest, ThumbnailIsStoredOnceAndThenReadFromDisk)
 	EXPECT_EQ(Listener->LastTexture, nullptr);
 	EXPECT_FALSE(FPaths::FileExists(InSaved(TEXT("Models/411/model.png"))));
 
+	PutFile(TEXT("page.png"), BytesOf(TEXT("<html>sign in first</html>")));
+	UModelDownloadLibrary::LoadOrDownloadTexture(TEXT("413"), FileUrl(TEXT("page.png")), TextureDelegate());
+	ASSERT_TRUE(WaitUntil([this]
+						  { return Listener->TextureCompletions == 4; }));
+	EXPECT_EQ(Listener->LastTexture, nullptr);
+	EXPECT_FALSE(FPaths::FileExists(InSaved(TEXT("Models/413/model.png")))) << "a page that is no image is not kept as the thumbnail";
+
+	// A JPEG is kept under the item's one thumbnail name all the same.
+	TArray<uint8> Raw;
+	Raw.Init(128, 4 * 4 * 4);
+	TArray<uint8> Jpeg;
+	ASSERT_TRUE(IImageWrapperModule::Get().CompressImage(Jpeg, EImageFormat::JPEG, Raw.GetData(), Raw.Num(), 4, 4, ERGBFormat::RGBA, 8));
+	PutFile(TEXT("photo.jpg"), Jpeg);
+	UModelDownloadLibrary::LoadOrDownloadTexture(TEXT("414"), FileUrl(TEXT("photo.jpg")), TextureDelegate());
+	ASSERT_TRUE(WaitUntil([this]
+						  { return Listener->TextureCompletions == 5; }));
+	EXPECT_NE(Listener->LastTexture, nullptr);
+	EXPECT_EQ(ReadBytes(InSaved(TEXT("Models/414/model.png"))), Jpeg);
+
 	ASSERT_TRUE(WriteBytes(InSaved(TEXT("Models/412/model.png")), BytesOf(TEXT("garbage"))));
 	UModelDownloadLibrary::LoadOrDownloadTexture(TEXT("412"), FileUrl(TEXT("thumb.png")), TextureDelegate());
-	EXPECT_EQ(Listener->TextureCompletions, 4);
+	EXPECT_EQ(Listener->TextureCompletions, 6);
 	EXPECT_EQ(Listener->LastTexture, nullptr);
 	EXPECT_EQ(ReadBytes(InSaved(TEXT("Models/412/model.png"))), BytesOf(TEXT("garbage")));
 	EXPECT_EQ(UModelDownloadLibrary::GetModelThumbnail(TEXT("412")), nullptr);

@@ -637,11 +637,11 @@ void UModelDownloadLibrary::LoadOrDownloadTexture(const FString& InModelId, cons
 	}
 	StartDownload(InThumbnailUrl, GetMaxImageBytes(), FOnProgress(), [Path, Completed](FHttpResponsePtr Response)
 				  {
-			UTexture2D* Texture = nullptr;
-			if (Response.IsValid())
+			UTexture2D* Texture = Response.IsValid() ? HVUtils::CreateTextureFromBytes(Response->GetContent()) : nullptr;
+			// Kept whatever its image format, but only when it is an image: a stored thumbnail is never fetched again.
+			if (Texture)
 			{
 				WriteFileAtomically(Response->GetContent(), Path);
-				Texture = HVUtils::CreateTextureFromBytes(Response->GetContent());
 			}
 			Completed.ExecuteIfBound(Texture); });
 }

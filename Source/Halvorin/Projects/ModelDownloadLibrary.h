@@ -169,7 +169,10 @@ public:
 	UFUNCTION(BlueprintCallable, Category = "Asset Store")
 	static void DownloadTextureFromUrl(const FString& InThumbnailUrl, FTextureDownloadCompleted Completed);
 
-	/** The item's "model.png" as a texture (at once), else downloads and stores it first (later). */
+	/**
+	 * The item's "model.png" as a texture (at once), else downloads it and, when the body decodes as an image (of
+	 * any format), stores it as "model.png" (later).
+	 */
 	UFUNCTION(BlueprintCallable, Category = "Asset Store")
 	static void LoadOrDownloadTexture(const FString& InModelId, const FString& InThumbnailUrl, FTextureDownloadCompleted Completed);
 

@@ -1,6 +1,7 @@
 #include "PlayerControllerTestTypes.h"
 
 #include "Engine/World.h"
+#include "Actors/Materials/MaterialTextureData.h"
 
 void UControllerEventListener::HandlePawnMode(EPawnMode NewMode)
 {
@@ -90,4 +91,25 @@ bool AHVPlayerControllerProbe::SelectWithSelectionManager(TScriptInterface<IInte
 AProbeGameMode::AProbeGameMode()
 {
 	PlayerControllerClass = AHVPlayerControllerProbe::StaticClass();
+}
+
+void AHVPlayerControllerProbe::RelayDragToReplicationManager(AActor* Actor, bool bStarted)
+{
+	Calls.Add(FString::Printf(TEXT("copies %s %s"), bStarted ? TEXT("start") : TEXT("end"), Actor ? *Actor->GetName() : TEXT("none")));
+}
+
+void AHVPlayerControllerProbe::RelayDragToSelectionManager(AActor* Actor, bool bStarted)
+{
+	Calls.Add(FString::Printf(TEXT("group %s %s"), bStarted ? TEXT("start") : TEXT("end"), Actor ? *Actor->GetName() : TEXT("none")));
+}
+
+void AHVPlayerControllerProbe::ShowMeshHierarchyInRightPanel(TScriptInterface<IInteractable> TargetObject)
+{
+	Calls.Add(FString::Printf(TEXT("hierarchy %s"), TargetObject.GetObject() ? *TargetObject.GetObject()->GetName() : TEXT("none")));
+}
+
+void AHVPlayerControllerProbe::SetupMaterialAssignmentPopup(UUserWidget* Popup, UObject* Target, UMeshComponent* MeshComponent, int32 SlotIndex, const FMaterialTextureData& MaterialData, bool bFlag)
+{
+	Calls.Add(FString::Printf(TEXT("material pop-up slot %d id %s"), SlotIndex, *MaterialData.MaterialId));
+	Popup->AddToViewport(100);
 }

@@ -96,6 +96,8 @@ public:
 	AHVPlayerControllerProbe();
 
 	TArray<FString> Steps;
+	/** The calls into the copy, group and panel stand-ins, one line each. */
+	TArray<FString> Calls;
 	TArray<bool> CameraModes;
 	TArray<int32> GizmoModes;
 	int32 ToolbarSaves = 0;
@@ -125,6 +127,10 @@ protected:
 	void ClickToolbarSave() override { ++ToolbarSaves; }
 	void SmoothMoveSpectatorCamera(const FVector& Location, const FRotator& Rotation, float Seconds) override { CameraMoves.Add({Location, Rotation, Seconds}); }
 	void OnCameraModeChanged_Implementation(bool bIs3DMode) override { CameraModes.Add(bIs3DMode); }
+	void RelayDragToReplicationManager(AActor* Actor, bool bStarted) override;
+	void RelayDragToSelectionManager(AActor* Actor, bool bStarted) override;
+	void ShowMeshHierarchyInRightPanel(TScriptInterface<IInteractable> TargetObject) override;
+	void SetupMaterialAssignmentPopup(UUserWidget* Popup, UObject* Target, UMeshComponent* MeshComponent, int32 SlotIndex, const FMaterialTextureData& MaterialData, bool bFlag) override;
 
 private:
 	void Step(const TCHAR* Name);

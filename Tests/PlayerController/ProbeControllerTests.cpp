@@ -8,7 +8,9 @@
 #include "Engine/GameViewportClient.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "Actors/SaveData/ActorSaveData.h"
+#include "Actors/Materials/MaterialTextureData.h"
 #include "Components/CanvasPanel.h"
+#include "Components/StaticMeshComponent.h"
 #include "InputActionValue.h"
 #include "InputCoreTypes.h"
 #include "UObject/UnrealType.h"
@@ -312,4 +314,55 @@ TEST_F(FProbeControllerTest, ASpawnWhoseWidgetMakesNoActorTakesTheWidgetOffTheCa
 	EXPECT_EQ(PC->SpawnWallPlaceable(EPlaceableTypes::Window, FString(), FTransform::Identity, FString(), false), nullptr);
 	EXPECT_EQ(PC->DrawingField->DrawingCanvas->GetChildrenCount(), Children);
 	EXPECT_EQ(FViewportLayers::GetForGameViewport(false)->GetWidgets().Num(), Widgets);
+}
+
+TEST_F(FProbeControllerTest, DragsReachTheCopyToolsThenTheGroupsAndPanelsOpenThroughTheToolbar)
+{
+	AHVPlayerControllerProbe* PC = Probe();
+	ATestSelectable* Object = Spawn(ESelectableTypes::FloorPlaceable);
+	PC->OnActorDragStateChanged(Object, true);
+	PC->OnActorDragStateChanged(Object, false);
+	PC->OpenMeshHierarchy(Object);
+	PC->OpenMeshHierarchy(TScriptInterface<IInteractable>());
+	const FString Name = Object->GetName();
+	const TArray<FString> Expected = {
+		TEXT("copies start ") + Name,
+		TEXT("group start ") + Name,
+		TEXT("copies end ") + Name,
+		TEXT("group end ") + Name,
+		TEXT("hierarchy ") + Name,
+	};
+	EXPECT_EQ(PC->Calls, Expected);
+}
+
+TEST_F(FProbeControllerTest, TheMaterialPopUpIsOneAtATimeAndTheNextSceneClickClosesIt)
+{
+	AHVPlayerControllerProbe* PC = Probe();
+	ATestSelectable* Owner = Spawn(ESelectableTypes::FloorPlaceable);
+	UStaticMeshComponent* Mesh = NewObject<UStaticMeshComponent>(Owner);
+	FMaterialTextureData Data;
+	Data.MaterialId = TEXT("616");
+
+	PC->ShowMaterialAssignmentPopup(Owner, nullptr, 0, Data, false);
+	EXPECT_EQ(PC->ActiveAssignmentPopup, nullptr) << "a slot needs its mesh";
+	PC->MaterialAssignmentPopupClass = nullptr;
+	PC->ShowMaterialAssignmentPopup(Owner, Mesh, 0, Data, false);
+	EXPECT_EQ(PC->ActiveAssignmentPopup, nullptr) << "no pop-up class";
+
+	PC->MaterialAssignmentPopupClass = UTestStandInWidget::StaticClass();
+	PC->ShowMaterialAssignmentPopup(Owner, Mesh, 2, Data, true);
+	UUserWidget* First = PC->ActiveAssignmentPopup;
+	ASSERT_NE(First, nullptr);
+	PC->ShowMaterialAssignmentPopup(Owner, Mesh, 3, Data, true);
+	UUserWidget* Second = PC->ActiveAssignmentPopup;
+	ASSERT_NE(Second, nullptr);
+	EXPECT_NE(Second, First);
+	EXPECT_EQ(ZOrderOf(First), -1) << "the earlier pop-up goes";
+	EXPECT_EQ(ZOrderOf(Second), 100);
+	const TArray<FString> Expected = {TEXT("material pop-up slot 2 id 616"), TEXT("material pop-up slot 3 id 616")};
+	EXPECT_EQ(PC->Calls, Expected);
+
+	Key(EKeys::LeftMouseButton, IE_Pressed);
+	Key(EKeys::LeftMouseButton, IE_Released);
+	EXPECT_EQ(ZOrderOf(Second), -1);
 }

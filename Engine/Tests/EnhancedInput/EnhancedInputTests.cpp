@@ -334,3 +334,36 @@ TEST_F(EnhancedInput, ActionsAndMappingContextsLoadAsContent)
 	EXPECT_EQ(Moved, FVector2D(0, -1));
 	EXPECT_EQ(Subsystem->QueryKeysMappedToAction(Move), (TArray<FKey>{EKeys::W, EKeys::S}));
 }
+
+TEST_F(EnhancedInput, AChordedMappingFiresOnlyWhileItsChordActionIsActuated)
+{
+	const UInputAction* Control = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Jump.IA_Jump"));
+	const UInputAction* Chorded = LoadObject<UInputAction>(nullptr, TEXT("/Game/Input/IA_Move.IA_Move"));
+	const UInputMappingContext* Context = LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/IMC_Chord.IMC_Chord"));
+	ASSERT_TRUE(Control && Chorded && Context);
+	EXPECT_EQ(LoadObject<UInputMappingContext>(nullptr, TEXT("/Game/Input/IMC_BadChord.IMC_BadChord")), nullptr) << "a chord must name an action";
+	Subsystem->AddMappingContext(Context, 0);
+	TArray<FVector2D> Values;
+	Input->BindActionValueLambda(Chorded, ETriggerEvent::Started, [&Values](const FInputActionValue& Value)
+								 { Values.Add(Value.Get<FVector2D>()); });
+
+	// The letter alone, then the letter pressed while the chord is held, then the chord let go.
+	Controller->InputKey(EKeys::Z, IE_Pressed);
+	Frame();
+	Controller->InputKey(EKeys::Z, IE_Released);
+	Frame();
+	EXPECT_TRUE(Values.IsEmpty());
+	Controller->InputKey(EKeys::LeftControl, IE_Pressed);
+	Frame();
+	Controller->InputKey(EKeys::Z, IE_Pressed);
+	Frame();
+	Frame();
+	ASSERT_EQ(Values.Num(), 1) << "pressed once, whatever the hold";
+	EXPECT_EQ(Values[0], FVector2D(3, 0)) << "the scalar modifier from content";
+	Controller->InputKey(EKeys::Z, IE_Released);
+	Controller->InputKey(EKeys::LeftControl, IE_Released);
+	Frame();
+	Controller->InputKey(EKeys::Z, IE_Pressed);
+	Frame();
+	EXPECT_EQ(Values.Num(), 1);
+}

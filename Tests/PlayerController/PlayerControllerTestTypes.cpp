@@ -5,7 +5,18 @@
 
 void UControllerEventListener::HandlePawnMode(EPawnMode NewMode)
 {
-	Log.Add(NewMode == EPawnMode::TopDown ? TEXT("TopDown") : NewMode == EPawnMode::Spectator ? TEXT("Spectator") : TEXT("None"));
+	switch (NewMode)
+	{
+	case EPawnMode::TopDown:
+		Log.Add(TEXT("TopDown"));
+		break;
+	case EPawnMode::Spectator:
+		Log.Add(TEXT("Spectator"));
+		break;
+	case EPawnMode::None:
+		Log.Add(TEXT("None"));
+		break;
+	}
 }
 
 void UControllerEventListener::HandleSelected(TScriptInterface<IInteractable> SelectedObject)
@@ -18,15 +29,42 @@ void UControllerEventListener::HandleRotate(float Value)
 	Rotations.Add(Value);
 }
 
-void UControllerEventListener::HandleShiftPressed() { Log.Add(TEXT("ShiftPressed")); }
-void UControllerEventListener::HandleShiftReleased() { Log.Add(TEXT("ShiftReleased")); }
-void UControllerEventListener::HandleAltPressed() { Log.Add(TEXT("AltPressed")); }
-void UControllerEventListener::HandleAltReleased() { Log.Add(TEXT("AltReleased")); }
-void UControllerEventListener::HandleDelete() { Log.Add(TEXT("Delete")); }
-void UControllerEventListener::HandleLeftPressed() { Log.Add(TEXT("LeftPressed")); }
-void UControllerEventListener::HandleLeftReleased() { Log.Add(TEXT("LeftReleased")); }
-void UControllerEventListener::HandleRightPressed() { Log.Add(TEXT("RightPressed")); }
-void UControllerEventListener::HandleRightReleased() { Log.Add(TEXT("RightReleased")); }
+void UControllerEventListener::HandleShiftPressed()
+{
+	Log.Add(TEXT("ShiftPressed"));
+}
+void UControllerEventListener::HandleShiftReleased()
+{
+	Log.Add(TEXT("ShiftReleased"));
+}
+void UControllerEventListener::HandleAltPressed()
+{
+	Log.Add(TEXT("AltPressed"));
+}
+void UControllerEventListener::HandleAltReleased()
+{
+	Log.Add(TEXT("AltReleased"));
+}
+void UControllerEventListener::HandleDelete()
+{
+	Log.Add(TEXT("Delete"));
+}
+void UControllerEventListener::HandleLeftPressed()
+{
+	Log.Add(TEXT("LeftPressed"));
+}
+void UControllerEventListener::HandleLeftReleased()
+{
+	Log.Add(TEXT("LeftReleased"));
+}
+void UControllerEventListener::HandleRightPressed()
+{
+	Log.Add(TEXT("RightPressed"));
+}
+void UControllerEventListener::HandleRightReleased()
+{
+	Log.Add(TEXT("RightReleased"));
+}
 
 AHVPlayerControllerProbe::AHVPlayerControllerProbe()
 {

@@ -54,8 +54,9 @@ public:
 		{
 			return;
 		}
-		const bool bWritten = FFileHelper::SaveStringToFile(TEXT("{ \"GameMode\": \"/Game/PlayerControllerTests/BP_ProbeGameMode.BP_ProbeGameMode_C\", \"Actors\": [] }"), *UTF8ToFString((Tests / "L_Probe.json").string().c_str()))
-			&& FFileHelper::SaveStringToFile(TEXT("{ \"Parent\": \"/Script/HalvorinPlayerControllerTests.ProbeGameMode\", \"Defaults\": { \"DefaultPawnClass\": \"/Game/Core/BP_HVDrawingModePawn.BP_HVDrawingModePawn_C\" } }"), *UTF8ToFString((Tests / "BP_ProbeGameMode.class.json").string().c_str()));
+		const FString Map = TEXT("{ \"GameMode\": \"/Game/PlayerControllerTests/BP_ProbeGameMode.BP_ProbeGameMode_C\", \"Actors\": [] }");
+		const FString GameMode = TEXT("{ \"Parent\": \"/Script/HalvorinPlayerControllerTests.ProbeGameMode\", \"Defaults\": { \"DefaultPawnClass\": \"/Game/Core/BP_HVDrawingModePawn.BP_HVDrawingModePawn_C\" } }");
+		const bool bWritten = FFileHelper::SaveStringToFile(Map, *UTF8ToFString((Tests / "L_Probe.json").string().c_str())) && FFileHelper::SaveStringToFile(GameMode, *UTF8ToFString((Tests / "BP_ProbeGameMode.class.json").string().c_str()));
 		if (bWritten)
 		{
 			Dir = UTF8ToFString(Pattern.c_str());

@@ -260,12 +260,10 @@ void UGUIDrawingField::DeselectCurrentTool()
 
 void UGUIDrawingField::ClearObjectSelection()
 {
-	if (!HVPlayerController)
+	if (HVPlayerController)
 	{
-		return;
+		HVPlayerController->HandleObjectSelection(TScriptInterface<IInteractable>());
 	}
-	// The controller's HandleObjectSelection with no object (clearing the selection and hiding its pop-up) is
-	// called here once the selection manager lands.
 }
 
 UClass* UGUIDrawingField::GetToolWidgetClass() const

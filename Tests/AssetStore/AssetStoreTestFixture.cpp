@@ -17,24 +17,6 @@
 
 namespace AssetStoreTest
 {
-bool WaitUntil(const TFunction<bool()>& Done, double Seconds)
-{
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-	while (true)
-	{
-		FGameThreadQueue::Get().Drain();
-		if (Done())
-		{
-			return true;
-		}
-		if (std::chrono::steady_clock::now() > Deadline)
-		{
-			return false;
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(2));
-	}
-}
-
 TArray<uint8> BytesOf(const FString& Ascii)
 {
 	TArray<uint8> Bytes;
@@ -148,7 +130,7 @@ void FAssetStoreTest::SetUp()
 void FAssetStoreTest::TearDown()
 {
 	// Late completions of this test must not reach the next one.
-	AssetStoreTest::WaitUntil([]
+	PumpGameThreadUntil([]
 							  { return false; },
 							  0.05);
 	if (Listener)
@@ -178,7 +160,7 @@ FAssetStoreTest::FAdminReply FAssetStoreTest::Admin(const FString& Verb, const F
 			Reply->Status = Response.IsValid() ? Response->GetResponseCode() : 0;
 			Reply->Body = Response.IsValid() ? Response->GetContentAsString() : FString(); });
 	Request->ProcessRequest();
-	AssetStoreTest::WaitUntil([bDone]
+	PumpGameThreadUntil([bDone]
 							  { return *bDone; });
 	return *Reply;
 }

@@ -8,13 +8,12 @@
 #include "Templates/Function.h"
 #include "Templates/UniquePtr.h"
 
+#include "GameThreadPump.h"
+
 #include <gtest/gtest.h>
 
 namespace AssetStoreTest
 {
-/** Runs game-thread work until Done holds; the web service is a real process, so this waits in real time. */
-bool WaitUntil(const TFunction<bool()>& Done, double Seconds = 30.0);
-
 TArray<uint8> BytesOf(const FString& Ascii);
 /** A PNG of the size filled with one colour. */
 TArray<uint8> MakePng(int32 Width, int32 Height, FColor Colour);

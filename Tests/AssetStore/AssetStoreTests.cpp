@@ -260,7 +260,7 @@ TEST_F(FAssetStoreTest, HostileIdsAndSlugsLeaveTheDiskUntouched)
 	// Every refused download still reports its failure, later and once.
 	const int32 Downloads = HostileIds.Num() + 2;
 	const int32 Textures = HostileIds.Num();
-	ASSERT_TRUE(WaitUntil([this, Downloads, Textures]
+	ASSERT_TRUE(PumpGameThreadUntil([this, Downloads, Textures]
 						  { return Listener->Completions.Num() >= Downloads && Listener->TextureCompletions >= Textures; }));
 	EXPECT_FALSE(Listener->Completions.Contains(true));
 	EXPECT_EQ(Listener->Completions.Num(), Downloads);
@@ -457,7 +457,7 @@ TEST_F(FAssetStoreTest, SyncKeepsCurrentItemsAndReplacesStaleOnes)
 		if (Case.bStarts)
 		{
 			++Expected;
-			ASSERT_TRUE(WaitUntil([this, Expected]
+			ASSERT_TRUE(PumpGameThreadUntil([this, Expected]
 								  { return Listener->Completions.Num() >= Expected; }));
 			EXPECT_TRUE(Listener->Completions.Last());
 			EXPECT_EQ(ReadBytes(Folder + TEXT("/model.glb")), Glb);

@@ -106,7 +106,7 @@ TEST_F(FBrowserOptionPictureTest, BrandPictureIsKeptUntilItsStampChanges)
 	UGUIBrowserOption* First = MakeEntry();
 	ASSERT_NE(First, nullptr);
 	Show(First, MakeItem(EBrowserOptionType::Brand, TEXT("oak"), TEXT("2024-01-01T10:00:00Z"), FileUrl(TEXT("oak.png"))));
-	ASSERT_TRUE(WaitUntil([First]
+	ASSERT_TRUE(PumpGameThreadUntil([First]
 						  { return Icon(First) != nullptr; }));
 	EXPECT_EQ(FirstTexel(Icon(First)), FColor(200, 0, 0, 255));
 	EXPECT_EQ(ReadBytes(Picture), Red);
@@ -129,7 +129,7 @@ TEST_F(FBrowserOptionPictureTest, BrandPictureIsKeptUntilItsStampChanges)
 	UGUIBrowserOption* Changed = MakeEntry();
 	ASSERT_NE(Changed, nullptr);
 	Show(Changed, MakeItem(EBrowserOptionType::Brand, TEXT("oak"), TEXT("2024-03-01T00:00:00Z"), FileUrl(TEXT("oak.png"))));
-	ASSERT_TRUE(WaitUntil([Changed]
+	ASSERT_TRUE(PumpGameThreadUntil([Changed]
 						  { return Icon(Changed) != nullptr; }));
 	EXPECT_EQ(FirstTexel(Icon(Changed)), FColor(0, 200, 0, 255));
 	EXPECT_EQ(ReadBytes(Picture), Green);
@@ -145,7 +145,7 @@ TEST_F(FBrowserOptionPictureTest, CollectionPicturesAreKeptByIndex)
 	UGUIBrowserOption* Entry = MakeEntry();
 	ASSERT_NE(Entry, nullptr);
 	Show(Entry, MakeItem(EBrowserOptionType::Collection, TEXT("oak"), TEXT("v1"), FileUrl(TEXT("c3.png")), 3));
-	ASSERT_TRUE(WaitUntil([Entry]
+	ASSERT_TRUE(PumpGameThreadUntil([Entry]
 						  { return Icon(Entry) != nullptr; }));
 	EXPECT_TRUE(FPaths::FileExists(InSaved(TEXT("Brands/oak/collections/3.png"))));
 	FString Stored;
@@ -156,9 +156,9 @@ TEST_F(FBrowserOptionPictureTest, CollectionPicturesAreKeptByIndex)
 	UGUIBrowserOption* Failing = MakeEntry();
 	ASSERT_NE(Failing, nullptr);
 	Show(Failing, MakeItem(EBrowserOptionType::Collection, TEXT("oak"), TEXT("v1"), FileUrl(TEXT("broken.png")), 4));
-	ASSERT_TRUE(WaitUntil([this]
+	ASSERT_TRUE(PumpGameThreadUntil([this]
 						  { return RequestsFor(TEXT("broken.png")) == 1; }));
-	WaitUntil([]
+	PumpGameThreadUntil([]
 			  { return false; },
 			  0.2);
 	EXPECT_EQ(Icon(Failing), nullptr);
@@ -187,7 +187,7 @@ TEST_F(FBrowserOptionPictureTest, HostileSlugsShowThePictureWithoutKeepingIt)
 		UGUIBrowserOption* Entry = MakeEntry();
 		ASSERT_NE(Entry, nullptr);
 		Show(Entry, MakeItem(Case.Type, Case.Slug, TEXT("v9"), FileUrl(TEXT("any.png")), Case.NodeId));
-		ASSERT_TRUE(WaitUntil([Entry]
+		ASSERT_TRUE(PumpGameThreadUntil([Entry]
 							  { return Icon(Entry) != nullptr; }))
 			<< FString(Case.Slug);
 	}
@@ -202,9 +202,9 @@ TEST_F(FBrowserOptionPictureTest, ALatePictureOfARecycledEntryIsDropped)
 	ASSERT_NE(Entry, nullptr);
 	Show(Entry, MakeItem(EBrowserOptionType::Brand, TEXT("late"), TEXT("v1"), FileUrl(TEXT("late.png"))));
 	Show(Entry, MakeItem(EBrowserOptionType::Category, TEXT("chairs"), FString(), FString()));
-	ASSERT_TRUE(WaitUntil([]
+	ASSERT_TRUE(PumpGameThreadUntil([]
 						  { return FPaths::FileExists(InSaved(TEXT("Brands/late/thumbnail.png"))); }));
-	WaitUntil([]
+	PumpGameThreadUntil([]
 			  { return false; },
 			  0.2);
 	EXPECT_EQ(Icon(Entry), nullptr);

@@ -84,7 +84,7 @@ TEST_F(FAssetStoreTest, ModelDownloadReportsProgressAndStoresTheBody)
 
 	UModelDownloadLibrary::DownloadGLBToLocal(TEXT("321"), FileUrl(TEXT("sofa.glb")), CompletedDelegate(), ProgressDelegate());
 	EXPECT_TRUE(Listener->Completions.IsEmpty()) << "completion comes later, on the game thread";
-	ASSERT_TRUE(WaitUntil([this]
+	ASSERT_TRUE(PumpGameThreadUntil([this]
 						  { return !Listener->Completions.IsEmpty(); }));
 	EXPECT_EQ(Listener->Completions, TArray<bool>({true}));
 	EXPECT_EQ(ReadBytes(UModelDownloadLibrary::GetModelFilePath(TEXT("321"))), Body);
@@ -105,7 +105,7 @@ TEST_F(FAssetStoreTest, ModelDownloadReportsProgressAndStoresTheBody)
 
 	// Unbound delegates are simply not called.
 	UModelDownloadLibrary::DownloadGLBToLocal(TEXT("322"), FileUrl(TEXT("sofa.glb")), FModelDownloadCompleted(), FModelDownloadProgress());
-	ASSERT_TRUE(WaitUntil([]
+	ASSERT_TRUE(PumpGameThreadUntil([]
 						  { return FPaths::FileExists(UModelDownloadLibrary::GetItemFolder(TEXT("322")) + TEXT("/model.glb")); }));
 	EXPECT_EQ(Listener->Completions.Num(), 1);
 }
@@ -116,7 +116,7 @@ TEST_F(FAssetStoreTest, FileDownloadWithoutLengthReportsZeroTotals)
 	PutFile(TEXT("studio.hdr"), Body, 200, true);
 	const FString Target = UModelDownloadLibrary::GetHDRFilePath(TEXT("studio"), TEXT("hdr"));
 	UModelDownloadLibrary::DownloadFileToPath(FileUrl(TEXT("studio.hdr")), Target, CompletedDelegate(), ProgressDelegate());
-	ASSERT_TRUE(WaitUntil([this]
+	ASSERT_TRUE(PumpGameThreadUntil([this]
 						  { return !Listener->Completions.IsEmpty(); }));
 	EXPECT_EQ(Listener->Completions, TArray<bool>({true})) << "a chunked body without Content-Length still counts";
 	EXPECT_EQ(ReadBytes(Target), Body);
@@ -131,7 +131,7 @@ TEST_F(FAssetStoreTest, FileDownloadWithoutLengthReportsZeroTotals)
 	// A download into a folder that does not exist yet makes it.
 	const FString Nested = InSaved(TEXT("HDRs/new-slug/new-slug.exr"));
 	UModelDownloadLibrary::DownloadFileToPath(FileUrl(TEXT("studio.hdr")), Nested, CompletedDelegate(), FModelDownloadProgress());
-	ASSERT_TRUE(WaitUntil([this]
+	ASSERT_TRUE(PumpGameThreadUntil([this]
 						  { return Listener->Completions.Num() == 2; }));
 	EXPECT_TRUE(Listener->Completions.Last());
 	EXPECT_EQ(ReadBytes(Nested), Body);
@@ -167,7 +167,7 @@ TEST_F(FAssetStoreTest, FailedDownloadsStoreNothing)
 		UModelDownloadLibrary::DownloadGLBToLocal(Fresh, FileUrl(Case.Name), CompletedDelegate(), ProgressDelegate());
 		UModelDownloadLibrary::DownloadGLBToLocal(Existing, FileUrl(Case.Name), CompletedDelegate(), ProgressDelegate());
 		UModelDownloadLibrary::DownloadFileToPath(FileUrl(Case.Name), InSaved(TEXT("HDRs/x/x.hdr")), CompletedDelegate(), ProgressDelegate());
-		ASSERT_TRUE(WaitUntil([this, Before]
+		ASSERT_TRUE(PumpGameThreadUntil([this, Before]
 							  { return Listener->Completions.Num() == Before + 3; }));
 		EXPECT_FALSE(Listener->Completions.Contains(true));
 		EXPECT_FALSE(UModelDownloadLibrary::DoesModelExist(Fresh));
@@ -178,7 +178,7 @@ TEST_F(FAssetStoreTest, FailedDownloadsStoreNothing)
 	const int32 Before = Listener->Completions.Num();
 	UModelDownloadLibrary::DownloadGLBToLocal(TEXT("690"), FDevServiceProcess::MakeDeadRoot() + TEXT("/a.glb"), CompletedDelegate(), ProgressDelegate());
 	UModelDownloadLibrary::DownloadGLBToLocal(TEXT("691"), FString(), CompletedDelegate(), ProgressDelegate());
-	ASSERT_TRUE(WaitUntil([this, Before]
+	ASSERT_TRUE(PumpGameThreadUntil([this, Before]
 						  { return Listener->Completions.Num() == Before + 2; }));
 	EXPECT_FALSE(Listener->Completions.Contains(true));
 	EXPECT_FALSE(UModelDownloadLibrary::DoesModelExist(TEXT("690")));
@@ -194,7 +194,7 @@ TEST_F(FAssetStoreTest, ThumbnailIsStoredOnceAndThenReadFromDisk)
 	EXPECT_EQ(UModelDownloadLibrary::GetModelThumbnail(TEXT("410")), nullptr);
 
 	UModelDownloadLibrary::LoadOrDownloadTexture(TEXT("410"), FileUrl(TEXT("thumb.png")), TextureDelegate());
-	ASSERT_TRUE(WaitUntil([this]
+	ASSERT_TRUE(PumpGameThreadUntil([this]
 						  { return Listener->TextureCompletions == 1; }));
 	ASSERT_NE(Listener->LastTexture, nullptr);
 	EXPECT_EQ(Listener->LastTexture->GetSizeX(), 3);
@@ -221,14 +221,14 @@ TEST_F(FAssetStoreTest, ThumbnailIsStoredOnceAndThenReadFromDisk)
 	// Failures hand back none and store nothing; a stored file that does not decode stays where it is.
 	PutFile(TEXT("missing.png"), BytesOf(TEXT("not found")), 404);
 	UModelDownloadLibrary::LoadOrDownloadTexture(TEXT("411"), FileUrl(TEXT("missing.png")), TextureDelegate());
-	ASSERT_TRUE(WaitUntil([this]
+	ASSERT_TRUE(PumpGameThreadUntil([this]
 						  { return Listener->TextureCompletions == 3; }));
 	EXPECT_EQ(Listener->LastTexture, nullptr);
 	EXPECT_FALSE(FPaths::FileExists(InSaved(TEXT("Models/411/model.png"))));
 
 	PutFile(TEXT("page.png"), BytesOf(TEXT("<html>sign in first</html>")));
 	UModelDownloadLibrary::LoadOrDownloadTexture(TEXT("413"), FileUrl(TEXT("page.png")), TextureDelegate());
-	ASSERT_TRUE(WaitUntil([this]
+	ASSERT_TRUE(PumpGameThreadUntil([this]
 						  { return Listener->TextureCompletions == 4; }));
 	EXPECT_EQ(Listener->LastTexture, nullptr);
 	EXPECT_FALSE(FPaths::FileExists(InSaved(TEXT("Models/413/model.png")))) << "a page that is no image is not kept as the thumbnail";
@@ -240,7 +240,7 @@ TEST_F(FAssetStoreTest, ThumbnailIsStoredOnceAndThenReadFromDisk)
 	ASSERT_TRUE(IImageWrapperModule::Get().CompressImage(Jpeg, EImageFormat::JPEG, Raw.GetData(), Raw.Num(), 4, 4, ERGBFormat::RGBA, 8));
 	PutFile(TEXT("photo.jpg"), Jpeg);
 	UModelDownloadLibrary::LoadOrDownloadTexture(TEXT("414"), FileUrl(TEXT("photo.jpg")), TextureDelegate());
-	ASSERT_TRUE(WaitUntil([this]
+	ASSERT_TRUE(PumpGameThreadUntil([this]
 						  { return Listener->TextureCompletions == 5; }));
 	EXPECT_NE(Listener->LastTexture, nullptr);
 	EXPECT_EQ(ReadBytes(InSaved(TEXT("Models/414/model.png"))), Jpeg);
@@ -278,7 +278,7 @@ TEST_F(FAssetStoreTest, ImageDownloadsHandBackTexturesAndStoreNothing)
 		const int32 Count = Listener->TextureCompletions;
 		Listener->LastTexture = nullptr;
 		UModelDownloadLibrary::DownloadTextureFromUrl(Case.Url, TextureDelegate());
-		ASSERT_TRUE(WaitUntil([this, Count]
+		ASSERT_TRUE(PumpGameThreadUntil([this, Count]
 							  { return Listener->TextureCompletions == Count + 1; }))
 			<< Case.Url;
 		EXPECT_EQ(Listener->LastTexture != nullptr, Case.bTexture) << Case.Url;

@@ -1,4 +1,5 @@
 #include "CoreMinimal.h"
+#include "GameThreadPump.h"
 #include "Async/GameThreadQueue.h"
 #include "Components/StaticMeshComponent.h"
 #include "Core/HVGameUserSettings.h"
@@ -108,21 +109,6 @@ std::string ToStd(const TArray<uint8>& Bytes)
 	return std::string(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num());
 }
 
-// Drains the game-thread queue, as the engine tick does, until Done or a generous time limit.
-bool PumpUntil(const std::function<bool()>& Done, double LimitSeconds = 30.0)
-{
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(LimitSeconds);
-	while (!Done())
-	{
-		if (std::chrono::steady_clock::now() > Deadline)
-		{
-			return false;
-		}
-		FGameThreadQueue::Get().Drain();
-		std::this_thread::yield();
-	}
-	return true;
-}
 } // namespace
 
 // Units
@@ -545,7 +531,7 @@ TEST_F(HVUtilsTest, DownloadStoresAndDecodesOnlyImagesThatArrivedWell)
 	ASSERT_GT(Port, 0);
 	std::thread Thread([&]()
 					   { Server.listen_after_bind(); });
-	ASSERT_TRUE(PumpUntil([&]()
+	ASSERT_TRUE(PumpGameThreadUntil([&]()
 						  { return Server.is_running(); },
 						  10.0));
 
@@ -572,7 +558,7 @@ TEST_F(HVUtilsTest, DownloadStoresAndDecodesOnlyImagesThatArrivedWell)
 			bCalled = true;
 			Result = Texture; });
 		EXPECT_FALSE(bCalled) << FString(Case.Path) << ": the reply comes later, on the game thread";
-		ASSERT_TRUE(PumpUntil([&]()
+		ASSERT_TRUE(PumpGameThreadUntil([&]()
 							  { return bCalled; }))
 			<< FString(Case.Path);
 		EXPECT_EQ(Result != nullptr, Case.bImage) << FString(Case.Path);
@@ -596,7 +582,7 @@ TEST_F(HVUtilsTest, DownloadStoresAndDecodesOnlyImagesThatArrivedWell)
 								   {
 			bCalled = true;
 			Result = Texture; });
-		ASSERT_TRUE(PumpUntil([&]()
+		ASSERT_TRUE(PumpGameThreadUntil([&]()
 							  { return bCalled; }));
 		EXPECT_NE(Result, nullptr);
 		EXPECT_FALSE(IFileManager::Get().FileExists(*Escaping));
@@ -612,7 +598,7 @@ TEST_F(HVUtilsTest, DownloadStoresAndDecodesOnlyImagesThatArrivedWell)
 							   {
 		bCalled = true;
 		Result = Texture; });
-	ASSERT_TRUE(PumpUntil([&]()
+	ASSERT_TRUE(PumpGameThreadUntil([&]()
 						  { return bCalled; }));
 	EXPECT_EQ(Result, nullptr);
 	EXPECT_FALSE(IFileManager::Get().FileExists(*SavePath));

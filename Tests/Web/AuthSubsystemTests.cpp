@@ -1,6 +1,7 @@
 #include "CoreMinimal.h"
 #include "DevServiceProcess.h"
 #include "EngineTestHarness.h"
+#include "GameThreadPump.h"
 #include "GenericPlatform/GenericPlatformHttp.h"
 #include "HAL/FileManager.h"
 #include "HAL/PlatformDataProtection.h"
@@ -40,28 +41,9 @@ void SetServiceRoot(const FString& Root)
 	setenv("HALVORIN_SERVICE_ROOT", FStringToUTF8(Root).c_str(), 1);
 }
 
-/** Runs game-thread completions until Done holds; the service is a real process, so this waits in real time. */
-bool WaitUntil(const TFunction<bool()>& Done, double Seconds = 30.0)
-{
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(Seconds);
-	while (true)
-	{
-		FGameThreadQueue::Get().Drain();
-		if (Done())
-		{
-			return true;
-		}
-		if (std::chrono::steady_clock::now() > Deadline)
-		{
-			return false;
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(2));
-	}
-}
-
 bool WaitForIdle()
 {
-	return WaitUntil([] { return FHttpModule::Get().GetHttpManager().GetNumActiveRequests() == 0; });
+	return PumpGameThreadUntil([] { return FHttpModule::Get().GetHttpManager().GetNumActiveRequests() == 0; });
 }
 
 struct FReply
@@ -84,7 +66,7 @@ FReply SendAndWait(const FHttpRequestPtr& Request)
 			Reply->Body = Response.IsValid() ? Response->GetContentAsString() : FString();
 		});
 	Request->ProcessRequest();
-	WaitUntil([Reply] { return Reply->bDone; });
+	PumpGameThreadUntil([Reply] { return Reply->bDone; });
 	return *Reply;
 }
 
@@ -302,9 +284,9 @@ protected:
 	{
 		const int32 Before = Listener->TwoFactorRequests;
 		Auth->LoginWithEmail(DemoEmail, DemoPassword, FString(), TwoFactorCallback());
-		ASSERT_TRUE(WaitUntil([&] { return Listener->TwoFactorRequests == Before + 1; }));
+		ASSERT_TRUE(PumpGameThreadUntil([&] { return Listener->TwoFactorRequests == Before + 1; }));
 		Auth->LoginWithEmail(DemoEmail, DemoPassword, Service->GetDemoCode(), TwoFactorCallback());
-		ASSERT_TRUE(WaitUntil([&] { return Auth->UserId != -1; }));
+		ASSERT_TRUE(PumpGameThreadUntil([&] { return Auth->UserId != -1; }));
 		ASSERT_TRUE(WaitForIdle());
 	}
 
@@ -335,13 +317,13 @@ TEST_F(HalvorinWebAuth, PasswordSignInAsksForTheCodeThenStoresTokensAndProfile)
 {
 	FLogCapture Log;
 	Auth->LoginWithEmail(DemoEmail, DemoPassword, FString(), TwoFactorCallback());
-	ASSERT_TRUE(WaitUntil([&] { return Listener->TwoFactorRequests == 1; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&] { return Listener->TwoFactorRequests == 1; }));
 	EXPECT_FALSE(Auth->IsLoggedIn());
 	EXPECT_TRUE(Log.Failures().IsEmpty()) << "a 403 shows no toast";
 
 	const FDateTime SignedInAt = FDateTime::UtcNow();
 	Auth->LoginWithEmail(DemoEmail, DemoPassword, Service->GetDemoCode(), TwoFactorCallback());
-	ASSERT_TRUE(WaitUntil([&] { return Auth->UserId != -1; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&] { return Auth->UserId != -1; }));
 	EXPECT_EQ(Listener->TwoFactorRequests, 1);
 	EXPECT_TRUE(Auth->IsLoggedIn());
 	EXPECT_FALSE(Auth->AccessToken.IsEmpty());
@@ -397,7 +379,7 @@ TEST_F(HalvorinWebAuth, PasswordSignInWithoutTwoFactor)
 	ASSERT_TRUE(Plain.IsRunning());
 	SetServiceRoot(Plain.GetRoot());
 	Auth->LoginWithEmail(DemoEmail, DemoPassword, FString(), TwoFactorCallback());
-	ASSERT_TRUE(WaitUntil([&] { return Auth->UserId != -1; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&] { return Auth->UserId != -1; }));
 	WaitForIdle();
 	EXPECT_EQ(Listener->TwoFactorRequests, 0);
 	EXPECT_TRUE(Auth->IsLoggedIn());
@@ -422,7 +404,7 @@ TEST_F(HalvorinWebAuth, RefusedSignInsShowTheServiceMessageAndStoreNothing)
 	{
 		FLogCapture Log;
 		Auth->LoginWithEmail(DemoEmail, Case.Password, Case.Code, TwoFactorCallback());
-		ASSERT_TRUE(WaitUntil([&] { return Log.Failures().Num() == 1; }));
+		ASSERT_TRUE(PumpGameThreadUntil([&] { return Log.Failures().Num() == 1; }));
 		EXPECT_EQ(Log.Failures()[0], Case.Expected);
 		EXPECT_FALSE(Log.AllText().Contains(Case.Password));
 		EXPECT_EQ(Listener->TwoFactorRequests, 0);
@@ -451,7 +433,7 @@ TEST_F(HalvorinWebAuth, SignInSucceedsOnlyOnExactly200)
 		FLogCapture Log;
 		Script(TEXT("POST"), TEXT("/api/v1/auth/token"), Case.Status, Case.Body);
 		Auth->LoginWithEmail(DemoEmail, DemoPassword, FString(), TwoFactorCallback());
-		ASSERT_TRUE(WaitUntil([&] { return Log.Failures().Num() == 1; })) << Case.Status;
+		ASSERT_TRUE(PumpGameThreadUntil([&] { return Log.Failures().Num() == 1; })) << Case.Status;
 		EXPECT_EQ(Log.Failures()[0], Case.Expected);
 		EXPECT_FALSE(Auth->IsLoggedIn());
 		EXPECT_TRUE(Auth->AccessToken.IsEmpty());
@@ -467,7 +449,7 @@ TEST_F(HalvorinWebAuth, TokenReplyNeedsBothTokensAndDefaultsToOneHour)
 		EXPECT_EQ(Auth->TokenExpiryTime, Now + FTimespan::FromSeconds(3600.0));
 		EXPECT_TRUE(Auth->IsLoggedIn());
 		// The made-up token is refused by the service; the profile request reports it.
-		ASSERT_TRUE(WaitUntil([&] { return Log.Failures().Num() == 1; }));
+		ASSERT_TRUE(PumpGameThreadUntil([&] { return Log.Failures().Num() == 1; }));
 		EXPECT_EQ(Log.Failures()[0], TEXT("UserInfo Request Failed: HTTP 401"));
 		EXPECT_FALSE(Log.AllText().Contains(TEXT("acc")));
 	}
@@ -607,7 +589,7 @@ TEST_F(HalvorinWebAuth, ProfileImagesAreCachedPerUserAndReusedWhileTheirAddressS
 	Auth->OnUserBannerDownloaded.AddDynamic(Listener, &UWebTestListener::HandleBanner);
 	Auth->OnUserLoginImageDownloaded.AddDynamic(Listener, &UWebTestListener::HandleLoginImage);
 	SignIn();
-	ASSERT_TRUE(WaitUntil([&] { return Listener->LogoEvents == 1 && Listener->BannerEvents == 1 && Listener->LoginImageEvents == 1; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&] { return Listener->LogoEvents == 1 && Listener->BannerEvents == 1 && Listener->LoginImageEvents == 1; }));
 	EXPECT_NE(Auth->OrganizationLogo, nullptr);
 	EXPECT_NE(Auth->UserBanner, nullptr);
 	EXPECT_NE(Auth->UserLoginImage, nullptr);
@@ -678,15 +660,15 @@ TEST_F(HalvorinWebAuth, DeadPortReportsStatusZero)
 
 	FLogCapture Log;
 	Auth->RequestUserInfo();
-	ASSERT_TRUE(WaitUntil([&] { return Log.Failures().Num() == 1; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&] { return Log.Failures().Num() == 1; }));
 	EXPECT_EQ(Log.Failures()[0], TEXT("UserInfo Request Failed: HTTP 0"));
 
 	Auth->LoginWithEmail(DemoEmail, DemoPassword, FString(), TwoFactorCallback());
-	ASSERT_TRUE(WaitUntil([&] { return Log.Failures().Num() == 2; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&] { return Log.Failures().Num() == 2; }));
 	EXPECT_EQ(Log.Failures()[1], TEXT("Connection failed."));
 
 	Auth->LogOut();
-	ASSERT_TRUE(WaitUntil([&] { return Log.Failures().Num() == 3; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&] { return Log.Failures().Num() == 3; }));
 	EXPECT_EQ(Log.Failures()[2], TEXT("LogOut Request Failed."));
 	SetServiceRoot(Service->GetRoot());
 }
@@ -836,7 +818,7 @@ TEST_F(HalvorinWebAuth, VersionCheck)
 				Answer->DownloadUrl = Url;
 				Answer->UpdateText = Text;
 			}));
-		ASSERT_TRUE(WaitUntil([Answer] { return Answer->bDone; }));
+		ASSERT_TRUE(PumpGameThreadUntil([Answer] { return Answer->bDone; }));
 		EXPECT_EQ(Answer->bSuccess, Case.bSuccess) << FStringToUTF8(Case.Version);
 		EXPECT_EQ(Answer->bHasUpdate, Case.bHasUpdate) << FStringToUTF8(Case.Version);
 		EXPECT_EQ(Answer->DownloadUrl.IsEmpty(), !Case.bHasUpdate) << FStringToUTF8(Case.Version);
@@ -876,7 +858,7 @@ TEST_F(HalvorinWebAuth, VersionCheck)
 				Answer->bHasUpdate = bHasUpdate;
 				Answer->DownloadUrl = Url;
 			}));
-		ASSERT_TRUE(WaitUntil([Answer] { return Answer->bDone; }));
+		ASSERT_TRUE(PumpGameThreadUntil([Answer] { return Answer->bDone; }));
 		EXPECT_EQ(Answer->bSuccess, Case.bSuccess) << FStringToUTF8(Case.Body);
 		if (!Case.bSuccess)
 		{

@@ -1,3 +1,4 @@
+#include "GameThreadPump.h"
 #include "HttpManager.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -75,21 +76,6 @@ struct FSizeOutcome
 	std::vector<uint64> AnnouncedAtProgress;
 };
 
-bool PumpUntil(const std::function<bool()>& Done)
-{
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-	while (!Done())
-	{
-		if (std::chrono::steady_clock::now() > Deadline)
-		{
-			return false;
-		}
-		FGameThreadQueue::Get().Drain();
-		std::this_thread::yield();
-	}
-	return true;
-}
-
 std::shared_ptr<FSizeOutcome> Fetch(const FString& Url, uint64 RequestCap)
 {
 	const std::shared_ptr<FSizeOutcome> Outcome = std::make_shared<FSizeOutcome>();
@@ -106,7 +92,7 @@ std::shared_ptr<FSizeOutcome> Fetch(const FString& Url, uint64 RequestCap)
 			Outcome->Reason = InRequest->GetFailureReason();
 			Outcome->BodySize = Response.IsValid() ? Response->GetContentLength() : 0; });
 	Request->ProcessRequest();
-	EXPECT_TRUE(PumpUntil([Outcome]()
+	EXPECT_TRUE(PumpGameThreadUntil([Outcome]()
 						  { return Outcome->bDone; }));
 	return Outcome;
 }

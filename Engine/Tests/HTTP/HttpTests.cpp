@@ -1,3 +1,4 @@
+#include "GameThreadPump.h"
 #include "HttpModule.h"
 #include "HttpManager.h"
 #include "Interfaces/IHttpRequest.h"
@@ -191,22 +192,6 @@ struct FOutcome
 	bool bProgressOffGameThread = false;
 };
 
-// Drains the game-thread queue, as the engine tick does, until Done or a generous time limit.
-bool PumpUntil(const std::function<bool()>& Done, double LimitSeconds = 30.0)
-{
-	const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(LimitSeconds);
-	while (!Done())
-	{
-		if (std::chrono::steady_clock::now() > Deadline)
-		{
-			return false;
-		}
-		FGameThreadQueue::Get().Drain();
-		std::this_thread::yield();
-	}
-	return true;
-}
-
 TSharedRef<IHttpRequest, ESPMode::ThreadSafe> MakeRequest(const TCHAR* Verb, const FString& Url, const std::shared_ptr<FOutcome>& Outcome)
 {
 	TSharedRef<IHttpRequest, ESPMode::ThreadSafe> Request = FHttpModule::Get().CreateRequest();
@@ -265,7 +250,7 @@ protected:
 	void TearDown() override
 	{
 		FHttpModule::Get().SetMaxResponseBodySize(512ull * 1024ull * 1024ull);
-		EXPECT_TRUE(PumpUntil([]()
+		EXPECT_TRUE(PumpGameThreadUntil([]()
 							  { return FHttpModule::Get().GetHttpManager().GetNumActiveRequests() == 0; }));
 	}
 
@@ -274,7 +259,7 @@ protected:
 	{
 		const int32 CallsBefore = Outcome->Calls;
 		EXPECT_EQ(Request->ProcessRequest(), bExpectAccepted);
-		ASSERT_TRUE(PumpUntil([&Outcome, CallsBefore]()
+		ASSERT_TRUE(PumpGameThreadUntil([&Outcome, CallsBefore]()
 							  { return Outcome->Calls > CallsBefore; }));
 		EXPECT_EQ(Outcome->Calls, CallsBefore + 1);
 	}
@@ -440,7 +425,7 @@ TEST_F(HttpRequests, ConcurrentRequestsEachGetTheirOwnAnswer)
 		Requests.back()->SetContentAsString(FString::Printf(TEXT("body %d"), Index));
 		ASSERT_TRUE(Requests.back()->ProcessRequest());
 	}
-	ASSERT_TRUE(PumpUntil([&Outcomes]()
+	ASSERT_TRUE(PumpGameThreadUntil([&Outcomes]()
 						  { return std::all_of(Outcomes.begin(), Outcomes.end(), [](const std::shared_ptr<FOutcome>& Outcome)
 											   { return Outcome->Calls > 0; }); }));
 	for (int32 Index = 0; Index < Count; ++Index)
@@ -469,7 +454,7 @@ TEST_F(HttpRequests, CancelBeforeProcessingCompletesOnceAsCancelled)
 	Request->CancelRequest();
 	Request->CancelRequest();
 	EXPECT_FALSE(Request->ProcessRequest());
-	ASSERT_TRUE(PumpUntil([&Outcome]()
+	ASSERT_TRUE(PumpGameThreadUntil([&Outcome]()
 						  { return Outcome->Calls > 0; }));
 	FGameThreadQueue::Get().Drain();
 	EXPECT_EQ(Outcome->Calls, 1);
@@ -491,12 +476,12 @@ TEST_F(HttpRequests, CancelDuringTransferCompletesOnceAndThenStaysQuiet)
 	const TSharedRef<IHttpRequest, ESPMode::ThreadSafe> Request = MakeRequest(TEXT("GET"), Server->Url("/stream"), Outcome);
 	ASSERT_TRUE(Request->ProcessRequest());
 	EXPECT_FALSE(Request->ProcessRequest());
-	ASSERT_TRUE(PumpUntil([this]()
+	ASSERT_TRUE(PumpGameThreadUntil([this]()
 						  { return Server->bStreamStarted.load(); }));
 	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Processing);
 
 	Request->CancelRequest();
-	ASSERT_TRUE(PumpUntil([&Outcome]()
+	ASSERT_TRUE(PumpGameThreadUntil([&Outcome]()
 						  { return Outcome->Calls > 0; }));
 	EXPECT_EQ(Outcome->Reason, EHttpFailureReason::Cancelled);
 	EXPECT_FALSE(Outcome->bConnectedSuccessfully);
@@ -522,7 +507,7 @@ TEST_F(HttpRequests, CompletionWaitsForTheQueueAndRunsOnTheDrainingThread)
 	EXPECT_GT(FGameThreadQueue::Get().Num(), 0);
 	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Processing);
 
-	ASSERT_TRUE(PumpUntil([&Outcome]()
+	ASSERT_TRUE(PumpGameThreadUntil([&Outcome]()
 						  { return Outcome->Calls > 0; }));
 	EXPECT_EQ(Outcome->Thread, std::this_thread::get_id());
 	EXPECT_TRUE(IsInGameThread());
@@ -584,7 +569,7 @@ TEST_F(HttpRequests, OwnerGoneMeansNobodyIsCalled)
 	Request->OnProcessRequestComplete().BindSP(Owner.ToSharedRef(), &FRequestOwner::OnComplete);
 	ASSERT_TRUE(Request->ProcessRequest());
 	Owner.Reset();
-	ASSERT_TRUE(PumpUntil([&Request]()
+	ASSERT_TRUE(PumpGameThreadUntil([&Request]()
 						  { return EHttpRequestStatus::IsFinished(Request->GetStatus()); }));
 	EXPECT_EQ(FRequestOwner::Calls, 0);
 	EXPECT_EQ(Request->GetStatus(), EHttpRequestStatus::Succeeded);
@@ -723,7 +708,7 @@ TEST_F(HttpRequests, ShutdownAbandonsRequestsWithoutCallingBack)
 	const std::shared_ptr<FOutcome> Outcome = std::make_shared<FOutcome>();
 	const TSharedRef<IHttpRequest, ESPMode::ThreadSafe> Request = MakeRequest(TEXT("GET"), Server->Url("/stream"), Outcome);
 	ASSERT_TRUE(Request->ProcessRequest());
-	ASSERT_TRUE(PumpUntil([this]()
+	ASSERT_TRUE(PumpGameThreadUntil([this]()
 						  { return Server->bStreamStarted.load(); }));
 	FHttpModule::Get().GetHttpManager().Flush(EHttpFlushReason::Shutdown);
 	FGameThreadQueue::Get().Drain();

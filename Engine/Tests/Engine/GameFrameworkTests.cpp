@@ -80,6 +80,87 @@ TEST_F(GameFramework, OrthographicCamerasDeprojectParallelRays)
 	EXPECT_TRUE(Screen.Equals(FVector2D(900, 250), 1e-2));
 }
 
+TEST_F(GameFramework, PickingProjectsTheViewWithTheAxisTheCameraOrElseThePlayerChooses)
+{
+	ULocalPlayer* Player = Controller->GetLocalPlayer();
+	ASSERT_NE(Player, nullptr);
+	EXPECT_EQ(Player->AspectRatioAxisConstraint, AspectRatio_MaintainXFOV) << "the engine's default";
+	struct FCase
+	{
+		const char* Name;
+		ECameraProjectionMode::Type Mode;
+		EAspectRatioAxisConstraint PlayerConstraint;
+		bool bCameraOverrides;
+		EAspectRatioAxisConstraint CameraConstraint;
+		EAspectRatioAxisConstraint Used;
+	};
+	const FCase Cases[] = {
+		{"ortho, default", ECameraProjectionMode::Orthographic, AspectRatio_MaintainXFOV, false, AspectRatio_MaintainXFOV, AspectRatio_MaintainXFOV},
+		{"ortho, player Y", ECameraProjectionMode::Orthographic, AspectRatio_MaintainYFOV, false, AspectRatio_MaintainXFOV, AspectRatio_MaintainYFOV},
+		{"ortho, camera X over player Y", ECameraProjectionMode::Orthographic, AspectRatio_MaintainYFOV, true, AspectRatio_MaintainXFOV, AspectRatio_MaintainXFOV},
+		{"ortho, camera Y over player X", ECameraProjectionMode::Orthographic, AspectRatio_MaintainXFOV, true, AspectRatio_MaintainYFOV, AspectRatio_MaintainYFOV},
+		{"perspective, player major axis", ECameraProjectionMode::Perspective, AspectRatio_MajorAxisFOV, false, AspectRatio_MaintainXFOV, AspectRatio_MajorAxisFOV},
+		{"perspective, camera Y", ECameraProjectionMode::Perspective, AspectRatio_MaintainXFOV, true, AspectRatio_MaintainYFOV, AspectRatio_MaintainYFOV},
+	};
+	// The player's part of the viewport: 800 x 400 at (100, 50).
+	const FIntRect PlayerRect(100, 50, 900, 450);
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const bool bOrtho = Case.Mode == ECameraProjectionMode::Orthographic;
+		Player->AspectRatioAxisConstraint = Case.PlayerConstraint;
+		Pawn->Camera->SetProjectionMode(Case.Mode);
+		Pawn->Camera->SetOrthoWidth(1000.0f);
+		Pawn->Camera->SetFieldOfView(90.0f);
+		Pawn->Camera->bOverrideAspectRatioAxisConstraint = Case.bCameraOverrides;
+		Pawn->Camera->AspectRatioAxisConstraint = Case.CameraConstraint;
+		Pawn->SetActorLocation(bOrtho ? FVector(0, 0, 1000) : FVector(0, 0, 100));
+		Pawn->SetActorRotation(bOrtho ? FRotator(-90, 0, 0) : FRotator(-10, 30, 0));
+
+		FMinimalViewInfo Expected;
+		Pawn->Camera->GetCameraView(0.0f, Expected);
+		Expected.AspectRatio = 2.0f;
+		Expected.AspectRatioAxisConstraint = Case.Used;
+		const double HalfWidth = Expected.GetProjectionHalfExtents().X * (bOrtho ? 1.0 : 500.0);
+		EXPECT_NEAR(HalfWidth, Case.Used == AspectRatio_MaintainYFOV ? 1000.0 : 500.0, 1e-3);
+
+		const FMatrix Axes = FRotationMatrix(Expected.Rotation);
+		const FVector Forward = Axes.GetScaledAxis(EAxis::X), Right = Axes.GetScaledAxis(EAxis::Y), Up = Axes.GetScaledAxis(EAxis::Z);
+		const FVector Points[] = {
+			Expected.Location + Forward * 500.0 + Right * HalfWidth,
+			Expected.Location + Forward * 700.0 - Right * 240.0 + Up * 130.0,
+			Expected.Location + Forward * 300.0 + Right * 35.0 - Up * 210.0,
+		};
+		for (const FVector& Point : Points)
+		{
+			FVector2D Screen, ExpectedScreen;
+			ASSERT_TRUE(Controller->ProjectWorldLocationToScreen(Point, Screen));
+			ASSERT_TRUE(Expected.ProjectWorldToScreen(Point, PlayerRect, ExpectedScreen));
+			EXPECT_TRUE(Screen.Equals(ExpectedScreen, 1e-3)) << Point.ToString() << ": " << Screen.ToString() << " instead of " << ExpectedScreen.ToString();
+			FVector Origin, Direction;
+			ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(Screen.X, Screen.Y, Origin, Direction));
+			const FVector Back = Origin + Direction * ((Point - Origin) | Direction);
+			EXPECT_TRUE(Back.Equals(Point, 1e-2)) << Point.ToString() << " came back as " << Back.ToString();
+		}
+		FVector2D Edge;
+		ASSERT_TRUE(Controller->ProjectWorldLocationToScreen(Points[0], Edge));
+		EXPECT_NEAR(Edge.X, 900.0, 1e-3) << "half the width to the right lands on the player's right edge";
+	}
+}
+
+TEST(LocalPlayerConfig, TheAspectRatioAxisComesFromTheEngineConfig)
+{
+	FEngineTestOptions Options;
+	Options.ProjectDir = FString(TEXT(ENGINE_TEST_FIXTURES_DIR)) + TEXT("/Project");
+	Options.Map = TEXT("TestMap");
+	Options.EngineConfig.Add(MakeTuple(FString(TEXT("/Script/Engine.LocalPlayer")), FString(TEXT("AspectRatioAxisConstraint")), FString(TEXT("AspectRatio_MaintainYFOV"))));
+	FEngineTestHarness Harness(Options);
+	ASSERT_TRUE(Harness.IsReady());
+	ULocalPlayer* Player = Harness.GetPlayerController() ? Harness.GetPlayerController()->GetLocalPlayer() : nullptr;
+	ASSERT_NE(Player, nullptr);
+	EXPECT_EQ(Player->AspectRatioAxisConstraint, AspectRatio_MaintainYFOV);
+}
+
 TEST_F(GameFramework, MouseInputModesAndCursorAreRecorded)
 {
 	float X = 0, Y = 0;

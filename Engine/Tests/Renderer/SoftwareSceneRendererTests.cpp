@@ -1,5 +1,6 @@
 #include "Components/DirectionalLightComponent.h"
 #include "Engine/DirectionalLight.h"
+#include "Engine/LocalPlayer.h"
 #include "EngineTestHarness.h"
 #include "Materials/Material.h"
 #include "RendererTestTypes.h"
@@ -197,4 +198,70 @@ TEST_F(SoftwareSceneRendererTest, PreviewScenesAreWorldsOfTheirOwnWithTheirLight
 		EXPECT_FALSE(DepthAt(32, 24) < 1e9f) << "the game world does not hold it";
 	}
 	CollectGarbage(RF_NoFlags);
+}
+
+TEST_F(SoftwareSceneRendererTest, TheAspectRatioAxisOfTheViewOrElseThePlayerDecidesWhichSideTheWidthSpans)
+{
+	ULocalPlayer* Player = Harness.GetWorld()->GetFirstLocalPlayerFromController();
+	ASSERT_NE(Player, nullptr);
+	Square(FVector(500, 0, 0), 200, Red);
+	View.Size = FIntPoint(64, 32);
+	struct FCase
+	{
+		const char* Name;
+		ECameraProjectionMode::Type Mode;
+		TOptional<EAspectRatioAxisConstraint> ViewConstraint;
+		EAspectRatioAxisConstraint PlayerConstraint;
+		EAspectRatioAxisConstraint Used;
+	};
+	const FCase Cases[] = {
+		{"ortho, default", ECameraProjectionMode::Orthographic, {}, AspectRatio_MaintainXFOV, AspectRatio_MaintainXFOV},
+		{"ortho, the player's Y", ECameraProjectionMode::Orthographic, {}, AspectRatio_MaintainYFOV, AspectRatio_MaintainYFOV},
+		{"ortho, the view's Y", ECameraProjectionMode::Orthographic, AspectRatio_MaintainYFOV, AspectRatio_MaintainXFOV, AspectRatio_MaintainYFOV},
+		{"perspective, the view's X over the player's Y", ECameraProjectionMode::Perspective, AspectRatio_MaintainXFOV, AspectRatio_MaintainYFOV, AspectRatio_MaintainXFOV},
+		{"perspective, the view's Y", ECameraProjectionMode::Perspective, AspectRatio_MaintainYFOV, AspectRatio_MaintainXFOV, AspectRatio_MaintainYFOV},
+		{"perspective, the player's major axis", ECameraProjectionMode::Perspective, {}, AspectRatio_MajorAxisFOV, AspectRatio_MaintainXFOV},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Player->AspectRatioAxisConstraint = Case.PlayerConstraint;
+		View.View.ProjectionMode = Case.Mode;
+		View.View.OrthoWidth = 1000.0f;
+		View.View.AspectRatioAxisConstraint = Case.ViewConstraint;
+		ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+
+		// Where the shared projection puts the square's right and top edges, in pixels.
+		FMinimalViewInfo Expected = View.View;
+		Expected.AspectRatio = 2.0f;
+		Expected.AspectRatioAxisConstraint = Case.Used;
+		FVector2D Right, Top;
+		ASSERT_TRUE(Expected.ProjectWorldToScreen(FVector(500, 100, 0), FIntRect(0, 0, 64, 32), Right));
+		ASSERT_TRUE(Expected.ProjectWorldToScreen(FVector(500, 0, 100), FIntRect(0, 0, 64, 32), Top));
+		const auto Covered = [this](int32 X, int32 Y)
+		{ return DepthAt(X, Y) < 1000.0f; };
+		EXPECT_TRUE(Covered(int32(FMath::CeilToDouble(Right.X)) - 2, 16)) << "right edge at " << Right.X;
+		EXPECT_FALSE(Covered(int32(FMath::FloorToDouble(Right.X)) + 2, 16)) << "right edge at " << Right.X;
+		EXPECT_TRUE(Covered(32, int32(FMath::FloorToDouble(Top.Y)) + 2)) << "top edge at " << Top.Y;
+		EXPECT_FALSE(Covered(32, int32(FMath::CeilToDouble(Top.Y)) - 3)) << "top edge at " << Top.Y;
+	}
+
+	// A capture's angle is horizontal whatever the player prefers: 200 cm at 500 cm with 90 degrees across 32 pixels
+	// reaches 3.2 pixels right of the middle, not 1.6.
+	Player->AspectRatioAxisConstraint = AspectRatio_MaintainYFOV;
+	FViewportFrameRenderer::RegisterEngineHooks();
+	ASceneCapture2D* CaptureActor = Harness.GetWorld()->SpawnActor<ASceneCapture2D>(FVector::ZeroVector, FRotator::ZeroRotator);
+	ASSERT_NE(CaptureActor, nullptr);
+	USceneCaptureComponent2D* Capture = CaptureActor->GetCaptureComponent2D();
+	UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
+	Target->InitCustomFormat(32, 16, PF_FloatRGBA, true);
+	Capture->TextureTarget = Target;
+	Capture->FOVAngle = 90.0f;
+	Capture->CaptureSource = SCS_SceneDepth;
+	Capture->CaptureScene();
+	TArray<FLinearColor> Pixels;
+	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels));
+	ASSERT_EQ(Pixels.Num(), 32 * 16);
+	EXPECT_NEAR(Pixels[8 * 32 + 18].R, 500.0f, 1.0f);
+	EXPECT_FALSE(Pixels[8 * 32 + 21].R < 1000.0f);
 }

@@ -7,6 +7,7 @@
 #include "Components/SkyLightComponent.h"
 #include "Components/SpotLightComponent.h"
 #include "Engine/Texture2D.h"
+#include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GameFramework/Actor.h"
@@ -159,8 +160,8 @@ struct FFrame
 {
 	const FSoftwareRenderView* View = nullptr;
 	bool bOrtho = false;
-	double TanHalfFov = 1.0;
-	double Aspect = 1.0;
+	/** Half the view on screen X and Y: centimetres for orthographic, tangents of the half angles for perspective. */
+	FVector2D HalfExtents = FVector2D(1.0, 1.0);
 	double NearPlane = DefaultNearPlane;
 	FVector CameraLocation;
 	FMatrix WorldToView;
@@ -182,13 +183,11 @@ struct FFrame
 		if (bOrtho)
 		{
 			OutInvW = 1.0;
-			const double HalfWidth = FMath::Max(1.0, double(this->View->View.OrthoWidth) * 0.5);
-			const double HalfHeight = HalfWidth / Aspect;
-			return FVector2D(Half.X + View.Y / HalfWidth * Half.X, Half.Y - View.Z / HalfHeight * Half.Y);
+			return FVector2D(Half.X + View.Y / HalfExtents.X * Half.X, Half.Y - View.Z / HalfExtents.Y * Half.Y);
 		}
 		OutInvW = 1.0 / View.X;
-		const double X = View.Y / (View.X * TanHalfFov);
-		const double Y = View.Z / (View.X * TanHalfFov) * Aspect;
+		const double X = View.Y / (View.X * HalfExtents.X);
+		const double Y = View.Z / (View.X * HalfExtents.Y);
 		return FVector2D(Half.X + X * Half.X, Half.Y - Y * Half.Y);
 	}
 
@@ -415,8 +414,15 @@ bool FSoftwareSceneRenderer::Render(const UWorld* World, const FSoftwareRenderVi
 	FFrame Frame;
 	Frame.View = &View;
 	Frame.bOrtho = View.View.ProjectionMode == ECameraProjectionMode::Orthographic;
-	Frame.Aspect = double(View.Size.X) / double(View.Size.Y);
-	Frame.TanHalfFov = FMath::Tan(FMath::DegreesToRadians(FMath::Clamp(double(View.View.FOV), 1.0, 170.0)) * 0.5);
+	{
+		// The extents come from the view itself so that picking, which projects the same view, agrees with the image.
+		FMinimalViewInfo Projected = View.View;
+		Projected.AspectRatio = float(double(View.Size.X) / double(View.Size.Y));
+		Projected.FOV = FMath::Clamp(Projected.FOV, 1.0f, 170.0f);
+		Projected.OrthoWidth = FMath::Max(Projected.OrthoWidth, 2.0f);
+		const ULocalPlayer* Player = World->GetFirstLocalPlayerFromController();
+		Frame.HalfExtents = Projected.GetProjectionHalfExtents(Player ? Player->AspectRatioAxisConstraint.GetValue() : AspectRatio_MaintainXFOV);
+	}
 	Frame.NearPlane = View.View.PerspectiveNearClipPlane > 0 ? View.View.PerspectiveNearClipPlane : DefaultNearPlane;
 	Frame.CameraLocation = View.View.Location;
 	Frame.WorldToView = FTransform(View.View.Rotation, View.View.Location).ToMatrixNoScale().Inverse();

@@ -29,6 +29,14 @@ void UCameraComponent::GetCameraView(float DeltaTime, FMinimalViewInfo& DesiredV
 	DesiredView.bConstrainAspectRatio = bConstrainAspectRatio;
 	DesiredView.bUseFieldOfViewForLOD = bUseFieldOfViewForLOD;
 	DesiredView.ProjectionMode = ProjectionMode;
+	if (bOverrideAspectRatioAxisConstraint)
+	{
+		DesiredView.AspectRatioAxisConstraint = AspectRatioAxisConstraint.GetValue();
+	}
+	else
+	{
+		DesiredView.AspectRatioAxisConstraint.Reset();
+	}
 	DesiredView.PostProcessBlendWeight = PostProcessBlendWeight;
 	if (PostProcessBlendWeight > 0.0f)
 	{

@@ -6,37 +6,64 @@ namespace
 constexpr float DefaultNearClipPlane = 10.0f;
 } // namespace
 
-float FMinimalViewInfo::GetVerticalFieldOfView() const
+EAspectRatioAxisConstraint FMinimalViewInfo::GetAspectRatioAxisConstraint(EAspectRatioAxisConstraint Fallback) const
+{
+	return AspectRatioAxisConstraint.Get(Fallback);
+}
+
+FVector2D FMinimalViewInfo::GetProjectionHalfExtents(EAspectRatioAxisConstraint Fallback) const
+{
+	const double Aspect = AspectRatio > 0.0f ? AspectRatio : 1.0;
+	const double Constrained = ProjectionMode == ECameraProjectionMode::Orthographic
+								   ? FMath::Max(OrthoWidth, 0.001f) * 0.5
+								   : FMath::Tan(FMath::DegreesToRadians((double)FMath::Clamp(FOV, 0.001f, 179.0f)) * 0.5);
+	EAspectRatioAxisConstraint Constraint = GetAspectRatioAxisConstraint(Fallback);
+	if (Constraint == AspectRatio_MajorAxisFOV)
+	{
+		Constraint = Aspect >= 1.0 ? AspectRatio_MaintainXFOV : AspectRatio_MaintainYFOV;
+	}
+	return Constraint == AspectRatio_MaintainYFOV ? FVector2D(Constrained * Aspect, Constrained) : FVector2D(Constrained, Constrained / Aspect);
+}
+
+float FMinimalViewInfo::GetHorizontalFieldOfView(EAspectRatioAxisConstraint Fallback) const
+{
+	if (ProjectionMode == ECameraProjectionMode::Orthographic)
+	{
+		return 0.0f;
+	}
+	return (float)FMath::RadiansToDegrees(2.0 * FMath::Atan(GetProjectionHalfExtents(Fallback).X));
+}
+
+float FMinimalViewInfo::GetVerticalFieldOfView(EAspectRatioAxisConstraint Fallback) const
 {
 	if (ProjectionMode == ECameraProjectionMode::Orthographic || AspectRatio <= 0.0f)
 	{
 		return 0.0f;
 	}
-	const float HalfHorizontal = FMath::DegreesToRadians(FOV * 0.5f);
-	return FMath::RadiansToDegrees(2.0f * FMath::Atan(FMath::Tan(HalfHorizontal) / AspectRatio));
+	return (float)FMath::RadiansToDegrees(2.0 * FMath::Atan(GetProjectionHalfExtents(Fallback).Y));
 }
 
 bool FMinimalViewInfo::Equals(const FMinimalViewInfo& Other) const
 {
-	return Location == Other.Location && Rotation == Other.Rotation && FOV == Other.FOV && OrthoWidth == Other.OrthoWidth && OrthoNearClipPlane == Other.OrthoNearClipPlane && OrthoFarClipPlane == Other.OrthoFarClipPlane && AspectRatio == Other.AspectRatio && bConstrainAspectRatio == Other.bConstrainAspectRatio && ProjectionMode == Other.ProjectionMode && OffCenterProjectionOffset == Other.OffCenterProjectionOffset;
+	return Location == Other.Location && Rotation == Other.Rotation && FOV == Other.FOV && OrthoWidth == Other.OrthoWidth && OrthoNearClipPlane == Other.OrthoNearClipPlane && OrthoFarClipPlane == Other.OrthoFarClipPlane && AspectRatio == Other.AspectRatio && bConstrainAspectRatio == Other.bConstrainAspectRatio && ProjectionMode == Other.ProjectionMode && OffCenterProjectionOffset == Other.OffCenterProjectionOffset && AspectRatioAxisConstraint == Other.AspectRatioAxisConstraint;
 }
 
-FMatrix FMinimalViewInfo::CalculateProjectionMatrix() const
+FMatrix FMinimalViewInfo::CalculateProjectionMatrix(EAspectRatioAxisConstraint Fallback) const
 {
-	const float Aspect = AspectRatio > 0.0f ? AspectRatio : 1.0f;
+	const FVector2D HalfExtents = GetProjectionHalfExtents(Fallback);
 	FMatrix Projection;
 	if (ProjectionMode == ECameraProjectionMode::Orthographic)
 	{
-		const float HalfWidth = FMath::Max(OrthoWidth, 0.001f) * 0.5f;
-		const float HalfHeight = HalfWidth / Aspect;
 		const float Depth = FMath::Max(OrthoFarClipPlane - OrthoNearClipPlane, UE_KINDA_SMALL_NUMBER);
-		Projection = FReversedZOrthoMatrix(HalfWidth, HalfHeight, 1.0f / Depth, -OrthoNearClipPlane);
+		Projection = FReversedZOrthoMatrix((float)HalfExtents.X, (float)HalfExtents.Y, 1.0f / Depth, -OrthoNearClipPlane);
 	}
 	else
 	{
-		const float HalfFOV = FMath::DegreesToRadians(FMath::Clamp(FOV, 0.001f, 179.0f)) * 0.5f;
 		const float NearPlane = PerspectiveNearClipPlane > 0.0f ? PerspectiveNearClipPlane : DefaultNearClipPlane;
-		Projection = FReversedZPerspectiveMatrix(HalfFOV, Aspect, 1.0f, NearPlane);
+		Projection = FReversedZPerspectiveMatrix(UE_HALF_PI * 0.5f, 1.0f, 1.0f, NearPlane);
+		// The tangents are set directly so that either axis may be the one the field of view spans.
+		Projection.M[0][0] = 1.0 / HalfExtents.X;
+		Projection.M[1][1] = 1.0 / HalfExtents.Y;
 	}
 	// A lens shift moves the image centre by a fraction of the half size, as a shifted sensor does.
 	Projection.M[2][0] = -OffCenterProjectionOffset.X;
@@ -44,21 +71,21 @@ FMatrix FMinimalViewInfo::CalculateProjectionMatrix() const
 	return Projection;
 }
 
-FMatrix FMinimalViewInfo::CalculateViewProjectionMatrix() const
+FMatrix FMinimalViewInfo::CalculateViewProjectionMatrix(EAspectRatioAxisConstraint Fallback) const
 {
 	// The engine's view space looks down +Z with +X right and +Y up; the world's forward is +X and up +Z.
 	const FMatrix AxisSwap(FPlane(0, 0, 1, 0), FPlane(1, 0, 0, 0), FPlane(0, 1, 0, 0), FPlane(0, 0, 0, 1));
 	const FMatrix ViewRotation = FInverseRotationMatrix(Rotation) * AxisSwap;
-	return FTranslationMatrix(-Location) * ViewRotation * CalculateProjectionMatrix();
+	return FTranslationMatrix(-Location) * ViewRotation * CalculateProjectionMatrix(Fallback);
 }
 
-bool FMinimalViewInfo::ProjectWorldToScreen(const FVector& WorldLocation, const FIntRect& ViewRect, FVector2D& OutScreenPosition) const
+bool FMinimalViewInfo::ProjectWorldToScreen(const FVector& WorldLocation, const FIntRect& ViewRect, FVector2D& OutScreenPosition, EAspectRatioAxisConstraint Fallback) const
 {
 	if (ViewRect.Width() <= 0 || ViewRect.Height() <= 0)
 	{
 		return false;
 	}
-	const FVector4 Clip = CalculateViewProjectionMatrix().TransformFVector4(FVector4(WorldLocation, 1.0));
+	const FVector4 Clip = CalculateViewProjectionMatrix(Fallback).TransformFVector4(FVector4(WorldLocation, 1.0));
 	if (Clip.W <= UE_SMALL_NUMBER)
 	{
 		return false;
@@ -70,7 +97,7 @@ bool FMinimalViewInfo::ProjectWorldToScreen(const FVector& WorldLocation, const 
 	return true;
 }
 
-bool FMinimalViewInfo::DeprojectScreenToWorld(const FVector2D& ScreenPosition, const FIntRect& ViewRect, FVector& OutWorldOrigin, FVector& OutWorldDirection) const
+bool FMinimalViewInfo::DeprojectScreenToWorld(const FVector2D& ScreenPosition, const FIntRect& ViewRect, FVector& OutWorldOrigin, FVector& OutWorldDirection, EAspectRatioAxisConstraint Fallback) const
 {
 	OutWorldOrigin = FVector::ZeroVector;
 	OutWorldDirection = FVector::ZeroVector;
@@ -80,7 +107,7 @@ bool FMinimalViewInfo::DeprojectScreenToWorld(const FVector2D& ScreenPosition, c
 	}
 	const double NormalizedX = 2.0 * (ScreenPosition.X - ViewRect.Min.X) / ViewRect.Width() - 1.0;
 	const double NormalizedY = 1.0 - 2.0 * (ScreenPosition.Y - ViewRect.Min.Y) / ViewRect.Height();
-	const FMatrix InverseViewProjection = CalculateViewProjectionMatrix().Inverse();
+	const FMatrix InverseViewProjection = CalculateViewProjectionMatrix(Fallback).Inverse();
 	// Reversed Z: depth 1 is the near plane; one half lies beyond it in both projections.
 	const FVector4 Near = InverseViewProjection.TransformFVector4(FVector4(NormalizedX, NormalizedY, 1.0, 1.0));
 	const FVector4 Farther = InverseViewProjection.TransformFVector4(FVector4(NormalizedX, NormalizedY, 0.5, 1.0));

@@ -42,6 +42,8 @@ FMinimalViewInfo USceneCaptureComponent2D::GetCaptureView() const
 	View.DesiredFOV = FOVAngle;
 	View.OrthoWidth = OrthoWidth;
 	View.ProjectionMode = ProjectionType;
+	// A capture's angle and width are horizontal, whatever the local player prefers for the game view.
+	View.AspectRatioAxisConstraint = AspectRatio_MaintainXFOV;
 	if (bOverride_CustomNearClippingPlane)
 	{
 		View.PerspectiveNearClipPlane = CustomNearClippingPlane;

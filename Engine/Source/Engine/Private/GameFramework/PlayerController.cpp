@@ -47,6 +47,37 @@ const UCameraComponent* FindCamera(const AActor* Target)
 {
 	return Target ? Target->FindComponentByClass<UCameraComponent>() : nullptr;
 }
+
+/** The player's view as the renderer draws it, fitted to the player's part of the viewport. */
+struct FPlayerProjection
+{
+	FMinimalViewInfo View;
+	FMatrix ViewProjection;
+};
+
+FPlayerProjection GetPlayerProjection(const APlayerController& Controller, const FViewRect& Rect)
+{
+	FPlayerProjection Result;
+	FMinimalViewInfo& View = Result.View;
+	if (const UCameraComponent* Camera = FindCamera(Controller.GetViewTarget()))
+	{
+		// The view the renderer asks the camera for; it only settles the camera's own derived values.
+		const_cast<UCameraComponent*>(Camera)->GetCameraView(0.0f, View);
+	}
+	else
+	{
+		View.FOV = Controller.GetViewFOV();
+	}
+	Controller.GetPlayerViewPoint(View.Location, View.Rotation);
+	View.AspectRatio = float(Rect.Size.X / Rect.Size.Y);
+	// The scene is drawn without the lens shift, so picking must not apply it either.
+	View.OffCenterProjectionOffset = FVector2D::ZeroVector;
+	const ULocalPlayer* Player = Controller.GetLocalPlayer();
+	const EAspectRatioAxisConstraint Fallback = Player ? Player->AspectRatioAxisConstraint.GetValue() : AspectRatio_MaintainXFOV;
+	View.AspectRatioAxisConstraint = View.GetAspectRatioAxisConstraint(Fallback);
+	Result.ViewProjection = View.CalculateViewProjectionMatrix();
+	return Result;
+}
 } // namespace
 
 APlayerController::APlayerController()
@@ -267,33 +298,31 @@ void APlayerController::GetViewportSize(int32& SizeX, int32& SizeY) const
 
 bool APlayerController::DeprojectScreenPositionToWorld(float ScreenX, float ScreenY, FVector& WorldLocation, FVector& WorldDirection) const
 {
+	WorldLocation = FVector::ZeroVector;
+	WorldDirection = FVector::ZeroVector;
 	FViewRect Rect;
 	if (!GetViewRect(Player, Rect))
 	{
-		WorldLocation = FVector::ZeroVector;
-		WorldDirection = FVector::ZeroVector;
 		return false;
 	}
-	FVector ViewLocation;
-	FRotator ViewRotation;
-	GetPlayerViewPoint(ViewLocation, ViewRotation);
+	const FPlayerProjection Projection = GetPlayerProjection(*this, Rect);
 	// Normalised device coordinates of the player's own view: -1..1, up positive.
 	const double NX = 2.0 * (ScreenX - Rect.Origin.X) / Rect.Size.X - 1.0;
 	const double NY = 1.0 - 2.0 * (ScreenY - Rect.Origin.Y) / Rect.Size.Y;
-	const double Aspect = Rect.Size.Y / Rect.Size.X;
-	const FQuat Rotation = ViewRotation.Quaternion();
-	const UCameraComponent* Camera = FindCamera(GetViewTarget());
-	if (Camera && Camera->ProjectionMode == ECameraProjectionMode::Orthographic)
+	const FMatrix InverseViewProjection = Projection.ViewProjection.Inverse();
+	// Reversed Z: depth 1 is the near plane; one half lies beyond it in both projections.
+	const FVector4 Near = InverseViewProjection.TransformFVector4(FVector4(NX, NY, 1.0, 1.0));
+	const FVector4 Farther = InverseViewProjection.TransformFVector4(FVector4(NX, NY, 0.5, 1.0));
+	if (FMath::Abs(Near.W) <= UE_SMALL_NUMBER || FMath::Abs(Farther.W) <= UE_SMALL_NUMBER)
 	{
-		const double HalfWidth = Camera->OrthoWidth * 0.5;
-		WorldLocation = ViewLocation + Rotation.RotateVector(FVector(0.0, NX * HalfWidth, NY * HalfWidth * Aspect));
-		WorldDirection = Rotation.RotateVector(FVector(1, 0, 0));
-		return true;
+		return false;
 	}
-	const double TanHalf = FMath::Tan(FMath::DegreesToRadians((double)GetViewFOV()) * 0.5);
-	WorldLocation = ViewLocation;
-	WorldDirection = Rotation.RotateVector(FVector(1.0, NX * TanHalf, NY * TanHalf * Aspect)).GetSafeNormal();
-	return true;
+	const FVector NearPoint(Near.X / Near.W, Near.Y / Near.W, Near.Z / Near.W);
+	const FVector FartherPoint(Farther.X / Farther.W, Farther.Y / Farther.W, Farther.Z / Farther.W);
+	WorldDirection = (FartherPoint - NearPoint).GetSafeNormal();
+	// A perspective ray starts at the eye, on the same line as the near-plane point.
+	WorldLocation = Projection.View.ProjectionMode == ECameraProjectionMode::Orthographic ? NearPoint : Projection.View.Location;
+	return !WorldDirection.IsZero();
 }
 
 bool APlayerController::DeprojectMousePositionToWorld(FVector& WorldLocation, FVector& WorldDirection) const
@@ -313,30 +342,15 @@ bool APlayerController::ProjectWorldLocationToScreen(FVector WorldLocation, FVec
 	{
 		return false;
 	}
-	FVector ViewLocation;
-	FRotator ViewRotation;
-	GetPlayerViewPoint(ViewLocation, ViewRotation);
-	const FVector Local = ViewRotation.Quaternion().UnrotateVector(WorldLocation - ViewLocation);
-	const double Aspect = Rect.Size.Y / Rect.Size.X;
-	double NX = 0.0, NY = 0.0;
-	const UCameraComponent* Camera = FindCamera(GetViewTarget());
-	if (Camera && Camera->ProjectionMode == ECameraProjectionMode::Orthographic)
+	const FPlayerProjection Projection = GetPlayerProjection(*this, Rect);
+	const FVector4 Clip = Projection.ViewProjection.TransformFVector4(FVector4(WorldLocation, 1.0));
+	if (Clip.W <= UE_SMALL_NUMBER)
 	{
-		const double HalfWidth = Camera->OrthoWidth * 0.5;
-		NX = Local.Y / HalfWidth;
-		NY = Local.Z / (HalfWidth * Aspect);
+		// Behind the camera.
+		return false;
 	}
-	else
-	{
-		if (Local.X <= UE_SMALL_NUMBER)
-		{
-			// Behind the camera.
-			return false;
-		}
-		const double TanHalf = FMath::Tan(FMath::DegreesToRadians((double)GetViewFOV()) * 0.5);
-		NX = Local.Y / (Local.X * TanHalf);
-		NY = Local.Z / (Local.X * TanHalf * Aspect);
-	}
+	const double NX = Clip.X / Clip.W;
+	const double NY = Clip.Y / Clip.W;
 	ScreenLocation.X = (NX + 1.0) * 0.5 * Rect.Size.X;
 	ScreenLocation.Y = (1.0 - NY) * 0.5 * Rect.Size.Y;
 	if (!bPlayerViewportRelative)

@@ -13,7 +13,7 @@ class UCameraComponent : public USceneComponent
 	GENERATED_BODY()
 
 public:
-	/** Horizontal, in degrees, kept within 0.001..360. */
+	/** In degrees, kept within 0.001..360; horizontal unless an aspect-ratio constraint says otherwise. */
 	virtual void SetFieldOfView(float InFieldOfView);
 	float GetFieldOfView() const { return FieldOfView; }
 	void SetOrthoWidth(float InOrthoWidth) { OrthoWidth = InOrthoWidth; }
@@ -45,6 +45,11 @@ public:
 	uint8 bConstrainAspectRatio : 1 = 0;
 	UPROPERTY()
 	uint8 bUseFieldOfViewForLOD : 1 = 1;
+	/** The view carries AspectRatioAxisConstraint instead of leaving the choice to the local player. */
+	UPROPERTY()
+	uint8 bOverrideAspectRatioAxisConstraint : 1 = 0;
+	UPROPERTY()
+	TEnumAsByte<EAspectRatioAxisConstraint> AspectRatioAxisConstraint = AspectRatio_MaintainXFOV;
 	UPROPERTY()
 	bool bUsePawnControlRotation = false;
 	UPROPERTY()

@@ -14,6 +14,16 @@ enum Type : int32
 };
 }
 
+/** Which axis of the view its field of view (or orthographic width) spans; the other follows the aspect ratio. */
+UENUM()
+enum EAspectRatioAxisConstraint : int
+{
+	AspectRatio_MaintainYFOV,
+	AspectRatio_MaintainXFOV,
+	/** The longer side: horizontal in a landscape view, vertical in a portrait one. */
+	AspectRatio_MajorAxisFOV,
+};
+
 /** One camera's view for a frame: where it is, how it projects and what post-processing it asks for. */
 USTRUCT()
 struct FMinimalViewInfo
@@ -24,12 +34,12 @@ struct FMinimalViewInfo
 	FVector Location = FVector::ZeroVector;
 	UPROPERTY()
 	FRotator Rotation = FRotator::ZeroRotator;
-	/** Horizontal, in degrees. */
+	/** In degrees, across the axis the aspect-ratio constraint names (horizontal by default). */
 	UPROPERTY()
 	float FOV = 90.0f;
 	UPROPERTY()
 	float DesiredFOV = 90.0f;
-	/** Centimetres across the view. */
+	/** Centimetres across the view, along the axis the aspect-ratio constraint names (horizontal by default). */
 	UPROPERTY()
 	float OrthoWidth = 512.0f;
 	UPROPERTY()
@@ -56,23 +66,35 @@ struct FMinimalViewInfo
 	/** Shifts the projection centre, as a fraction of the view's half size (a lens shift). */
 	UPROPERTY()
 	FVector2D OffCenterProjectionOffset = FVector2D::ZeroVector;
+	/** The axis FOV and OrthoWidth span; unset, whoever projects the view decides (a local player uses its own). */
+	TOptional<EAspectRatioAxisConstraint> AspectRatioAxisConstraint;
 
-	/** Vertical field of view in degrees from the horizontal one and the aspect ratio; 0 for orthographic. */
-	float GetVerticalFieldOfView() const;
+	/** The view's own constraint, or Fallback when it has none. */
+	EAspectRatioAxisConstraint GetAspectRatioAxisConstraint(EAspectRatioAxisConstraint Fallback = AspectRatio_MaintainXFOV) const;
+	/**
+	 * Half the view's size on screen X and Y: centimetres for orthographic, the tangents of the half angles for
+	 * perspective. FOV or OrthoWidth gives the constrained axis, AspectRatio (width over height) the other.
+	 */
+	FVector2D GetProjectionHalfExtents(EAspectRatioAxisConstraint Fallback = AspectRatio_MaintainXFOV) const;
+	/** Horizontal field of view in degrees; 0 for orthographic. */
+	float GetHorizontalFieldOfView(EAspectRatioAxisConstraint Fallback = AspectRatio_MaintainXFOV) const;
+	/** Vertical field of view in degrees; 0 for orthographic. */
+	float GetVerticalFieldOfView(EAspectRatioAxisConstraint Fallback = AspectRatio_MaintainXFOV) const;
 	/**
 	 * View space to clip space, reversed Z (depth 1 at the near plane): perspective with an infinite far plane,
-	 * or orthographic between the ortho clip planes. Uses AspectRatio and the off-centre offset.
+	 * or orthographic between the ortho clip planes. Uses AspectRatio, the aspect-ratio constraint (Fallback when
+	 * the view has none) and the off-centre offset.
 	 */
-	FMatrix CalculateProjectionMatrix() const;
+	FMatrix CalculateProjectionMatrix(EAspectRatioAxisConstraint Fallback = AspectRatio_MaintainXFOV) const;
 	/** World space to clip space. */
-	FMatrix CalculateViewProjectionMatrix() const;
+	FMatrix CalculateViewProjectionMatrix(EAspectRatioAxisConstraint Fallback = AspectRatio_MaintainXFOV) const;
 	/**
 	 * Where a world point appears, in pixels of ViewRect (top left is its Min). False when it lies behind a
 	 * perspective view or the rectangle is empty.
 	 */
-	bool ProjectWorldToScreen(const FVector& WorldLocation, const FIntRect& ViewRect, FVector2D& OutScreenPosition) const;
+	bool ProjectWorldToScreen(const FVector& WorldLocation, const FIntRect& ViewRect, FVector2D& OutScreenPosition, EAspectRatioAxisConstraint Fallback = AspectRatio_MaintainXFOV) const;
 	/** The world ray through a pixel of ViewRect: from the near plane, away from the viewer. */
-	bool DeprojectScreenToWorld(const FVector2D& ScreenPosition, const FIntRect& ViewRect, FVector& OutWorldOrigin, FVector& OutWorldDirection) const;
+	bool DeprojectScreenToWorld(const FVector2D& ScreenPosition, const FIntRect& ViewRect, FVector& OutWorldOrigin, FVector& OutWorldDirection, EAspectRatioAxisConstraint Fallback = AspectRatio_MaintainXFOV) const;
 
 	/** Whether a view differs in anything but its post-processing. */
 	bool Equals(const FMinimalViewInfo& Other) const;

@@ -55,6 +55,7 @@ public:
 	/** Horizontal, in degrees. */
 	UPROPERTY()
 	float FOVAngle = 90.0f;
+	/** Horizontal, in centimetres. */
 	UPROPERTY()
 	float OrthoWidth = 512.0f;
 	UPROPERTY()

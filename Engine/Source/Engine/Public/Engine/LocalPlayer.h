@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "UObject/Object.h"
+#include "Camera/CameraTypes.h"
 #include "Subsystems/LocalPlayerSubsystem.h"
 #include "Subsystems/SubsystemCollection.h"
 #include "LocalPlayer.generated.h"
@@ -48,6 +49,10 @@ public:
 	/** The player controller currently driven by this player. */
 	UPROPERTY()
 	TObjectPtr<APlayerController> PlayerController;
+
+	/** The axis a view's field of view or orthographic width spans when the view does not say. */
+	UPROPERTY(Config)
+	TEnumAsByte<EAspectRatioAxisConstraint> AspectRatioAxisConstraint = AspectRatio_MaintainXFOV;
 
 	/** The top-left corner and size of this player's view, as fractions of the viewport. */
 	FVector2D Origin = FVector2D(0.0, 0.0);

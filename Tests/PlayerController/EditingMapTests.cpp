@@ -135,9 +135,43 @@ TEST_F(FPlayerControllerTest, SwitchingToTheThreeDViewEndsTheActiveDrawingTool)
 	EXPECT_FALSE(PC->bIsDrawingToolActive);
 }
 
-TEST_F(FPlayerControllerTest, ThePlanPawnFollowsTheCanvasZoomAndPanSoThatPlanPointsAreWorldPoints)
+namespace
+{
+struct FPlanWindow
+{
+	FIntPoint Size;
+	/** The engine's own DPI rule, or the exact ratio of the short side to 1080. */
+	bool bEngineDPIRule;
+};
+
+void PrintTo(const FPlanWindow& Window, std::ostream* Out)
+{
+	*Out << Window.Size.X << "x" << Window.Size.Y << (Window.bEngineDPIRule ? " at the engine's DPI scale" : " at the exact DPI scale");
+}
+
+/** The editing map in a window of the given size, with the UI scaled for that size. */
+class FPlanViewLineUpTest : public FPlayerControllerTest, public ::testing::WithParamInterface<FPlanWindow>
+{
+protected:
+	FIntPoint GetViewportSize() const override { return GetParam().Size; }
+	bool UsesEngineDPIScale() const override { return true; }
+	void BeforeMapOpens() override
+	{
+		if (!GetParam().bEngineDPIRule)
+		{
+			Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint Size)
+																{ return float(FMath::Min(Size.X, Size.Y) / 1080.0); });
+		}
+	}
+};
+} // namespace
+
+// The canvas is laid out in UI units, 1080 of them along the window's short side whatever its size, while the
+// camera's width is in world units; wider windows show more of the plan on both.
+TEST_P(FPlanViewLineUpTest, ThePlanPawnFollowsTheCanvasZoomAndPanSoThatPlanPointsAreWorldPoints)
 {
 	AHVPlayerController* PC = Controller();
+	const FVector2D Pixels(GetParam().Size);
 	AHVDrawingModePawn* Pawn = PC->GetHVDrawingPawn();
 	UGUIDrawingField* Field = Canvas();
 	EXPECT_EQ(Pawn->GetActorLocation(), FVector(0, 0, -2000));
@@ -160,7 +194,7 @@ TEST_F(FPlayerControllerTest, ThePlanPawnFollowsTheCanvasZoomAndPanSoThatPlanPoi
 		EXPECT_NEAR(Pawn->GetActorLocation().X, -Field->GetPan().X, 1e-6);
 		EXPECT_NEAR(Pawn->GetActorLocation().Y, -Field->GetPan().Y, 1e-6);
 		EXPECT_EQ(Pawn->GetActorLocation().Z, -2000.0);
-		const FVector2D Screens[] = {FVector2D(540, 360), FVector2D(10, 700), FVector2D(1000, 25), FVector2D(333, 444)};
+		const FVector2D Screens[] = {Pixels * 0.5, Pixels * FVector2D(0.01, 0.97), Pixels * FVector2D(0.99, 0.03), Pixels * FVector2D(0.3, 0.6), Pixels - FVector2D(1, 1)};
 		for (const FVector2D& Screen : Screens)
 		{
 			FVector Origin, Direction;
@@ -202,6 +236,12 @@ TEST_F(FPlayerControllerTest, ThePlanPawnFollowsTheCanvasZoomAndPanSoThatPlanPoi
 	TickFrame();
 	CheckLinedUp(TEXT("after zooming out elsewhere"));
 }
+
+// The engine's curve gives 0.666 at a short side of 720, a thousandth short of 720 / 1080, so the canvas is 1081 units
+// high there: the 1280 x 720 window uses the exact ratio to check the camera on its own.
+INSTANTIATE_TEST_SUITE_P(WindowSizes, FPlanViewLineUpTest, ::testing::Values(FPlanWindow{FIntPoint(1280, 720), false}, FPlanWindow{FIntPoint(1920, 1080), true}, FPlanWindow{FIntPoint(2560, 1440), true}),
+						 [](const ::testing::TestParamInfo<FPlanWindow>& Info)
+						 { return std::to_string(Info.param.Size.X) + "x" + std::to_string(Info.param.Size.Y) + (Info.param.bEngineDPIRule ? "" : "ExactScale"); });
 
 TEST_F(FPlayerControllerTest, ThePlanPawnTakesTheCanvasEventsAsTheyCome)
 {

@@ -21,9 +21,12 @@ void FPlayerControllerTest::SetUp()
 	Harness = MakeUnique<FEngineTestHarness>(Options);
 	ASSERT_TRUE(Harness->IsReady());
 	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
-	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1080, 720));
-	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
-														{ return 1.0f; });
+	Harness->GetEngine()->GameViewport->SetViewportSize(GetViewportSize());
+	if (!UsesEngineDPIScale())
+	{
+		Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
+															{ return 1.0f; });
+	}
 	BeforeMapOpens();
 	ASSERT_TRUE(Harness->OpenMap(GetMapName()));
 	ASSERT_NE(Controller(), nullptr);

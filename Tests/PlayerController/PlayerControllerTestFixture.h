@@ -16,8 +16,8 @@ class UUserWidget;
 
 /**
  * The editing map of the project's own content on a running engine, with a Slate application (made first, shut
- * down last) and a 1080 x 720 viewport at a DPI scale of 1, so the plan canvas is as wide as the plan camera's
- * view at zoom 1. Subclasses may open another map of the same content instead.
+ * down last) and a 1080 x 720 viewport at a DPI scale of 1. Subclasses may open another map of the same content
+ * instead, or choose another viewport size and the engine's own DPI rule.
  */
 class FPlayerControllerTest : public ::testing::Test
 {
@@ -29,6 +29,10 @@ protected:
 	virtual FString GetProjectDir() const;
 	/** The map the test starts on; opened after the viewport has its size, so the controller sees it. */
 	virtual FString GetMapName() const { return TEXT("L_FloorPlan"); }
+	/** The viewport's size in pixels, set before the map opens. */
+	virtual FIntPoint GetViewportSize() const { return FIntPoint(1080, 720); }
+	/** Whether the UI scale follows the engine's rule for the viewport size rather than staying at 1. */
+	virtual bool UsesEngineDPIScale() const { return false; }
 	/** Called once the engine runs and before the map opens. */
 	virtual void BeforeMapOpens() {}
 

@@ -8,6 +8,9 @@ AHVDrawingModePawn::AHVDrawingModePawn()
 	MainCamera->SetupAttachment(SceneRoot);
 	MainCamera->SetProjectionMode(ECameraProjectionMode::Orthographic);
 	MainCamera->SetOrthoWidth(BaseOrthoWidth);
+	// The canvas is laid out in UI units whose short side is 1080, so the width spans the view's height.
+	MainCamera->bOverrideAspectRatioAxisConstraint = true;
+	MainCamera->AspectRatioAxisConstraint = AspectRatio_MaintainYFOV;
 	MainCamera->SetRelativeLocation(FVector::ZeroVector);
 	MainCamera->SetRelativeRotation(FRotator(-90.0, -90.0, 0.0));
 	MainCamera->bUsePawnControlRotation = false;

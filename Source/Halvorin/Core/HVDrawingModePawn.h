@@ -7,7 +7,8 @@
 /**
  * The plan view's camera: orthographic, looking straight down (screen right is world +X, screen down is world
  * +Y). It follows the plan canvas, so the scene under the canvas lines up with the drawing: the canvas zoom sets
- * the orthographic width and its pan (in plan units, one unit per world unit) moves the pawn.
+ * the orthographic width (spanning the view's height, as the canvas's 1080 units do) and its pan (in plan units,
+ * one unit per world unit) moves the pawn.
  */
 UCLASS()
 class AHVDrawingModePawn : public AHVBasePawn
@@ -25,7 +26,7 @@ public:
 	UFUNCTION()
 	void UpdatePosition(FVector2D MousePosition);
 
-	/** The orthographic width at zoom 1, in world units. */
+	/** The orthographic width at zoom 1, in world units, across the view's height. */
 	static constexpr float BaseOrthoWidth = 1080.0f;
 	/** The camera's fixed height; only X and Y follow the pan. */
 	static constexpr double CameraHeight = -2000.0;

@@ -21,7 +21,7 @@ public:
 	DECLARE_DELEGATE_TwoParams(FOnEntryInitialized, ItemType, const TSharedRef<ITableRow>&);
 
 	SLATE_BEGIN_ARGS(SListView<ItemType>)
-		: _ListItemsSource(nullptr), _SelectionMode(ESelectionMode::Multi), _WheelScrollMultiplier(32.0f), _ConsumeMouseWheel(EConsumeMouseWheel::WhenScrollingPossible), _ClearSelectionOnClick(true)
+		: _ListItemsSource(nullptr), _SelectionMode(ESelectionMode::Multi), _WheelScrollMultiplier(32.0f), _ConsumeMouseWheel(EConsumeMouseWheel::WhenScrollingPossible), _ClearSelectionOnClick(true), _ScrollBarStyle(&FScrollBarStyle::GetDefault()), _ScrollbarVisibility(EVisibility::Visible), _ScrollbarDisabledVisibility(EVisibility::Collapsed), _ScrollbarPadding(FMargin(0))
 	{
 	}
 	SLATE_ARGUMENT(const TArray<ItemType>*, ListItemsSource)
@@ -36,6 +36,12 @@ public:
 	SLATE_ARGUMENT(float, WheelScrollMultiplier)
 	SLATE_ARGUMENT(EConsumeMouseWheel, ConsumeMouseWheel)
 	SLATE_ARGUMENT(bool, ClearSelectionOnClick)
+	SLATE_STYLE_ARGUMENT(FScrollBarStyle, ScrollBarStyle)
+	// A bar placed by the owner instead of the view's own; the view drives its thumb and hears its drags.
+	SLATE_ARGUMENT(TSharedPtr<SScrollBar>, ExternalScrollbar)
+	SLATE_ARGUMENT(EVisibility, ScrollbarVisibility)
+	SLATE_ARGUMENT(EVisibility, ScrollbarDisabledVisibility)
+	SLATE_ARGUMENT(FMargin, ScrollbarPadding)
 	SLATE_END_ARGS()
 
 	SListView() = default;
@@ -53,6 +59,7 @@ public:
 		SelectionMode = InArgs._SelectionMode;
 		WheelScrollMultiplier = InArgs._WheelScrollMultiplier;
 		ConsumeMouseWheel = InArgs._ConsumeMouseWheel;
+		ConstructScrollBar(InArgs._ScrollBarStyle, InArgs._ExternalScrollbar, InArgs._ScrollbarVisibility, InArgs._ScrollbarDisabledVisibility, InArgs._ScrollbarPadding);
 	}
 
 	virtual ~SListView() override
@@ -428,6 +435,7 @@ protected:
 				OldRows.Reset();
 				ReGenerateItems(MyGeometry);
 				bRegeneratingForEnd = false;
+				NotifyScrolled();
 				return;
 			}
 		}

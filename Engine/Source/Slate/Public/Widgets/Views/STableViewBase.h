@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Framework/Views/ITypedTableView.h"
 #include "Widgets/DeclarativeSyntaxSupport.h"
+#include "Widgets/Layout/SScrollBar.h"
 #include "Widgets/SPanel.h"
 
 class ITableRow;
@@ -13,6 +14,8 @@ DECLARE_DELEGATE_OneParam(FOnTableViewScrolled, double);
 // the visible items, their arrangement in lines, and scrolling. The scroll offset is measured in items; its
 // fraction is how much of the first visible line is scrolled away. Only items in view have rows: the typed
 // view generates them on Tick, keeping the row of an item that stays in view and releasing the others.
+// A vertical scroll bar at the right edge shows the visible part of the items while they overflow the view (or
+// always, when its disabled visibility says so); the rows are laid out in the width beside it.
 class STableViewBase : public SPanel
 {
 public:
@@ -24,8 +27,9 @@ public:
 	};
 
 	STableViewBase();
+	virtual ~STableViewBase() override;
 
-	virtual FChildren* GetChildren() override { return &Rows; }
+	virtual FChildren* GetChildren() override { return &AllChildren; }
 	virtual bool SupportsKeyboardFocus() const override { return true; }
 	virtual FReply OnMouseWheel(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent) override;
 	virtual void Tick(const FGeometry& AllottedGeometry, const double InCurrentTime, const float InDeltaTime) override;
@@ -43,6 +47,24 @@ public:
 	void SetWheelScrollMultiplier(float InMultiplier) { WheelScrollMultiplier = InMultiplier; }
 	void SetOnTableViewScrolled(FOnTableViewScrolled InDelegate) { OnTableViewScrolled = MoveTemp(InDelegate); }
 	void SetConsumeMouseWheel(EConsumeMouseWheel InConsume) { ConsumeMouseWheel = InConsume; }
+
+	// The scroll bar. Its visibility applies while there is something to scroll (Collapsed or Hidden hide it
+	// always, Hidden keeping its space); the disabled visibility applies while everything fits: Collapsed by
+	// default, Visible to show the bar always.
+	void SetScrollbarVisibility(EVisibility InVisibility);
+	void SetScrollbarDisabledVisibility(EVisibility InVisibility);
+	EVisibility GetScrollbarVisibility() const { return ScrollbarVisibility; }
+	// Space around the bar, inside the view; the rows end where the bar's left padding begins.
+	void SetScrollbarPadding(const FMargin& InPadding);
+	const FMargin& GetScrollbarPadding() const { return ScrollbarPadding; }
+	void SetScrollBarStyle(const FScrollBarStyle* InStyle);
+	// The bar the view drives: its own, or the external one it was given.
+	TSharedPtr<SScrollBar> GetScrollBar() const { return ScrollBar; }
+	bool IsUsingExternalScrollbar() const { return bIsUsingExternalScrollbar; }
+	// Whether the items overflow the view, as last measured.
+	bool IsScrollbarNeeded() const;
+	// The size the rows are laid out in, for a view of the given size: the width beside the bar when it takes space.
+	FVector2D GetListPanelSize(const FVector2D& ViewSize) const;
 
 	// The items changed: the rows are generated again at the next Tick.
 	void RequestListRefresh();
@@ -70,8 +92,40 @@ protected:
 	// Records what the generation found, for clamping and for the wheel.
 	void NoteGeneratedLines(int32 NumLines, double TotalLineHeight, double ViewHeight);
 	void NotifyScrolled();
+	// Called by the typed views' Construct with their scroll bar arguments.
+	void ConstructScrollBar(const FScrollBarStyle* InStyle, const TSharedPtr<SScrollBar>& InExternalScrollbar, EVisibility InVisibility, EVisibility InDisabledVisibility,
+							const FMargin& InPadding);
+	// Moves the bar's thumb to the offset and shows or hides the bar; true when the space the rows get changed.
+	bool UpdateScrollBar();
+	void ScrollBar_OnUserScrolled(float InScrollOffsetFraction);
+	void GenerateForSize(const FGeometry& AllottedGeometry);
+	virtual int32 OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
+						  const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const override;
+
+	// The rows, then the view's own scroll bar.
+	class FTableViewChildren : public FChildren
+	{
+	public:
+		explicit FTableViewChildren(STableViewBase* InOwner)
+			: FChildren(InOwner), View(InOwner)
+		{
+		}
+		virtual int32 Num() const override;
+		virtual TSharedRef<SWidget> GetChildAt(int32 Index) override;
+		virtual TSharedRef<const SWidget> GetChildAt(int32 Index) const override;
+
+	private:
+		STableViewBase* View;
+	};
 
 	TPanelChildren<FSlot> Rows;
+	FTableViewChildren AllChildren;
+	TSharedPtr<SScrollBar> ScrollBar;
+	bool bIsUsingExternalScrollbar = false;
+	bool bScrollBarParentAssigned = false;
+	EVisibility ScrollbarVisibility = EVisibility::Visible;
+	EVisibility ScrollbarDisabledVisibility = EVisibility::Collapsed;
+	FMargin ScrollbarPadding = FMargin(0);
 	FOnTableViewScrolled OnTableViewScrolled;
 	double ScrollOffset = 0.0;
 	double AverageLineHeight = 0.0;

@@ -19,7 +19,7 @@ public:
 	DECLARE_DELEGATE_TwoParams(FOnExpansionChanged, ItemType, bool);
 
 	SLATE_BEGIN_ARGS(STreeView<ItemType>)
-		: _TreeItemsSource(nullptr), _SelectionMode(ESelectionMode::Multi), _WheelScrollMultiplier(32.0f), _ConsumeMouseWheel(EConsumeMouseWheel::WhenScrollingPossible)
+		: _TreeItemsSource(nullptr), _SelectionMode(ESelectionMode::Multi), _WheelScrollMultiplier(32.0f), _ConsumeMouseWheel(EConsumeMouseWheel::WhenScrollingPossible), _ScrollBarStyle(&FScrollBarStyle::GetDefault()), _ScrollbarVisibility(EVisibility::Visible), _ScrollbarDisabledVisibility(EVisibility::Collapsed), _ScrollbarPadding(FMargin(0))
 	{
 	}
 	SLATE_ARGUMENT(const TArray<ItemType>*, TreeItemsSource)
@@ -35,6 +35,12 @@ public:
 	SLATE_ARGUMENT(ESelectionMode::Type, SelectionMode)
 	SLATE_ARGUMENT(float, WheelScrollMultiplier)
 	SLATE_ARGUMENT(EConsumeMouseWheel, ConsumeMouseWheel)
+	SLATE_STYLE_ARGUMENT(FScrollBarStyle, ScrollBarStyle)
+	// A bar placed by the owner instead of the view's own; the view drives its thumb and hears its drags.
+	SLATE_ARGUMENT(TSharedPtr<SScrollBar>, ExternalScrollbar)
+	SLATE_ARGUMENT(EVisibility, ScrollbarVisibility)
+	SLATE_ARGUMENT(EVisibility, ScrollbarDisabledVisibility)
+	SLATE_ARGUMENT(FMargin, ScrollbarPadding)
 	SLATE_END_ARGS()
 
 	void Construct(const FArguments& InArgs)
@@ -51,6 +57,7 @@ public:
 		this->SelectionMode = InArgs._SelectionMode;
 		this->WheelScrollMultiplier = InArgs._WheelScrollMultiplier;
 		this->ConsumeMouseWheel = InArgs._ConsumeMouseWheel;
+		this->ConstructScrollBar(InArgs._ScrollBarStyle, InArgs._ExternalScrollbar, InArgs._ScrollbarVisibility, InArgs._ScrollbarDisabledVisibility, InArgs._ScrollbarPadding);
 		OnGetChildren = InArgs._OnGetChildren;
 		OnExpansionChanged = InArgs._OnExpansionChanged;
 		LinearizeTree();

@@ -5,6 +5,27 @@
 #include "Blueprint/UserListEntryLibrary.h"
 #include "Blueprint/UserObjectListEntry.h"
 #include "UMGLogs.h"
+#include "UObject/GeneratedCppIncludes.h"
+
+UScriptStruct* TBaseStructure<FScrollBarStyle>::Get()
+{
+	using namespace UECodeGen_Private;
+	static UScriptStruct* const Struct = ConstructScriptStruct<FScrollBarStyle>({TEXT("/Script/UMG"), TEXT("ScrollBarStyle"), nullptr, STRUCT_Native,
+																				 [](UScriptStruct* Owner)
+																				 {
+																					 const EPropertyFlags Flags = CPF_Edit | CPF_BlueprintVisible;
+																					 AddProperty(Owner, &FScrollBarStyle::HorizontalBackgroundImage, TEXT("HorizontalBackgroundImage"), Flags, {});
+																					 AddProperty(Owner, &FScrollBarStyle::VerticalBackgroundImage, TEXT("VerticalBackgroundImage"), Flags, {});
+																					 AddProperty(Owner, &FScrollBarStyle::NormalThumbImage, TEXT("NormalThumbImage"), Flags, {});
+																					 AddProperty(Owner, &FScrollBarStyle::HoveredThumbImage, TEXT("HoveredThumbImage"), Flags, {});
+																					 AddProperty(Owner, &FScrollBarStyle::DraggedThumbImage, TEXT("DraggedThumbImage"), Flags, {});
+																					 AddProperty(Owner, &FScrollBarStyle::Thickness, TEXT("Thickness"), Flags, {});
+																				 },
+																				 {}});
+	return Struct;
+}
+
+static const UECodeGen_Private::TRegisterCompiledInType<&TBaseStructure<FScrollBarStyle>::Get> Z_Register_ScrollBarStyle;
 
 namespace
 {
@@ -85,6 +106,9 @@ TSharedRef<SWidget> UListViewBase::RebuildWidget()
 		return SNullWidget::NullWidget;
 	}
 	MyTableViewBase->SetWheelScrollMultiplier(WheelScrollMultiplier);
+	MyTableViewBase->SetScrollBarStyle(&ScrollBarStyle);
+	MyTableViewBase->SetScrollbarVisibility(UMGVisibility::ToSlate(ScrollbarVisibility));
+	MyTableViewBase->SetScrollbarPadding(ScrollbarPadding);
 	MyTableViewBase->SetScrollOffset(PendingScrollOffset);
 	return MyTableViewBase.ToSharedRef();
 }
@@ -160,6 +184,24 @@ void UListViewBase::SetWheelScrollMultiplier(float NewWheelScrollMultiplier)
 	if (MyTableViewBase)
 	{
 		MyTableViewBase->SetWheelScrollMultiplier(NewWheelScrollMultiplier);
+	}
+}
+
+void UListViewBase::SetScrollbarVisibility(ESlateVisibility InVisibility)
+{
+	ScrollbarVisibility = InVisibility;
+	if (MyTableViewBase)
+	{
+		MyTableViewBase->SetScrollbarVisibility(UMGVisibility::ToSlate(InVisibility));
+	}
+}
+
+void UListViewBase::SetScrollbarPadding(const FMargin& InScrollbarPadding)
+{
+	ScrollbarPadding = InScrollbarPadding;
+	if (MyTableViewBase)
+	{
+		MyTableViewBase->SetScrollbarPadding(InScrollbarPadding);
 	}
 }
 

@@ -2,11 +2,18 @@
 
 #include "CoreMinimal.h"
 #include "Blueprint/UserWidget.h"
+#include "Components/SlateWrapperTypes.h"
 #include "Components/Widget.h"
 #include "Templates/SubclassOf.h"
+#include "UObject/Class.h"
+#include "Widgets/Layout/SScrollBar.h"
 #include "Widgets/Views/STableRow.h"
 #include "Widgets/Views/STableViewBase.h"
 #include "ListViewBase.generated.h"
+
+// The scroll bar style lives in a module without generated code; it is described for reflection here so that a
+// layout can set a view's bar style by property name.
+DECLARE_BASE_STRUCTURE(FScrollBarStyle)
 
 class UListViewBase;
 
@@ -62,6 +69,14 @@ public:
 	UPROPERTY(EditAnywhere)
 	float WheelScrollMultiplier = 32.0f;
 
+	/** How the view's scroll bar looks; read when the Slate view is built. */
+	UPROPERTY(EditAnywhere)
+	FScrollBarStyle ScrollBarStyle;
+
+	/** Space around the scroll bar inside the view; the entries end where the bar's left padding begins. */
+	UPROPERTY(EditAnywhere)
+	FMargin ScrollbarPadding = FMargin(0);
+
 	/** Drops every entry and generates the visible ones again at the next frame. */
 	void RegenerateAllEntries();
 	/** The items changed: the view shows them at the next frame. */
@@ -72,6 +87,10 @@ public:
 	void SetScrollOffset(const float InScrollOffset);
 	float GetScrollOffset() const;
 	void SetWheelScrollMultiplier(float NewWheelScrollMultiplier);
+	/** While the items overflow the view; Collapsed or Hidden hide the bar always. Kept for a view built later. */
+	void SetScrollbarVisibility(ESlateVisibility InVisibility);
+	ESlateVisibility GetScrollbarVisibility() const { return ScrollbarVisibility; }
+	void SetScrollbarPadding(const FMargin& InScrollbarPadding);
 
 	/** The entries that show items now, in no particular order. */
 	const TArray<UUserWidget*> GetDisplayedEntryWidgets() const;
@@ -114,4 +133,5 @@ protected:
 	FOnListEntryGenerated OnListEntryGeneratedEvent;
 	FOnListEntryReleased OnListEntryReleasedEvent;
 	float PendingScrollOffset = 0.0f;
+	ESlateVisibility ScrollbarVisibility = ESlateVisibility::Visible;
 };

@@ -63,6 +63,24 @@ protected:
 		View.View.FOV = 90.0f;
 	}
 
+	/** A depth capture at the origin looking along +X with a 90 degree angle into a Width x Height target. */
+	USceneCaptureComponent2D* DepthCapture(int32 Width, int32 Height)
+	{
+		FViewportFrameRenderer::RegisterEngineHooks();
+		ASceneCapture2D* CaptureActor = Harness.GetWorld()->SpawnActor<ASceneCapture2D>(FVector::ZeroVector, FRotator::ZeroRotator);
+		if (!CaptureActor)
+		{
+			return nullptr;
+		}
+		USceneCaptureComponent2D* Capture = CaptureActor->GetCaptureComponent2D();
+		UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
+		Target->InitCustomFormat(Width, Height, PF_FloatRGBA, true);
+		Capture->TextureTarget = Target;
+		Capture->FOVAngle = 90.0f;
+		Capture->CaptureSource = SCS_SceneDepth;
+		return Capture;
+	}
+
 	ARendererTestSquareActor* Square(const FVector& Location, float Side, UMaterialInterface* Material)
 	{
 		ARendererTestSquareActor* Actor = Harness.GetWorld()->SpawnActor<ARendererTestSquareActor>(Location, FRotator::ZeroRotator);
@@ -137,16 +155,10 @@ TEST_F(SoftwareSceneRendererTest, HiddenAndBehindTheCameraDrawNothing)
 
 TEST_F(SoftwareSceneRendererTest, SceneCapturesDrawColourAndDepthIntoTheirTarget)
 {
-	FViewportFrameRenderer::RegisterEngineHooks();
 	Square(FVector(500, 0, 0), 400, Red);
-	ASceneCapture2D* CaptureActor = Harness.GetWorld()->SpawnActor<ASceneCapture2D>(FVector::ZeroVector, FRotator::ZeroRotator);
-	ASSERT_NE(CaptureActor, nullptr);
-	USceneCaptureComponent2D* Capture = CaptureActor->GetCaptureComponent2D();
-	UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
-	Target->InitCustomFormat(16, 16, PF_FloatRGBA, true);
-	Capture->TextureTarget = Target;
-	Capture->FOVAngle = 90.0f;
-	Capture->CaptureSource = SCS_SceneDepth;
+	USceneCaptureComponent2D* Capture = DepthCapture(16, 16);
+	ASSERT_NE(Capture, nullptr);
+	UTextureRenderTarget2D* Target = Capture->TextureTarget;
 	Capture->CaptureScene();
 	TArray<FLinearColor> Pixels;
 	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels));
@@ -249,18 +261,11 @@ TEST_F(SoftwareSceneRendererTest, TheAspectRatioAxisOfTheViewOrElseThePlayerDeci
 	// A capture's angle is horizontal whatever the player prefers: 200 cm at 500 cm with 90 degrees across 32 pixels
 	// reaches 3.2 pixels right of the middle, not 1.6.
 	Player->AspectRatioAxisConstraint = AspectRatio_MaintainYFOV;
-	FViewportFrameRenderer::RegisterEngineHooks();
-	ASceneCapture2D* CaptureActor = Harness.GetWorld()->SpawnActor<ASceneCapture2D>(FVector::ZeroVector, FRotator::ZeroRotator);
-	ASSERT_NE(CaptureActor, nullptr);
-	USceneCaptureComponent2D* Capture = CaptureActor->GetCaptureComponent2D();
-	UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
-	Target->InitCustomFormat(32, 16, PF_FloatRGBA, true);
-	Capture->TextureTarget = Target;
-	Capture->FOVAngle = 90.0f;
-	Capture->CaptureSource = SCS_SceneDepth;
+	USceneCaptureComponent2D* Capture = DepthCapture(32, 16);
+	ASSERT_NE(Capture, nullptr);
 	Capture->CaptureScene();
 	TArray<FLinearColor> Pixels;
-	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels));
+	ASSERT_TRUE(Capture->TextureTarget->GameThread_GetRenderTargetResource()->ReadLinearColorPixels(Pixels));
 	ASSERT_EQ(Pixels.Num(), 32 * 16);
 	EXPECT_NEAR(Pixels[8 * 32 + 18].R, 500.0f, 1.0f);
 	EXPECT_FALSE(Pixels[8 * 32 + 21].R < 1000.0f);

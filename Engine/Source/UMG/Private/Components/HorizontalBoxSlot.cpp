@@ -1,25 +1,17 @@
 #include "Components/HorizontalBoxSlot.h"
 
-#include "Components/Widget.h"
-#include "Widgets/SNullWidget.h"
+#include "BoxPanelSlot.h"
 
 void UHorizontalBoxSlot::BuildSlot(TSharedRef<SHorizontalBox> Panel, int32 Index)
 {
 	SlatePanel = Panel;
-	Slot = Index == INDEX_NONE || Index >= Panel->NumSlots() ? &Panel->AddSlot() : &Panel->InsertSlot(Index);
-	(*Slot)[Content ? Content->TakeWidget() : SNullWidget::NullWidget];
+	Slot = BoxPanelSlot::Build(Panel, Index, Content);
 	SynchronizeProperties();
 }
 
 void UHorizontalBoxSlot::RemoveSlot()
 {
-	TSharedPtr<SHorizontalBox> Panel = SlatePanel.Pin();
-	if (Panel && Slot)
-	{
-		Panel->RemoveSlot(Slot->GetWidget());
-	}
-	Slot = nullptr;
-	SlatePanel.Reset();
+	BoxPanelSlot::Remove(SlatePanel, Slot);
 }
 
 void UHorizontalBoxSlot::SetPadding(FMargin InPadding)
@@ -48,22 +40,7 @@ void UHorizontalBoxSlot::SetSize(FSlateChildSize InSize)
 
 void UHorizontalBoxSlot::SynchronizeProperties()
 {
-	// The Slate slot is only valid while the panel that owns it lives.
-	if (!Slot || !SlatePanel.IsValid())
-	{
-		return;
-	}
-	Slot->SetPadding(Padding);
-	Slot->SetHorizontalAlignment(HorizontalAlignment);
-	Slot->SetVerticalAlignment(VerticalAlignment);
-	if (Size.SizeRule == ESlateSizeRule::Fill)
-	{
-		Slot->SetFillWidth(Size.Value);
-	}
-	else
-	{
-		Slot->SetAutoWidth();
-	}
+	BoxPanelSlot::Synchronize(SlatePanel, Slot, Padding, HorizontalAlignment, VerticalAlignment, Size);
 }
 
 void UHorizontalBoxSlot::ReleaseSlateResources(bool bReleaseChildren)

@@ -1,6 +1,7 @@
 #include "Layout/LayoutUtils.h"
 #include "Widgets/Input/SCheckBox.h"
 #include "Widgets/Input/SSlider.h"
+#include "Widgets/Input/SliderInteraction.h"
 #include "Widgets/Layout/SConstraintCanvas.h"
 #include "Widgets/Layout/SScrollBox.h"
 #include "Widgets/Layout/SWidgetSwitcher.h"
@@ -30,7 +31,7 @@ void SSlider::Construct(const FArguments& InArgs)
 
 float SSlider::GetNormalizedValue() const
 {
-	return MaxValue > MinValue ? FMath::Clamp((ValueAttribute.Get() - MinValue) / (MaxValue - MinValue), 0.0f, 1.0f) : 0.0f;
+	return SliderInteraction::GetNormalizedValue(ValueAttribute.Get(), MinValue, MaxValue);
 }
 
 void SSlider::SetValue(const TAttribute<float>& InValueAttribute)
@@ -73,54 +74,27 @@ float SSlider::PositionToValue(const FGeometry& MyGeometry, const FVector2D& Abs
 
 void SSlider::CommitValue(float NewValue)
 {
-	NewValue = FMath::Clamp(NewValue, MinValue, MaxValue);
-	if (bMouseUsesStep && StepSize.Get() > 0)
-	{
-		NewValue = FMath::Clamp(MinValue + FMath::RoundToFloat((NewValue - MinValue) / StepSize.Get()) * StepSize.Get(), MinValue, MaxValue);
-	}
-	if (!ValueAttribute.IsBound())
-	{
-		ValueAttribute.Set(NewValue);
-	}
-	Invalidate(EInvalidateWidgetReason::Paint);
-	OnValueChanged.ExecuteIfBound(NewValue);
+	SliderInteraction::CommitValue(*this, NewValue, MinValue, MaxValue, bMouseUsesStep, StepSize, ValueAttribute, OnValueChanged);
 }
 
 FReply SSlider::OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton || IsLocked())
-	{
-		return FReply::Unhandled();
-	}
-	OnMouseCaptureBegin.ExecuteIfBound();
-	CommitValue(PositionToValue(MyGeometry, MouseEvent.GetScreenSpacePosition()));
-	return FReply::Handled().CaptureMouse(AsShared());
+	return SliderInteraction::OnMouseButtonDown(*this, MouseEvent, OnMouseCaptureBegin, [&] { CommitValue(PositionToValue(MyGeometry, MouseEvent.GetScreenSpacePosition())); });
 }
 
 FReply SSlider::OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (MouseEvent.GetEffectingButton() == EKeys::LeftMouseButton && HasMouseCapture())
-	{
-		// Capture lost tells OnMouseCaptureEnd.
-		return FReply::Handled().ReleaseMouseCapture();
-	}
-	return FReply::Unhandled();
+	return SliderInteraction::OnMouseButtonUp(*this, MouseEvent);
 }
 
 FReply SSlider::OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (HasMouseCapture() && !IsLocked())
-	{
-		CommitValue(PositionToValue(MyGeometry, MouseEvent.GetScreenSpacePosition()));
-		return FReply::Handled();
-	}
-	return FReply::Unhandled();
+	return SliderInteraction::OnMouseMove(*this, [&] { CommitValue(PositionToValue(MyGeometry, MouseEvent.GetScreenSpacePosition())); });
 }
 
 void SSlider::OnMouseCaptureLost(const FCaptureLostEvent& CaptureLostEvent)
 {
-	OnMouseCaptureEnd.ExecuteIfBound();
-	Invalidate(EInvalidateWidgetReason::Paint);
+	SliderInteraction::OnMouseCaptureLost(*this, OnMouseCaptureEnd);
 }
 
 FReply SSlider::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)

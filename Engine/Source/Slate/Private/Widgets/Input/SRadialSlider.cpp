@@ -1,5 +1,7 @@
 #include "Widgets/Input/SRadialSlider.h"
 
+#include "Widgets/Input/SliderInteraction.h"
+
 void SRadialSlider::Construct(const FArguments& InArgs)
 {
 	Style = InArgs._Style ? InArgs._Style : &FCoreStyle::Get().GetWidgetStyle<FSliderStyle>(FName(TEXT("Slider")));
@@ -24,7 +26,7 @@ void SRadialSlider::Construct(const FArguments& InArgs)
 
 float SRadialSlider::GetNormalizedValue() const
 {
-	return MaxValue > MinValue ? FMath::Clamp((ValueAttribute.Get() - MinValue) / (MaxValue - MinValue), 0.0f, 1.0f) : 0.0f;
+	return SliderInteraction::GetNormalizedValue(ValueAttribute.Get(), MinValue, MaxValue);
 }
 
 void SRadialSlider::SetValue(const TAttribute<float>& InValueAttribute)
@@ -113,53 +115,27 @@ FVector2D SRadialSlider::GetHandlePosition(const FVector2D& LocalSize) const
 
 void SRadialSlider::CommitValue(float NewValue)
 {
-	NewValue = FMath::Clamp(NewValue, MinValue, MaxValue);
-	if (bMouseUsesStep && StepSize.Get() > 0)
-	{
-		NewValue = FMath::Clamp(MinValue + FMath::RoundToFloat((NewValue - MinValue) / StepSize.Get()) * StepSize.Get(), MinValue, MaxValue);
-	}
-	if (!ValueAttribute.IsBound())
-	{
-		ValueAttribute.Set(NewValue);
-	}
-	Invalidate(EInvalidateWidgetReason::Paint);
-	OnValueChanged.ExecuteIfBound(NewValue);
+	SliderInteraction::CommitValue(*this, NewValue, MinValue, MaxValue, bMouseUsesStep, StepSize, ValueAttribute, OnValueChanged);
 }
 
 FReply SRadialSlider::OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton || IsLocked())
-	{
-		return FReply::Unhandled();
-	}
-	OnMouseCaptureBegin.ExecuteIfBound();
-	CommitValue(PositionToValue(MyGeometry, MouseEvent.GetScreenSpacePosition()));
-	return FReply::Handled().CaptureMouse(AsShared());
+	return SliderInteraction::OnMouseButtonDown(*this, MouseEvent, OnMouseCaptureBegin, [&] { CommitValue(PositionToValue(MyGeometry, MouseEvent.GetScreenSpacePosition())); });
 }
 
 FReply SRadialSlider::OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (MouseEvent.GetEffectingButton() == EKeys::LeftMouseButton && HasMouseCapture())
-	{
-		return FReply::Handled().ReleaseMouseCapture();
-	}
-	return FReply::Unhandled();
+	return SliderInteraction::OnMouseButtonUp(*this, MouseEvent);
 }
 
 FReply SRadialSlider::OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
 {
-	if (HasMouseCapture() && !IsLocked())
-	{
-		CommitValue(PositionToValue(MyGeometry, MouseEvent.GetScreenSpacePosition()));
-		return FReply::Handled();
-	}
-	return FReply::Unhandled();
+	return SliderInteraction::OnMouseMove(*this, [&] { CommitValue(PositionToValue(MyGeometry, MouseEvent.GetScreenSpacePosition())); });
 }
 
 void SRadialSlider::OnMouseCaptureLost(const FCaptureLostEvent& CaptureLostEvent)
 {
-	OnMouseCaptureEnd.ExecuteIfBound();
-	Invalidate(EInvalidateWidgetReason::Paint);
+	SliderInteraction::OnMouseCaptureLost(*this, OnMouseCaptureEnd);
 }
 
 FReply SRadialSlider::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)

@@ -1,7 +1,7 @@
 #include "Components/EditableText.h"
 
+#include "EditableTextForwarding.h"
 #include "Styling/CoreStyle.h"
-#include "Widgets/Input/SEditableText.h"
 
 UEditableText::UEditableText()
 	: Font(FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12))
@@ -20,18 +20,7 @@ TSharedRef<SWidget> UEditableText::RebuildWidget()
 void UEditableText::SynchronizeProperties()
 {
 	Super::SynchronizeProperties();
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetText(Text);
-		MySlateWidget->SetHintText(HintText);
-		MySlateWidget->SetFont(Font);
-		MySlateWidget->SetIsReadOnly(IsReadOnly);
-		MySlateWidget->SetJustification(Justification.GetValue());
-		MySlateWidget->SetIsPassword(IsPassword);
-		MySlateWidget->SetSelectAllTextWhenFocused(SelectAllTextWhenFocused);
-		MySlateWidget->SetClearKeyboardFocusOnCommit(ClearKeyboardFocusOnCommit);
-		MySlateWidget->SetRevertTextOnEscape(RevertTextOnEscape);
-	}
+	EditableTextForwarding::Synchronize(*this);
 }
 
 void UEditableText::ReleaseSlateResources(bool bReleaseChildren)
@@ -42,52 +31,32 @@ void UEditableText::ReleaseSlateResources(bool bReleaseChildren)
 
 FText UEditableText::GetText() const
 {
-	return MySlateWidget ? MySlateWidget->GetText() : Text;
+	return EditableTextForwarding::GetText(*this);
 }
 
 void UEditableText::SetText(FText InText)
 {
-	Text = InText;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetText(Text);
-	}
+	EditableTextForwarding::SetText(*this, InText);
 }
 
 void UEditableText::SetHintText(FText InHintText)
 {
-	HintText = InHintText;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetHintText(HintText);
-	}
+	EditableTextForwarding::SetHintText(*this, InHintText);
 }
 
 void UEditableText::SetIsReadOnly(bool bReadOnly)
 {
-	IsReadOnly = bReadOnly;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetIsReadOnly(IsReadOnly);
-	}
+	EditableTextForwarding::SetIsReadOnly(*this, bReadOnly);
 }
 
 void UEditableText::SetFont(FSlateFontInfo InFontInfo)
 {
-	Font = InFontInfo;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetFont(Font);
-	}
+	EditableTextForwarding::SetFont(*this, InFontInfo);
 }
 
 void UEditableText::SetJustification(ETextJustify::Type InJustification)
 {
-	Justification = InJustification;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetJustification(InJustification);
-	}
+	EditableTextForwarding::SetJustification(*this, InJustification);
 }
 
 void UEditableText::SetSelectAllTextWhenFocused(bool bSelectAll)
@@ -127,11 +96,5 @@ void UEditableText::HandleOnTextChanged(const FText& InText)
 
 void UEditableText::HandleOnTextCommitted(const FText& InText, ETextCommit::Type CommitMethod)
 {
-	Text = InText;
-	// The Slate field shows its fixed text again once editing ends; that must now be what was committed.
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetText(Text);
-	}
-	OnTextCommitted.Broadcast(InText, CommitMethod);
+	EditableTextForwarding::CommitText(*this, InText, CommitMethod);
 }

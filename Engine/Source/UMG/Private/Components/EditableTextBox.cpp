@@ -1,7 +1,7 @@
 #include "Components/EditableTextBox.h"
 
+#include "EditableTextForwarding.h"
 #include "Styling/CoreStyle.h"
-#include "Widgets/Input/SEditableTextBox.h"
 
 UEditableTextBox::UEditableTextBox()
 	: Font(FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12))
@@ -20,19 +20,7 @@ TSharedRef<SWidget> UEditableTextBox::RebuildWidget()
 void UEditableTextBox::SynchronizeProperties()
 {
 	Super::SynchronizeProperties();
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetText(Text);
-		MySlateWidget->GetEditableText()->SetHintText(HintText);
-		MySlateWidget->SetFont(Font);
-		MySlateWidget->GetEditableText()->SetIsReadOnly(IsReadOnly);
-		MySlateWidget->GetEditableText()->SetJustification(Justification.GetValue());
-		TSharedRef<SEditableText> Inner = MySlateWidget->GetEditableText();
-		Inner->SetIsPassword(IsPassword);
-		Inner->SetSelectAllTextWhenFocused(SelectAllTextWhenFocused);
-		Inner->SetClearKeyboardFocusOnCommit(ClearKeyboardFocusOnCommit);
-		Inner->SetRevertTextOnEscape(RevertTextOnEscape);
-	}
+	EditableTextForwarding::Synchronize(*this);
 }
 
 void UEditableTextBox::ReleaseSlateResources(bool bReleaseChildren)
@@ -43,52 +31,32 @@ void UEditableTextBox::ReleaseSlateResources(bool bReleaseChildren)
 
 FText UEditableTextBox::GetText() const
 {
-	return MySlateWidget ? MySlateWidget->GetText() : Text;
+	return EditableTextForwarding::GetText(*this);
 }
 
 void UEditableTextBox::SetText(FText InText)
 {
-	Text = InText;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetText(Text);
-	}
+	EditableTextForwarding::SetText(*this, InText);
 }
 
 void UEditableTextBox::SetHintText(FText InHintText)
 {
-	HintText = InHintText;
-	if (MySlateWidget)
-	{
-		MySlateWidget->GetEditableText()->SetHintText(HintText);
-	}
+	EditableTextForwarding::SetHintText(*this, InHintText);
 }
 
 void UEditableTextBox::SetIsReadOnly(bool bReadOnly)
 {
-	IsReadOnly = bReadOnly;
-	if (MySlateWidget)
-	{
-		MySlateWidget->GetEditableText()->SetIsReadOnly(IsReadOnly);
-	}
+	EditableTextForwarding::SetIsReadOnly(*this, bReadOnly);
 }
 
 void UEditableTextBox::SetFont(FSlateFontInfo InFontInfo)
 {
-	Font = InFontInfo;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetFont(Font);
-	}
+	EditableTextForwarding::SetFont(*this, InFontInfo);
 }
 
 void UEditableTextBox::SetJustification(ETextJustify::Type InJustification)
 {
-	Justification = InJustification;
-	if (MySlateWidget)
-	{
-		MySlateWidget->GetEditableText()->SetJustification(InJustification);
-	}
+	EditableTextForwarding::SetJustification(*this, InJustification);
 }
 
 void UEditableTextBox::SetSelectAllTextWhenFocused(bool bSelectAll)
@@ -128,11 +96,5 @@ void UEditableTextBox::HandleOnTextChanged(const FText& InText)
 
 void UEditableTextBox::HandleOnTextCommitted(const FText& InText, ETextCommit::Type CommitMethod)
 {
-	Text = InText;
-	// The Slate field shows its fixed text again once editing ends; that must now be what was committed.
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetText(Text);
-	}
-	OnTextCommitted.Broadcast(InText, CommitMethod);
+	EditableTextForwarding::CommitText(*this, InText, CommitMethod);
 }

@@ -1,7 +1,7 @@
 #include "Components/MultiLineEditableText.h"
 
+#include "EditableTextForwarding.h"
 #include "Styling/CoreStyle.h"
-#include "Widgets/Input/SMultiLineEditableText.h"
 
 UMultiLineEditableText::UMultiLineEditableText()
 	: Font(FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12))
@@ -19,17 +19,7 @@ TSharedRef<SWidget> UMultiLineEditableText::RebuildWidget()
 void UMultiLineEditableText::SynchronizeProperties()
 {
 	Super::SynchronizeProperties();
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetText(Text);
-		MySlateWidget->SetHintText(HintText);
-		MySlateWidget->SetFont(Font);
-		MySlateWidget->SetIsReadOnly(IsReadOnly);
-		MySlateWidget->SetJustification(Justification.GetValue());
-		MySlateWidget->SetSelectAllTextWhenFocused(SelectAllTextWhenFocused);
-		MySlateWidget->SetClearKeyboardFocusOnCommit(ClearKeyboardFocusOnCommit);
-		MySlateWidget->SetRevertTextOnEscape(RevertTextOnEscape);
-	}
+	EditableTextForwarding::Synchronize(*this);
 }
 
 void UMultiLineEditableText::ReleaseSlateResources(bool bReleaseChildren)
@@ -40,52 +30,32 @@ void UMultiLineEditableText::ReleaseSlateResources(bool bReleaseChildren)
 
 FText UMultiLineEditableText::GetText() const
 {
-	return MySlateWidget ? MySlateWidget->GetText() : Text;
+	return EditableTextForwarding::GetText(*this);
 }
 
 void UMultiLineEditableText::SetText(FText InText)
 {
-	Text = InText;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetText(Text);
-	}
+	EditableTextForwarding::SetText(*this, InText);
 }
 
 void UMultiLineEditableText::SetHintText(FText InHintText)
 {
-	HintText = InHintText;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetHintText(HintText);
-	}
+	EditableTextForwarding::SetHintText(*this, InHintText);
 }
 
 void UMultiLineEditableText::SetIsReadOnly(bool bReadOnly)
 {
-	IsReadOnly = bReadOnly;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetIsReadOnly(IsReadOnly);
-	}
+	EditableTextForwarding::SetIsReadOnly(*this, bReadOnly);
 }
 
 void UMultiLineEditableText::SetFont(FSlateFontInfo InFontInfo)
 {
-	Font = InFontInfo;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetFont(Font);
-	}
+	EditableTextForwarding::SetFont(*this, InFontInfo);
 }
 
 void UMultiLineEditableText::SetJustification(ETextJustify::Type InJustification)
 {
-	Justification = InJustification;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetJustification(InJustification);
-	}
+	EditableTextForwarding::SetJustification(*this, InJustification);
 }
 
 void UMultiLineEditableText::SetSelectAllTextWhenFocused(bool bSelectAll)
@@ -113,11 +83,5 @@ void UMultiLineEditableText::HandleOnTextChanged(const FText& InText)
 
 void UMultiLineEditableText::HandleOnTextCommitted(const FText& InText, ETextCommit::Type CommitMethod)
 {
-	Text = InText;
-	// The Slate field shows its fixed text again once editing ends; that must now be what was committed.
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetText(Text);
-	}
-	OnTextCommitted.Broadcast(InText, CommitMethod);
+	EditableTextForwarding::CommitText(*this, InText, CommitMethod);
 }

@@ -1,7 +1,7 @@
 #include "Components/MultiLineEditableTextBox.h"
 
+#include "EditableTextForwarding.h"
 #include "Styling/CoreStyle.h"
-#include "Widgets/Input/SMultiLineEditableTextBox.h"
 
 UMultiLineEditableTextBox::UMultiLineEditableTextBox()
 	: Font(FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 12))
@@ -19,18 +19,7 @@ TSharedRef<SWidget> UMultiLineEditableTextBox::RebuildWidget()
 void UMultiLineEditableTextBox::SynchronizeProperties()
 {
 	Super::SynchronizeProperties();
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetText(Text);
-		MySlateWidget->SetHintText(HintText);
-		MySlateWidget->SetFont(Font);
-		MySlateWidget->SetIsReadOnly(IsReadOnly);
-		MySlateWidget->SetJustification(Justification.GetValue());
-		TSharedRef<SMultiLineEditableText> Inner = MySlateWidget->GetEditableText();
-		Inner->SetSelectAllTextWhenFocused(SelectAllTextWhenFocused);
-		Inner->SetClearKeyboardFocusOnCommit(ClearKeyboardFocusOnCommit);
-		Inner->SetRevertTextOnEscape(RevertTextOnEscape);
-	}
+	EditableTextForwarding::Synchronize(*this);
 }
 
 void UMultiLineEditableTextBox::ReleaseSlateResources(bool bReleaseChildren)
@@ -41,52 +30,32 @@ void UMultiLineEditableTextBox::ReleaseSlateResources(bool bReleaseChildren)
 
 FText UMultiLineEditableTextBox::GetText() const
 {
-	return MySlateWidget ? MySlateWidget->GetText() : Text;
+	return EditableTextForwarding::GetText(*this);
 }
 
 void UMultiLineEditableTextBox::SetText(FText InText)
 {
-	Text = InText;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetText(Text);
-	}
+	EditableTextForwarding::SetText(*this, InText);
 }
 
 void UMultiLineEditableTextBox::SetHintText(FText InHintText)
 {
-	HintText = InHintText;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetHintText(HintText);
-	}
+	EditableTextForwarding::SetHintText(*this, InHintText);
 }
 
 void UMultiLineEditableTextBox::SetIsReadOnly(bool bReadOnly)
 {
-	IsReadOnly = bReadOnly;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetIsReadOnly(IsReadOnly);
-	}
+	EditableTextForwarding::SetIsReadOnly(*this, bReadOnly);
 }
 
 void UMultiLineEditableTextBox::SetFont(FSlateFontInfo InFontInfo)
 {
-	Font = InFontInfo;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetFont(Font);
-	}
+	EditableTextForwarding::SetFont(*this, InFontInfo);
 }
 
 void UMultiLineEditableTextBox::SetJustification(ETextJustify::Type InJustification)
 {
-	Justification = InJustification;
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetJustification(InJustification);
-	}
+	EditableTextForwarding::SetJustification(*this, InJustification);
 }
 
 void UMultiLineEditableTextBox::SetSelectAllTextWhenFocused(bool bSelectAll)
@@ -114,11 +83,5 @@ void UMultiLineEditableTextBox::HandleOnTextChanged(const FText& InText)
 
 void UMultiLineEditableTextBox::HandleOnTextCommitted(const FText& InText, ETextCommit::Type CommitMethod)
 {
-	Text = InText;
-	// The Slate field shows its fixed text again once editing ends; that must now be what was committed.
-	if (MySlateWidget)
-	{
-		MySlateWidget->SetText(Text);
-	}
-	OnTextCommitted.Broadcast(InText, CommitMethod);
+	EditableTextForwarding::CommitText(*this, InText, CommitMethod);
 }

@@ -141,6 +141,11 @@ TEST_F(GameFramework, PickingProjectsTheViewWithTheAxisTheCameraOrElseThePlayerC
 			ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(Screen.X, Screen.Y, Origin, Direction));
 			const FVector Back = Origin + Direction * ((Point - Origin) | Direction);
 			EXPECT_TRUE(Back.Equals(Point, 1e-2)) << Point.ToString() << " came back as " << Back.ToString();
+			if (bOrtho)
+			{
+				// What lies behind an orthographic camera is in view, so a trace along the ray must find it.
+				EXPECT_GT((Expected.Location - Origin) | Direction, 1.0e5) << "the ray starts behind the camera";
+			}
 		}
 		FVector2D Edge;
 		ASSERT_TRUE(Controller->ProjectWorldLocationToScreen(Points[0], Edge));

@@ -3,6 +3,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/UserInterfaceSettings.h"
+#include "GameFramework/PlayerController.h"
 
 void UGameViewportClient::Init(UGameInstance* OwningGameInstance)
 {
@@ -65,4 +66,20 @@ bool UGameViewportClient::GetMousePosition(FVector2D& OutMousePosition) const
 	}
 	OutMousePosition = MousePosition.GetValue();
 	return true;
+}
+
+void UGameViewportClient::LostFocus()
+{
+	if (!GameInstance)
+	{
+		return;
+	}
+	UWorld* World = GetWorld();
+	for (ULocalPlayer* Player : GameInstance->GetLocalPlayers())
+	{
+		if (APlayerController* Controller = Player ? Player->GetPlayerController(World) : nullptr)
+		{
+			Controller->FlushPressedKeys();
+		}
+	}
 }

@@ -108,6 +108,14 @@ void APlayerController::TickPlayerInput(float DeltaSeconds, bool bGamePaused)
 	PlayerInput->FinishFrame();
 }
 
+void APlayerController::FlushPressedKeys()
+{
+	if (PlayerInput)
+	{
+		PlayerInput->FlushPressedKeys();
+	}
+}
+
 bool APlayerController::InputKey(const FKey& Key, EInputEvent Event, float AmountDepressed, bool bGamepad)
 {
 	UGameViewportClient* Viewport = ViewportOf(Player);
@@ -320,8 +328,10 @@ bool APlayerController::DeprojectScreenPositionToWorld(float ScreenX, float Scre
 	const FVector NearPoint(Near.X / Near.W, Near.Y / Near.W, Near.Z / Near.W);
 	const FVector FartherPoint(Farther.X / Farther.W, Farther.Y / Farther.W, Farther.Z / Farther.W);
 	WorldDirection = (FartherPoint - NearPoint).GetSafeNormal();
-	// A perspective ray starts at the eye, on the same line as the near-plane point.
-	WorldLocation = Projection.View.ProjectionMode == ECameraProjectionMode::Orthographic ? NearPoint : Projection.View.Location;
+	// A perspective ray starts at the eye, on the same line as the near-plane point. An orthographic view shows
+	// what lies behind its camera too, so its ray starts that far back (half the classic world size).
+	constexpr double OrthoRayBackDistance = 524288.0;
+	WorldLocation = Projection.View.ProjectionMode == ECameraProjectionMode::Orthographic ? NearPoint - WorldDirection * OrthoRayBackDistance : Projection.View.Location;
 	return !WorldDirection.IsZero();
 }
 

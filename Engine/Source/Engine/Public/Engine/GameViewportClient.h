@@ -43,6 +43,8 @@ public:
 	bool GetMousePosition(FVector2D& OutMousePosition) const;
 	void SetMousePosition(const FVector2D& InMousePosition) { MousePosition = InMousePosition; }
 	void ClearMousePosition() { MousePosition.Reset(); }
+	/** The window lost the keyboard focus: every local player's held keys are released. */
+	virtual void LostFocus();
 
 	/** The first local player's view rectangle in viewport pixels. */
 	bool GetFirstPlayerViewRect(FVector2D& OutOrigin, FVector2D& OutSize) const;

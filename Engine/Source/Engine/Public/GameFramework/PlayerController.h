@@ -144,6 +144,8 @@ public:
 	/** Made at BeginPlay from [/Script/Engine.InputSettings] DefaultPlayerInputClass. */
 	UPROPERTY()
 	TObjectPtr<UPlayerInput> PlayerInput;
+	/** Releases every held key, as when the window loses focus; the releases arrive with the next input frame. */
+	virtual void FlushPressedKeys();
 	bool IsInputKeyDown(const FKey& Key) const;
 	bool WasInputKeyJustPressed(const FKey& Key) const;
 	bool WasInputKeyJustReleased(const FKey& Key) const;

@@ -233,9 +233,23 @@ void FGameWindow::HandleEvent(const SDL_Event& Event)
 			Size = FIntPoint(Event.window.data1, Event.window.data2);
 			ResizeViewport(Size);
 		}
+		else if (Event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && GEngine && GEngine->GameViewport)
+		{
+			// Buttons released in another window never reach this one: the held ones are let go now.
+			GEngine->GameViewport->LostFocus();
+		}
+		else if (Event.window.event == SDL_WINDOWEVENT_LEAVE && GEngine && GEngine->GameViewport)
+		{
+			GEngine->GameViewport->ClearMousePosition();
+		}
 		break;
 	case SDL_MOUSEMOTION:
 		Slate.MoveMouse(FVector2D(Event.motion.x, Event.motion.y));
+		if (GEngine && GEngine->GameViewport)
+		{
+			// The viewport fills the window, so window pixels are viewport pixels.
+			GEngine->GameViewport->SetMousePosition(FVector2D(Event.motion.x, Event.motion.y));
+		}
 		if (Player)
 		{
 			// The engine's mouse axes: right and up are positive.

@@ -1,0 +1,484 @@
+#include "Managers/SelectionManager.h"
+
+#include "Core/HVPlayerController.h"
+#include "Engine/World.h"
+#include "EngineUtils.h"
+#include "Managers/HVGroupActor.h"
+#include "Managers/TemporaryGroupActor.h"
+
+namespace
+{
+bool IsLive(const TScriptInterface<IInteractable>& Object)
+{
+	return Object.GetInterface() && IsValid(Object.GetObject());
+}
+} // namespace
+
+ASelectionManager::ASelectionManager()
+{
+	PrimaryActorTick.bCanEverTick = false;
+}
+
+AActor* ASelectionManager::Initialize(AHVPlayerController* Controller, TSubclassOf<AActor> GizmoClass)
+{
+	HVPlayerController = Controller;
+	if (Controller)
+	{
+		Controller->OnShiftButtonPressed.AddUniqueDynamic(this, &ASelectionManager::EnableMultiSelect);
+		Controller->OnShiftButtonReleased.AddUniqueDynamic(this, &ASelectionManager::DisableMultiSelect);
+	}
+	if (GizmoClass.Get() && !TransformGizmo)
+	{
+		TransformGizmo = SpawnTransformGizmo(GizmoClass);
+	}
+	return TransformGizmo;
+}
+
+void ASelectionManager::EnableMultiSelect()
+{
+	bMultiSelectEnabled = true;
+}
+
+void ASelectionManager::DisableMultiSelect()
+{
+	bMultiSelectEnabled = false;
+}
+
+// --- Internal steps ---
+
+void ASelectionManager::BindDestroyed(TScriptInterface<IInteractable> Object)
+{
+	if (FOnObjectDestroyed* Destroyed = IsLive(Object) ? Object->GetOnObjectDestroyedDelegate() : nullptr)
+	{
+		Destroyed->AddUniqueDynamic(this, &ASelectionManager::OnObjectDestroyed);
+	}
+}
+
+void ASelectionManager::UnbindDestroyed(TScriptInterface<IInteractable> Object)
+{
+	if (FOnObjectDestroyed* Destroyed = IsLive(Object) ? Object->GetOnObjectDestroyedDelegate() : nullptr)
+	{
+		Destroyed->RemoveDynamic(this, &ASelectionManager::OnObjectDestroyed);
+	}
+}
+
+AHVGroupActor* ASelectionManager::FindGroupOf(const UObject* Object) const
+{
+	const TObjectPtr<AHVGroupActor>* Group = Object ? ObjectToGroupMap.Find(const_cast<UObject*>(Object)) : nullptr;
+	return Group && IsValid(Group->Get()) ? Group->Get() : nullptr;
+}
+
+AHVGroupActor* ASelectionManager::TakeGroupOf(const UObject* Object)
+{
+	if (!Object || !ObjectToGroupMap.Contains(const_cast<UObject*>(Object)))
+	{
+		return nullptr;
+	}
+	AHVGroupActor* Group = FindGroupOf(Object);
+	if (!Group)
+	{
+		ObjectToGroupMap.Remove(const_cast<UObject*>(Object));
+	}
+	return Group;
+}
+
+void ASelectionManager::DestroyTemporaryGroup()
+{
+	ATemporaryGroupActor* Group = TemporaryGroupActor;
+	if (!Group)
+	{
+		return;
+	}
+	TemporaryGroupActor = nullptr;
+	if (SingleSelectedObject.GetObject() == Group)
+	{
+		SingleSelectedObject = TScriptInterface<IInteractable>();
+	}
+	if (IsValid(Group))
+	{
+		Group->ReleaseMembers();
+		Group->Destroy();
+	}
+}
+
+void ASelectionManager::ClearMultiSelection()
+{
+	const TArray<TScriptInterface<IInteractable>> Entries = MultiSelectedObjects;
+	for (const TScriptInterface<IInteractable>& Entry : Entries)
+	{
+		if (IsLive(Entry))
+		{
+			Entry->SetSelected(false);
+		}
+	}
+	MultiSelectedObjects.Empty();
+	MultiSelectedGroups.Empty();
+}
+
+void ASelectionManager::ClearSingleSelection(bool bDeselect)
+{
+	const TScriptInterface<IInteractable> Object = SingleSelectedObject;
+	if (!Object)
+	{
+		return;
+	}
+	SingleSelectedObject = TScriptInterface<IInteractable>();
+	if (IsLive(Object))
+	{
+		if (bDeselect)
+		{
+			Object->SetSelected(false);
+		}
+		UnbindDestroyed(Object);
+	}
+}
+
+void ASelectionManager::ClearSelection()
+{
+	DestroyTemporaryGroup();
+	ClearMultiSelection();
+	ClearSingleSelection(true);
+	RefreshGizmo();
+}
+
+bool ASelectionManager::UpdateTemporaryGroup()
+{
+	// Objects deleted without telling anyone (walls, beams) leave the selection here.
+	MultiSelectedObjects.RemoveAll([](const TScriptInterface<IInteractable>& Entry)
+								   { return !IsLive(Entry); });
+	if (MultiSelectedObjects.Num() < 2)
+	{
+		DestroyTemporaryGroup();
+		if (MultiSelectedObjects.Num() == 1)
+		{
+			const TScriptInterface<IInteractable> Remaining = MultiSelectedObjects[0];
+			// The dissolved group deselected its members; the one left is still the selection.
+			Remaining->SetSelected(true);
+			SingleSelectedObject = Remaining;
+			BindDestroyed(Remaining);
+			return true;
+		}
+		SingleSelectedObject = TScriptInterface<IInteractable>();
+		return false;
+	}
+
+	if (!TemporaryGroupActor)
+	{
+		UWorld* World = GetWorld();
+		TemporaryGroupActor = World ? World->SpawnActor<ATemporaryGroupActor>() : nullptr;
+		if (!TemporaryGroupActor)
+		{
+			return true;
+		}
+	}
+	ATemporaryGroupActor* Group = TemporaryGroupActor;
+	Group->SetMembers(MultiSelectedObjects);
+	const EGroupType Type = MultiSelectedObjects[0]->GetGroupType();
+	Group->GroupType = Type;
+	Group->SetIsWallGroup(Type == EGroupType::Wall);
+	Group->UpdateGroupBounds();
+	Group->SetSelected(true);
+	SingleSelectedObject = TScriptInterface<IInteractable>(Group);
+
+	AHVGroupActor* Common = nullptr;
+	bool bPersistent = true;
+	for (const TScriptInterface<IInteractable>& Entry : MultiSelectedObjects)
+	{
+		AHVGroupActor* EntryGroup = FindGroupOf(Entry.GetObject());
+		if (!EntryGroup || (Common && EntryGroup != Common))
+		{
+			bPersistent = false;
+			break;
+		}
+		Common = EntryGroup;
+	}
+	Group->bIsPersistentGroup = bPersistent;
+	// A selected persistent group shows its own box instead.
+	Group->SetShowBoundingBox(!bPersistent);
+	return true;
+}
+
+// --- Selection ---
+
+bool ASelectionManager::SelectObject(TScriptInterface<IInteractable> Object)
+{
+	if (!IsLive(Object))
+	{
+		ClearSelection();
+		return true;
+	}
+	if (TemporaryGroupActor && Object.GetObject() == TemporaryGroupActor)
+	{
+		SingleSelectedObject = Object;
+		RefreshGizmo();
+		return true;
+	}
+
+	if (bMultiSelectEnabled && Object->CanBeMultiSelected() && Object->GetGroupType() != EGroupType::None)
+	{
+		bool bSameType = false;
+		if (MultiSelectedObjects.Num() > 0 && IsLive(MultiSelectedObjects[0]))
+		{
+			bSameType = MultiSelectedObjects[0]->GetGroupType() == Object->GetGroupType();
+		}
+		else if (!IsLive(SingleSelectedObject))
+		{
+			return ToggleMultiSelection(Object);
+		}
+		else if (SingleSelectedObject->CanBeMultiSelected())
+		{
+			bSameType = SingleSelectedObject->GetGroupType() == Object->GetGroupType();
+		}
+		if (bSameType)
+		{
+			return ToggleMultiSelection(Object);
+		}
+	}
+
+	DestroyTemporaryGroup();
+	ClearMultiSelection();
+	if (SingleSelectedObject.GetObject() == Object.GetObject())
+	{
+		ClearSingleSelection(true);
+		RefreshGizmo();
+		return false;
+	}
+	ClearSingleSelection(true);
+	if (TakeGroupOf(Object.GetObject()))
+	{
+		return ToggleMultiSelection(Object);
+	}
+	SingleSelectedObject = Object;
+	Object->SetSelected(true);
+	BindDestroyed(Object);
+	RefreshGizmo();
+	return true;
+}
+
+bool ASelectionManager::ToggleMultiSelection(TScriptInterface<IInteractable> Object)
+{
+	if (!IsLive(Object))
+	{
+		return IsLive(SingleSelectedObject);
+	}
+	if (IsLive(SingleSelectedObject) && MultiSelectedObjects.IsEmpty())
+	{
+		const TScriptInterface<IInteractable> Single = SingleSelectedObject;
+		MultiSelectedObjects.Add(Single);
+		if (AHVGroupActor* Group = TakeGroupOf(Single.GetObject()))
+		{
+			MultiSelectedGroups.AddUnique(Group);
+			for (const TScriptInterface<IInteractable>& Member : Group->GroupMembers)
+			{
+				if (IsLive(Member) && !MultiSelectedObjects.Contains(Member))
+				{
+					MultiSelectedObjects.Add(Member);
+				}
+			}
+		}
+		ClearSingleSelection(false);
+	}
+
+	AHVGroupActor* Group = TakeGroupOf(Object.GetObject());
+	TArray<TScriptInterface<IInteractable>> Toggled;
+	if (Group)
+	{
+		Toggled = Group->GroupMembers;
+	}
+	else
+	{
+		Toggled.Add(Object);
+	}
+	Toggled.RemoveAll([](const TScriptInterface<IInteractable>& Entry)
+					  { return !IsLive(Entry); });
+	if (Toggled.Num() > 0)
+	{
+		const bool bRemove = MultiSelectedObjects.Contains(Toggled[0]);
+		if (Group)
+		{
+			const TScriptInterface<IInteractable> GroupEntry(Group);
+			if (bRemove)
+			{
+				MultiSelectedObjects.Remove(GroupEntry);
+				MultiSelectedGroups.Remove(Group);
+				Group->SetSelected(false);
+			}
+			else
+			{
+				MultiSelectedObjects.AddUnique(GroupEntry);
+				MultiSelectedGroups.AddUnique(Group);
+				Group->SetSelected(true);
+			}
+		}
+		for (const TScriptInterface<IInteractable>& Entry : Toggled)
+		{
+			if (bRemove)
+			{
+				MultiSelectedObjects.Remove(Entry);
+				Entry->SetSelected(false);
+			}
+			else if (!MultiSelectedObjects.Contains(Entry))
+			{
+				MultiSelectedObjects.Add(Entry);
+				Entry->SetSelected(true);
+			}
+		}
+	}
+	const bool bResult = UpdateTemporaryGroup();
+	RefreshGizmo();
+	return bResult;
+}
+
+void ASelectionManager::CreateMultiSelection(const TArray<TScriptInterface<IInteractable>>& Objects, bool bWallGroup)
+{
+	DestroyTemporaryGroup();
+	ClearMultiSelection();
+	ClearSingleSelection(true);
+	if (Objects.IsEmpty())
+	{
+		// The gizmo must not stay on the objects just deselected.
+		RefreshGizmo();
+		return;
+	}
+	for (const TScriptInterface<IInteractable>& Object : Objects)
+	{
+		if (!IsLive(Object) || MultiSelectedObjects.Contains(Object))
+		{
+			continue;
+		}
+		Object->SetSelected(true);
+		MultiSelectedObjects.Add(Object);
+		if (AHVGroupActor* Group = FindGroupOf(Object.GetObject()))
+		{
+			MultiSelectedGroups.AddUnique(Group);
+		}
+	}
+	UpdateTemporaryGroup();
+	if (TemporaryGroupActor)
+	{
+		TemporaryGroupActor->SetIsWallGroup(bWallGroup);
+	}
+	RefreshGizmo();
+}
+
+TScriptInterface<IInteractable> ASelectionManager::SelectActorsInRect(const FVector2D& Start, const FVector2D& End, EPawnMode Mode)
+{
+	UWorld* World = GetWorld();
+	if (!HVPlayerController || !World)
+	{
+		return TScriptInterface<IInteractable>();
+	}
+	const FVector2D Min(FMath::Min(Start.X, End.X), FMath::Min(Start.Y, End.Y));
+	const FVector2D Max(FMath::Max(Start.X, End.X), FMath::Max(Start.Y, End.Y));
+	const auto IsInside = [this, &Min, &Max](const FVector& Location)
+	{
+		FVector2D Screen;
+		return HVPlayerController->ProjectWorldLocationToScreen(Location, Screen) && Screen.X > Min.X && Screen.X < Max.X && Screen.Y > Min.Y && Screen.Y < Max.Y;
+	};
+
+	TArray<TScriptInterface<IInteractable>> Walls;
+	TArray<TScriptInterface<IInteractable>> Others;
+	for (TActorIterator<AActor> It(World); It; ++It)
+	{
+		AActor* Actor = *It;
+		// The temporary group stands for the selection being replaced; it is never part of the next one.
+		if (!Actor || Actor->IsHidden() || !Actor->Implements<UInteractable>() || Actor->IsA<ATemporaryGroupActor>())
+		{
+			continue;
+		}
+		const FVector Root = Actor->GetRootComponent() ? Actor->GetActorLocation() : FVector::ZeroVector;
+		FVector Origin, Extent;
+		Actor->GetActorBounds(true, Origin, Extent, false);
+		if (!IsInside(Root) && !IsInside(Origin) && !IsInside(Origin + Extent) && !IsInside(Origin - Extent))
+		{
+			continue;
+		}
+		const TScriptInterface<IInteractable> Object(Actor);
+		if (Mode == EPawnMode::TopDown)
+		{
+			(IsWallActor(Actor) ? Walls : Others).Add(Object);
+		}
+		else if (Mode == EPawnMode::Spectator && IsFloorModelActor(Actor))
+		{
+			Others.Add(Object);
+		}
+	}
+
+	if (Mode == EPawnMode::TopDown && Walls.Num() > 0)
+	{
+		CreateMultiSelection(Walls, true);
+	}
+	else if (Others.Num() > 0)
+	{
+		CreateMultiSelection(Others, false);
+	}
+	else
+	{
+		ClearSelection();
+		return TScriptInterface<IInteractable>();
+	}
+	return SingleSelectedObject;
+}
+
+// --- Drags and the gizmo ---
+
+void ASelectionManager::BeginGroupDrag(AActor* DraggedActor)
+{
+	if (TemporaryGroupActor && DraggedActor)
+	{
+		TemporaryGroupActor->BeginGroupDrag(DraggedActor);
+	}
+}
+
+void ASelectionManager::EndGroupDrag(AActor* DraggedActor)
+{
+	if (TemporaryGroupActor && DraggedActor)
+	{
+		TemporaryGroupActor->EndGroupDrag();
+	}
+}
+
+void ASelectionManager::RefreshGizmo()
+{
+	if (!TransformGizmo)
+	{
+		return;
+	}
+	if (!IsLive(SingleSelectedObject))
+	{
+		UnAttachGizmo();
+		SetGizmoTarget(TScriptInterface<IInteractable>());
+		return;
+	}
+	if (!AttachGizmoToPart(SingleSelectedObject))
+	{
+		if (AActor* Actor = Cast<AActor>(SingleSelectedObject.GetObject()))
+		{
+			TransformGizmo->AttachToActor(Actor, FAttachmentTransformRules::SnapToTargetNotIncludingScale);
+		}
+	}
+	SetGizmoTarget(SingleSelectedObject);
+}
+
+// --- Destroyed objects ---
+
+void ASelectionManager::OnObjectDestroyed(TScriptInterface<IInteractable> Interactable)
+{
+	// The object is on its way out: nothing may keep acting on it.
+	const UObject* Gone = Interactable.GetObject();
+	if (Gone && SingleSelectedObject.GetObject() == Gone)
+	{
+		ClearSingleSelection(false);
+	}
+	MultiSelectedObjects.RemoveAll([Gone](const TScriptInterface<IInteractable>& Entry)
+								   { return Entry.GetObject() == Gone; });
+	RefreshGizmo();
+}
+
+void ASelectionManager::OnGroupDestroyed(TScriptInterface<IInteractable> Interactable)
+{
+	if (UObject* Group = Interactable.GetObject())
+	{
+		ObjectToGroupMap.Remove(Group);
+	}
+}

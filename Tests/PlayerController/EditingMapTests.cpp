@@ -15,6 +15,7 @@
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "InputActionValue.h"
 #include "InputCoreTypes.h"
+#include "Managers/SelectionManager.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
 #include "PlayerControllerTestTypes.h"
 
@@ -600,18 +601,16 @@ TEST_F(FPlayerControllerTest, SpawnsWhoseWidgetClassIsUnsetFailWithoutLeavingAny
 TEST_F(FPlayerControllerTest, WithoutTheEditingManagersTheirServicesDoNothing)
 {
 	AHVPlayerController* PC = Controller();
-	UControllerEventListener* Listener = NewObject<UControllerEventListener>();
-	Keep.Emplace(Listener);
-	PC->OnObjectSelected.AddDynamic(Listener, &UControllerEventListener::HandleSelected);
+	ASSERT_NE(PC->SelectionManager, nullptr) << "the selection manager is the one editing manager the map has";
 	ATestSelectable* Object = Harness->GetWorld()->SpawnActor<ATestSelectable>();
-	PC->HandleObjectSelection(Object);
 	PC->Undo();
 	PC->GroupSelectedObjects();
 	PC->OnActorDragStateChanged(Object, true);
 	PC->OpenMeshHierarchy(Object);
 	PC->ZoomCameraToSelected();
 	EXPECT_EQ(PC->RebuildGroup(TEXT("g"), FTransform::Identity, {TEXT("a")}), nullptr);
-	EXPECT_TRUE(Listener->Selections.IsEmpty()) << "selection dispatch needs the selection manager";
+	EXPECT_EQ(PC->CustomTransformGizmo, nullptr);
+	EXPECT_FALSE(PC->SelectionManager->SingleSelectedObject);
 	EXPECT_FALSE(PC->UnderMouseActor);
 	EXPECT_EQ(PC->CurrentSelectionWidget, nullptr);
 }

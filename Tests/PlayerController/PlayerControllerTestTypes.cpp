@@ -1,6 +1,7 @@
 #include "PlayerControllerTestTypes.h"
 
 #include "Engine/World.h"
+#include "Managers/SelectionManager.h"
 #include "Actors/Materials/MaterialTextureData.h"
 
 void UControllerEventListener::HandlePawnMode(EPawnMode NewMode)
@@ -88,7 +89,7 @@ void AHVPlayerControllerProbe::CreateReplicationManager()
 void AHVPlayerControllerProbe::SpawnSelectionManager()
 {
 	Step(TEXT("selection"));
-	SelectionManager = GetWorld() ? GetWorld()->SpawnActor<AActor>() : nullptr;
+	SelectionManager = GetWorld() ? GetWorld()->SpawnActor<ASelectionManager>() : nullptr;
 }
 
 void AHVPlayerControllerProbe::InitializeTransformGizmo()

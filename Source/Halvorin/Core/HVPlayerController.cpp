@@ -47,7 +47,8 @@ void AHVPlayerController::SetupInputComponent()
 	Super::SetupInputComponent();
 	CreateReplicationManager();
 	SpawnSelectionManager();
-	if (CustomTransformGizmoClass.Get())
+	// The manager follows Shift and knows the controller even when no gizmo class is configured.
+	if (SelectionManager)
 	{
 		InitializeTransformGizmo();
 	}
@@ -328,37 +329,6 @@ void AHVPlayerController::ShiftButtonCompleted()
 {
 	bIsShiftDown = false;
 	OnShiftButtonReleased.Broadcast();
-}
-
-void AHVPlayerController::LeftMouseButtonStarted()
-{
-	// The trace, drag and marquee logic of the press arrives with the selection manager; the press is
-	// announced already, and never while the pointer is over the interface.
-	if (!InputEnabled() || bIsMouseOverUI)
-	{
-		return;
-	}
-	UnderMouseActor = TScriptInterface<IInteractable>();
-	OnLeftMousePressed.Broadcast();
-}
-
-void AHVPlayerController::LeftMouseButtonCompleted()
-{
-	if (UWorld* World = GetWorld())
-	{
-		World->GetTimerManager().ClearTimer(DragDetectTimerHandle);
-	}
-	if (bIsMouseOverUI)
-	{
-		return;
-	}
-	OnLeftMouseReleased.Broadcast();
-	bIsDragPending = false;
-}
-
-void AHVPlayerController::DetectDrag()
-{
-	// Counts the hold of a press on a selected object; arrives with the pointer selection.
 }
 
 void AHVPlayerController::RightMouseButtonStarted()

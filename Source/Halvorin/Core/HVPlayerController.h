@@ -19,6 +19,7 @@
 
 class AHVBasePawn;
 class AHVDrawingModePawn;
+class ASelectionManager;
 class ISaveInterface;
 class UGUIDrawingField;
 class UInputAction;
@@ -46,8 +47,8 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnLightIconVisibilityChanged, bool,
  * autosaves the design. Tools, panels and scene objects reach the managers, the pawns and the plan widgets
  * through it; scene objects announce their changes, creations and deletions here for undo.
  *
- * The selection manager, transform gizmo, part-edit manager, copy (replication) manager, toolbar, selection
- * pop-ups, marquee, 3D camera pawn and the plan widgets of walls, beams and openings are other areas' classes:
+ * The transform gizmo, part-edit manager, copy (replication) manager, toolbar, selection pop-ups, marquee, 3D
+ * camera pawn and the plan widgets of walls, beams and openings are other areas' classes:
  * until they exist their members hold the nearest engine base (or the shared camera pawn base), and every call
  * into them goes through one protected hook below that does nothing yet. Each missing class, manager or widget
  * is skipped silently.
@@ -189,7 +190,7 @@ public:
 	UPROPERTY(Transient)
 	TObjectPtr<UUserWidget> CurrentSelectionWidget;
 	UPROPERTY(Transient)
-	TObjectPtr<AActor> SelectionManager;
+	TObjectPtr<ASelectionManager> SelectionManager;
 	UPROPERTY(Transient)
 	TObjectPtr<UObject> PartEditModeManager;
 	UPROPERTY(Transient)
@@ -212,6 +213,8 @@ public:
 
 	// Flags and pointer state shared with the pointer handling, the gizmo and the tools.
 	bool bIsDrawingToolActive = false;
+	/** Set by a toolbar mode that owns the left button: presses neither trace nor select, releases only broadcast. */
+	bool bSkipClickSelection = false;
 	/** Set by the transform gizmo while one of its handles or labels is under the cursor. */
 	bool bIsGizmoInteracting = false;
 	bool bIsDragPending = false;
@@ -266,8 +269,9 @@ public:
 	void AltButtonCompleted();
 	void ShiftButtonStarted();
 	void ShiftButtonCompleted();
-	/** The press and release of the scene's left button; the pointer selection builds on them. */
+	/** The left button in the scene: a click selects, a held press drags the selected object, a move draws a marquee. */
 	void LeftMouseButtonStarted();
+	/** Ends whatever its press started, wherever the pointer is; only the selection click needs the scene. */
 	void LeftMouseButtonCompleted();
 	void RightMouseButtonStarted();
 	void RightMouseButtonCompleted();
@@ -359,6 +363,8 @@ protected:
 	void BeginPlay() override;
 	void EndPlay(const EEndPlayReason::Type EndPlayReason) override;
 	void SetupInputComponent() override;
+	/** Losing the focus ends a running drag or marquee as a release over a panel does. */
+	void FlushPressedKeys() override;
 
 	/** Adopts the possessed camera pawn and spawns the other one. */
 	virtual void SetupPawns();
@@ -369,9 +375,9 @@ protected:
 	/** UReplicationManager made with the controller as outer, then UReplicationManager::Initialize. */
 	virtual void CreateReplicationManager() {}
 	/** ASelectionManager spawned with default parameters. */
-	virtual void SpawnSelectionManager() {}
+	virtual void SpawnSelectionManager();
 	/** ASelectionManager::Initialize with the controller and the gizmo class, which spawns the gizmo. */
-	virtual void InitializeTransformGizmo() {}
+	virtual void InitializeTransformGizmo();
 	/** UPartEditModeManager made with the controller as outer, then UPartEditModeManager::Initialize. */
 	virtual void CreatePartEditModeManager() {}
 	/** The marquee (UGUISelectionBox) made with the controller as owner. */
@@ -381,9 +387,9 @@ protected:
 	/** UPartEditModeManager::HandleEscapePressed; false lets Escape drop the drawing tool. */
 	virtual bool HandlePartEditEscape() { return false; }
 	/** ASelectionManager::SelectObject; false means nothing is selected afterwards. */
-	virtual bool SelectWithSelectionManager(TScriptInterface<IInteractable> InObject) { return false; }
+	virtual bool SelectWithSelectionManager(TScriptInterface<IInteractable> InObject);
 	/** The selection manager's current single selection. */
-	virtual TScriptInterface<IInteractable> GetSelectionManagerCurrent() const { return TScriptInterface<IInteractable>(); }
+	virtual TScriptInterface<IInteractable> GetSelectionManagerCurrent() const;
 	/** ASelectionManager::GroupSelectedObjects. */
 	virtual void GroupWithSelectionManager() {}
 	/** ASelectionManager::RebuildGroup. */
@@ -405,7 +411,23 @@ protected:
 	/** UReplicationManager::OnActorDragStarted / OnActorDragEnded. */
 	virtual void RelayDragToReplicationManager(AActor* Actor, bool bStarted) {}
 	/** ASelectionManager::BeginGroupDrag / EndGroupDrag. */
-	virtual void RelayDragToSelectionManager(AActor* Actor, bool bStarted) {}
+	virtual void RelayDragToSelectionManager(AActor* Actor, bool bStarted);
+	/** Whether part-edit mode is on (UPartEditModeManager's active flag). */
+	virtual bool IsPartEditModeActive() const { return false; }
+	/** UPartEditModeManager::HandleBoxSelection with the marquee's screen points. */
+	virtual void HandlePartEditBoxSelection(const FVector2D& Start, const FVector2D& End) {}
+	/** UPartEditModeManager::HandleLeftMouseClick; true when part-edit mode took the click. */
+	virtual bool HandlePartEditLeftMouseClick() { return false; }
+	/** UPartEditModeManager::CanEnterPartEditMode for a double-clicked object. */
+	virtual bool CanEnterPartEditMode(TScriptInterface<IInteractable> Object) { return false; }
+	/** UPartEditModeManager::EnterPartEditMode with the object when it is an AFloorGLTFActor, else none. */
+	virtual void EnterPartEditMode(UObject* Object) {}
+	/** UGUISelectionBox::StartSelection at a viewport position. */
+	virtual void StartSelectionBox(const FVector2D& Position) {}
+	/** UGUISelectionBox::UpdateSelection with the pointer's viewport position. */
+	virtual void UpdateSelectionBox(const FVector2D& Position) {}
+	/** UGUISelectionBox::EndSelection. */
+	virtual void EndSelectionBox() {}
 	/** AHVSpectatorPawn::SmoothMoveCameraTo (location, rotation, seconds). */
 	virtual void SmoothMoveSpectatorCamera(const FVector& Location, const FRotator& Rotation, float Seconds) {}
 	/** Whether the 3D pawn is orbiting; the rotate keys leave the camera alone then. */
@@ -439,4 +461,16 @@ private:
 	/** The widget leaves the canvas again when it made no actor. */
 	AActor* KeepWidgetWithActor(UUserWidget* Widget, AActor* Actor);
 	void BindInputActions();
+
+	// --- Pointer selection and dragging ---
+	/** The pointer in viewport pixels; the press position when it is not over the viewport. */
+	FVector2D GetPointerPosition() const;
+	void StopDragDetection();
+	/** The running drag ends (the object's own end and the group's) and a marquee closes without selecting. */
+	void EndPointerGesture();
+	void EndActorDrag();
+	/** The press reached the scene: its release is announced and ends what it started. */
+	bool bLeftPressInScene = false;
+	/** The press neither traced nor selected (gizmo, drawing tool or a toolbar mode owned it). */
+	bool bPressSkippedSelection = false;
 };

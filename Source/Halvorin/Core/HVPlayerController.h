@@ -290,6 +290,9 @@ public:
 	/** The target of the drag-detect timer while the left button is held. */
 	UFUNCTION()
 	void DetectDrag();
+	/** Bound to the left press after the material pop-up's own binding: once the pop-up has closed, both go. */
+	UFUNCTION()
+	void ReleaseClosedAssignmentPopup();
 
 	// --- Undo forwarding: each does nothing (or answers none, false or an empty map) without an undo manager ---
 	void RegisterActor(const FString& Id, TScriptInterface<ISaveInterface> Object);
@@ -392,6 +395,10 @@ protected:
 	virtual void SetTransformGizmoMode(int32 ModeIndex) {}
 	/** UGUIDrawingTools::OnSaveButtonClicked. */
 	virtual void ClickToolbarSave() {}
+	/** UGUIDrawingTools::Initialize (controller), once the toolbar is in the viewport. */
+	virtual void InitializeDrawingTools() {}
+	/** UGUISelectionBox::EndSelection; until the marquee exists its widget is only collapsed. */
+	virtual void EndSelectionBox();
 	/** UGUISelectionWidget::InitWidget (object, controller). */
 	virtual void InitSelectionWidget(UUserWidget* Widget, TScriptInterface<IInteractable> Object) {}
 	/** UGUISelectionWidget::Hide; until the pop-ups exist the widget is only removed. */
@@ -421,6 +428,21 @@ protected:
 	/** The rest of a door's or window's placement: width, owner wall, attachment and the end of placement. */
 	virtual void FinishPlaceable(UUserWidget* Widget, AActor* Placeable, const FTransform& Transform, const FString& OwnerWallInstanceId, bool bFromData) {}
 
+	// The scene classes whose deleted objects the undo manager brings back through the spawners above, and the
+	// records those spawners need; none until each class and record exists.
+	/** AWallDynamic::StaticClass, the straight wall. */
+	virtual UClass* GetWallDynamicClass() const { return nullptr; }
+	/** AArchWallDynamic::StaticClass. */
+	virtual UClass* GetArchWallDynamicClass() const { return nullptr; }
+	/** ABeamDynamic::StaticClass, beams and columns. */
+	virtual UClass* GetBeamDynamicClass() const { return nullptr; }
+	/** AWallPlaceableActor::StaticClass, doors and windows. */
+	virtual UClass* GetWallPlaceableActorClass() const { return nullptr; }
+	/** The Type of an FBeamSaveData; false for any other record. */
+	virtual bool ReadBeamRecordType(const FInstancedStruct& SaveData, uint8& OutType) const { return false; }
+	/** PlaceableType, ModelId and OwnerWallInstanceId of an FWallPlaceableSaveData; false for any other record. */
+	virtual bool ReadWallPlaceableRecord(const FInstancedStruct& SaveData, EPlaceableTypes& OutType, FString& OutModelId, FString& OutOwnerWallInstanceId) const { return false; }
+
 	/** A UI-only scope or the pointer over the interface: game-and-UI input with the mouse free and shown. */
 	void ApplyGameAndUIInputMode();
 
@@ -439,4 +461,10 @@ private:
 	/** The widget leaves the canvas again when it made no actor. */
 	AActor* KeepWidgetWithActor(UUserWidget* Widget, AActor* Actor);
 	void BindInputActions();
+	/** Gives the undo manager the routes by which walls, beams, doors and windows come back from their records. */
+	void RegisterRecreateFactories();
+	AActor* RecreateBeam(const FInstancedStruct& SaveData);
+	AActor* RecreateWallPlaceable(const FInstancedStruct& SaveData);
+	/** Takes the material pop-up down and drops its bindings to the left press. */
+	void CloseAssignmentPopup();
 };

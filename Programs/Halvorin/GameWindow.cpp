@@ -1,10 +1,9 @@
 #include "GameWindow.h"
 
+#include "Blueprint/ViewportInputRouter.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
-#include "Engine/World.h"
 #include "Framework/Application/SlateApplication.h"
-#include "GameFramework/PlayerController.h"
 #include "HAL/PlatformApplicationMisc.h"
 #include "InputCoreTypes.h"
 
@@ -16,13 +15,6 @@ DEFINE_LOG_CATEGORY_STATIC(LogHalvorinWindow, Log, All);
 
 namespace
 {
-APlayerController* GamePlayer()
-{
-	UGameViewportClient* Viewport = GEngine ? GEngine->GameViewport.Get() : nullptr;
-	UWorld* World = Viewport ? Viewport->GetWorld() : nullptr;
-	return World ? World->GetFirstPlayerController() : nullptr;
-}
-
 FKey KeyOf(SDL_Keycode Code)
 {
 	if (Code >= SDLK_a && Code <= SDLK_z)
@@ -200,18 +192,10 @@ void FGameWindow::RouteKey(const FKey& Key, bool bPressed, bool bRepeat)
 	{
 		return;
 	}
-	FSlateApplication& Slate = FSlateApplication::Get();
-	const bool bHandled = bPressed ? Slate.PressKey(Key, bRepeat) : Slate.ReleaseKey(Key);
+	// What the interface leaves goes to the player, as the engine's viewport passes it on.
+	const bool bHandled = bPressed ? FViewportInputRouter::PressKey(Key, bRepeat) : FViewportInputRouter::ReleaseKey(Key);
 	UE_LOG(LogHalvorinWindow, Verbose, TEXT("Key %s %s (%s)"), *Key.ToString(), bPressed ? TEXT("pressed") : TEXT("released"),
 		bHandled ? TEXT("the interface took it") : TEXT("to the player"));
-	// What the interface leaves goes to the player, as the engine's viewport passes it on.
-	if (!bHandled)
-	{
-		if (APlayerController* Player = GamePlayer())
-		{
-			Player->InputKey(Key, bPressed ? (bRepeat ? IE_Repeat : IE_Pressed) : IE_Released);
-		}
-	}
 }
 
 void FGameWindow::HandleEvent(const SDL_Event& Event)
@@ -221,7 +205,6 @@ void FGameWindow::HandleEvent(const SDL_Event& Event)
 		return;
 	}
 	FSlateApplication& Slate = FSlateApplication::Get();
-	APlayerController* Player = GamePlayer();
 	switch (Event.type)
 	{
 	case SDL_QUIT:
@@ -244,19 +227,7 @@ void FGameWindow::HandleEvent(const SDL_Event& Event)
 		}
 		break;
 	case SDL_MOUSEMOTION:
-		Slate.MoveMouse(FVector2D(Event.motion.x, Event.motion.y));
-		if (GEngine && GEngine->GameViewport)
-		{
-			// The viewport fills the window, so window pixels are viewport pixels.
-			GEngine->GameViewport->SetMousePosition(FVector2D(Event.motion.x, Event.motion.y));
-		}
-		if (Player)
-		{
-			// The engine's mouse axes: right and up are positive.
-			Player->InputAxis(EKeys::MouseX, float(Event.motion.xrel));
-			Player->InputAxis(EKeys::MouseY, float(-Event.motion.yrel));
-			Player->InputAxis2D(EKeys::Mouse2D, FVector2D(Event.motion.xrel, -Event.motion.yrel));
-		}
+		FViewportInputRouter::MoveMouse(FVector2D(Event.motion.x, Event.motion.y));
 		break;
 	case SDL_MOUSEBUTTONDOWN:
 	case SDL_MOUSEBUTTONUP:
@@ -266,29 +237,16 @@ void FGameWindow::HandleEvent(const SDL_Event& Event)
 		{
 			break;
 		}
-		Slate.MoveMouse(FVector2D(Event.button.x, Event.button.y));
+		FViewportInputRouter::MoveMouse(FVector2D(Event.button.x, Event.button.y));
 		const bool bPressed = Event.type == SDL_MOUSEBUTTONDOWN;
-		const bool bHandled = bPressed ? Slate.PressMouseButton(Button) : Slate.ReleaseMouseButton(Button);
+		const bool bHandled = bPressed ? FViewportInputRouter::PressMouseButton(Button) : FViewportInputRouter::ReleaseMouseButton(Button);
 		UE_LOG(LogHalvorinWindow, Verbose, TEXT("%s %s at (%d, %d) (%s)"), *Button.ToString(), bPressed ? TEXT("pressed") : TEXT("released"), Event.button.x, Event.button.y,
 			bHandled ? TEXT("the interface took it") : TEXT("to the player"));
-		if (!bHandled && Player)
-		{
-			Player->InputKey(Button, bPressed ? IE_Pressed : IE_Released);
-		}
 		break;
 	}
 	case SDL_MOUSEWHEEL:
-	{
-		const float Delta = Event.wheel.preciseY;
-		if (!Slate.ScrollWheel(Delta) && Player && Delta != 0.0f)
-		{
-			const FKey Step = Delta > 0 ? EKeys::MouseScrollUp : EKeys::MouseScrollDown;
-			Player->InputAxis(EKeys::MouseWheelAxis, Delta);
-			Player->InputKey(Step, IE_Pressed);
-			Player->InputKey(Step, IE_Released);
-		}
+		FViewportInputRouter::ScrollWheel(Event.wheel.preciseY);
 		break;
-	}
 	case SDL_KEYDOWN:
 	case SDL_KEYUP:
 		RouteKey(KeyOf(Event.key.keysym.sym), Event.type == SDL_KEYDOWN, Event.key.repeat != 0);

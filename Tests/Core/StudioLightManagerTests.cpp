@@ -107,9 +107,10 @@ TEST_F(HalvorinStudioLight, ComponentsAreASpecifiedCubemapSkyLightAndAnUnboundPo
 	EXPECT_FALSE(Settings.bOverride_LocalExposureDetailStrength);
 }
 
-TEST_F(HalvorinStudioLight, ApplyAmbianceWritesEveryLightingFieldToItsEngineValue)
+TEST_F(HalvorinStudioLight, ApplyAmbianceWritesEveryLightingFieldButTheShadowContrastToItsEngineValue)
 {
 	const FAmbianceSaveData Data = MakeDistinctRecord();
+	Manager->SetShadowContrast(0.3f);
 	Manager->ApplyAmbiance(Data);
 
 	USkyLightComponent* Sky = Manager->GetSkyLight();
@@ -125,7 +126,7 @@ TEST_F(HalvorinStudioLight, ApplyAmbianceWritesEveryLightingFieldToItsEngineValu
 		{"SkyLightAngle -> sky SourceCubemapAngle", Sky->SourceCubemapAngle, Data.SkyLightAngle},
 		{"SkyLightTemperature -> WhiteTemp", Settings.WhiteTemp, Data.SkyLightTemperature},
 		{"HighlightContrast -> LocalExposureHighlightContrastScale", Settings.LocalExposureHighlightContrastScale, Data.HighlightContrast},
-		{"ShadowConstrast -> LocalExposureShadowContrastScale", Settings.LocalExposureShadowContrastScale, Data.ShadowConstrast},
+		{"ShadowConstrast is not applied", Settings.LocalExposureShadowContrastScale, 0.3f},
 		{"VignetteIntensity -> VignetteIntensity", Settings.VignetteIntensity, Data.VignetteIntensity},
 		{"Sharpen -> Sharpen", Settings.Sharpen, Data.Sharpen},
 	};
@@ -157,6 +158,7 @@ TEST_F(HalvorinStudioLight, ApplyAmbianceWritesEveryLightingFieldToItsEngineValu
 TEST_F(HalvorinStudioLight, GetAmbianceSettingsReadsBackWhatWasApplied)
 {
 	const FAmbianceSaveData Data = MakeDistinctRecord();
+	Manager->SetShadowContrast(0.3f);
 	Manager->ApplyAmbiance(Data);
 	const FAmbianceSaveData Read = Manager->GetAmbianceSettings();
 	EXPECT_FLOAT_EQ(Read.SkyLightIntensity, Data.SkyLightIntensity);
@@ -169,7 +171,11 @@ TEST_F(HalvorinStudioLight, GetAmbianceSettingsReadsBackWhatWasApplied)
 	EXPECT_FLOAT_EQ(Read.ColorContrast, Data.ColorContrast);
 	EXPECT_FLOAT_EQ(Read.ColorGamma, Data.ColorGamma);
 	EXPECT_FLOAT_EQ(Read.ColorGain, Data.ColorGain);
-	EXPECT_FLOAT_EQ(Read.ShadowConstrast, Data.ShadowConstrast);
+	EXPECT_FLOAT_EQ(Read.ShadowConstrast, 0.3f) << "the shadow contrast from before";
+
+	// Applying a whole preset is ApplyAmbiance followed by SetShadowContrast, after which every field reads back.
+	Manager->SetShadowContrast(Data.ShadowConstrast);
+	EXPECT_FLOAT_EQ(Manager->GetAmbianceSettings().ShadowConstrast, Data.ShadowConstrast);
 
 	// Grading is read from the red channel.
 	Manager->GetPostProcess()->Settings.ColorGain = FVector4(0.5, 2.0, 3.0, 1.0);

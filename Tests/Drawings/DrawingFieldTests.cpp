@@ -137,7 +137,7 @@ TEST_F(FDrawingFieldTest, RightAndMiddleDragsPanByThePointersMovement)
 		const FVector2D StartTranslation = Canvas()->DrawingCanvas->GetRenderTransform().Translation;
 		const FVector2D Press(600, 300);
 		App().MoveMouse(Press);
-		App().PressMouseButton(Button);
+		EXPECT_FALSE(App().PressMouseButton(Button)) << Button.ToString() << ": the press goes on to the controller's input";
 		App().MoveMouse(FVector2D(620, 310));
 		ASSERT_TRUE(Canvas()->IsPanning()) << Button.ToString();
 		EXPECT_EQ(Canvas()->Cursor, EMouseCursor::GrabHand);

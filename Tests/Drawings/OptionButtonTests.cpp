@@ -8,7 +8,10 @@
 #include "GUI/Base/GUIBrowserOptionData.h"
 #include "GUI/Base/GUITool.h"
 #include "GUI/Base/OptionButton.h"
+#include "Blueprint/WidgetLayout.h"
 #include "InputCoreTypes.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
 #include "Styling/CoreStyle.h"
 
 namespace
@@ -369,4 +372,51 @@ TEST_F(FOptionButtonTest, TheStateTintsGoOnACopyOfTheEngineButtonStyle)
 	EXPECT_EQ(Shown.Hovered.TintColor.GetSpecifiedColor(), FLinearColor(0.5f, 0.5f, 0.5f, 1));
 	EXPECT_EQ(Button->GetButtonStyle().Normal.TintColor, Engine.Normal.TintColor) << "the template itself is left as it was";
 	EXPECT_GT(Button->ButtonTextBlock->Font.Size, 0.0f) << "the caption keeps a usable engine font";
+}
+
+TEST_F(FOptionButtonTest, ALayoutStylesItsOptionButtonAndContentCallsTheStyleFunctions)
+{
+	// A panel whose layout gives its option button a style of its own: a box brush with a margin and more padding.
+	const FString File = FPaths::Combine(Harness->GetSavedDir(), TEXT("WBP_StyledOptions.widget.json"));
+	const FString Json = TEXT(R"({
+		"ParentClass": "/Script/UMG.UserWidget",
+		"Root": { "Class": "CanvasPanel", "Name": "Panel", "Children": [ {
+			"Class": "/Game/UI/Base/WBP_OptionButton.WBP_OptionButton_C", "Name": "Styled",
+			"Properties": { "ButtonStyle": {
+				"Normal": { "DrawAs": "ESlateBrushDrawType::Box", "Margin": { "Left": 0.25, "Top": 0.25, "Right": 0.25, "Bottom": 0.25 } },
+				"NormalPadding": { "Left": 7, "Top": 3, "Right": 7, "Bottom": 3 } } },
+			"Slot": { "LayoutData": { "Offsets": { "Left": 100, "Top": 100, "Right": 64, "Bottom": 64 } } } } ] } })");
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(Json, *File));
+	FString Error;
+	UClass* Layout = UE::UMG::Private::LoadWidgetLayout(TEXT("/Game/DrawingsTests/WBP_StyledOptions.WBP_StyledOptions_C"), File, Error);
+	ASSERT_NE(Layout, nullptr) << FStringToUTF8(Error);
+	UUserWidget* Panel = CreateWidget<UUserWidget>(Player(), Layout);
+	ASSERT_NE(Panel, nullptr);
+	Keep.Emplace(Panel);
+	Show(Panel);
+	UOptionButton* Styled = Cast<UOptionButton>(Panel->GetWidgetFromName(TEXT("Styled")));
+	ASSERT_NE(Styled, nullptr);
+	ASSERT_NE(Styled->Button, nullptr);
+
+	const FButtonStyle& Engine = FCoreStyle::Get().GetWidgetStyle<FButtonStyle>(FName(TEXT("Button")));
+	const FButtonStyle Template = Styled->GetButtonStyle();
+	EXPECT_EQ(Template.Normal.DrawAs, ESlateBrushDrawType::Box);
+	EXPECT_EQ(Template.Normal.Margin, FMargin(0.25f));
+	EXPECT_EQ(Template.NormalPadding, FMargin(7, 3, 7, 3));
+	EXPECT_EQ(Template.Hovered.DrawAs, Engine.Hovered.DrawAs) << "what the layout leaves out keeps the engine's style";
+	// The inner button shows the layout's style with the state tints on top.
+	const FButtonStyle& Shown = Styled->Button->GetStyle();
+	EXPECT_EQ(Shown.Normal.DrawAs, ESlateBrushDrawType::Box);
+	EXPECT_EQ(Shown.NormalPadding, FMargin(7, 3, 7, 3));
+	EXPECT_EQ(Shown.Normal.TintColor.GetSpecifiedColor(), Styled->NormalButtonColor);
+
+	// Content reaches both functions by name.
+	FButtonStyle Wider = Template;
+	Wider.NormalPadding = FMargin(12, 4, 12, 4);
+	EXPECT_TRUE(CallFunctionByName(Styled, FName(TEXT("SetButtonStyle")), Wider));
+	EXPECT_EQ(Styled->Button->GetStyle().NormalPadding, FMargin(12, 4, 12, 4));
+	FButtonStyle Read;
+	EXPECT_TRUE(CallFunctionByNameWithResult(Styled, FName(TEXT("GetButtonStyle")), Read));
+	EXPECT_EQ(Read.NormalPadding, FMargin(12, 4, 12, 4));
+	EXPECT_EQ(Read.Normal.DrawAs, ESlateBrushDrawType::Box);
 }

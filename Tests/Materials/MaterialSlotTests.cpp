@@ -11,6 +11,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "Projects/ModelDownloadLibrary.h"
+#include "Projects/ModelItemData.h"
 #include "Serialization/SaveGameArchive.h"
 #include "Web/HVCatalogSubsystem.h"
 #include "glTFRuntimeAsset.h"
@@ -965,7 +966,21 @@ TEST_F(MaterialSlots, ACatalogMaterialsTileSizeComesFromItsStoredRecord)
 	EXPECT_TRUE(UMeshUVDensityLibrary::ComputePhysicalScaleForMaterial(TEXT("801"), Actor->Surface, 0, Scale));
 	ExpectVector2(Scale, FVector2D(2, 4));
 
-	for (const TCHAR* Id : {TEXT("802"), TEXT("803"), TEXT("804"), TEXT("805"), TEXT("806"), TEXT(""), TEXT("../801")})
+	// The asset store's reader decides: a UTF-16 record is read, and a record of 2 MiB is refused whatever it says.
+	const FString Sized = TEXT("{\"id\": \"807\", \"physicalSizeXCm\": 40, \"physicalSizeYCm\": 20, \"name\": \"Ağaç\"}");
+	const FString Folder807 = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("Models"), TEXT("807"));
+	ASSERT_TRUE(IFileManager::Get().MakeDirectory(*Folder807, true));
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(Sized, *FPaths::Combine(Folder807, TEXT("metadata.json")), FFileHelper::EEncodingOptions::ForceUnicode));
+	EXPECT_TRUE(UMeshUVDensityLibrary::GetMaterialPhysicalSizeCm(TEXT("807"), Size));
+	ExpectVector2(Size, FVector2D(40, 20));
+	FString Huge = TEXT("{\"id\": \"808\", \"physicalSizeXCm\": 40, \"physicalSizeYCm\": 20, \"description\": \"");
+	Huge += FString::ChrN(2 * 1024 * 1024, TEXT('x'));
+	Huge += TEXT("\"}");
+	StoreMetadata(TEXT("808"), Huge);
+	FModelItemData Record;
+	ASSERT_FALSE(UModelDownloadLibrary::LoadModelData(TEXT("808"), Record));
+
+	for (const TCHAR* Id : {TEXT("802"), TEXT("803"), TEXT("804"), TEXT("805"), TEXT("806"), TEXT("808"), TEXT(""), TEXT("../801")})
 	{
 		Size = FVector2D(9, 9);
 		Scale = FVector2D(9, 9);

@@ -1,6 +1,7 @@
 #include "PlayerControllerTestFixture.h"
 
 #include "Blueprint/UserWidget.h"
+#include "Blueprint/ViewportInputRouter.h"
 #include "Blueprint/ViewportLayers.h"
 #include "CineCameraComponent.h"
 #include "Components/CanvasPanel.h"
@@ -123,6 +124,7 @@ TEST_F(FPlayerControllerTest, SwitchingViewsMovesPossessionMappingMarginAndCanva
 		}
 		// The canvas follows the view through its own binding to the controller.
 		EXPECT_EQ(Canvas()->DrawingCanvas->GetVisibility(), Step.b3D ? ESlateVisibility::Collapsed : ESlateVisibility::Visible);
+		EXPECT_EQ(Canvas()->GetVisibility(), Step.b3D ? ESlateVisibility::HitTestInvisible : ESlateVisibility::Visible);
 	}
 }
 
@@ -134,6 +136,66 @@ TEST_F(FPlayerControllerTest, SwitchingToTheThreeDViewEndsTheActiveDrawingTool)
 	PC->SwitchTo3DMode();
 	EXPECT_EQ(Canvas()->GetCurrentMode(), EDrawingTools::None);
 	EXPECT_FALSE(PC->bIsDrawingToolActive);
+}
+
+TEST_F(FPlayerControllerTest, InTheThreeDViewTheWheelAndRightButtonPassTheHiddenCanvasToTheController)
+{
+	AHVPlayerController* PC = Controller();
+	UControllerEventListener* Listener = NewObject<UControllerEventListener>();
+	Keep.Emplace(Listener);
+	PC->OnRightMousePressed.AddDynamic(Listener, &UControllerEventListener::HandleRightPressed);
+	PC->OnRightMouseReleased.AddDynamic(Listener, &UControllerEventListener::HandleRightReleased);
+	AHVDrawingModePawn* Plan = PC->GetHVDrawingPawn();
+	UGUIDrawingField* Field = Canvas();
+	const FVector2D Pointer(600, 300);
+
+	PC->SwitchTo3DMode();
+	TickFrame();
+	EXPECT_EQ(Field->GetVisibility(), ESlateVisibility::HitTestInvisible) << "the canvas covers the window but takes no pointer";
+	const FVector2D Zoom = Field->GetZoom();
+	const FWidgetTransform PlanTransform = Field->DrawingCanvas->GetRenderTransform();
+	const float Width = Plan->GetOrthoWidth();
+	const FVector Location = Plan->GetActorLocation();
+
+	FViewportInputRouter::MoveMouse(Pointer);
+	EXPECT_FALSE(FViewportInputRouter::ScrollWheel(1.0f)) << "no widget takes the wheel in the 3D view";
+	EXPECT_TRUE(PC->WasInputKeyJustPressed(EKeys::MouseScrollUp)) << "the wheel reaches the controller's input";
+	TickFrame();
+	EXPECT_FALSE(FViewportInputRouter::PressMouseButton(EKeys::RightMouseButton));
+	TickFrame();
+	FViewportInputRouter::MoveMouse(Pointer + FVector2D(80, 40));
+	FViewportInputRouter::ReleaseMouseButton(EKeys::RightMouseButton);
+	TickFrame();
+	EXPECT_EQ(Listener->Log, (TArray<FString>{TEXT("RightPressed"), TEXT("RightReleased")}));
+	EXPECT_EQ(Field->GetZoom(), Zoom);
+	EXPECT_EQ(Field->DrawingCanvas->GetRenderTransform().Translation, PlanTransform.Translation);
+	EXPECT_EQ(Field->DrawingCanvas->GetRenderTransform().Scale, PlanTransform.Scale);
+	EXPECT_FALSE(Field->IsPanning());
+	EXPECT_EQ(Plan->GetOrthoWidth(), Width);
+	EXPECT_EQ(Plan->GetActorLocation(), Location);
+
+	// Back in the plan view the canvas takes the wheel again; a right press still reaches the controller and its
+	// drag pans the plan.
+	PC->SwitchTo2DMode();
+	TickFrame();
+	EXPECT_EQ(Field->GetVisibility(), ESlateVisibility::Visible);
+	Listener->Log.Reset();
+	FViewportInputRouter::MoveMouse(Pointer);
+	EXPECT_TRUE(FViewportInputRouter::ScrollWheel(1.0f));
+	EXPECT_FALSE(PC->WasInputKeyJustPressed(EKeys::MouseScrollUp));
+	EXPECT_NEAR(Field->GetZoom().X, Zoom.X * 1.1, 1e-9);
+	EXPECT_NEAR(Plan->GetOrthoWidth(), Width / 1.1, 1e-2);
+	TickFrame();
+	EXPECT_FALSE(FViewportInputRouter::PressMouseButton(EKeys::RightMouseButton));
+	TickFrame();
+	const FVector2D Pan = Field->DrawingCanvas->GetRenderTransform().Translation;
+	FViewportInputRouter::MoveMouse(Pointer + FVector2D(10, 5));
+	FViewportInputRouter::MoveMouse(Pointer + FVector2D(80, 40));
+	EXPECT_TRUE(Field->IsPanning());
+	FViewportInputRouter::ReleaseMouseButton(EKeys::RightMouseButton);
+	TickFrame();
+	EXPECT_EQ(Field->DrawingCanvas->GetRenderTransform().Translation, Pan + FVector2D(80, 40)) << "the pan follows the pointer from the press";
+	EXPECT_EQ(Listener->Log, (TArray<FString>{TEXT("RightPressed"), TEXT("RightReleased")}));
 }
 
 namespace

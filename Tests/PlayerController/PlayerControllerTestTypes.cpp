@@ -1,5 +1,6 @@
 #include "PlayerControllerTestTypes.h"
 
+#include "Components/SceneComponent.h"
 #include "Engine/World.h"
 #include "Managers/SelectionManager.h"
 #include "Actors/Materials/MaterialTextureData.h"
@@ -151,4 +152,95 @@ void AHVPlayerControllerProbe::SetupMaterialAssignmentPopup(UUserWidget* Popup, 
 {
 	Calls.Add(FString::Printf(TEXT("material pop-up slot %d id %s"), SlotIndex, *MaterialData.MaterialId));
 	Popup->AddToViewport(100);
+}
+
+ARecreatedTestActor::ARecreatedTestActor()
+{
+	RootComponent = CreateDefaultSubobject<USceneComponent>(TEXT("Root"));
+}
+
+FInstancedStruct ARecreatedTestActor::ToSaveData()
+{
+	FInstancedStruct Copy = Record;
+	if (FActorSaveData* Data = Copy.GetMutablePtr<FActorSaveData>())
+	{
+		Data->InstanceUniqueId = Id;
+	}
+	return Copy;
+}
+
+void ARecreatedTestActor::ApplySaveData(const FInstancedStruct& SaveData)
+{
+	if (const FActorSaveData* Data = SaveData.GetPtr<FActorSaveData>())
+	{
+		AppliedId = Data->InstanceUniqueId;
+		Id = Data->InstanceUniqueId;
+		Record = SaveData;
+	}
+}
+
+void AHVPlayerControllerProbe::EndSelectionBox()
+{
+	Calls.Add(TEXT("marquee ends"));
+	Super::EndSelectionBox();
+}
+
+bool AHVPlayerControllerProbe::ReadBeamRecordType(const FInstancedStruct& SaveData, uint8& OutType) const
+{
+	const FRecreatedTestSaveData* Data = SaveData.GetPtr<FRecreatedTestSaveData>();
+	if (!Data)
+	{
+		return false;
+	}
+	OutType = Data->BeamType;
+	return true;
+}
+
+bool AHVPlayerControllerProbe::ReadWallPlaceableRecord(const FInstancedStruct& SaveData, EPlaceableTypes& OutType, FString& OutModelId, FString& OutOwnerWallInstanceId) const
+{
+	const FRecreatedTestSaveData* Data = SaveData.GetPtr<FRecreatedTestSaveData>();
+	if (!Data)
+	{
+		return false;
+	}
+	OutType = Data->PlaceableType;
+	OutModelId = Data->ModelId;
+	OutOwnerWallInstanceId = Data->OwnerWallInstanceId;
+	return true;
+}
+
+AActor* AHVPlayerControllerProbe::BuildWallFromRecord(UUserWidget* Widget, const FInstancedStruct& SaveData, bool bArched)
+{
+	if (!bBuildSceneObjects)
+	{
+		return nullptr;
+	}
+	Calls.Add(FString::Printf(TEXT("wall widget arched=%d"), bArched ? 1 : 0));
+	UClass* Class = bArched ? ARecreatedTestArchWall::StaticClass() : ARecreatedTestWall::StaticClass();
+	return GetWorld()->SpawnActor(Class, FTransform::Identity, FActorSpawnParameters());
+}
+
+AActor* AHVPlayerControllerProbe::BuildBeam(UUserWidget* Widget, uint8 Type, bool bRecordCreation)
+{
+	if (!bBuildSceneObjects)
+	{
+		return nullptr;
+	}
+	Calls.Add(FString::Printf(TEXT("beam widget type=%d record=%d"), Type, bRecordCreation ? 1 : 0));
+	return GetWorld()->SpawnActor(ARecreatedTestBeam::StaticClass(), FTransform::Identity, FActorSpawnParameters());
+}
+
+AActor* AHVPlayerControllerProbe::InitPlaceable(UUserWidget* Widget, EPlaceableTypes Type, bool bStartPlacing, const FString& ModelId)
+{
+	if (!bBuildSceneObjects)
+	{
+		return nullptr;
+	}
+	Calls.Add(FString::Printf(TEXT("opening widget type=%d placing=%d model=%s"), int32(Type), bStartPlacing ? 1 : 0, *ModelId));
+	return GetWorld()->SpawnActor(ARecreatedTestOpening::StaticClass(), FTransform::Identity, FActorSpawnParameters());
+}
+
+void AHVPlayerControllerProbe::FinishPlaceable(UUserWidget* Widget, AActor* Placeable, const FTransform& Transform, const FString& OwnerWallInstanceId, bool bFromData)
+{
+	Calls.Add(FString::Printf(TEXT("opening placed owner=%s from-data=%d"), *OwnerWallInstanceId, bFromData ? 1 : 0));
 }

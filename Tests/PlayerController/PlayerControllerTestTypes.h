@@ -2,6 +2,8 @@
 
 #include "CoreMinimal.h"
 #include "Actors/Interfaces/Interactable.h"
+#include "Actors/Interfaces/SaveInterface.h"
+#include "Actors/SaveData/ActorSaveData.h"
 #include "Blueprint/UserWidget.h"
 #include "Core/HVGameModeBase.h"
 #include "Core/HVPlayerController.h"
@@ -82,6 +84,68 @@ class UTestStandInWidget : public UUserWidget
 	GENERATED_BODY()
 };
 
+/** A record of the stand-in scene objects below, with what the beam and opening spawners read. */
+USTRUCT()
+struct FRecreatedTestSaveData : public FActorSaveData
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	uint8 BeamType = 0;
+
+	UPROPERTY()
+	EPlaceableTypes PlaceableType = EPlaceableTypes::None;
+
+	UPROPERTY()
+	FString ModelId;
+
+	UPROPERTY()
+	FString OwnerWallInstanceId;
+};
+
+/** A saveable scene object that takes part in undo; its record is whatever Record holds, under its id. */
+UCLASS()
+class ARecreatedTestActor : public AActor, public ISaveInterface
+{
+	GENERATED_BODY()
+
+public:
+	ARecreatedTestActor();
+
+	FString GetInstanceUniqueId() override { return Id; }
+	FInstancedStruct ToSaveData() override;
+	void ApplySaveData(const FInstancedStruct& SaveData) override;
+	bool ShouldRegisterForUndo() const override { return true; }
+
+	FString Id;
+	FInstancedStruct Record;
+	FString AppliedId;
+};
+
+UCLASS()
+class ARecreatedTestWall : public ARecreatedTestActor
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class ARecreatedTestArchWall : public ARecreatedTestWall
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class ARecreatedTestBeam : public ARecreatedTestActor
+{
+	GENERATED_BODY()
+};
+
+UCLASS()
+class ARecreatedTestOpening : public ARecreatedTestActor
+{
+	GENERATED_BODY()
+};
+
 /**
  * The controller with stand-ins for the managers and widgets of other areas: each hook writes a line with
  * whether the undo manager existed at that moment, the selection manager selects whatever it is given, and the
@@ -103,6 +167,8 @@ public:
 	int32 ToolbarSaves = 0;
 	int32 PartEditExits = 0;
 	bool bPartEditTakesEscape = false;
+	/** Whether the plan widgets' stand-ins build their scene objects (and log it); off, they make none. */
+	bool bBuildSceneObjects = false;
 	struct FCameraMove
 	{
 		FVector Location;
@@ -131,6 +197,18 @@ protected:
 	void RelayDragToSelectionManager(AActor* Actor, bool bStarted) override;
 	void ShowMeshHierarchyInRightPanel(TScriptInterface<IInteractable> TargetObject) override;
 	void SetupMaterialAssignmentPopup(UUserWidget* Popup, UObject* Target, UMeshComponent* MeshComponent, int32 SlotIndex, const FMaterialTextureData& MaterialData, bool bFlag) override;
+	void InitializeDrawingTools() override { Step(TEXT("toolbar")); }
+	void EndSelectionBox() override;
+	UClass* GetWallDynamicClass() const override { return ARecreatedTestWall::StaticClass(); }
+	UClass* GetArchWallDynamicClass() const override { return ARecreatedTestArchWall::StaticClass(); }
+	UClass* GetBeamDynamicClass() const override { return ARecreatedTestBeam::StaticClass(); }
+	UClass* GetWallPlaceableActorClass() const override { return ARecreatedTestOpening::StaticClass(); }
+	bool ReadBeamRecordType(const FInstancedStruct& SaveData, uint8& OutType) const override;
+	bool ReadWallPlaceableRecord(const FInstancedStruct& SaveData, EPlaceableTypes& OutType, FString& OutModelId, FString& OutOwnerWallInstanceId) const override;
+	AActor* BuildWallFromRecord(UUserWidget* Widget, const FInstancedStruct& SaveData, bool bArched) override;
+	AActor* BuildBeam(UUserWidget* Widget, uint8 Type, bool bRecordCreation) override;
+	AActor* InitPlaceable(UUserWidget* Widget, EPlaceableTypes Type, bool bStartPlacing, const FString& ModelId) override;
+	void FinishPlaceable(UUserWidget* Widget, AActor* Placeable, const FTransform& Transform, const FString& OwnerWallInstanceId, bool bFromData) override;
 
 private:
 	void Step(const TCHAR* Name);

@@ -134,6 +134,7 @@ TEST_F(FProbeControllerTest, ManagersComeBeforeTheUndoManagerThenThePawnsThenThe
 		TEXT("part-edit undo=0"),
 		TEXT("pawns undo=1"),
 		TEXT("widgets pawns=1"),
+		TEXT("toolbar undo=1"),
 	};
 	EXPECT_EQ(PC->Steps, Expected);
 	// The canvas, the toolbar and the marquee, each on its own layer; the marquee waits collapsed.
@@ -245,9 +246,12 @@ TEST_F(FProbeControllerTest, EscapeGoesToPartEditModeFirst)
 	PC->DrawingField->SetMode(EDrawingTools::Measurement);
 	PC->bPartEditTakesEscape = true;
 	PC->bIsBoxSelecting = true;
+	PC->SelectionBoxWidget->SetVisibility(ESlateVisibility::Visible);
 	PC->EscapeActiveTool();
 	EXPECT_EQ(PC->DrawingField->GetCurrentMode(), EDrawingTools::Measurement);
 	EXPECT_FALSE(PC->bIsBoxSelecting) << "a running marquee stops";
+	EXPECT_EQ(PC->Calls, TArray<FString>({TEXT("marquee ends")}));
+	EXPECT_EQ(PC->SelectionBoxWidget->GetVisibility(), ESlateVisibility::Collapsed);
 	PC->bPartEditTakesEscape = false;
 	PC->EscapeActiveTool();
 	EXPECT_EQ(PC->DrawingField->GetCurrentMode(), EDrawingTools::None);
@@ -366,4 +370,114 @@ TEST_F(FProbeControllerTest, TheMaterialPopUpIsOneAtATimeAndTheNextSceneClickClo
 	Key(EKeys::LeftMouseButton, IE_Pressed);
 	Key(EKeys::LeftMouseButton, IE_Released);
 	EXPECT_EQ(ZOrderOf(Second), -1);
+}
+
+TEST_F(FProbeControllerTest, FiftyMaterialPopUpsOpenedAndClosedLeaveNoBindingsBehind)
+{
+	AHVPlayerControllerProbe* PC = Probe();
+	ATestSelectable* Owner = Spawn(ESelectableTypes::FloorPlaceable);
+	UStaticMeshComponent* Mesh = NewObject<UStaticMeshComponent>(Owner);
+	PC->MaterialAssignmentPopupClass = UTestStandInWidget::StaticClass();
+	UControllerEventListener* Listener = NewObject<UControllerEventListener>();
+	Keep.Emplace(Listener);
+	PC->OnLeftMousePressed.AddDynamic(Listener, &UControllerEventListener::HandleLeftPressed);
+	const int32 Bindings = PC->OnLeftMousePressed.GetNumBindings();
+
+	for (int32 Index = 0; Index < 50; ++Index)
+	{
+		PC->ShowMaterialAssignmentPopup(Owner, Mesh, Index, FMaterialTextureData(), false);
+		UUserWidget* Popup = PC->ActiveAssignmentPopup;
+		ASSERT_NE(Popup, nullptr);
+		// Every other pop-up is replaced by the next one before any click; the rest close on a scene click.
+		if (Index % 2 == 1)
+		{
+			Key(EKeys::LeftMouseButton, IE_Pressed);
+			Key(EKeys::LeftMouseButton, IE_Released);
+			EXPECT_EQ(ZOrderOf(Popup), -1) << "pop-up " << Index;
+			EXPECT_EQ(PC->ActiveAssignmentPopup, nullptr) << "pop-up " << Index;
+			EXPECT_EQ(PC->OnLeftMousePressed.GetNumBindings(), Bindings) << "pop-up " << Index;
+		}
+	}
+	EXPECT_EQ(PC->OnLeftMousePressed.GetNumBindings(), Bindings);
+	EXPECT_EQ(Listener->Log.Num(), 25) << "the controller's other listeners hear every click";
+	EXPECT_TRUE(PC->OnLeftMousePressed.Contains(Listener, TEXT("HandleLeftPressed")));
+
+	// A pop-up that is still open when the scene is clicked elsewhere than through its binding stays bound.
+	PC->ShowMaterialAssignmentPopup(Owner, Mesh, 0, FMaterialTextureData(), false);
+	EXPECT_EQ(PC->OnLeftMousePressed.GetNumBindings(), Bindings + 2);
+	PC->ReleaseClosedAssignmentPopup();
+	EXPECT_EQ(PC->OnLeftMousePressed.GetNumBindings(), Bindings + 2);
+	EXPECT_NE(PC->ActiveAssignmentPopup, nullptr);
+}
+
+TEST_F(FProbeControllerTest, DeletedWallsBeamsAndOpeningsComeBackThroughTheControllersSpawners)
+{
+	AHVPlayerControllerProbe* PC = Probe();
+	PC->WallWidgetClass = UTestStandInWidget::StaticClass();
+	PC->ArchWallWidgetClass = UTestStandInWidget::StaticClass();
+	PC->BeamWidgetClass = UTestStandInWidget::StaticClass();
+	PC->PlaceableWidgetClass = UTestStandInWidget::StaticClass();
+	PC->bBuildSceneObjects = true;
+	UUndoRedoManager* Manager = PC->GetUndoRedoManager();
+	ASSERT_NE(Manager, nullptr);
+
+	const FTransform Placed(FRotator(0, 90, 0), FVector(120, -40, 0));
+	FRecreatedTestSaveData Beam;
+	Beam.BeamType = 3;
+	FRecreatedTestSaveData Door;
+	Door.ActorTransform = Placed;
+	Door.PlaceableType = EPlaceableTypes::InDoor;
+	Door.ModelId = TEXT("M7");
+	Door.OwnerWallInstanceId = TEXT("W1");
+	struct FCase
+	{
+		UClass* Class;
+		FInstancedStruct Record;
+		TArray<FString> Calls;
+	};
+	const FCase Cases[] = {
+		{ARecreatedTestWall::StaticClass(), FInstancedStruct::Make(FActorSaveData()), {TEXT("wall widget arched=0")}},
+		{ARecreatedTestArchWall::StaticClass(), FInstancedStruct::Make(FActorSaveData()), {TEXT("wall widget arched=1")}},
+		{ARecreatedTestBeam::StaticClass(), FInstancedStruct::Make(Beam), {TEXT("beam widget type=3 record=1")}},
+		{ARecreatedTestOpening::StaticClass(), FInstancedStruct::Make(Door), {FString::Printf(TEXT("opening widget type=%d placing=0 model=M7"), int32(EPlaceableTypes::InDoor)), TEXT("opening placed owner=W1 from-data=1")}},
+		// A beam or an opening whose record lacks what their spawners need comes back as nothing.
+		{ARecreatedTestBeam::StaticClass(), FInstancedStruct::Make(FActorSaveData()), {}},
+		{ARecreatedTestOpening::StaticClass(), FInstancedStruct::Make(FActorSaveData()), {}},
+	};
+	for (int32 Index = 0; Index < UE_ARRAY_COUNT(Cases); ++Index)
+	{
+		const FCase& Case = Cases[Index];
+		SCOPED_TRACE(FStringToUTF8(FString::Printf(TEXT("case %d"), Index)));
+		const FString Id = FString::Printf(TEXT("ID%d"), Index);
+		ARecreatedTestActor* Original = Cast<ARecreatedTestActor>(Harness->GetWorld()->SpawnActor(Case.Class, Placed, FActorSpawnParameters()));
+		ASSERT_NE(Original, nullptr);
+		Original->Id = Id;
+		Original->Record = Case.Record;
+		Manager->RegisterActor(Id, Original);
+		Manager->RegisterActorDeleted(Original);
+		Original->Destroy();
+		const int32 Children = PC->DrawingField->DrawingCanvas->GetChildrenCount();
+		PC->Calls.Reset();
+
+		Manager->Undo();
+		EXPECT_EQ(PC->Calls, Case.Calls);
+		AActor* Back = Cast<AActor>(Manager->FindActorById(Id).GetObject());
+		if (Case.Calls.IsEmpty())
+		{
+			EXPECT_EQ(Back, nullptr);
+			continue;
+		}
+		ASSERT_NE(Back, nullptr);
+		EXPECT_NE(Back, Original);
+		EXPECT_EQ(Back->GetClass(), Case.Class) << "the nearest registered class's route";
+		EXPECT_EQ(Cast<ARecreatedTestActor>(Back)->AppliedId, Id) << "the whole record reaches the new object";
+		if (Case.Class == ARecreatedTestOpening::StaticClass())
+		{
+			EXPECT_TRUE(Back->GetActorLocation().Equals(Placed.GetLocation())) << "an opening is placed where its record says";
+		}
+		else
+		{
+			EXPECT_EQ(PC->DrawingField->DrawingCanvas->GetChildrenCount(), Children + 1) << "its plan widget is on the canvas again";
+		}
+	}
 }

@@ -779,8 +779,9 @@ TEST_F(HalvorinWebAuth, DamagedOrForeignStoreMeansSignedOut)
 		ASSERT_TRUE(Auth->IsLoggedIn());
 		ASSERT_TRUE(FFileHelper::SaveArrayToFile(Damaged, *TokenSlotPath()));
 		EXPECT_FALSE(Auth->IsLoggedIn());
-		EXPECT_TRUE(Auth->AccessToken.IsEmpty());
-		EXPECT_FALSE(Auth->CreateRequest(TEXT("http://127.0.0.1:1/x"), TEXT("GET"), 3.0f, FString(), false).IsValid());
+		EXPECT_EQ(Auth->AccessToken, TEXT("tok")) << "an unreadable record changes nothing in memory";
+		EXPECT_EQ(Auth->RefreshToken, TEXT("ref"));
+		EXPECT_FALSE(Auth->CreateRequest(TEXT("http://127.0.0.1:1/x"), TEXT("GET"), 3.0f, FString(), true).IsValid());
 	}
 
 	// Another user's key (here: another key folder) does not open the record either.
@@ -797,6 +798,33 @@ TEST_F(HalvorinWebAuth, DamagedOrForeignStoreMeansSignedOut)
 	Auth->SaveTokenData(TEXT("tok2"), TEXT("ref2"), 3600);
 	EXPECT_TRUE(Auth->IsLoggedIn());
 	EXPECT_EQ(Auth->AccessToken, TEXT("tok2"));
+}
+
+TEST_F(HalvorinWebAuth, ALogoutAfterADamagedRecordStillEndsTheSessionAtTheService)
+{
+	SignIn();
+	const FString Token = Auth->AccessToken;
+	ASSERT_FALSE(Token.IsEmpty());
+	TArray<uint8> Damaged;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Damaged, *TokenSlotPath()));
+	Damaged[Damaged.Num() / 2] ^= 0x01;
+	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Damaged, *TokenSlotPath()));
+	Admin(TEXT("DELETE"), TEXT("/__admin/requests"));
+
+	EXPECT_FALSE(Auth->IsLoggedIn());
+	EXPECT_EQ(Auth->AccessToken, Token);
+	Auth->LogOut();
+	const TArray<TSharedPtr<FJsonObject>> Logouts = Received(TEXT("/api/v1/logout"));
+	ASSERT_EQ(Logouts.Num(), 1);
+	EXPECT_EQ(Header(Logouts[0], TEXT("Authorization")), TEXT("Bearer ") + Token);
+	EXPECT_TRUE(Auth->AccessToken.IsEmpty());
+	EXPECT_FALSE(FPaths::FileExists(TokenSlotPath())) << "the damaged record goes with the logout";
+	// The service ended the session: the old token opens nothing any more.
+	FHttpRequestRef Check = FHttpModule::Get().CreateRequest();
+	Check->SetURL(HVWeb::MakeServiceUrl(TEXT("api/v1/activity/heartbeat")));
+	Check->SetVerb(TEXT("POST"));
+	Check->SetHeader(TEXT("Authorization"), TEXT("Bearer ") + Token);
+	EXPECT_EQ(SendAndWait(Check).Status, 401);
 }
 
 TEST_F(HalvorinWebAuth, VersionCheck)

@@ -135,6 +135,35 @@ TEST_F(FSlateInputTest, PressesBubbleUntilHandled)
 	EXPECT_EQ(Log, (TArray<FString>{TEXT("Border.Down")}));
 }
 
+TEST_F(FSlateInputTest, AnUnhandledPressMayStillWatchForADragWhileItBubblesOn)
+{
+	TArray<FString> Log;
+	TSharedPtr<STestLeaf> Leaf;
+	TSharedRef<SLoggingBorder> Border = MakeShared<SLoggingBorder>();
+	Border->SWidgetConstruct(SBorder::FArguments());
+	Border->Construct(SBorder::FArguments()[SAssignNew(Leaf, STestLeaf).Name(TEXT("Leaf"))]);
+	Border->Log = &Log;
+	Leaf->Log = &Log;
+	Leaf->bDetectDragOnDown = true;
+	Leaf->bDetectDragUnhandled = true;
+	Leaf->DragButton = EKeys::MiddleMouseButton;
+	MakeWindow(Border);
+
+	App().MoveMouse(FVector2D(200, 200));
+	EXPECT_FALSE(App().PressMouseButton(EKeys::MiddleMouseButton)) << "nobody took the press, so whoever is beneath the interface gets it";
+	EXPECT_EQ(Log, (TArray<FString>{TEXT("Leaf.Enter"), TEXT("Leaf.Down"), TEXT("Border.Down")}));
+	EXPECT_TRUE(App().IsDragDetectionPending());
+	App().MoveMouse(FVector2D(230, 200));
+	EXPECT_EQ(Leaf->DragDetectedCount, 1);
+	App().ReleaseMouseButton(EKeys::MiddleMouseButton);
+
+	// A press of another button than the one watched starts nothing.
+	App().PressMouseButton(EKeys::LeftMouseButton);
+	App().MoveMouse(FVector2D(280, 200));
+	App().ReleaseMouseButton(EKeys::LeftMouseButton);
+	EXPECT_EQ(Leaf->DragDetectedCount, 1);
+}
+
 TEST_F(FSlateInputTest, HoverEnterAndLeaveOrderAcrossNestedWidgets)
 {
 	TArray<FString> Log;

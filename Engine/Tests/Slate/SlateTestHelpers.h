@@ -31,6 +31,8 @@ public:
 	bool bHandleDown = false;
 	bool bCaptureOnDown = false;
 	bool bDetectDragOnDown = false;
+	/** With bDetectDragOnDown: the press asks for drag detection but reports itself unhandled. */
+	bool bDetectDragUnhandled = false;
 	FKey DragButton = EKeys::LeftMouseButton;
 	bool bHandleDrop = false;
 	bool bFocusable = false;
@@ -54,7 +56,7 @@ public:
 	{
 		Record(TEXT("Down"));
 		LocalDownPositions.Add(MyGeometry.AbsoluteToLocal(MouseEvent.GetScreenSpacePosition()));
-		FReply Reply = bHandleDown || bCaptureOnDown || bDetectDragOnDown ? FReply::Handled() : FReply::Unhandled();
+		FReply Reply = bHandleDown || bCaptureOnDown || (bDetectDragOnDown && !bDetectDragUnhandled) ? FReply::Handled() : FReply::Unhandled();
 		if (bCaptureOnDown)
 		{
 			Reply.CaptureMouse(AsShared());

@@ -52,3 +52,15 @@ int32 UTestLifecycleWidget::NativePaint(const FPaintArgs& Args, const FGeometry&
 	LastPaintLayer = LayerId;
 	return LayerId;
 }
+
+FReply UTestPointerWidget::NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	++Presses;
+	return bTakePointer ? FReply::Handled() : FReply::Unhandled();
+}
+
+FReply UTestPointerWidget::NativeOnMouseWheel(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
+{
+	++WheelSteps;
+	return bTakePointer ? FReply::Handled() : FReply::Unhandled();
+}

@@ -85,3 +85,18 @@ public:
 	UPROPERTY(meta = (BindWidgetAnim))
 	TObjectPtr<UWidgetAnimation> Pulse;
 };
+
+/** Counts the presses and wheel steps that reach it and takes them only when told. */
+UCLASS()
+class UTestPointerWidget : public UUserWidget
+{
+	GENERATED_BODY()
+
+public:
+	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+	FReply NativeOnMouseWheel(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+
+	bool bTakePointer = false;
+	int32 Presses = 0;
+	int32 WheelSteps = 0;
+};

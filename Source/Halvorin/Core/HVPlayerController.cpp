@@ -1,6 +1,7 @@
 #include "Core/HVPlayerController.h"
 
 #include "Actors/Interfaces/SaveInterface.h"
+#include "Actors/SaveData/ActorSaveData.h"
 #include "Blueprint/UserWidget.h"
 #include "CineCameraComponent.h"
 #include "Core/HVBasePawn.h"
@@ -109,8 +110,7 @@ void AHVPlayerController::BeginPlay()
 	UHVBlueprintFunctionLibrary::SetViewportPaddingUMGUnits(GetViewportPadding());
 	UHVBlueprintFunctionLibrary::SetEnablePadding(false);
 	UndoRedoManager = NewObject<UUndoRedoManager>(this);
-	// Object kinds that come back through their plan widget (walls, beams, openings) add their recreate
-	// factories to the manager here, beside the spawners they use.
+	RegisterRecreateFactories();
 	FInputModeGameAndUI Mode;
 	SetInputMode(Mode);
 	SetupPawns();
@@ -183,7 +183,7 @@ void AHVPlayerController::SetupWidgets()
 		if (DrawingTools)
 		{
 			DrawingTools->AddToViewport(DrawingToolsZOrder);
-			// UGUIDrawingTools::Initialize (controller) goes here once the toolbar exists.
+			InitializeDrawingTools();
 		}
 	}
 	SelectionBoxWidget = CreateSelectionBoxWidget();
@@ -404,15 +404,19 @@ void AHVPlayerController::EscapeActiveTool()
 	if (bIsBoxSelecting)
 	{
 		bIsBoxSelecting = false;
-		// UGUISelectionBox::EndSelection goes here once the marquee exists.
-		if (SelectionBoxWidget)
-		{
-			SelectionBoxWidget->SetVisibility(ESlateVisibility::Collapsed);
-		}
+		EndSelectionBox();
 		if (UWorld* World = GetWorld())
 		{
 			World->GetTimerManager().ClearTimer(DragDetectTimerHandle);
 		}
+	}
+}
+
+void AHVPlayerController::EndSelectionBox()
+{
+	if (SelectionBoxWidget)
+	{
+		SelectionBoxWidget->SetVisibility(ESlateVisibility::Collapsed);
 	}
 }
 
@@ -643,6 +647,58 @@ AActor* AHVPlayerController::SpawnWallPlaceable(EPlaceableTypes Type, const FStr
 	return Placeable;
 }
 
+void AHVPlayerController::RegisterRecreateFactories()
+{
+	if (!UndoRedoManager)
+	{
+		return;
+	}
+	// The manager outlives no controller, but a route must never call into one that is gone.
+	const TWeakObjectPtr<AHVPlayerController> WeakThis(this);
+	const auto Route = [WeakThis](AActor* (AHVPlayerController::*Spawner)(const FInstancedStruct&))
+	{
+		return [WeakThis, Spawner](const FInstancedStruct& SaveData) -> AActor*
+		{
+			AHVPlayerController* Self = WeakThis.Get();
+			return Self ? (Self->*Spawner)(SaveData) : nullptr;
+		};
+	};
+	// An arched wall is a straight wall's subclass: the manager takes the nearest registered base, so it keeps
+	// its own route.
+	const TPair<UClass*, AActor* (AHVPlayerController::*)(const FInstancedStruct&)> Routes[] = {
+		{GetWallPlaceableActorClass(), &AHVPlayerController::RecreateWallPlaceable},
+		{GetArchWallDynamicClass(), &AHVPlayerController::SpawnArchWall},
+		{GetWallDynamicClass(), &AHVPlayerController::SpawnWall},
+		{GetBeamDynamicClass(), &AHVPlayerController::RecreateBeam},
+	};
+	for (const auto& Entry : Routes)
+	{
+		if (Entry.Key)
+		{
+			UndoRedoManager->SetRecreateFactory(Entry.Key, Route(Entry.Value));
+		}
+	}
+}
+
+AActor* AHVPlayerController::RecreateBeam(const FInstancedStruct& SaveData)
+{
+	uint8 Type = 0;
+	return ReadBeamRecordType(SaveData, Type) ? SpawnBeam(Type, true) : nullptr;
+}
+
+AActor* AHVPlayerController::RecreateWallPlaceable(const FInstancedStruct& SaveData)
+{
+	const FActorSaveData* Record = SaveData.GetPtr<FActorSaveData>();
+	EPlaceableTypes Type = EPlaceableTypes::None;
+	FString ModelId;
+	FString OwnerWallInstanceId;
+	if (!Record || !ReadWallPlaceableRecord(SaveData, Type, ModelId, OwnerWallInstanceId))
+	{
+		return nullptr;
+	}
+	return SpawnWallPlaceable(Type, ModelId, Record->ActorTransform, OwnerWallInstanceId, true);
+}
+
 // --- Selection and pop-ups ---
 
 void AHVPlayerController::HandleObjectSelection(TScriptInterface<IInteractable> InObject)
@@ -736,18 +792,38 @@ void AHVPlayerController::ShowMaterialAssignmentPopup(UObject* Target, UMeshComp
 	{
 		return;
 	}
-	if (ActiveAssignmentPopup)
-	{
-		ActiveAssignmentPopup->RemoveFromParent();
-	}
+	CloseAssignmentPopup();
 	ActiveAssignmentPopup = CreateWidget<UUserWidget>(this, MaterialAssignmentPopupClass);
 	if (!ActiveAssignmentPopup)
 	{
 		return;
 	}
 	SetupMaterialAssignmentPopup(ActiveAssignmentPopup, Target, MeshComponent, SlotIndex, MaterialData, bFlag);
-	// The next left click in the scene closes it.
+	// The next left click in the scene closes it; the controller's own binding after it then drops both, so that
+	// bindings never pile up over many pop-ups.
 	OnLeftMousePressed.AddDynamic(ActiveAssignmentPopup.Get(), &UUserWidget::RemoveFromParent);
+	OnLeftMousePressed.AddUniqueDynamic(this, &AHVPlayerController::ReleaseClosedAssignmentPopup);
+}
+
+void AHVPlayerController::CloseAssignmentPopup()
+{
+	OnLeftMousePressed.RemoveDynamic(this, &AHVPlayerController::ReleaseClosedAssignmentPopup);
+	if (UUserWidget* Popup = ActiveAssignmentPopup)
+	{
+		ActiveAssignmentPopup = nullptr;
+		OnLeftMousePressed.RemoveAll(Popup);
+		Popup->RemoveFromParent();
+	}
+}
+
+void AHVPlayerController::ReleaseClosedAssignmentPopup()
+{
+	// Runs after the pop-up's own binding on the same press; a pop-up still shown keeps both.
+	if (ActiveAssignmentPopup && (ActiveAssignmentPopup->IsInViewport() || ActiveAssignmentPopup->GetParent()))
+	{
+		return;
+	}
+	CloseAssignmentPopup();
 }
 
 bool AHVPlayerController::GetHitUnderCursor(FHitResult& OutHit) const

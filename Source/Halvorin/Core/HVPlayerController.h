@@ -294,6 +294,9 @@ public:
 	/** The target of the drag-detect timer while the left button is held. */
 	UFUNCTION()
 	void DetectDrag();
+	/** Bound to the left press after the material pop-up's own binding: once the pop-up has closed, both go. */
+	UFUNCTION()
+	void ReleaseClosedAssignmentPopup();
 
 	// --- Undo forwarding: each does nothing (or answers none, false or an empty map) without an undo manager ---
 	void RegisterActor(const FString& Id, TScriptInterface<ISaveInterface> Object);
@@ -398,6 +401,10 @@ protected:
 	virtual void SetTransformGizmoMode(int32 ModeIndex) {}
 	/** UGUIDrawingTools::OnSaveButtonClicked. */
 	virtual void ClickToolbarSave() {}
+	/** UGUIDrawingTools::Initialize (controller), once the toolbar is in the viewport. */
+	virtual void InitializeDrawingTools() {}
+	/** UGUISelectionBox::EndSelection; until the marquee exists its widget is only collapsed. */
+	virtual void EndSelectionBox();
 	/** UGUISelectionWidget::InitWidget (object, controller). */
 	virtual void InitSelectionWidget(UUserWidget* Widget, TScriptInterface<IInteractable> Object) {}
 	/** UGUISelectionWidget::Hide; until the pop-ups exist the widget is only removed. */
@@ -426,8 +433,6 @@ protected:
 	virtual void StartSelectionBox(const FVector2D& Position) {}
 	/** UGUISelectionBox::UpdateSelection with the pointer's viewport position. */
 	virtual void UpdateSelectionBox(const FVector2D& Position) {}
-	/** UGUISelectionBox::EndSelection. */
-	virtual void EndSelectionBox() {}
 	/** AHVSpectatorPawn::SmoothMoveCameraTo (location, rotation, seconds). */
 	virtual void SmoothMoveSpectatorCamera(const FVector& Location, const FRotator& Rotation, float Seconds) {}
 	/** Whether the 3D pawn is orbiting; the rotate keys leave the camera alone then. */
@@ -442,6 +447,21 @@ protected:
 	virtual AActor* InitPlaceable(UUserWidget* Widget, EPlaceableTypes Type, bool bStartPlacing, const FString& ModelId) { return nullptr; }
 	/** The rest of a door's or window's placement: width, owner wall, attachment and the end of placement. */
 	virtual void FinishPlaceable(UUserWidget* Widget, AActor* Placeable, const FTransform& Transform, const FString& OwnerWallInstanceId, bool bFromData) {}
+
+	// The scene classes whose deleted objects the undo manager brings back through the spawners above, and the
+	// records those spawners need; none until each class and record exists.
+	/** AWallDynamic::StaticClass, the straight wall. */
+	virtual UClass* GetWallDynamicClass() const { return nullptr; }
+	/** AArchWallDynamic::StaticClass. */
+	virtual UClass* GetArchWallDynamicClass() const { return nullptr; }
+	/** ABeamDynamic::StaticClass, beams and columns. */
+	virtual UClass* GetBeamDynamicClass() const { return nullptr; }
+	/** AWallPlaceableActor::StaticClass, doors and windows. */
+	virtual UClass* GetWallPlaceableActorClass() const { return nullptr; }
+	/** The Type of an FBeamSaveData; false for any other record. */
+	virtual bool ReadBeamRecordType(const FInstancedStruct& SaveData, uint8& OutType) const { return false; }
+	/** PlaceableType, ModelId and OwnerWallInstanceId of an FWallPlaceableSaveData; false for any other record. */
+	virtual bool ReadWallPlaceableRecord(const FInstancedStruct& SaveData, EPlaceableTypes& OutType, FString& OutModelId, FString& OutOwnerWallInstanceId) const { return false; }
 
 	/** A UI-only scope or the pointer over the interface: game-and-UI input with the mouse free and shown. */
 	void ApplyGameAndUIInputMode();
@@ -473,4 +493,10 @@ private:
 	bool bLeftPressInScene = false;
 	/** The press neither traced nor selected (gizmo, drawing tool or a toolbar mode owned it). */
 	bool bPressSkippedSelection = false;
+	/** Gives the undo manager the routes by which walls, beams, doors and windows come back from their records. */
+	void RegisterRecreateFactories();
+	AActor* RecreateBeam(const FInstancedStruct& SaveData);
+	AActor* RecreateWallPlaceable(const FInstancedStruct& SaveData);
+	/** Takes the material pop-up down and drops its bindings to the left press. */
+	void CloseAssignmentPopup();
 };

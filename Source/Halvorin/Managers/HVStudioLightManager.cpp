@@ -59,8 +59,6 @@ void AHVStudioLightManager::ApplyAmbiance(const FAmbianceSaveData& Data)
 		FPostProcessSettings& Settings = PostProcess->Settings;
 		Settings.WhiteTemp = Data.SkyLightTemperature;
 		Settings.LocalExposureHighlightContrastScale = Data.HighlightContrast;
-		// A preset's shadow contrast is part of its look: applying the record without it would keep the old one.
-		Settings.LocalExposureShadowContrastScale = Data.ShadowConstrast;
 		Settings.VignetteIntensity = Data.VignetteIntensity;
 		Settings.Sharpen = Data.Sharpen;
 		Settings.ColorSaturation = GradingValue(Data.ColorSaturation);

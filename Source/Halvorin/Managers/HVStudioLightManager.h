@@ -23,7 +23,11 @@ class AHVStudioLightManager : public AActor
 public:
 	AHVStudioLightManager();
 
-	/** Writes the sky light, white balance, local exposure and grading fields, then has the sky captured again. */
+	/**
+	 * Writes the sky light, white balance, highlight contrast, vignette, sharpen and grading fields, then has the sky
+	 * captured again. The shadow contrast is not among them: whoever applies a whole record (a preset) sets it
+	 * through SetShadowContrast afterwards.
+	 */
 	UFUNCTION(BlueprintCallable)
 	void ApplyAmbiance(const FAmbianceSaveData& Data);
 	/** The record defaults with what the sky light and post process hold now. */

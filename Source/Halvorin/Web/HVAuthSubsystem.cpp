@@ -119,13 +119,9 @@ FHttpRequestPtr UHVAuthSubsystem::CreateRequest(const FString& Url, const FStrin
 bool UHVAuthSubsystem::IsLoggedIn()
 {
 	USaveGame* Loaded = nullptr;
-	const EProtectedSlotResult Result = HVProtectedSlot::Load(TokenSlotName, UHVTokenSaveGame::StaticClass(), Loaded);
-	if (Result == EProtectedSlotResult::Damaged)
-	{
-		// Memory mirrors the stored record; once that cannot be trusted the session is over.
-		ClearTokensInMemory();
-		return false;
-	}
+	// A damaged or foreign record counts as absent: signed out, and the tokens in memory stay, so that a later
+	// LogOut still ends the session at the service.
+	HVProtectedSlot::Load(TokenSlotName, UHVTokenSaveGame::StaticClass(), Loaded);
 	const UHVTokenSaveGame* Record = Cast<UHVTokenSaveGame>(Loaded);
 	if (!Record || Record->AccessToken.IsEmpty())
 	{

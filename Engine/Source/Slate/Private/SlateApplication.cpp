@@ -335,9 +335,11 @@ FReply FSlateApplication::RouteBubble(const FWidgetPath& Path, const FPointerEve
 		}
 		const FArrangedWidget Arranged = Path.Widgets[Index];
 		const FReply Reply = Handler(Arranged);
+		// An unhandled reply's requests count too: a press may ask to watch for a drag and still go on to the
+		// widgets beneath and to the player.
+		ProcessReply(Reply, PointerEvent);
 		if (Reply.IsEventHandled())
 		{
-			ProcessReply(Reply, PointerEvent);
 			return Reply;
 		}
 	}

@@ -2,41 +2,15 @@
 
 #include "Components/DynamicMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
-#include "Dom/JsonObject.h"
 #include "Engine/StaticMesh.h"
-#include "Misc/FileHelper.h"
-#include "Misc/Paths.h"
 #include "Projects/ModelDownloadLibrary.h"
-#include "Serialization/JsonReader.h"
-#include "Serialization/JsonSerializer.h"
+#include "Projects/ModelItemData.h"
 
 #include <cmath>
 
 namespace
 {
 const double SquareCentimetresPerSquareMetre = 10000.0;
-
-/** The physical tile size of the item's stored record; false when the record is missing or unreadable. */
-bool ReadStoredPhysicalSize(const FString& Id, double& OutX, double& OutY)
-{
-	OutX = 0.0;
-	OutY = 0.0;
-	const FString Folder = UModelDownloadLibrary::GetItemFolder(Id);
-	FString Text;
-	if (Folder.IsEmpty() || !FFileHelper::LoadFileToString(Text, *FPaths::Combine(Folder, TEXT("metadata.json"))))
-	{
-		return false;
-	}
-	TSharedPtr<FJsonObject> Record;
-	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Record) || !Record.IsValid())
-	{
-		return false;
-	}
-	// Missing members keep the record's default of 0, which the callers treat as an unknown size.
-	Record->TryGetNumberField(TEXT("physicalSizeXCm"), OutX);
-	Record->TryGetNumberField(TEXT("physicalSizeYCm"), OutY);
-	return true;
-}
 
 double TriangleArea(const FVector& A, const FVector& B, const FVector& C)
 {
@@ -152,12 +126,14 @@ bool UMeshUVDensityLibrary::ComputePhysicalScaleForMaterial(const FString& Mater
 bool UMeshUVDensityLibrary::GetMaterialPhysicalSizeCm(const FString& MaterialId, FVector2D& OutSizeCm)
 {
 	OutSizeCm = FVector2D(0.0, 0.0);
-	double SizeX = 0.0;
-	double SizeY = 0.0;
-	if (MaterialId.IsEmpty() || !ReadStoredPhysicalSize(MaterialId, SizeX, SizeY))
+	// The asset store's own reader, so that its size cap, encodings and validation hold here too.
+	FModelItemData Record;
+	if (MaterialId.IsEmpty() || !UModelDownloadLibrary::LoadModelData(MaterialId, Record))
 	{
 		return false;
 	}
+	const double SizeX = Record.PhysicalSizeXCm;
+	const double SizeY = Record.PhysicalSizeYCm;
 	if (!(SizeX > 0.0) || !(SizeY > 0.0) || !std::isfinite(SizeX) || !std::isfinite(SizeY))
 	{
 		return false;

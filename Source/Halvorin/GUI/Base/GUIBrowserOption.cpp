@@ -5,7 +5,7 @@
 #include "Components/TextBlock.h"
 #include "Engine/Texture2D.h"
 #include "GUI/Base/GUIBrowserOptionData.h"
-#include "Misc/FileHelper.h"
+#include "Utils/HVUtils.h"
 
 void UGUIBrowserOption::NativeConstruct()
 {
@@ -94,15 +94,7 @@ void UGUIBrowserOption::ShowStoredPicture(const UGUIBrowserOptionData& Data, con
 		UModelDownloadLibrary::DownloadImage(Data.ImageUrl, MakeIconSetter());
 		return;
 	}
-	if (!Data.UpdatedAt.IsEmpty())
-	{
-		FString StoredStamp;
-		if (!FFileHelper::LoadFileToString(StoredStamp, *MetaFilePath) || !StoredStamp.TrimStartAndEnd().Equals(Data.UpdatedAt, ESearchCase::IgnoreCase))
-		{
-			UModelDownloadLibrary::DeleteFile(PicturePath);
-			FFileHelper::SaveStringToFile(Data.UpdatedAt, *MetaFilePath);
-		}
-	}
+	HVUtils::LazyWriteStringToFile(MetaFilePath, PicturePath, Data.UpdatedAt);
 	if (UModelDownloadLibrary::DoesFileExist(PicturePath))
 	{
 		if (UTexture2D* Stored = UModelDownloadLibrary::LoadImageFile(PicturePath))

@@ -2,13 +2,13 @@
 
 #include "CoreMinimal.h"
 #include "Blueprint/UserWidget.h"
+#include "Components/Button.h"
 #include "Fonts/SlateFontInfo.h"
 #include "Styling/SlateColor.h"
 #include "Styling/SlateTypes.h"
 #include "Types/SlateEnums.h"
 #include "OptionButton.generated.h"
 
-class UButton;
 class UImage;
 class UNamedSlot;
 class USizeBox;
@@ -82,10 +82,8 @@ public:
 	UPROPERTY(EditAnywhere)
 	FVector2D OptionSize = FVector2D(64.0, 64.0);
 
-	/**
-	 * Template of the inner button's style; the state tints are applied to a copy. The engine layer cannot reflect
-	 * button styles yet, so content cannot set it: code sets it with SetButtonStyle.
-	 */
+	/** Template of the inner button's style; the state tints are applied to a copy. */
+	UPROPERTY(EditAnywhere)
 	FButtonStyle ButtonStyle;
 
 	UPROPERTY(EditAnywhere)
@@ -169,8 +167,11 @@ public:
 	UFUNCTION(BlueprintCallable)
 	void SetButtonIconResource(UObject* InResource);
 
+	UFUNCTION(BlueprintCallable)
 	void SetButtonStyle(const FButtonStyle& InStyle);
-	const FButtonStyle& GetButtonStyle() const { return ButtonStyle; }
+
+	UFUNCTION(BlueprintCallable)
+	FButtonStyle GetButtonStyle() const { return ButtonStyle; }
 
 	UFUNCTION(BlueprintCallable)
 	void SetSelectedButtonColor(FLinearColor InColor);

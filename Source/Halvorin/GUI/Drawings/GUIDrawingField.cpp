@@ -127,14 +127,20 @@ FReply UGUIDrawingField::NativeOnMouseButtonDown(const FGeometry& InGeometry, co
 		}
 		DeselectCurrentTool();
 		SetMode(EDrawingTools::None);
-		// Drag detection only starts from a handled reply, and a right or middle drag must pan.
-		return UWidgetBlueprintLibrary::DetectDragIfPressed(InMouseEvent, this, EKeys::RightMouseButton).NativeReply;
+		return UnhandledWithPanDetection(Button);
 	}
 	if (Button == EKeys::MiddleMouseButton)
 	{
-		return UWidgetBlueprintLibrary::DetectDragIfPressed(InMouseEvent, this, EKeys::MiddleMouseButton).NativeReply;
+		return UnhandledWithPanDetection(Button);
 	}
 	return FReply::Unhandled();
+}
+
+FReply UGUIDrawingField::UnhandledWithPanDetection(const FKey& Button)
+{
+	// A right or middle drag pans, while the press itself goes on to the controller's own input.
+	FEventReply Reply(false);
+	return UWidgetBlueprintLibrary::DetectDrag(Reply, this, Button).NativeReply;
 }
 
 FReply UGUIDrawingField::NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent)
@@ -241,9 +247,13 @@ void UGUIDrawingField::SetPlanViewActive(bool bPlanView)
 	}
 	if (bPlanView)
 	{
+		SetVisibility(ESlateVisibility::Visible);
 		DrawingCanvas->SetVisibility(ESlateVisibility::Visible);
 		return;
 	}
+	// The canvas still covers the whole window in the 3D view: it must take no pointer there, or the wheel would
+	// zoom the hidden plan and the 3D camera pawn would never get the wheel and the right button.
+	SetVisibility(ESlateVisibility::HitTestInvisible);
 	DrawingCanvas->SetVisibility(ESlateVisibility::Collapsed);
 	DeselectCurrentTool();
 	SetMode(EDrawingTools::None);

@@ -133,8 +133,8 @@ public:
 	void HandleWidgetMouseMove(const FGeometry& CanvasGeometry, const FPointerEvent& Event);
 	void HideGuideLines();
 	/**
-	 * The plan view (true) or the 3D view took over: the 3D view collapses the canvas and ends the tool; the
-	 * plan view shows it again with the same zoom and pan.
+	 * The plan view (true) or the 3D view took over: the 3D view collapses the canvas panel, takes the canvas out
+	 * of hit testing and ends the tool; the plan view shows it again, taking the pointer, with the same zoom and pan.
 	 */
 	void SetPlanViewActive(bool bPlanView);
 
@@ -162,6 +162,8 @@ protected:
 	void CreatePlaceableWidget();
 
 private:
+	/** An unhandled reply that still watches for a pan drag with Button held. */
+	FReply UnhandledWithPanDetection(const FKey& Button);
 	void UpdateMousePosition(const FGeometry& Geometry, const FPointerEvent& Event);
 	void DeselectCurrentTool();
 	/** The object selection and its pop-up go away when a tool button is pressed. */

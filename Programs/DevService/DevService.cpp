@@ -3,6 +3,7 @@
 #include "Catalog.h"
 #include "Crypto.h"
 #include "Database.h"
+#include "HttpServer.h"
 #include "SeedContent.h"
 
 #include <httplib.h>
@@ -11,6 +12,8 @@
 #include <sys/socket.h>
 #include <netinet/in.h>
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,9 +24,11 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <list>
 #include <map>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <thread>
 #include <vector>
 
@@ -56,8 +61,59 @@ void SendAiFailure(httplib::Response& Res, int32_t Status, const std::string& Er
 	SendJson(Res, Status, Json{{"success", false}, {"error", Error}, {"code", Code}});
 }
 
+// Containers inside one another that a body may hold: the application's JSON reader accepts no more, and every
+// copy or dump of the parsed tree recurses once per level.
+constexpr int32_t MaxJsonDepth = 512;
+
+// Whether the text opens more than MaxJsonDepth containers inside one another, counted before anything is parsed.
+bool IsNestedTooDeeply(const std::string& Text)
+{
+	int32_t Depth = 0;
+	bool bInString = false;
+	bool bEscaped = false;
+	for (const char C : Text)
+	{
+		if (bInString)
+		{
+			if (bEscaped)
+			{
+				bEscaped = false;
+			}
+			else if (C == '\\')
+			{
+				bEscaped = true;
+			}
+			else if (C == '"')
+			{
+				bInString = false;
+			}
+			continue;
+		}
+		if (C == '"')
+		{
+			bInString = true;
+		}
+		else if (C == '[' || C == '{')
+		{
+			if (++Depth > MaxJsonDepth)
+			{
+				return true;
+			}
+		}
+		else if (C == ']' || C == '}')
+		{
+			--Depth;
+		}
+	}
+	return false;
+}
+
 std::optional<Json> ParseObject(const std::string& Body)
 {
+	if (IsNestedTooDeeply(Body))
+	{
+		return std::nullopt;
+	}
 	Json Value = Json::parse(Body, nullptr, false);
 	if (Value.is_discarded() || !Value.is_object())
 	{
@@ -346,6 +402,14 @@ CREATE TABLE IF NOT EXISTS predictions (id TEXT PRIMARY KEY, user_id INTEGER NOT
 CREATE TABLE IF NOT EXISTS activity (user_id INTEGER PRIMARY KEY, last_seen INTEGER NOT NULL);
 )SQL";
 
+// The body of the request this worker serves, parsed before the data lock is taken.
+struct FParsedBody
+{
+	const httplib::Request* Request = nullptr;
+	std::optional<Json> Object;
+};
+thread_local FParsedBody CurrentBody;
+
 const char* const OrganisationName = "Demo Interiors";
 const char* const OrganisationSlug = "demo-interiors";
 const DevSeed::FRgb OrganisationColour = {46, 111, 158};
@@ -354,9 +418,10 @@ const DevSeed::FRgb OrganisationColour = {46, 111, 158};
 struct FDevService::FImpl
 {
 	FDevServiceConfig Config;
-	httplib::Server Server;
+	FDevHttpServer Server;
 	FDatabase Database;
-	std::mutex DataMutex;
+	// Handlers that only read share it; one that writes has it alone. Bodies are parsed before it is taken.
+	std::shared_mutex DataMutex;
 	std::thread ServerThread;
 	std::atomic<bool> bListenEnded{false};
 	int32_t Port = 0;
@@ -366,8 +431,17 @@ struct FDevService::FImpl
 	std::string DemoPlanHash;
 	std::atomic<int64_t> ClockOffsetSeconds{0};
 	int64_t LastStampMs = 0;
-	// Failed sign-ins per e-mail: count and start of the window.
-	std::map<std::string, std::pair<int32_t, int64_t>> FailedSignIns;
+	// Failed sign-ins per e-mail: count and start of the window, and the e-mails in the order their windows began.
+	struct FFailedSignIns
+	{
+		int32_t Count = 0;
+		int64_t WindowStart = 0;
+		std::list<std::string>::iterator Place;
+	};
+	std::map<std::string, FFailedSignIns> FailedSignIns;
+	std::list<std::string> FailedSignInOrder;
+	// What an unknown e-mail's password is checked against, so that it costs what a real account's check costs.
+	DevCrypto::FPasswordHash DummyPassword;
 
 	std::mutex HookMutex;
 	std::vector<FScriptedReply> Scripts;
@@ -408,7 +482,15 @@ struct FDevService::FImpl
 			OutError = "cannot create data folder " + Config.DataDir + ": " + Error.message();
 			return false;
 		}
-		if (!Database.Open((fs::path(Config.DataDir) / "devservice.db").string(), OutError) || !Database.ExecScript(Schema))
+		// The database holds accounts and their designs: only its owner may read it. SQLite gives its journal
+		// files the database's permissions.
+		const fs::path DatabasePath = fs::path(Config.DataDir) / "devservice.db";
+		const int Created = open(DatabasePath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+		if (Created >= 0)
+		{
+			close(Created);
+		}
+		if (!Database.Open(DatabasePath.string(), OutError) || !Database.ExecScript(Schema))
 		{
 			OutError = "cannot open the database in " + Config.DataDir + (OutError.empty() ? "" : ": " + OutError);
 			return false;
@@ -420,6 +502,7 @@ struct FDevService::FImpl
 			return false;
 		}
 		TotpSecretBytes = *Secret;
+		DummyPassword = DevCrypto::HashPassword(DevCrypto::RandomHex(16), Config.PasswordIterations);
 		SeedDemoUser();
 		GenerateFiles();
 		DemoPlanHash = DevCrypto::Sha256(DevSeed::MakeDemoPlanPng());
@@ -535,7 +618,13 @@ struct FDevService::FImpl
 			"SELECT id, email, name, two_factor, totp_secret, salt, hash, iterations FROM users WHERE email = ?", [&Key](FStatement& S)
 			{ S.Bind(1, Key); },
 			&Salt, &Hash, &Iterations);
-		if (!User || !DevCrypto::VerifyPassword(Password, Salt, Hash, static_cast<int32_t>(Iterations)))
+		if (!User)
+		{
+			// The same work as for a real account, so the answer's time does not tell which e-mails exist.
+			DevCrypto::VerifyPassword(Password, DummyPassword.Salt, DummyPassword.Hash, DummyPassword.Iterations);
+			return std::nullopt;
+		}
+		if (!DevCrypto::VerifyPassword(Password, Salt, Hash, static_cast<int32_t>(Iterations)))
 		{
 			return std::nullopt;
 		}
@@ -561,24 +650,60 @@ struct FDevService::FImpl
 	static constexpr int64_t SignInWindowSeconds = 600;
 
 	// Ten wrong passwords or codes within ten minutes lock the e-mail out until the window ends.
+	bool IsLockedOut(const FFailedSignIns& Entry, int64_t Now) const
+	{
+		return Entry.Count >= MaxFailedSignIns && Now - Entry.WindowStart < SignInWindowSeconds;
+	}
+
 	bool IsLockedOut(const std::string& Email)
 	{
 		const auto It = FailedSignIns.find(Lower(Email));
-		return It != FailedSignIns.end() && It->second.first >= MaxFailedSignIns && NowSeconds() - It->second.second < SignInWindowSeconds;
+		return It != FailedSignIns.end() && IsLockedOut(It->second, NowSeconds());
+	}
+
+	void ForgetFailedSignIns(std::map<std::string, FFailedSignIns>::iterator It)
+	{
+		FailedSignInOrder.erase(It->second.Place);
+		FailedSignIns.erase(It);
+	}
+
+	// Makes room for one more e-mail: ended windows go first, then the oldest that is not locked out. A table
+	// full of locked e-mails takes no new one, so made-up e-mails can never push a lock-out out.
+	bool MakeRoomForFailedSignIn(int64_t Now)
+	{
+		for (auto Place = FailedSignInOrder.begin(); FailedSignIns.size() >= Config.MaxTrackedSignInAddresses && Place != FailedSignInOrder.end();)
+		{
+			const auto It = FailedSignIns.find(*Place++);
+			if (!IsLockedOut(It->second, Now))
+			{
+				ForgetFailedSignIns(It);
+			}
+		}
+		return FailedSignIns.size() < Config.MaxTrackedSignInAddresses;
 	}
 
 	void NoteFailedSignIn(const std::string& Email)
 	{
-		if (FailedSignIns.size() > 10000)
+		const std::string Key = Lower(Email);
+		const int64_t Now = NowSeconds();
+		auto It = FailedSignIns.find(Key);
+		if (It == FailedSignIns.end())
 		{
-			FailedSignIns.clear();
+			if (!MakeRoomForFailedSignIn(Now))
+			{
+				return;
+			}
+			It = FailedSignIns.emplace(Key, FFailedSignIns()).first;
+			It->second.Place = FailedSignInOrder.insert(FailedSignInOrder.end(), Key);
 		}
-		std::pair<int32_t, int64_t>& Entry = FailedSignIns[Lower(Email)];
-		if (Entry.first == 0 || NowSeconds() - Entry.second >= SignInWindowSeconds)
+		FFailedSignIns& Entry = It->second;
+		if (Entry.Count == 0 || Now - Entry.WindowStart >= SignInWindowSeconds)
 		{
-			Entry = {0, NowSeconds()};
+			Entry.Count = 0;
+			Entry.WindowStart = Now;
+			FailedSignInOrder.splice(FailedSignInOrder.end(), FailedSignInOrder, Entry.Place);
 		}
-		++Entry.first;
+		++Entry.Count;
 	}
 
 	Json IssueTokens(int64_t UserId)
@@ -644,7 +769,7 @@ struct FDevService::FImpl
 	// The request's body as a JSON object, or nullopt with the 422 reply already written.
 	std::optional<Json> RequireObjectBody(const httplib::Request& Req, httplib::Response& Res)
 	{
-		std::optional<Json> Body = ParseObject(Req.body);
+		std::optional<Json> Body = BodyObject(Req);
 		if (!Body)
 		{
 			SendMessage(Res, 422, "The body must be a JSON object.");
@@ -998,10 +1123,65 @@ struct FDevService::FImpl
 
 	using FHandler = std::function<void(const httplib::Request&, httplib::Response&)>;
 
-	FHandler Wrap(FHandler Handler)
+	enum class EDataAccess
 	{
-		return [this, Handler = std::move(Handler)](const httplib::Request& Req, httplib::Response& Res)
+		Read,
+		Write
+	};
+
+	// The request's body as a JSON object, or nullopt when it is none.
+	static std::optional<Json> BodyObject(const httplib::Request& Req)
+	{
+		return CurrentBody.Request == &Req ? CurrentBody.Object : ParseObject(Req.body);
+	}
+
+	static bool CarriesFiles(const httplib::Request& Req)
+	{
+		return Req.path == "/api/v1/projects/save" || (Req.method == "PATCH" && Req.path.rfind("/api/v1/projects/", 0) == 0) || Req.path == "/api/v1/floor-plan/extract" || Req.path == "/api/v1/image-to-3d/generate" || Req.path == "/__admin/files";
+	}
+
+	// Bodies that carry files may be as large as the upload cap; every other one is a small JSON document.
+	size_t BodyCapFor(const httplib::Request& Req) const
+	{
+		return CarriesFiles(Req) ? Config.MaxBodyBytes : std::min(Config.MaxJsonBodyBytes, Config.MaxBodyBytes);
+	}
+
+	// Judged from the headers, before a byte of the body is read.
+	bool RefuseAnnouncedBody(const httplib::Request& Req, httplib::Response& Res)
+	{
+		const std::string Length = Req.get_header_value("Content-Length");
+		if (Length.empty())
 		{
+			return false;
+		}
+		char* End = nullptr;
+		errno = 0;
+		const unsigned long long Announced = std::strtoull(Length.c_str(), &End, 10);
+		if (errno == 0 && End && *End == '\0' && Announced <= BodyCapFor(Req))
+		{
+			return false;
+		}
+		SendMessage(Res, 413, "The request body is too large.");
+		FDevHttpServer::CloseAfterResponse();
+		return true;
+	}
+
+	FHandler Wrap(FHandler Handler, EDataAccess Access)
+	{
+		return [this, Access, Handler = std::move(Handler)](const httplib::Request& Req, httplib::Response& Res)
+		{
+			// A chunked body announces no length, so it is measured once it is in.
+			if (Req.body.size() > BodyCapFor(Req))
+			{
+				SendMessage(Res, 413, "The request body is too large.");
+				return;
+			}
+			const bool bJson = !Req.body.empty() && !Req.is_multipart_form_data() && Req.get_header_value("Content-Type").rfind("application/x-www-form-urlencoded", 0) != 0;
+			if (bJson && IsNestedTooDeeply(Req.body))
+			{
+				SendMessage(Res, 400, "The body is nested too deeply.");
+				return;
+			}
 			if (Config.bTestHooks)
 			{
 				RecordRequest(Req);
@@ -1022,10 +1202,24 @@ struct FDevService::FImpl
 					return;
 				}
 			}
+			struct FBodyScope
+			{
+				~FBodyScope() { CurrentBody = FParsedBody(); }
+			} BodyScope;
+			CurrentBody.Request = &Req;
+			CurrentBody.Object = bJson ? ParseObject(Req.body) : std::nullopt;
 			try
 			{
-				std::lock_guard<std::mutex> Lock(DataMutex);
-				Handler(Req, Res);
+				if (Access == EDataAccess::Read)
+				{
+					std::shared_lock<std::shared_mutex> Lock(DataMutex);
+					Handler(Req, Res);
+				}
+				else
+				{
+					std::unique_lock<std::shared_mutex> Lock(DataMutex);
+					Handler(Req, Res);
+				}
 			}
 			catch (const std::exception&)
 			{
@@ -1034,10 +1228,11 @@ struct FDevService::FImpl
 		};
 	}
 
-	void Get(const std::string& Pattern, FHandler Handler) { Server.Get(Pattern, Wrap(std::move(Handler))); }
-	void Post(const std::string& Pattern, FHandler Handler) { Server.Post(Pattern, Wrap(std::move(Handler))); }
-	void Patch(const std::string& Pattern, FHandler Handler) { Server.Patch(Pattern, Wrap(std::move(Handler))); }
-	void Delete(const std::string& Pattern, FHandler Handler) { Server.Delete(Pattern, Wrap(std::move(Handler))); }
+	// GET handlers only read, unless they say otherwise.
+	void Get(const std::string& Pattern, FHandler Handler, EDataAccess Access = EDataAccess::Read) { Server.Get(Pattern, Wrap(std::move(Handler), Access)); }
+	void Post(const std::string& Pattern, FHandler Handler) { Server.Post(Pattern, Wrap(std::move(Handler), EDataAccess::Write)); }
+	void Patch(const std::string& Pattern, FHandler Handler) { Server.Patch(Pattern, Wrap(std::move(Handler), EDataAccess::Write)); }
+	void Delete(const std::string& Pattern, FHandler Handler) { Server.Delete(Pattern, Wrap(std::move(Handler), EDataAccess::Write)); }
 
 	void ServeFile(httplib::Response& Res, const fs::path& Path, const char* ContentType)
 	{
@@ -1092,7 +1287,7 @@ void FDevService::FImpl::RegisterAuthRoutes()
 {
 	Post("/api/v1/auth/token", [this](const httplib::Request& Req, httplib::Response& Res)
 		 {
-			const std::optional<Json> Body = ParseObject(Req.body);
+			const std::optional<Json> Body = BodyObject(Req);
 			const std::optional<std::string> Email = Body ? StringMember(*Body, "email") : std::nullopt;
 			const std::optional<std::string> Password = Body ? StringMember(*Body, "password") : std::nullopt;
 			if (!Email || !Password || Email->empty() || Password->empty())
@@ -1518,7 +1713,7 @@ void FDevService::FImpl::RegisterCatalogRoutes()
 				SendMessage(Res, 404, "Asset not found.");
 				return;
 			}
-			const std::optional<Json> Body = ParseObject(Req.body);
+			const std::optional<Json> Body = BodyObject(Req);
 			const Json* Favorited = Body ? Member(*Body, "favorited") : nullptr;
 			if (!Favorited || !Favorited->is_boolean())
 			{
@@ -1854,7 +2049,9 @@ void FDevService::FImpl::RegisterAiRoutes()
 					const float Height = 0.4f + static_cast<float>(std::stoi(PredictionId.substr(0, 2), nullptr, 16)) / 255.0f;
 					return DevSeed::MakeBoxesGlb({ { { -0.3f, 0, -0.3f }, { 0.3f, Height, 0.3f } }, { { -0.15f, Height, -0.15f }, { 0.15f, Height + 0.3f, 0.15f } } }, { 180, 150, 120 }, "Generated");
 				});
-			SendJson(Res, 200, Json { { "id", PredictionId }, { "status", "succeeded" }, { "output", Json { { "model_file", FileUrl("generated/" + PredictionId + "/model.glb") } } } }); });
+			SendJson(Res, 200, Json { { "id", PredictionId }, { "status", "succeeded" }, { "output", Json { { "model_file", FileUrl("generated/" + PredictionId + "/model.glb") } } } }); },
+		// Each poll is counted.
+		EDataAccess::Write);
 }
 
 void FDevService::FImpl::RegisterProjectRoutes()
@@ -1996,7 +2193,7 @@ void FDevService::FImpl::RegisterProjectRoutes()
 				SendMessage(Res, 404, "Project not found.");
 				return;
 			}
-			const std::optional<Json> Body = ParseObject(Req.body);
+			const std::optional<Json> Body = BodyObject(Req);
 			const std::optional<std::string> Name = Body ? StringMember(*Body, "name") : std::nullopt;
 			const std::optional<std::string> Description = Body && Member(*Body, "description") ? StringMember(*Body, "description") : std::optional<std::string>(Project->Description);
 			if (!Name || Name->empty() || Name->size() > 200 || !Description || Description->size() > 4000)
@@ -2041,7 +2238,7 @@ void FDevService::FImpl::RegisterProjectRoutes()
 			{
 				return;
 			}
-			const std::optional<Json> Body = ParseObject(Req.body);
+			const std::optional<Json> Body = BodyObject(Req);
 			const Json* ProjectId = Body ? Member(*Body, "project_id") : nullptr;
 			if (!ProjectId || !ProjectId->is_number_integer())
 			{
@@ -2381,7 +2578,7 @@ void FDevService::FImpl::RegisterHookRoutes()
 												 SendMessage(Res, 422, "A purchase needs \"email\" and \"project_id\".");
 												 return;
 											 }
-											 std::lock_guard<std::mutex> Lock(DataMutex);
+											 std::unique_lock<std::shared_mutex> Lock(DataMutex);
 											 FStatement Insert(Database, "INSERT OR IGNORE INTO purchases (user_id, project_id) SELECT u.id, p.id FROM users u, projects p WHERE u.email = ? AND p.id = ?");
 											 Insert.Bind(1, Lower(*Email)).Bind(2, ProjectId->get<int64_t>());
 											 if (!Insert.Run() || Database.Changes() == 0)
@@ -2417,6 +2614,16 @@ bool FDevService::Start(std::string& OutError)
 	}
 	Impl->Server.set_payload_max_length(Impl->Config.MaxBodyBytes);
 	Impl->Server.set_keep_alive_max_count(100);
+	Impl->Server.SetRequestReceiveTime(std::chrono::seconds(std::max(1, Impl->Config.RequestReceiveSeconds)));
+	const size_t Workers = static_cast<size_t>(std::max(1, Impl->Config.WorkerThreads));
+	Impl->Server.new_task_queue = [Workers]
+	{ return new httplib::ThreadPool(Workers); };
+	// An oversized body is refused on its headers, before any of it is read; one announced with
+	// "Expect: 100-continue" is then never sent at all.
+	Impl->Server.set_pre_routing_handler([this](const httplib::Request& Req, httplib::Response& Res)
+										 { return Impl->RefuseAnnouncedBody(Req, Res) ? httplib::Server::HandlerResponse::Handled : httplib::Server::HandlerResponse::Unhandled; });
+	Impl->Server.set_expect_100_continue_handler([this](const httplib::Request& Req, httplib::Response& Res)
+												 { return Impl->RefuseAnnouncedBody(Req, Res) ? 413 : 100; });
 	if (Impl->Config.Port == 0)
 	{
 		Impl->Port = Impl->Server.bind_to_any_port("127.0.0.1");

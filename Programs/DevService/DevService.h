@@ -24,7 +24,15 @@ struct FDevServiceConfig
 
 	int32_t TokenLifetimeSeconds = 3600;
 	int32_t PasswordIterations = 120000;
+	// Bodies that carry files (project saves, image uploads); every other body is JSON and capped at MaxJsonBodyBytes.
 	size_t MaxBodyBytes = 64u * 1024u * 1024u;
+	size_t MaxJsonBodyBytes = 4u * 1024u * 1024u;
+	// Headers and body of one request must arrive within this, however slowly they trickle in.
+	int32_t RequestReceiveSeconds = 10;
+	// Workers serving connections; a slow or idle client holds one until its time-outs end.
+	int32_t WorkerThreads = 64;
+	// Addresses whose failed sign-ins are remembered; beyond it the oldest that are not locked out are forgotten.
+	size_t MaxTrackedSignInAddresses = 10000;
 	// Status polls a generation answers before it reports its model.
 	int32_t GenerationPolls = 3;
 	std::string LatestVersion = "1.0.0";

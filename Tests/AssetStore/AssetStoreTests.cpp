@@ -274,6 +274,67 @@ TEST_F(FAssetStoreTest, HostileIdsAndSlugsLeaveTheDiskUntouched)
 	IFileManager::Get().Delete(*Outside);
 }
 
+TEST_F(FAssetStoreTest, SpellingsThatClimbOutOfTheSavedFolderAreRefusedByEveryPathOperation)
+{
+	PutFile(TEXT("picture.png"), MakePng(2, 2, FColor::Red));
+	PutFile(TEXT("hostile.glb"), MakeEmptyGlb());
+	const FString Parent = FPaths::GetPath(SavedDir());
+	const FString Unique = FGuid::NewGuid().ToString();
+	const FString VictimName = FString::Printf(TEXT("AssetStoreVictim-%s.txt"), *Unique);
+	const FString Victim = FPaths::Combine(Parent, VictimName);
+	ASSERT_TRUE(WriteBytes(Victim, BytesOf(TEXT("keep"))));
+	ASSERT_TRUE(WriteBytes(InSaved(TEXT("Models/900/metadata.json")), BytesOf(TEXT("{}"))));
+	const FString Before = Snapshot(SavedDir());
+
+	// Each spelling names a file beside the saved folder, as the system resolves it; the last one climbs
+	// past the root, where ".." stays at "/".
+	FString PastTheRoot = TEXT("/");
+	for (int32 Level = 0; Level < 64; ++Level)
+	{
+		PastTheRoot += TEXT("../");
+	}
+	PastTheRoot += Parent.RightChop(1) + TEXT("/");
+	const FString Climbs[] = {
+		TEXT("//../"),
+		TEXT("/.//../"),
+		TEXT("/Models//../../"),
+		TEXT("/Models/..//../"),
+		TEXT("/Models/900//..//../../"),
+		TEXT("\\..\\"),
+		PastTheRoot,
+	};
+	int32 Images = 0;
+	for (const FString& Climb : Climbs)
+	{
+		SCOPED_TRACE(Climb);
+		UModelDownloadLibrary::DeleteFile(SavedDir() + Climb + VictimName);
+		EXPECT_TRUE(FPaths::FileExists(Victim));
+		UModelDownloadLibrary::DownloadFileToPath(FileUrl(TEXT("hostile.glb")), SavedDir() + Climb + TEXT("stolen-") + Unique + TEXT(".glb"), CompletedDelegate(), ProgressDelegate());
+		UModelDownloadLibrary::DownloadImageToFile(FileUrl(TEXT("picture.png")), SavedDir() + Climb + TEXT("stolen-") + Unique + TEXT(".png"), [&Images](UTexture2D*)
+												   { ++Images; });
+	}
+	const int32 Count = UE_ARRAY_COUNT(Climbs);
+	ASSERT_TRUE(PumpGameThreadUntil([this, &Images, Count]
+									{ return Listener->Completions.Num() >= Count && Images >= Count; }));
+	EXPECT_FALSE(Listener->Completions.Contains(true));
+	EXPECT_EQ(RequestsFor(TEXT("hostile.glb")), 0);
+	EXPECT_EQ(ReadBytes(Victim), BytesOf(TEXT("keep")));
+	EXPECT_FALSE(FPaths::FileExists(FPaths::Combine(Parent, TEXT("stolen-") + Unique + TEXT(".glb"))));
+	EXPECT_FALSE(FPaths::FileExists(FPaths::Combine(Parent, TEXT("stolen-") + Unique + TEXT(".png"))));
+	EXPECT_EQ(Snapshot(SavedDir()), Before);
+	IFileManager::Get().Delete(*Victim);
+
+	// A doubled separator that stays inside names the file it seems to.
+	const int32 ImagesBefore = Images;
+	UModelDownloadLibrary::DownloadImageToFile(FileUrl(TEXT("picture.png")), SavedDir() + TEXT("/Brands//oak/picture.png"), [&Images](UTexture2D*)
+											   { ++Images; });
+	ASSERT_TRUE(PumpGameThreadUntil([&Images, ImagesBefore]
+									{ return Images > ImagesBefore; }));
+	EXPECT_TRUE(FPaths::FileExists(InSaved(TEXT("Brands/oak/picture.png"))));
+	UModelDownloadLibrary::DeleteFile(SavedDir() + TEXT("/Brands//oak/.//picture.png"));
+	EXPECT_FALSE(FPaths::FileExists(InSaved(TEXT("Brands/oak/picture.png"))));
+}
+
 // --- Records ---
 
 TEST_F(FAssetStoreTest, RecordsRoundTripInTheirEncoding)

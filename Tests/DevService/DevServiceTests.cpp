@@ -10,12 +10,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -180,6 +190,14 @@ protected:
 	{
 		DataDir = fs::temp_directory_path() / ("DevServiceTest-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
 		fs::remove_all(DataDir);
+		StartService();
+	}
+
+	// Starts the service afresh on an empty data folder, with the test settings as Adjust leaves them.
+	void StartService(const std::function<void(FDevServiceConfig&)>& Adjust = nullptr)
+	{
+		Service.reset();
+		fs::remove_all(DataDir);
 		FDevServiceConfig Config;
 		Config.DataDir = DataDir.string();
 		Config.bTestHooks = true;
@@ -187,6 +205,10 @@ protected:
 		// Few iterations keep the sanitizer build quick; the hashing itself is the same.
 		Config.PasswordIterations = 1000;
 		Config.MaxBodyBytes = 1024 * 1024;
+		if (Adjust)
+		{
+			Adjust(Config);
+		}
 		Service = std::make_unique<FDevService>(Config);
 		std::string Error;
 		ASSERT_TRUE(Service->Start(Error)) << Error;
@@ -785,6 +807,275 @@ TEST_F(DevServiceTest, OversizedBodiesAreRefused)
 	EXPECT_EQ(Call("GET", "/api/v1/projects", "", TokenText).AsJson().size(), 0u);
 	const FReply Fits = Call("POST", "/api/v1/projects/save", SaveBody("Fits", std::string(600 * 1024, 'x')), TokenText);
 	EXPECT_EQ(Fits.Status, 201);
+}
+
+namespace
+{
+using FClock = std::chrono::steady_clock;
+
+// A raw TCP connection to the service, for clients no library would be: slow, stalled or hostile.
+int ConnectTo(int32_t Port)
+{
+	const int Socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	sockaddr_in Address{};
+	Address.sin_family = AF_INET;
+	Address.sin_port = htons(static_cast<uint16_t>(Port));
+	Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	if (connect(Socket, reinterpret_cast<const sockaddr*>(&Address), sizeof(Address)) != 0)
+	{
+		close(Socket);
+		return -1;
+	}
+	return Socket;
+}
+
+// What arrives until the peer closes or Timeout passes; bClosed says whether it closed.
+std::string ReadUntilClosed(int Socket, std::chrono::milliseconds Timeout, bool& bClosed)
+{
+	std::string Received;
+	const FClock::time_point End = FClock::now() + Timeout;
+	bClosed = false;
+	for (;;)
+	{
+		const auto Left = std::chrono::duration_cast<std::chrono::milliseconds>(End - FClock::now()).count();
+		pollfd Fd{Socket, POLLIN, 0};
+		if (Left <= 0 || poll(&Fd, 1, static_cast<int>(Left)) <= 0)
+		{
+			return Received;
+		}
+		char Buffer[4096];
+		const ssize_t Got = recv(Socket, Buffer, sizeof(Buffer), 0);
+		if (Got <= 0)
+		{
+			bClosed = true;
+			return Received;
+		}
+		Received.append(Buffer, static_cast<size_t>(Got));
+	}
+}
+
+double Median(std::vector<double> Values)
+{
+	std::sort(Values.begin(), Values.end());
+	return Values[Values.size() / 2];
+}
+} // namespace
+
+TEST_F(DevServiceTest, NestedAndOversizedBodiesAreRefusedWhileOthersAreServed)
+{
+	const std::string TokenText = Token();
+	std::string Nested;
+	for (int32_t Level = 0; Level < 100000; ++Level)
+	{
+		Nested += "{\"a\":";
+	}
+	Nested += "1" + std::string(100000, '}');
+	std::string AtTheLimit = "{\"search\":\"\",\"x\":" + std::string(511, '[') + std::string(511, ']') + "}";
+
+	// The hostile requests run beside ordinary ones, which must keep their pace.
+	std::atomic<bool> bDone{false};
+	std::vector<long> HostileStatuses;
+	std::thread Hostile([&]
+						{
+		for (int32_t Round = 0; Round < 3; ++Round)
+		{
+			HostileStatuses.push_back(Call("POST", "/api/v1/catalog/replacements", Nested, TokenText).Status);
+			HostileStatuses.push_back(Call("POST", "/api/v1/catalog/search", std::string(5 * 1024 * 1024, '['), "").Status);
+			HostileStatuses.push_back(Call("POST", "/api/v1/auth/token", std::string(2 * 1024 * 1024, '['), "", "Transfer-Encoding: chunked").Status);
+		}
+		bDone = true; });
+	int32_t Served = 0;
+	while (!bDone || Served < 3)
+	{
+		const FClock::time_point Start = FClock::now();
+		EXPECT_EQ(Call("GET", "/api/v1/brands", "", TokenText).Status, 200);
+		EXPECT_LT(FClock::now() - Start, std::chrono::seconds(1)) << "request " << Served;
+		++Served;
+	}
+	Hostile.join();
+	EXPECT_EQ(HostileStatuses, (std::vector<long>{400, 413, 413, 400, 413, 413, 400, 413, 413}));
+
+	// Nesting the application's reader takes is still a well-formed body.
+	EXPECT_EQ(Call("POST", "/api/v1/catalog/search", AtTheLimit, TokenText).Status, 200);
+
+	// A client that sends a large body without asking first gets its answer too, before the body is read.
+	const int Raw = ConnectTo(Service->GetPort());
+	ASSERT_GE(Raw, 0);
+	const std::string Head = "POST /api/v1/catalog/search HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: 52428800\r\n\r\n[[[[";
+	ASSERT_EQ(send(Raw, Head.data(), Head.size(), MSG_NOSIGNAL), static_cast<ssize_t>(Head.size()));
+	bool bClosed = false;
+	const std::string Answer = ReadUntilClosed(Raw, std::chrono::seconds(10), bClosed);
+	close(Raw);
+	EXPECT_EQ(Answer.rfind("HTTP/1.1 413", 0), 0u) << Answer.substr(0, 200);
+	EXPECT_TRUE(bClosed);
+}
+
+TEST_F(DevServiceTest, JsonBodiesHaveASmallerCapThanUploads)
+{
+	StartService([](FDevServiceConfig& Config)
+				 { Config.MaxJsonBodyBytes = 64 * 1024; });
+	const std::string TokenText = Token();
+	const std::string LongSearch = Json{{"search", std::string(100 * 1024, 'a')}}.dump();
+	EXPECT_EQ(Call("POST", "/api/v1/catalog/search", LongSearch, TokenText).Status, 413);
+	EXPECT_EQ(Call("POST", "/api/v1/projects/save", SaveBody("Upload", std::string(600 * 1024, 'x')), TokenText).Status, 201);
+	EXPECT_EQ(Call("POST", "/api/v1/catalog/search", "{}", TokenText).Status, 200);
+}
+
+TEST_F(DevServiceTest, DatabaseIsReadableByItsOwnerOnly)
+{
+	Token();
+	for (const char* Name : {"devservice.db", "devservice.db-wal"})
+	{
+		struct stat Info;
+		if (std::string(Name) == "devservice.db")
+		{
+			ASSERT_EQ(stat((DataDir / Name).c_str(), &Info), 0);
+		}
+		else if (stat((DataDir / Name).c_str(), &Info) != 0)
+		{
+			continue;
+		}
+		EXPECT_EQ(Info.st_mode & 0777, 0600u) << Name;
+	}
+}
+
+TEST_F(DevServiceTest, LockOutHoldsThroughElevenThousandMadeUpAddresses)
+{
+	for (int32_t Attempt = 0; Attempt < 10; ++Attempt)
+	{
+		ASSERT_EQ(Call("POST", "/api/v1/auth/token", Json{{"email", "demo@example.com"}, {"password", "wrong"}}.dump()).Status, 401);
+	}
+	ASSERT_EQ(SignIn(Service->GetDemoCode()).Status, 429);
+
+	// Each worker keeps its connection, so the flood is quick.
+	constexpr int32_t Threads = 32;
+	constexpr int32_t MadeUp = 11000;
+	std::atomic<int32_t> Next{0};
+	std::atomic<int32_t> Unexpected{0};
+	std::vector<std::thread> Workers;
+	for (int32_t Thread = 0; Thread < Threads; ++Thread)
+	{
+		Workers.emplace_back([&]
+							 {
+			CURL* Curl = curl_easy_init();
+			curl_slist* Headers = curl_slist_append(nullptr, "Content-Type: application/json");
+			std::string Sink;
+			const std::string Url = Root + "/api/v1/auth/token";
+			curl_easy_setopt(Curl, CURLOPT_URL, Url.c_str());
+			curl_easy_setopt(Curl, CURLOPT_HTTPHEADER, Headers);
+			curl_easy_setopt(Curl, CURLOPT_WRITEFUNCTION, WriteBody);
+			curl_easy_setopt(Curl, CURLOPT_WRITEDATA, &Sink);
+			curl_easy_setopt(Curl, CURLOPT_NOSIGNAL, 1L);
+			curl_easy_setopt(Curl, CURLOPT_TIMEOUT_MS, 20000L);
+			for (int32_t Index = Next++; Index < MadeUp; Index = Next++)
+			{
+				const std::string Body = Json{{"email", "nobody" + std::to_string(Index) + "@example.com"}, {"password", "guess"}}.dump();
+				curl_easy_setopt(Curl, CURLOPT_COPYPOSTFIELDS, Body.c_str());
+				long Status = 0;
+				if (curl_easy_perform(Curl) != CURLE_OK || curl_easy_getinfo(Curl, CURLINFO_RESPONSE_CODE, &Status) != CURLE_OK || Status != 401)
+				{
+					++Unexpected;
+				}
+			}
+			curl_slist_free_all(Headers);
+			curl_easy_cleanup(Curl); });
+	}
+	for (std::thread& Worker : Workers)
+	{
+		Worker.join();
+	}
+	EXPECT_EQ(Unexpected.load(), 0);
+	EXPECT_EQ(SignIn(Service->GetDemoCode()).Status, 429) << "made-up addresses pushed the lock-out out";
+	Service->AdvanceClock(600);
+	EXPECT_EQ(SignIn(Service->GetDemoCode()).Status, 200);
+}
+
+TEST_F(DevServiceTest, WrongPasswordsTakeAsLongForUnknownAddressesAsForTheRealOne)
+{
+	// Enough iterations that the hash, not the request, is what takes the time.
+	StartService([](FDevServiceConfig& Config)
+				 { Config.PasswordIterations = 60000; });
+	auto TimeSignIn = [this](const std::string& Email)
+	{
+		const FClock::time_point Start = FClock::now();
+		EXPECT_EQ(Call("POST", "/api/v1/auth/token", Json{{"email", Email}, {"password", "not-the-password"}}.dump()).Status, 401);
+		return std::chrono::duration<double>(FClock::now() - Start).count();
+	};
+	// Tries alternate the two kinds, so a burst of load hits both; a loaded machine gets more than one try.
+	double Ratio = 0.0;
+	for (int32_t Try = 0; Try < 3; ++Try)
+	{
+		std::vector<double> Real;
+		std::vector<double> Unknown;
+		for (int32_t Round = 0; Round < 8; ++Round)
+		{
+			Real.push_back(TimeSignIn("demo@example.com"));
+			Unknown.push_back(TimeSignIn("nobody" + std::to_string(Try * 100 + Round) + "@example.com"));
+		}
+		// Eight failures stay below the lock-out; the next try starts a new window.
+		Service->AdvanceClock(600);
+		Ratio = Median(Unknown) / Median(Real);
+		if (Ratio > 0.8 && Ratio < 1.25)
+		{
+			break;
+		}
+	}
+	EXPECT_GT(Ratio, 0.8);
+	EXPECT_LT(Ratio, 1.25);
+}
+
+TEST_F(DevServiceTest, SlowClientsDoNotHoldUpOtherRequests)
+{
+	StartService([](FDevServiceConfig& Config)
+				 { Config.RequestReceiveSeconds = 2; });
+	// Forty clients trickle a request one byte at a time, each byte well within the read time-out.
+	constexpr int32_t SlowClients = 40;
+	std::vector<int> Slow;
+	for (int32_t Index = 0; Index < SlowClients; ++Index)
+	{
+		Slow.push_back(ConnectTo(Service->GetPort()));
+		ASSERT_GE(Slow.back(), 0);
+	}
+	const std::string Request = "GET /api/v1/apps/drevanto/version?current_version=1.0.0 HTTP/1.1\r\nHost: x\r\nX-Padding: " + std::string(200, 'p') + "\r\n\r\n";
+	std::atomic<bool> bStop{false};
+	std::thread Trickle([&]
+						{
+		for (size_t Byte = 0; Byte < Request.size() && !bStop; ++Byte)
+		{
+			for (const int Socket : Slow)
+			{
+				send(Socket, &Request[Byte], 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+			}
+			poll(nullptr, 0, 250);
+		} });
+
+	// Held up, a request would wait for the slow ones to finish; on a loaded machine the best of a few tries
+	// tells that apart from an ordinary delay.
+	FClock::duration Best = FClock::duration::max();
+	for (int32_t Attempt = 0; Attempt < 4; ++Attempt)
+	{
+		const FClock::time_point Start = FClock::now();
+		FCall Normal;
+		Normal.Url = Root + "/api/v1/apps/drevanto/version?current_version=1.0.0";
+		Normal.TimeoutMs = 5000;
+		EXPECT_EQ(Send(Normal).Status, 200) << Attempt;
+		Best = std::min(Best, FClock::now() - Start);
+	}
+	EXPECT_LT(Best, std::chrono::seconds(1));
+
+	// However slowly the bytes come, the request had two seconds to arrive: every slow client is let go.
+	for (const int Socket : Slow)
+	{
+		bool bClosed = false;
+		ReadUntilClosed(Socket, std::chrono::seconds(15), bClosed);
+		EXPECT_TRUE(bClosed);
+	}
+	bStop = true;
+	Trickle.join();
+	for (const int Socket : Slow)
+	{
+		close(Socket);
+	}
 }
 
 TEST_F(DevServiceTest, ProjectsSaveListLoadRenameAndDelete)

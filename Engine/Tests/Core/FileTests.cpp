@@ -14,8 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <cstdio>
 #include <cstring>
 #include <memory>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include "Containers/StringConv.h"
@@ -197,6 +201,79 @@ TEST_F(FFileTest, SaveKeepsThePermissionsOfTheFileItReplaces)
 	ASSERT_TRUE(FPlatformFileManager::Get().GetPlatformFile().SetReadOnly(*Target, true));
 	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("forced"), *Target, FFileHelper::EEncodingOptions::AutoDetect, &IFileManager::Get(), FILEWRITE_EvenIfReadOnly));
 	EXPECT_FALSE(IFileManager::Get().IsReadOnly(*Target));
+}
+
+TEST_F(FFileTest, PrivateSavesAreOwnerOnlyFromTheStart)
+{
+	const FString Fresh = Path(TEXT("UserData.sav"));
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("profile"), *Fresh, FFileHelper::EEncodingOptions::AutoDetect, &IFileManager::Get(), FILEWRITE_Private));
+	struct stat Info;
+	ASSERT_EQ(stat(TCHAR_TO_UTF8(*Fresh), &Info), 0);
+	EXPECT_EQ(Info.st_mode & 0777, 0600u);
+
+	// A file an older build left readable by others is narrowed when it is next written.
+	const FString Older = Path(TEXT("Older.sav"));
+	Write(Older, "old");
+	ASSERT_EQ(chmod(TCHAR_TO_UTF8(*Older), 0644), 0);
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("new"), *Older, FFileHelper::EEncodingOptions::AutoDetect, &IFileManager::Get(), FILEWRITE_Private));
+	ASSERT_EQ(stat(TCHAR_TO_UTF8(*Older), &Info), 0);
+	EXPECT_EQ(Info.st_mode & 0777, 0600u);
+}
+
+TEST_F(FFileTest, SavingRemovesTemporaryFilesThatKilledSavesLeftBehind)
+{
+	Write(Path(TEXT("Saves/keep.txt")), "keep");
+	// Named as a save names them, and nobody holds them: what a killed save leaves.
+	const FString Stale[] = {
+		Path(TEXT("Saves/Level.sav.0123456789abcdef.tmp")),
+		Path(TEXT("Saves/Other.sav.fedcba9876543210.tmp")),
+	};
+	// Not ours, or still being written by someone.
+	const FString Kept[] = {
+		Path(TEXT("Saves/notes.tmp")),
+		Path(TEXT("Saves/Level.sav.0123456789ABCDEF.tmp")),
+		Path(TEXT("Saves/Level.sav.0123456789abcde.tmp")),
+		Path(TEXT("Saves/.0123456789abcdef.tmp")),
+		Path(TEXT("Saves/Busy.sav.00112233445566aa.tmp")),
+	};
+	// Written past the file helper, which would already clean up while the fixture is laid out.
+	const auto WriteRaw = [](const FString& File)
+	{
+		std::FILE* Stream = std::fopen(TCHAR_TO_UTF8(*File), "wb");
+		ASSERT_NE(Stream, nullptr) << Show(*File);
+		std::fputs("partial", Stream);
+		std::fclose(Stream);
+	};
+	for (const FString& File : Stale)
+	{
+		WriteRaw(File);
+	}
+	for (const FString& File : Kept)
+	{
+		WriteRaw(File);
+	}
+	ASSERT_TRUE(IFileManager::Get().MakeDirectory(*Path(TEXT("Saves/Folder.sav.0123456789abcdef.tmp")), true));
+	const int Busy = open(TCHAR_TO_UTF8(*Kept[UE_ARRAY_COUNT(Kept) - 1]), O_RDONLY | O_CLOEXEC);
+	ASSERT_GE(Busy, 0);
+	ASSERT_EQ(flock(Busy, LOCK_EX), 0);
+
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("level"), *Path(TEXT("Saves/Level.sav"))));
+	for (const FString& File : Stale)
+	{
+		EXPECT_FALSE(FPaths::FileExists(File)) << Show(*File);
+	}
+	for (const FString& File : Kept)
+	{
+		EXPECT_TRUE(FPaths::FileExists(File)) << Show(*File);
+	}
+	EXPECT_TRUE(IFileManager::Get().DirectoryExists(*Path(TEXT("Saves/Folder.sav.0123456789abcdef.tmp"))));
+	EXPECT_EQ(ReadText(Path(TEXT("Saves/Level.sav"))), FString(TEXT("level")));
+	EXPECT_EQ(ReadText(Path(TEXT("Saves/keep.txt"))), FString(TEXT("keep")));
+
+	// Once its writer lets go, it is a leftover like the others.
+	close(Busy);
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("again"), *Path(TEXT("Saves/Level.sav"))));
+	EXPECT_FALSE(FPaths::FileExists(Kept[UE_ARRAY_COUNT(Kept) - 1]));
 }
 
 TEST_F(FFileTest, FailedSaveIntoUnwritableFolderKeepsTheOldFile)
@@ -497,6 +574,32 @@ TEST_F(FFileTest, DeletingATreeDoesNotFollowLinksOutOfIt)
 	EXPECT_TRUE(IFileManager::Get().DeleteDirectory(*Path(TEXT("doomed")), true, true));
 	EXPECT_FALSE(IFileManager::Get().DirectoryExists(*Path(TEXT("doomed"))));
 	EXPECT_EQ(ReadText(Path(TEXT("outside/keep.txt"))), FString(TEXT("keep")));
+}
+
+TEST_F(FFileTest, DeletingAFolderThatIsALinkRemovesTheLinkAndNotWhatItPointsTo)
+{
+	Write(Path(TEXT("target/keep.txt")), "keep");
+	Write(Path(TEXT("target/sub/deeper.txt")), "deeper");
+	IPlatformFile& PlatformFile = FPlatformFileManager::Get().GetPlatformFile();
+	const std::function<bool(const FString&)> Deletes[] = {
+		[](const FString& Folder)
+		{ return IFileManager::Get().DeleteDirectory(*Folder, true, true); },
+		[&PlatformFile](const FString& Folder)
+		{ return PlatformFile.DeleteDirectoryRecursively(*Folder); },
+	};
+	for (const TCHAR* Spelling : {TEXT("link"), TEXT("link/"), TEXT("link//")})
+	{
+		for (const std::function<bool(const FString&)>& Delete : Deletes)
+		{
+			ASSERT_EQ(symlink(TCHAR_TO_UTF8(*Path(TEXT("target"))), TCHAR_TO_UTF8(*Path(TEXT("link")))), 0);
+			EXPECT_TRUE(Delete(Path(Spelling))) << Show(Spelling);
+			struct stat Info;
+			EXPECT_NE(lstat(TCHAR_TO_UTF8(*Path(TEXT("link"))), &Info), 0) << Show(Spelling);
+			EXPECT_EQ(ReadText(Path(TEXT("target/keep.txt"))), FString(TEXT("keep"))) << Show(Spelling);
+			EXPECT_EQ(ReadText(Path(TEXT("target/sub/deeper.txt"))), FString(TEXT("deeper"))) << Show(Spelling);
+			unlink(TCHAR_TO_UTF8(*Path(TEXT("link"))));
+		}
+	}
 }
 
 TEST_F(FFileTest, FileArchivesRoundTripAndStopAtTheEnd)

@@ -111,6 +111,16 @@ TEST(Paths, CollapseRelativeDirectories)
 		{TEXT("a\\b\\..\\c"), true, TEXT("a/c")},
 		{TEXT("C:/x/../y"), true, TEXT("C:/y")},
 		{TEXT(""), true, TEXT("")},
+		// A doubled separator names no folder: ".." after it climbs past the folder before it.
+		{TEXT("Saved//../x"), true, TEXT("x")},
+		{TEXT("/s/Saved//../x"), true, TEXT("/s/x")},
+		{TEXT("/s/Saved/.//../x"), true, TEXT("/s/x")},
+		{TEXT("/s/Saved/Models//../../x"), true, TEXT("/s/x")},
+		{TEXT("a//b"), true, TEXT("a/b")},
+		{TEXT("//a"), true, TEXT("/a")},
+		{TEXT("a//"), true, TEXT("a/")},
+		{TEXT("a\\\\..\\b"), true, TEXT("b")},
+		{TEXT("/a//..//../b"), false, TEXT("/a//..//../b")},
 		{TEXT("/.."), false, TEXT("/..")},
 		{TEXT("../a"), false, TEXT("../a")},
 		{TEXT("a/../../b"), false, TEXT("a/../../b")},
@@ -159,6 +169,33 @@ TEST(Paths, NormalizingAndFullPaths)
 	EXPECT_TRUE(FPaths::IsUnderDirectory(TEXT("/a/b"), TEXT("/a/b/")));
 	EXPECT_FALSE(FPaths::IsUnderDirectory(TEXT("/a/bc/d"), TEXT("/a/b")));
 	EXPECT_FALSE(FPaths::IsUnderDirectory(TEXT("/a/b/../../etc"), TEXT("/a/b")));
+}
+
+TEST(Paths, UnderDirectoryJudgesTheSpellingTheSystemResolves)
+{
+	struct FCase
+	{
+		const TCHAR* Path;
+		bool bUnder;
+	};
+	const FCase Cases[] = {
+		{TEXT("/s/Saved/x"), true},
+		{TEXT("/s/Saved//x"), true},
+		{TEXT("/s/Saved/Models//x/./y"), true},
+		{TEXT("/s/Saved/Models/..//x"), true},
+		{TEXT("/s/Saved//../x"), false},
+		{TEXT("/s/Saved/.//../x"), false},
+		{TEXT("/s/Saved/Models//../../x"), false},
+		{TEXT("/s/Saved\\\\..\\x"), false},
+		// Beyond the root ".." stays at "/", so this is /etc/passwd: it cannot be judged by its prefix.
+		{TEXT("/s/Saved/a/../../../../../etc/passwd"), false},
+		{TEXT("/s/SavedX/y"), false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		EXPECT_EQ(FPaths::IsUnderDirectory(Case.Path, TEXT("/s/Saved")), Case.bUnder) << Show(Case.Path);
+		EXPECT_EQ(FPaths::IsUnderDirectory(Case.Path, TEXT("/s//Saved/")), Case.bUnder) << Show(Case.Path);
+	}
 }
 
 TEST(Paths, MakePathRelativeTo)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace
 {
 class SaveGameSlots : public ::testing::Test
@@ -56,6 +58,10 @@ TEST_F(SaveGameSlots, RoundTripsThroughMemoryAndASlot)
 	ASSERT_TRUE(UGameplayStatics::SaveGameToSlot(Save, TEXT("Slot 1"), 0));
 	const FString Path = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("SaveGames"), TEXT("Slot 1.sav"));
 	EXPECT_TRUE(IFileManager::Get().FileExists(*Path)) << FStringToUTF8(Path);
+	// A slot may hold the signed-in user's profile: only its owner reads it.
+	struct stat Info;
+	ASSERT_EQ(stat(FStringToUTF8(Path).c_str(), &Info), 0);
+	EXPECT_EQ(Info.st_mode & 0777, 0600u);
 	UTestSaveGame* FromSlot = Cast<UTestSaveGame>(UGameplayStatics::LoadGameFromSlot(TEXT("Slot 1"), 0));
 	ASSERT_NE(FromSlot, nullptr);
 	EXPECT_EQ(FromSlot->PlayerName, TEXT("Ada"));

@@ -511,6 +511,116 @@ TEST(JsonInvalid, NestingUpToTheCapIsAccepted)
 	EXPECT_TRUE(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Array));
 }
 
+namespace
+{
+// Containers nested Levels deep around the number 1, alternating arrays and objects ({"a":...}) from the inside.
+TSharedPtr<FJsonValue> MakeNested(int32 Levels)
+{
+	TSharedPtr<FJsonValue> Value = MakeShared<FJsonValueNumber>(1.0);
+	for (int32 Level = 0; Level < Levels; ++Level)
+	{
+		if (Level % 2 == 0)
+		{
+			Value = MakeShared<FJsonValueArray>(TArray<TSharedPtr<FJsonValue>>{Value});
+		}
+		else
+		{
+			TSharedPtr<FJsonObject> Object = MakeShared<FJsonObject>();
+			Object->SetField(TEXT("a"), Value);
+			Value = MakeShared<FJsonValueObject>(Object);
+		}
+	}
+	return Value;
+}
+
+FString NestedText(int32 Levels)
+{
+	FString Text = TEXT("1");
+	for (int32 Level = 0; Level < Levels; ++Level)
+	{
+		Text = Level % 2 == 0 ? TEXT("[") + Text + TEXT("]") : TEXT("{\"a\":") + Text + TEXT("}");
+	}
+	return Text;
+}
+
+// How many containers lead to the innermost value, and whether that value is the number 1.
+int32 LevelsDown(TSharedPtr<FJsonValue> Value, bool& bEndsInOne)
+{
+	int32 Levels = 0;
+	for (;;)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+		const TSharedPtr<FJsonObject>* Object = nullptr;
+		if (Value->TryGetArray(Elements) && Elements->Num() == 1)
+		{
+			Value = (*Elements)[0];
+		}
+		else if (Value->TryGetObject(Object) && Object->IsValid() && (*Object)->HasField(TEXT("a")))
+		{
+			Value = (*Object)->TryGetField(TEXT("a"));
+		}
+		else
+		{
+			bEndsInOne = Value->Type == EJson::Number && Value->AsNumber() == 1.0;
+			return Levels;
+		}
+		++Levels;
+	}
+}
+} // namespace
+
+TEST(JsonDepth, ReadCopyCompareAndWriteShareOneLimit)
+{
+	const int32 Limit = UE::Json::MaxNestingDepth;
+	for (const int32 Levels : {1, 2, Limit - 1, Limit, Limit + 1})
+	{
+		SCOPED_TRACE(Levels);
+		const bool bWithinLimit = Levels <= Limit;
+		const FString Text = NestedText(Levels);
+		TSharedPtr<FJsonValue> Parsed;
+		EXPECT_EQ(FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Parsed), bWithinLimit);
+
+		const TSharedPtr<FJsonValue> Built = MakeNested(Levels);
+		const TSharedPtr<FJsonValue> Copy = FJsonValue::Duplicate(Built);
+		bool bEndsInOne = false;
+		EXPECT_EQ(LevelsDown(Copy, bEndsInOne), bWithinLimit ? Levels : Limit);
+		EXPECT_EQ(bEndsInOne, bWithinLimit) << "the copy is cut off only beyond the limit";
+		EXPECT_EQ(FJsonValue::CompareEqual(*Built, *Built), bWithinLimit);
+		EXPECT_EQ(FJsonValue::CompareEqual(*Built, *Copy), bWithinLimit);
+
+		FString Written;
+		const bool bWritten = FJsonSerializer::Serialize(Built, FString(), FCondensedFactory::Create(&Written));
+		EXPECT_EQ(bWritten, bWithinLimit);
+		if (bWithinLimit)
+		{
+			EXPECT_TEXT(Written, Text);
+			EXPECT_TRUE(FJsonValue::CompareEqual(*Parsed, *Built));
+		}
+	}
+}
+
+TEST(JsonDepth, TreesFarDeeperThanTheLimitAreDestroyedWithoutRecursion)
+{
+	TSharedPtr<FJsonValue> Deep = MakeNested(100000);
+	// A part someone else still holds survives the rest of the tree whole.
+	TSharedPtr<FJsonValue> Part = Deep;
+	for (int32 Level = 0; Level < 50000; ++Level)
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+		const TSharedPtr<FJsonObject>* Object = nullptr;
+		Part = Part->TryGetArray(Elements) ? (*Elements)[0] : (Part->TryGetObject(Object), (*Object)->TryGetField(TEXT("a")));
+	}
+	Deep.Reset();
+	bool bEndsInOne = false;
+	EXPECT_EQ(LevelsDown(Part, bEndsInOne), 50000);
+	EXPECT_TRUE(bEndsInOne);
+	Part.Reset();
+
+	TSharedPtr<FJsonObject> Root = MakeShared<FJsonObject>();
+	Root->SetField(TEXT("tree"), MakeNested(100000));
+	Root.Reset();
+}
+
 TEST(JsonWriterLayout, PrettyAndCondensedTextOfASmallObject)
 {
 	const TSharedPtr<FJsonObject> Object = MakeSmallObject();

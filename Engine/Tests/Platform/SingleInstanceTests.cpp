@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
@@ -544,6 +545,37 @@ TEST_F(FSingleInstanceTest, MalformedFramesAreIgnored)
 	EXPECT_TRUE(Received[0].Equals(TEXT("tarvonel://open")));
 }
 
+TEST_F(FSingleInstanceTest, ALinkIsTakenWhileTenIdleClientsHoldConnections)
+{
+	FLocalMessageChannel Channel;
+	ASSERT_TRUE(Listen(Channel));
+	// Ten connections that say nothing, and two that stop inside the header and the text.
+	std::vector<std::unique_ptr<FRawClient>> Idle;
+	for (int32 Index = 0; Index < 12; ++Index)
+	{
+		Idle.push_back(std::make_unique<FRawClient>(Channel.GetSocketPath()));
+		ASSERT_TRUE(Idle.back()->bConnected);
+	}
+	Idle[10]->Send({0x41, 0x56});
+	Idle[11]->Send(Frame(FLocalMessageChannel::MessageTag, 40, {'t', 0}));
+
+	// Served one after another, each idle connection held the channel for its read time-out (2 s).
+	const FClock::time_point Start = FClock::now();
+	EXPECT_TRUE(FLocalMessageChannel::SendToRunningInstance(TEXT("tarvonel://open?project=7&user=7"), 1.0));
+	EXPECT_LT(FClock::now() - Start, std::chrono::seconds(1));
+	Queue.Drain();
+	ASSERT_EQ(Received.Num(), 1);
+	EXPECT_TRUE(Received[0].Equals(TEXT("tarvonel://open?project=7&user=7")));
+
+	// Each idle connection ends at its own time-out; the one that announced a text is told it was not taken.
+	for (size_t Index = 0; Index < Idle.size(); ++Index)
+	{
+		const std::string Answer = Idle[Index]->AnswerUntilClosed();
+		EXPECT_FALSE(Idle[Index]->bTimedOut) << Index;
+		EXPECT_EQ(Answer, Index == 11 ? std::string(1, '\0') : std::string()) << Index;
+	}
+}
+
 TEST_F(FSingleInstanceTest, SizeCapIsExact)
 {
 	FLocalMessageChannel Channel;
@@ -614,6 +646,10 @@ TEST(LocalMessageFrame, EncodesTagSizeAndTerminatedText)
 	const FString Link = TEXT("tarvonel://auth?state=\u00e7\u011f");
 	EXPECT_TRUE(FLocalMessageChannel::DecodeMessage(FLocalMessageChannel::EncodeMessage(Link), Text));
 	EXPECT_TRUE(Text.Equals(Link));
+	// A complete surrogate pair is text like any other.
+	const FString Paired = TEXT("tarvonel://open?name=\U0001F600");
+	EXPECT_TRUE(FLocalMessageChannel::DecodeMessage(FLocalMessageChannel::EncodeMessage(Paired), Text));
+	EXPECT_TRUE(Text.Equals(Paired));
 }
 
 TEST(LocalMessageFrame, HostileFramesAreRefused)
@@ -634,6 +670,10 @@ TEST(LocalMessageFrame, HostileFramesAreRefused)
 		{"no terminating zero", Frame(Tag, 2, {'a', 0})},
 		{"count with the high bit", Frame(Tag, 0x80000002u, {0, 0})},
 		{"over the cap", Frame(Tag, FLocalMessageChannel::MaxTextBytes + 2, std::vector<uint8>(FLocalMessageChannel::MaxTextBytes + 2, 0))},
+		{"lone high surrogate", Frame(Tag, 8, Utf16(u"a\xD800z"))},
+		{"lone low surrogate", Frame(Tag, 6, Utf16(u"\xDC00z"))},
+		{"high surrogate at the end", Frame(Tag, 6, Utf16(u"a\xDBFF"))},
+		{"surrogates in the wrong order", Frame(Tag, 6, Utf16(u"\xDC00\xD800"))},
 	};
 	for (const auto& [Name, Bytes] : Cases)
 	{

@@ -142,6 +142,32 @@ TArray<uint8> Utf16(const FString& Text)
 	return Bytes;
 }
 
+uint32 ReadU32(const TArray<uint8>& Bytes, int32 Offset)
+{
+	return uint32(Bytes[Offset]) | uint32(Bytes[Offset + 1]) << 8 | uint32(Bytes[Offset + 2]) << 16 | uint32(Bytes[Offset + 3]) << 24;
+}
+
+/** Where a written file's payload size and checksum sit: after the magic, the version and the class path. */
+int32 SealOffset(const TArray<uint8>& Bytes)
+{
+	return 12 + 2 * static_cast<int32>(ReadU32(Bytes, 8));
+}
+
+/** After an edit by hand, gives a written file the checksum of its new payload, so the edit is what gets tested. */
+void Reseal(TArray<uint8>& Bytes)
+{
+	if (Bytes.Num() < 12 || ReadU32(Bytes, 0) != SaveGameFormat::Magic || ReadU32(Bytes, 4) < SaveGameFormat::FirstChecksummedVersion)
+	{
+		return;
+	}
+	const int32 Payload = SealOffset(Bytes) + 8;
+	const uint32 Crc = SaveGameFormat::ComputeChecksum(TArrayView<const uint8>(Bytes.GetData() + Payload, Bytes.Num() - Payload));
+	for (int32 Byte = 0; Byte < 4; ++Byte)
+	{
+		Bytes[Payload - 4 + Byte] = static_cast<uint8>(Crc >> (8 * Byte));
+	}
+}
+
 /** Replaces every occurrence of From (as stored, UTF-16) by To of the same length; the number replaced. */
 int32 ReplaceStored(TArray<uint8>& Bytes, const FString& From, const FString& To)
 {
@@ -157,6 +183,7 @@ int32 ReplaceStored(TArray<uint8>& Bytes, const FString& From, const FString& To
 			++Replaced;
 		}
 	}
+	Reseal(Bytes);
 	return Replaced;
 }
 
@@ -183,9 +210,10 @@ struct FBytes
 		Data.Append(Utf16(Value));
 		return *this;
 	}
+	/** A version 1 header, as older builds wrote it: without a checksum, so the rest can be made by hand. */
 	FBytes& Header(const FString& ClassPath = USaveTestGame::StaticClass()->GetPathName())
 	{
-		return U32(SaveGameFormat::Magic).U32(SaveGameFormat::Version).Str(ClassPath);
+		return U32(SaveGameFormat::Magic).U32(1).Str(ClassPath);
 	}
 	/** A tag whose value follows; Size is what the tag claims. */
 	FBytes& Tag(const TCHAR* Name, uint8 TypeCode, uint32 Size)
@@ -393,6 +421,58 @@ TEST(SaveGameFormat, OlderFilesLoadWithDefaults)
 	TStrongObjectPtr<USaveTestGame> WithUnknown(Load<USaveTestGame>(Unknown));
 	ASSERT_TRUE(WithUnknown.Get());
 	EXPECT_EQ(WithUnknown->UserId, 17);
+}
+
+TEST(SaveGameFormat, EveryDamagedByteIsRefused)
+{
+	TStrongObjectPtr<USaveTestGame> Source(NewObject<USaveTestGame>());
+	Fill(Source.Get(), Source.Get());
+	const TArray<uint8> Bytes = Save(Source.Get());
+	FQuietLog Quiet;
+	for (int32 Position = 0; Position < Bytes.Num(); ++Position)
+	{
+		for (const uint8 Flip : {uint8(0x01), uint8(0x80), uint8(0xFF)})
+		{
+			TArray<uint8> Damaged = Bytes;
+			Damaged[Position] ^= Flip;
+			ASSERT_NE(LoadResult(Damaged), ESaveGameLoadResult::Success) << "byte " << Position << " flipped by " << int32(Flip);
+		}
+	}
+
+	// Damage after the header is named for what it is, here in a tag name and in the value of UserId.
+	TArray<uint8> Damaged = Bytes;
+	Damaged[SealOffset(Bytes) + 12] ^= 0x01;
+	EXPECT_EQ(LoadResult(Damaged), ESaveGameLoadResult::ChecksumMismatch);
+	const TArray<uint8> Name = Utf16(TEXT("UserId"));
+	for (int32 Start = 0; Start + Name.Num() <= Bytes.Num(); ++Start)
+	{
+		if (std::memcmp(Bytes.GetData() + Start, Name.GetData(), Name.Num()) == 0)
+		{
+			Damaged = Bytes;
+			Damaged[Start + 2] ^= 0x01;
+			EXPECT_EQ(LoadResult(Damaged), ESaveGameLoadResult::ChecksumMismatch);
+			Damaged = Bytes;
+			Damaged[Start + Name.Num() + 9] ^= 0x01;
+			EXPECT_EQ(LoadResult(Damaged), ESaveGameLoadResult::ChecksumMismatch);
+		}
+	}
+	EXPECT_TRUE(FCString::Strcmp(LexToString(ESaveGameLoadResult::ChecksumMismatch), TEXT("ChecksumMismatch")) == 0);
+}
+
+TEST(SaveGameFormat, VersionOneFilesWithoutAChecksumStillLoad)
+{
+	TStrongObjectPtr<USaveTestGame> Source(NewObject<USaveTestGame>());
+	Fill(Source.Get(), Source.Get());
+	TArray<uint8> Bytes = Save(Source.Get());
+	ASSERT_EQ(Bytes[4], SaveGameFormat::Version);
+	// The same file as version 1 wrote it: the version, and no size or checksum after the class path.
+	const int32 Offset = SealOffset(Bytes);
+	Bytes[4] = 1;
+	Bytes.RemoveAt(Offset, 8);
+	TStrongObjectPtr<USaveTestGame> Loaded(Load<USaveTestGame>(Bytes));
+	ASSERT_TRUE(Loaded.Get());
+	ExpectSameStoredProperties(Source.Get(), Loaded.Get());
+	EXPECT_EQ(Loaded->UserId, 42);
 }
 
 TEST(SaveGameFormat, TruncatedFilesAreRefusedAtEveryLength)

@@ -3,6 +3,7 @@
 #include "Async/GameThreadQueue.h"
 #include "Engine/Texture2D.h"
 #include "HAL/FileManager.h"
+#include "HAL/PlatformProcess.h"
 #include "HttpModule.h"
 #include "IImageWrapper.h"
 #include "IImageWrapperModule.h"
@@ -57,9 +58,17 @@ FString SavedRoot()
 	return Root;
 }
 
+/**
+ * The absolute spelling the system resolves: single separators, "." and ".." applied. Empty when a ".." climbs
+ * above the root, since such a spelling cannot be judged by its prefix.
+ */
 FString Canonical(const FString& Path)
 {
-	FString Full = FPaths::ConvertRelativePathToFull(Path);
+	FString Full = FPaths::IsRelative(Path) ? FPaths::Combine(FPlatformProcess::BaseDir(), Path) : Path;
+	if (!FPaths::CollapseRelativeDirectories(Full))
+	{
+		return FString();
+	}
 	FPaths::RemoveDuplicateSlashes(Full);
 	FPaths::NormalizeDirectoryName(Full);
 	return Full;
@@ -74,6 +83,10 @@ bool IsStrictlyInside(const FString& Path, const FString& Folder)
 	}
 	const FString FullPath = Canonical(Path);
 	FString FullFolder = Canonical(Folder);
+	if (FullPath.IsEmpty() || FullFolder.IsEmpty())
+	{
+		return false;
+	}
 	if (!FullFolder.EndsWith(TEXT("/")))
 	{
 		FullFolder += TEXT("/");
@@ -120,7 +133,7 @@ FString BrandFolder(const FString& Slug, const TCHAR* SubFolder = nullptr)
 
 bool FileExistsInsideSaved(const FString& Path)
 {
-	return IsStrictlyInside(Path, SavedRoot()) && IFileManager::Get().FileExists(*Path);
+	return IsStrictlyInside(Path, SavedRoot()) && IFileManager::Get().FileExists(*Canonical(Path));
 }
 
 /** The body goes to a temporary file beside the target first, so a failed write never leaves a partial target. */
@@ -390,7 +403,8 @@ void UModelDownloadLibrary::DeleteFile(const FString& FilePath)
 	{
 		return;
 	}
-	IFileManager::Get().Delete(*FilePath, false, false, true);
+	// The spelling that was judged is the one deleted.
+	IFileManager::Get().Delete(*Canonical(FilePath), false, false, true);
 }
 
 void UModelDownloadLibrary::DeleteModelFile(const FString& ModelId)
@@ -590,13 +604,13 @@ void UModelDownloadLibrary::DownloadImageToFile(const FString& Url, const FStrin
 		DownloadImage(Url, MoveTemp(OnDone));
 		return;
 	}
-	StartDownload(Url, GetMaxImageBytes(), FOnProgress(), [SavePath, OnDone = MoveTemp(OnDone)](FHttpResponsePtr Response)
+	StartDownload(Url, GetMaxImageBytes(), FOnProgress(), [Target = Canonical(SavePath), OnDone = MoveTemp(OnDone)](FHttpResponsePtr Response)
 				  {
 			UTexture2D* Texture = Response.IsValid() ? HVUtils::CreateTextureFromBytes(Response->GetContent()) : nullptr;
 			// Only an image is kept: an error page or junk would otherwise be shown from disk for ever.
 			if (Texture)
 			{
-				WriteFileAtomically(Response->GetContent(), SavePath);
+				WriteFileAtomically(Response->GetContent(), Target);
 			}
 			if (OnDone)
 			{

@@ -19,6 +19,16 @@ bool WriteFile(const std::string& Path, const TArray<uint8>& Bytes)
 	return static_cast<bool>(Stream);
 }
 
+// The same file as version 1 wrote it, without the payload's size and checksum, so that mutations reach the
+// property reader instead of stopping at the checksum.
+TArray<uint8> AsVersionOne(TArray<uint8> Bytes)
+{
+	const int32 ClassPathChars = int32(Bytes[8]) | int32(Bytes[9]) << 8 | int32(Bytes[10]) << 16 | int32(Bytes[11]) << 24;
+	Bytes[4] = 1;
+	Bytes.RemoveAt(12 + 2 * ClassPathChars, 8);
+	return Bytes;
+}
+
 FSaveTestWallRecord MakeWall()
 {
 	FSaveTestWallRecord Wall;
@@ -68,11 +78,11 @@ int main(int ArgC, char** ArgV)
 	Full->Guid = FGuid(1, 2, 3, 4);
 	Full->Tree.Children.AddDefaulted();
 	Full->Tree.Children[0].Children.AddDefaulted();
-	bOk &= SaveObjectToBytes(Full.Get(), Bytes) && WriteFile(Folder + "/full.sav", Bytes);
+	bOk &= SaveObjectToBytes(Full.Get(), Bytes) && WriteFile(Folder + "/full.sav", Bytes) && WriteFile(Folder + "/full-v1.sav", AsVersionOne(Bytes));
 
 	TStrongObjectPtr<USaveTestChildGame> Child(NewObject<USaveTestChildGame>());
 	Child->Extra = TEXT("child");
-	bOk &= SaveObjectToBytes(Child.Get(), Bytes) && WriteFile(Folder + "/child.sav", Bytes);
+	bOk &= SaveObjectToBytes(Child.Get(), Bytes) && WriteFile(Folder + "/child.sav", Bytes) && WriteFile(Folder + "/child-v1.sav", AsVersionOne(Bytes));
 
 	const FSaveTestWallRecord Wall = MakeWall();
 	bOk &= FSaveGameWriter::WriteStruct(FSaveTestWallRecord::StaticStruct(), &Wall, Bytes) && WriteFile(Folder + "/wall.rec", Bytes);

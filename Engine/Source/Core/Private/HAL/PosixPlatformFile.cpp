@@ -312,6 +312,18 @@ public:
 		return !Native.empty() && rmdir(Native.c_str()) == 0;
 	}
 
+	bool DeleteDirectoryRecursively(const TCHAR* Directory) override
+	{
+		// A folder that is a symbolic link goes as the link: walking it would empty the folder it points to.
+		struct stat Info;
+		const std::string Native = ToNative(*TrimTrailingSlashes(Directory));
+		if (!Native.empty() && lstat(Native.c_str(), &Info) == 0 && S_ISLNK(Info.st_mode))
+		{
+			return DirectoryExists(Directory) && unlink(Native.c_str()) == 0;
+		}
+		return IPlatformFile::DeleteDirectoryRecursively(Directory);
+	}
+
 	bool IterateDirectory(const TCHAR* Directory, FDirectoryVisitor& Visitor) override
 	{
 		return Iterate(Directory, [&Visitor](const FString& Path, const struct stat& Info)

@@ -4,17 +4,84 @@
 #include "Misc/SecureRandom.h"
 #include "Serialization/Archive.h"
 
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
+constexpr int32 TempRandomBytes = 8;
+
 FString MakeTempSibling(const FString& Filename)
 {
-	uint8 Random[8] = {};
+	uint8 Random[TempRandomBytes] = {};
 	FSecureRandom::GetBytes(Random, sizeof(Random));
 	return Filename + TEXT(".") + BytesToHexLower(Random, sizeof(Random)) + TEXT(".tmp");
+}
+
+// "<name>.<16 lowercase hex digits>.tmp", as MakeTempSibling spells them.
+bool IsTempSiblingName(const std::string& Name)
+{
+	const size_t Digits = TempRandomBytes * 2;
+	const size_t Suffix = 1 + Digits + 4;
+	if (Name.size() <= Suffix || Name.compare(Name.size() - 4, 4, ".tmp") != 0 || Name[Name.size() - Suffix] != '.')
+	{
+		return false;
+	}
+	for (size_t Index = Name.size() - Suffix + 1; Index < Name.size() - 4; ++Index)
+	{
+		const char C = Name[Index];
+		if (!((C >= '0' && C <= '9') || (C >= 'a' && C <= 'f')))
+		{
+			return false;
+		}
+	}
+	return true;
+}
+
+/**
+ * Removes temporary siblings in Folder that no writer holds: every writer keeps its own locked until the rename,
+ * so one that can be locked was left by a write that was killed or crashed.
+ */
+void RemoveStaleTempSiblings(const FString& Folder)
+{
+	const std::string NativeFolder = FStringToUTF8(Folder.IsEmpty() ? FString(TEXT(".")) : Folder);
+	DIR* Handle = opendir(NativeFolder.c_str());
+	if (!Handle)
+	{
+		return;
+	}
+	const int FolderFd = dirfd(Handle);
+	while (const dirent* Entry = readdir(Handle))
+	{
+		if (!IsTempSiblingName(Entry->d_name))
+		{
+			continue;
+		}
+		const int Fd = openat(FolderFd, Entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+		if (Fd < 0)
+		{
+			continue;
+		}
+		struct stat Info;
+		if (fstat(Fd, &Info) == 0 && S_ISREG(Info.st_mode) && flock(Fd, LOCK_EX | LOCK_NB) == 0)
+		{
+			unlinkat(FolderFd, Entry->d_name, 0);
+		}
+		close(Fd);
+	}
+	closedir(Handle);
+}
+
+FString FolderOf(const FString& Filename)
+{
+	const int32 Slash = Filename.Find(TEXT("/"), ESearchCase::CaseSensitive, ESearchDir::FromEnd);
+	return Slash == INDEX_NONE ? FString() : (Slash == 0 ? FString(TEXT("/")) : Filename.Left(Slash));
 }
 
 bool WriteBytes(const uint8* Data, int64 Size, const TCHAR* Filename, IFileManager* FileManager, uint32 WriteFlags)
@@ -52,10 +119,39 @@ bool WriteBytes(const uint8* Data, int64 Size, const TCHAR* Filename, IFileManag
 
 	// Write beside the target, then rename over it: readers see the old file or the new one, never half of one.
 	const FString TempName = MakeTempSibling(Target);
+	const FString Folder = FolderOf(Target);
+	if (!Folder.IsEmpty())
+	{
+		FileManager->MakeDirectory(*Folder, true);
+	}
+	// The sibling is made here, private from its first byte when asked, and held locked until it is renamed
+	// or removed, so that the clean-up below (ours or another process's) leaves it alone.
+	const int TempLock = open(FStringToUTF8(TempName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, (WriteFlags & FILEWRITE_Private) ? 0600 : 0644);
+	if (TempLock >= 0)
+	{
+		flock(TempLock, LOCK_EX);
+	}
+	struct FTempLockRelease
+	{
+		int Fd;
+		~FTempLockRelease()
+		{
+			if (Fd >= 0)
+			{
+				close(Fd);
+			}
+		}
+	} TempLockRelease{TempLock};
+	RemoveStaleTempSiblings(Folder);
+
 	const uint32 TempFlags = WriteFlags & ~(FILEWRITE_Append | FILEWRITE_NoReplaceExisting | FILEWRITE_EvenIfReadOnly);
 	std::unique_ptr<FArchive> Writer(FileManager->CreateFileWriter(*TempName, TempFlags));
 	if (!Writer)
 	{
+		if (TempLock >= 0)
+		{
+			unlink(FStringToUTF8(TempName).c_str());
+		}
 		return false;
 	}
 	Writer->Serialize(const_cast<uint8*>(Data), Size);
@@ -66,7 +162,11 @@ bool WriteBytes(const uint8* Data, int64 Size, const TCHAR* Filename, IFileManag
 	if (bWritten && stat(FStringToUTF8(Target).c_str(), &OldInfo) == 0 && S_ISREG(OldInfo.st_mode))
 	{
 		// As the engine's writer, forcing a write over a read-only file leaves it writable.
-		const mode_t Mode = (OldInfo.st_mode & 07777) | ((WriteFlags & FILEWRITE_EvenIfReadOnly) ? S_IWUSR : 0);
+		mode_t Mode = (OldInfo.st_mode & 07777) | ((WriteFlags & FILEWRITE_EvenIfReadOnly) ? S_IWUSR : 0);
+		if (WriteFlags & FILEWRITE_Private)
+		{
+			Mode &= ~mode_t(077);
+		}
 		chmod(FStringToUTF8(TempName).c_str(), Mode);
 	}
 	if (!bWritten || !FileManager->Move(*Target, *TempName, true, (WriteFlags & FILEWRITE_EvenIfReadOnly) != 0))

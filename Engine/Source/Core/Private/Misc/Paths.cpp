@@ -471,6 +471,16 @@ bool FPaths::CollapseRelativeDirectories(FString& InPath)
 	{
 		const FString& Component = Components[Index];
 		const bool bLast = Index == Components.Num() - 1;
+		// A doubled separator names no folder, so ".." after it must climb past the folder before it, as
+		// the system resolves it ("Saved//../x" is "x" beside Saved, not "Saved/x").
+		if (Component.IsEmpty())
+		{
+			if (bLast && !Kept.IsEmpty())
+			{
+				bEndsInDirectory = true;
+			}
+			continue;
+		}
 		if (Component.Equals(TEXT(".")))
 		{
 			if (bLast && !Kept.IsEmpty())
@@ -619,8 +629,14 @@ bool FPaths::IsSamePath(const FString& PathA, const FString& PathB)
 
 bool FPaths::IsUnderDirectory(const FString& InPath, const FString& InDirectory)
 {
-	FString Path = ConvertRelativePathToFull(InPath);
-	FString Directory = ConvertRelativePathToFull(InDirectory);
+	// ConvertRelativePathToFull keeps a ".." it cannot resolve, and such a spelling would pass a prefix test
+	// while naming a folder far outside; only paths that resolve completely are compared.
+	FString Path = IsRelative(InPath) ? Combine(FPlatformProcess::BaseDir(), InPath) : InPath;
+	FString Directory = IsRelative(InDirectory) ? Combine(FPlatformProcess::BaseDir(), InDirectory) : InDirectory;
+	if (!CollapseRelativeDirectories(Path) || !CollapseRelativeDirectories(Directory))
+	{
+		return false;
+	}
 	RemoveDuplicateSlashes(Path);
 	RemoveDuplicateSlashes(Directory);
 	if (Directory.EndsWith(TEXT("/")))

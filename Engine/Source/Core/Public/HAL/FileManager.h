@@ -19,6 +19,8 @@ enum EFileWrite
 	FILEWRITE_Append = 0x08,
 	FILEWRITE_AllowRead = 0x10,
 	FILEWRITE_Silent = 0x20,
+	// A file the write creates is readable and writable by its owner only (0600): files holding personal data.
+	FILEWRITE_Private = 0x40,
 };
 
 enum EFileRead

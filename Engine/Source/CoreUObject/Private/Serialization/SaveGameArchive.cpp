@@ -12,6 +12,7 @@
 #include "UObject/UnrealType.h"
 #include "UObject/WeakObjectPtr.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ const TCHAR* LexToString(ESaveGameLoadResult Result)
 		return TEXT("Corrupt");
 	case ESaveGameLoadResult::TooLarge:
 		return TEXT("TooLarge");
+	case ESaveGameLoadResult::ChecksumMismatch:
+		return TEXT("ChecksumMismatch");
 	}
 	return TEXT("Unknown");
 }
@@ -617,11 +620,50 @@ private:
 	const FSaveGameWriteOptions& Options;
 };
 
+// CRC-32 as zlib and PNG compute it (reflected, polynomial 0xEDB88320): it catches every change of up to 32
+// consecutive bits, so any single damaged byte.
+uint32 Crc32(const uint8* Bytes, int64 Num)
+{
+	static const std::array<uint32, 256> Table = []
+	{
+		std::array<uint32, 256> Result{};
+		for (uint32 Index = 0; Index < 256; ++Index)
+		{
+			uint32 Value = Index;
+			for (int32 Bit = 0; Bit < 8; ++Bit)
+			{
+				Value = (Value & 1u) ? (Value >> 1) ^ 0xEDB88320u : Value >> 1;
+			}
+			Result[Index] = Value;
+		}
+		return Result;
+	}();
+	uint32 Crc = 0xFFFFFFFFu;
+	for (int64 Index = 0; Index < Num; ++Index)
+	{
+		Crc = Table[(Crc ^ Bytes[Index]) & 0xFFu] ^ (Crc >> 8);
+	}
+	return Crc ^ 0xFFFFFFFFu;
+}
+
 void WriteHeader(FWriter& Writer, const UClass* Class)
 {
 	Writer.Number<uint32>(SaveGameFormat::Magic);
 	Writer.Number<uint32>(SaveGameFormat::Version);
 	Writer.String(Class->GetPathName());
+}
+
+/** Fills the payload size and checksum left at Offset for everything after them. */
+void SealPayload(TArray<uint8>& Bytes, int32 Offset)
+{
+	const int32 Start = Offset + 8;
+	const uint32 Size = static_cast<uint32>(Bytes.Num() - Start);
+	const uint32 Crc = Crc32(Bytes.GetData() + Start, Bytes.Num() - Start);
+	for (int32 Byte = 0; Byte < 4; ++Byte)
+	{
+		Bytes[Offset + Byte] = static_cast<uint8>(Size >> (8 * Byte));
+		Bytes[Offset + 4 + Byte] = static_cast<uint8>(Crc >> (8 * Byte));
+	}
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -1336,7 +1378,35 @@ public:
 		{
 			return Fail(ESaveGameLoadResult::UnsupportedVersion, FString::Printf(TEXT("format version %u"), FileVersion));
 		}
-		return String(OutClassPath, SaveGameFormat::MaxNameChars);
+		if (!String(OutClassPath, SaveGameFormat::MaxNameChars))
+		{
+			return false;
+		}
+		if (FileVersion < SaveGameFormat::FirstChecksummedVersion)
+		{
+			return true;
+		}
+		uint32 PayloadBytes = 0;
+		uint32 Stored = 0;
+		if (!Number(PayloadBytes) || !Number(Stored))
+		{
+			return false;
+		}
+		// The size first, so that a cut-off file is still reported as one.
+		if (int64(PayloadBytes) > Remaining())
+		{
+			return Fail(ESaveGameLoadResult::Truncated, FString::Printf(TEXT("a payload of %u bytes where %lld remain"), PayloadBytes, Remaining()));
+		}
+		if (int64(PayloadBytes) < Remaining())
+		{
+			return Fail(ESaveGameLoadResult::Corrupt, FString::Printf(TEXT("%lld bytes after a payload of %u"), Remaining() - PayloadBytes, PayloadBytes));
+		}
+		const uint32 Computed = Crc32(Data + Pos, Limit - Pos);
+		if (Stored != Computed)
+		{
+			return Fail(ESaveGameLoadResult::ChecksumMismatch, FString::Printf(TEXT("the data does not match its checksum (%08x stored, %08x computed)"), Stored, Computed));
+		}
+		return true;
 	}
 
 	bool ExpectEnd()
@@ -1376,7 +1446,11 @@ bool FSaveGameWriter::WriteObject(const UObject* Object, TArray<uint8>& OutBytes
 	}
 	FWriter Writer(OutBytes, Options);
 	WriteHeader(Writer, Object->GetClass());
+	const int32 SealOffset = OutBytes.Num();
+	Writer.Number<uint32>(0);
+	Writer.Number<uint32>(0);
 	Writer.PropertyList(Object->GetClass(), Object);
+	SealPayload(OutBytes, SealOffset);
 	return true;
 }
 
@@ -1390,6 +1464,11 @@ bool FSaveGameWriter::WriteStruct(const UScriptStruct* Struct, const void* Value
 	FWriter Writer(OutBytes, Options);
 	Writer.StructValue(Struct, Value);
 	return true;
+}
+
+uint32 SaveGameFormat::ComputeChecksum(TArrayView<const uint8> Payload)
+{
+	return Crc32(Payload.GetData(), Payload.Num());
 }
 
 ESaveGameLoadResult FSaveGameReader::PeekClassPath(TArrayView<const uint8> Bytes, FString& OutClassPath)

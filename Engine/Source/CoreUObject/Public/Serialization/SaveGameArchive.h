@@ -11,7 +11,10 @@
  *
  * Layout (every number little-endian):
  *   uint32 Magic ('H' 'V' 'S' 'G'), uint32 Version, string ClassPath ("/Script/Halvorin.HVLevelSaveGame"),
- *   then the object's property list.
+ *   from version 2 uint32 PayloadBytes and uint32 Checksum (the size and CRC-32 of every byte after them), then
+ *   the object's property list.
+ * Version 1 files, which carry no checksum, still load; a version 2 file whose bytes do not match its checksum
+ * is refused, since most single-byte changes would otherwise still load as different data.
  * A property list is uint32 Count followed by Count tags; a tag is
  *   string Name, uint32 ArrayIndex, type, uint32 Size, Size bytes of value.
  * A type is one code byte, followed for enums and structs by the type's path and for containers by the element
@@ -42,7 +45,9 @@
 namespace SaveGameFormat
 {
 constexpr uint32 Magic = 0x47535648; // "HVSG" in file order
-constexpr uint32 Version = 1;
+constexpr uint32 Version = 2;
+/** The first version whose header carries the payload's checksum. */
+constexpr uint32 FirstChecksummedVersion = 2;
 
 /** Files larger than this are refused before parsing. */
 constexpr int64 MaxFileBytes = int64(1) << 30;
@@ -54,6 +59,9 @@ constexpr int32 MaxDepth = 64;
 constexpr int64 MaxNameChars = 512 * 1024; // 1 MiB of UTF-16
 /** Characters of one string value. */
 constexpr int64 MaxStringChars = 128 * 1024 * 1024;
+
+/** The checksum a version 2 header carries for the payload: CRC-32 (as zlib computes it). */
+uint32 ComputeChecksum(TArrayView<const uint8> Payload);
 } // namespace SaveGameFormat
 
 /** Why a load failed; Success when it did not. */
@@ -74,6 +82,8 @@ enum class ESaveGameLoadResult : uint8
 	Corrupt,
 	/** The file or one of its counts is beyond the caps. */
 	TooLarge,
+	/** The data after the header does not match the header's checksum: the file was damaged. */
+	ChecksumMismatch,
 };
 
 const TCHAR* LexToString(ESaveGameLoadResult Result);

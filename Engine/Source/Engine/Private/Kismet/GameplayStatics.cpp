@@ -246,7 +246,8 @@ bool UGameplayStatics::SaveGameToSlot(USaveGame* SaveGameObject, const FString& 
 	{
 		return false;
 	}
-	if (!FFileHelper::SaveArrayToFile(Bytes, *Path))
+	// Slots hold the user's own data (the signed-in profile among them), so only the user may read them.
+	if (!FFileHelper::SaveArrayToFile(Bytes, *Path, &IFileManager::Get(), FILEWRITE_Private))
 	{
 		UE_LOG(LogEngine, Warning, TEXT("SaveGameToSlot: could not write '%s'"), *Path);
 		return false;

@@ -49,9 +49,15 @@ bool ObjectsEqual(const FJsonObject& Lhs, const FJsonObject& Rhs, int32 Depth)
 	return true;
 }
 
+bool IsContainer(const FJsonValue& Value)
+{
+	return Value.Type == EJson::Array || Value.Type == EJson::Object;
+}
+
 bool ValuesEqual(const FJsonValue& Lhs, const FJsonValue& Rhs, int32 Depth)
 {
-	if (Depth >= UE::Json::MaxNestingDepth || Lhs.Type != Rhs.Type)
+	// The reader's limit counts containers: a scalar inside the deepest container it accepts still compares.
+	if (Lhs.Type != Rhs.Type || (Depth >= UE::Json::MaxNestingDepth && IsContainer(Lhs)))
 	{
 		return false;
 	}
@@ -120,10 +126,11 @@ void DuplicateObject(const FJsonObject& Source, FJsonObject& Dest, int32 Depth)
 	Dest.Values = MoveTemp(Copy);
 }
 
-// Nesting beyond the cap (only a cyclic graph gets there) is cut off as null.
+// Containers nested beyond the reader's limit (a cyclic graph, or a tree built deeper in code) are cut off as
+// null; everything the reader accepts copies whole.
 TSharedPtr<FJsonValue> DuplicateValue(const FJsonValue& Source, int32 Depth)
 {
-	if (Depth >= UE::Json::MaxNestingDepth)
+	if (Depth >= UE::Json::MaxNestingDepth && IsContainer(Source))
 	{
 		return MakeShared<FJsonValueNull>();
 	}
@@ -162,6 +169,62 @@ TSharedPtr<FJsonValue> DuplicateValue(const FJsonValue& Source, int32 Depth)
 	}
 }
 } // namespace UE::Json::Private
+
+namespace
+{
+// Takes the children out of values that are about to go, so a deep tree is dismantled in this loop rather
+// than by one destructor inside the next. A value someone else still holds keeps its children.
+void DismantleValues(TArray<TSharedPtr<FJsonValue>>& Pending)
+{
+	while (Pending.Num() > 0)
+	{
+		TSharedPtr<FJsonValue> Value = Pending.Pop(EAllowShrinking::No);
+		if (!Value.IsValid() || !Value.IsUnique())
+		{
+			continue;
+		}
+		TArray<TSharedPtr<FJsonValue>>* Elements = nullptr;
+		TSharedPtr<FJsonObject>* Object = nullptr;
+		if (Value->TryGetArray(Elements))
+		{
+			for (TSharedPtr<FJsonValue>& Element : *Elements)
+			{
+				Pending.Add(MoveTemp(Element));
+			}
+			Elements->Empty();
+		}
+		else if (Value->TryGetObject(Object) && Object->IsValid() && Object->IsUnique())
+		{
+			for (auto& Pair : (*Object)->Values)
+			{
+				Pending.Add(MoveTemp(Pair.Value));
+			}
+			(*Object)->Values.Empty();
+		}
+	}
+}
+} // namespace
+
+FJsonValueArray::~FJsonValueArray()
+{
+	TArray<TSharedPtr<FJsonValue>> Pending = MoveTemp(Value);
+	DismantleValues(Pending);
+}
+
+FJsonValueObject::~FJsonValueObject()
+{
+	if (Value.IsValid() && Value.IsUnique())
+	{
+		TArray<TSharedPtr<FJsonValue>> Pending;
+		Pending.Reserve(Value->Values.Num());
+		for (auto& Pair : Value->Values)
+		{
+			Pending.Add(MoveTemp(Pair.Value));
+		}
+		Value->Values.Empty();
+		DismantleValues(Pending);
+	}
+}
 
 double FJsonValue::AsNumber() const
 {

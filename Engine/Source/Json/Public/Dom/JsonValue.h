@@ -186,6 +186,8 @@ public:
 	{
 		Type = EJson::Array;
 	}
+	// Deep trees are taken apart in a loop, never by nested destructors.
+	virtual ~FJsonValueArray() override;
 
 	virtual bool TryGetArray(const TArray<TSharedPtr<FJsonValue>>*& OutArray) const override
 	{
@@ -212,6 +214,8 @@ public:
 	{
 		Type = EJson::Object;
 	}
+	// Deep trees are taken apart in a loop, never by nested destructors.
+	virtual ~FJsonValueObject() override;
 
 	virtual bool TryGetObject(const TSharedPtr<FJsonObject>*& OutObject) const override
 	{

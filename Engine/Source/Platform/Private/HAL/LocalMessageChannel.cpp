@@ -4,6 +4,7 @@
 #include "HAL/UserRuntimeFolder.h"
 #include "Logging/LogMacros.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -202,8 +203,19 @@ struct FDelivery
 };
 } // namespace
 
+// Connections served at once; a further one pushes out the one that has waited longest.
+constexpr int32 MaxConnections = 64;
+
 struct FLocalMessageChannel::FImpl
 {
+	/** One sender being read; every connection is read as its bytes arrive, none waits for another. */
+	struct FConnection
+	{
+		int Socket = -1;
+		FClock::time_point Deadline;
+		TArray<uint8> Frame;
+	};
+
 	int ListenSocket = -1;
 	int WakePipe[2] = {-1, -1};
 	std::string SocketPath;
@@ -214,75 +226,176 @@ struct FLocalMessageChannel::FImpl
 	FGameThreadQueue* Queue = nullptr;
 
 	void Run();
-	void Serve(int Client);
+	void AcceptPending(TArray<FConnection>& Connections);
+	// Reads what has arrived; true when the connection is finished with (answered or dropped).
+	bool ReadFrom(FConnection& Connection);
+	void Deliver(FConnection& Connection);
 	void Close();
 };
 
 void FLocalMessageChannel::FImpl::Run()
 {
+	TArray<FConnection> Connections;
+	TArray<pollfd> Fds;
 	for (;;)
 	{
-		pollfd Fds[2] = {{ListenSocket, POLLIN, 0}, {WakePipe[0], POLLIN, 0}};
-		const int Result = poll(Fds, 2, -1);
-		if (Result < 0)
+		Fds.Reset();
+		Fds.Add({ListenSocket, POLLIN, 0});
+		Fds.Add({WakePipe[0], POLLIN, 0});
+		FClock::time_point Nearest = FClock::time_point::max();
+		for (const FConnection& Connection : Connections)
+		{
+			Fds.Add({Connection.Socket, POLLIN, 0});
+			Nearest = std::min(Nearest, Connection.Deadline);
+		}
+		const int Timeout = Connections.IsEmpty() ? -1 : MillisecondsUntil(Nearest);
+		const int Result = poll(Fds.GetData(), static_cast<nfds_t>(Fds.Num()), Timeout);
+		if (Result < 0 && errno != EINTR)
+		{
+			UE_LOG(LogLocalMessageChannel, Warning, TEXT("The channel stopped: %s"), *UTF8ToFString(std::strerror(errno)));
+			break;
+		}
+		if (Result > 0 && Fds[1].revents != 0)
+		{
+			break;
+		}
+		// Connections first, by their place in Fds, before accepting changes the list.
+		const FClock::time_point Now = FClock::now();
+		for (int32 Index = Connections.Num() - 1; Index >= 0; --Index)
+		{
+			FConnection& Connection = Connections[Index];
+			bool bFinished = false;
+			if (Result > 0 && Fds[Index + 2].revents != 0)
+			{
+				bFinished = ReadFrom(Connection);
+			}
+			if (!bFinished && Now >= Connection.Deadline)
+			{
+				// A sender that has announced its text is told it was not taken; a half header is dropped.
+				UE_LOG(LogLocalMessageChannel, Verbose, TEXT("An incomplete message was dropped"));
+				if (Connection.Frame.Num() >= HeaderBytes)
+				{
+					Reply(Connection.Socket, ReplyRefused);
+				}
+				bFinished = true;
+			}
+			if (bFinished)
+			{
+				close(Connection.Socket);
+				Connections.RemoveAt(Index);
+			}
+		}
+		if (Result > 0 && Fds[0].revents != 0)
+		{
+			AcceptPending(Connections);
+		}
+	}
+	for (FConnection& Connection : Connections)
+	{
+		close(Connection.Socket);
+	}
+}
+
+void FLocalMessageChannel::FImpl::AcceptPending(TArray<FConnection>& Connections)
+{
+	for (;;)
+	{
+		const int Client = accept4(ListenSocket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+		if (Client < 0)
+		{
+			if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+			{
+				// The connection stays pending and would wake the loop at once: give the process time to recover.
+				poll(nullptr, 0, 100);
+			}
+			return;
+		}
+		uid_t User = 0;
+		if (!PeerUser(Client, User) || User != AcceptedUser())
+		{
+			UE_LOG(LogLocalMessageChannel, Warning, TEXT("A message from user %d was refused"), static_cast<int32>(User));
+			close(Client);
+			continue;
+		}
+		if (Connections.Num() >= MaxConnections)
+		{
+			int32 Oldest = 0;
+			for (int32 Index = 1; Index < Connections.Num(); ++Index)
+			{
+				Oldest = Connections[Index].Deadline < Connections[Oldest].Deadline ? Index : Oldest;
+			}
+			close(Connections[Oldest].Socket);
+			Connections.RemoveAt(Oldest);
+		}
+		FConnection& Connection = Connections.AddDefaulted_GetRef();
+		Connection.Socket = Client;
+		Connection.Deadline = FClock::now() + ReadTimeout();
+	}
+}
+
+bool FLocalMessageChannel::FImpl::ReadFrom(FConnection& Connection)
+{
+	// One byte beyond the largest frame is enough to see that a sender wrote too much.
+	constexpr int32 Capacity = HeaderBytes + MaxTextBytes + 1;
+	for (;;)
+	{
+		uint8 Buffer[4096];
+		const int32 Room = Capacity - Connection.Frame.Num();
+		const ssize_t Got = recv(Connection.Socket, Buffer, static_cast<size_t>(std::min<int32>(Room, sizeof(Buffer))), 0);
+		if (Got < 0)
 		{
 			if (errno == EINTR)
 			{
 				continue;
 			}
-			UE_LOG(LogLocalMessageChannel, Warning, TEXT("The channel stopped: %s"), *UTF8ToFString(std::strerror(errno)));
-			return;
+			if (errno == EAGAIN || errno == EWOULDBLOCK)
+			{
+				return false;
+			}
+			return true;
 		}
-		if (Fds[1].revents != 0)
+		const bool bEnded = Got == 0;
+		const int32 HadBytes = Connection.Frame.Num();
+		Connection.Frame.Append(Buffer, static_cast<int32>(Got));
+		const int32 Num = Connection.Frame.Num();
+		if (Num < HeaderBytes)
 		{
-			return;
+			if (bEnded)
+			{
+				UE_LOG(LogLocalMessageChannel, Verbose, TEXT("An incomplete message was dropped"));
+				return true;
+			}
+			continue;
 		}
-		const int Client = accept4(ListenSocket, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-		if (Client >= 0)
+		// Tag and size are judged as soon as the header is in, so an oversized claim never makes us wait for it.
+		const uint32 Count = GetUint32(Connection.Frame.GetData() + 4);
+		if (HadBytes < HeaderBytes && (GetUint32(Connection.Frame.GetData()) != MessageTag || Count > uint32(MaxTextBytes)))
 		{
-			Serve(Client);
-			close(Client);
+			UE_LOG(LogLocalMessageChannel, Warning, TEXT("A message with a wrong tag or size was refused"));
+			Reply(Connection.Socket, ReplyRefused);
+			return true;
 		}
-		else if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+		if (Num > HeaderBytes + static_cast<int32>(Count) || (bEnded && Num != HeaderBytes + static_cast<int32>(Count)))
 		{
-			// The connection stays pending and would wake the loop at once: give the process time to recover.
-			poll(nullptr, 0, 100);
+			UE_LOG(LogLocalMessageChannel, Warning, TEXT("A malformed message was refused"));
+			Reply(Connection.Socket, ReplyRefused);
+			return true;
+		}
+		if (bEnded)
+		{
+			Deliver(Connection);
+			return true;
 		}
 	}
 }
 
-void FLocalMessageChannel::FImpl::Serve(int Client)
+void FLocalMessageChannel::FImpl::Deliver(FConnection& Connection)
 {
-	uid_t User = 0;
-	if (!PeerUser(Client, User) || User != AcceptedUser())
-	{
-		UE_LOG(LogLocalMessageChannel, Warning, TEXT("A message from user %d was refused"), static_cast<int32>(User));
-		return;
-	}
-	const FClock::time_point Deadline = FClock::now() + ReadTimeout();
-	TArray<uint8> Frame;
-	Frame.SetNumZeroed(HeaderBytes);
-	if (ReadSome(Client, Frame.GetData(), HeaderBytes, Deadline, WakePipe[0]) != HeaderBytes)
-	{
-		UE_LOG(LogLocalMessageChannel, Verbose, TEXT("An incomplete message was dropped"));
-		return;
-	}
-	// Tag and size are judged before the body is read, so an oversized claim never makes us wait for it.
-	const uint32 Count = GetUint32(Frame.GetData() + 4);
-	if (GetUint32(Frame.GetData()) != MessageTag || Count > uint32(MaxTextBytes))
-	{
-		UE_LOG(LogLocalMessageChannel, Warning, TEXT("A message with a wrong tag or size was refused"));
-		Reply(Client, ReplyRefused);
-		return;
-	}
-	// One byte beyond the announced body must find the end of the stream.
-	Frame.SetNumZeroed(HeaderBytes + static_cast<int32>(Count) + 1);
-	const int32 Got = ReadSome(Client, Frame.GetData() + HeaderBytes, static_cast<int32>(Count) + 1, Deadline, WakePipe[0]);
 	FString Text;
-	if (Got != static_cast<int32>(Count) || !DecodeMessage(TArrayView<const uint8>(Frame.GetData(), HeaderBytes + Got), Text))
+	if (!DecodeMessage(Connection.Frame, Text))
 	{
 		UE_LOG(LogLocalMessageChannel, Warning, TEXT("A malformed message was refused"));
-		Reply(Client, ReplyRefused);
+		Reply(Connection.Socket, ReplyRefused);
 		return;
 	}
 	std::shared_ptr<FDelivery> Target = Delivery;
@@ -292,7 +405,7 @@ void FLocalMessageChannel::FImpl::Serve(int Client)
 		{
 			Target->OnMessage.ExecuteIfBound(Text);
 		} });
-	Reply(Client, ReplyAccepted);
+	Reply(Connection.Socket, ReplyAccepted);
 }
 
 void FLocalMessageChannel::FImpl::Close()
@@ -456,6 +569,19 @@ bool FLocalMessageChannel::DecodeMessage(TArrayView<const uint8> Frame, FString&
 			break;
 		}
 		Text.push_back(Unit);
+	}
+	// A lone half of a surrogate pair is no text at all; passed on, it would turn into junk wherever it is used.
+	for (size_t Index = 0; Index < Text.size(); ++Index)
+	{
+		const char16_t Unit = Text[Index];
+		if (Unit >= 0xD800 && Unit <= 0xDBFF && Index + 1 < Text.size() && Text[Index + 1] >= 0xDC00 && Text[Index + 1] <= 0xDFFF)
+		{
+			++Index;
+		}
+		else if (Unit >= 0xD800 && Unit <= 0xDFFF)
+		{
+			return false;
+		}
 	}
 	OutText = FString(std::u16string_view(Text));
 	return true;

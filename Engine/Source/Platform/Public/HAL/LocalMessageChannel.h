@@ -15,9 +15,10 @@ DECLARE_DELEGATE_OneParam(FOnLocalMessageReceived, const FString& /* Text */);
  * A message is the tag 0x51585641 and the byte count, both 32-bit little-endian, then the text as UTF-16LE with
  * its terminating zero (an empty text is the zero alone); the sender then closes its side and waits for one
  * byte: 1 accepted, 0 refused. The receiver only reads from processes of its own user (SO_PEERCRED), at most
- * MaxTextBytes, within a read time-out, and drops anything else that does not match the frame exactly: another
- * tag, a count that is odd, too large or not what was sent, text that does not end with a zero. The text is
- * what precedes the first zero.
+ * MaxTextBytes, and drops anything else that does not match the frame exactly: another tag, a count that is odd,
+ * too large or not what was sent, text that does not end with a zero or holds an unpaired surrogate. The text is
+ * what precedes the first zero. Connections are read side by side, each within its own read time-out, so idle
+ * ones never hold up a link.
  */
 class FLocalMessageChannel
 {

@@ -40,6 +40,7 @@ TEST(SlateCoreStyle, NamedEntriesAndDefaults)
 	EXPECT_EQ(Style.GetBrush(FName(TEXT("NoBorder")))->DrawAs, ESlateBrushDrawType::NoDrawType);
 	EXPECT_EQ(Style.GetBrush(FName(TEXT("NoSuchBrush"))), Style.GetDefaultBrush());
 	EXPECT_EQ(Style.GetFontStyle(FName(TEXT("NormalFont"))).Size, 9.0f);
+	EXPECT_EQ(Style.GetBrush(FName(TEXT("TreeArrow_Collapsed")))->GetImageSize(), FVector2D(10, 10));
 	EXPECT_TRUE(Style.GetWidgetStyle<FButtonStyle>(FName(TEXT("Button"))).Normal.IsSet());
 	EXPECT_EQ(Style.GetWidgetStyle<FSliderStyle>(FName(TEXT("Slider"))).BarThickness, 2.0f);
 	EXPECT_TRUE(Style.GetWidgetStyle<FSpinBoxStyle>(FName(TEXT("SpinBox"))).ActiveFillBrush.IsSet());

@@ -354,13 +354,34 @@ void FSlateApplication::SetMouseCaptor(const TSharedPtr<SWidget>& Captor)
 		return;
 	}
 	MouseCaptor = Captor;
-	if (!Captor.IsValid())
-	{
-		bHighPrecisionMouse = false;
-	}
+	SetHighPrecisionMouse(false);
 	if (Old.IsValid())
 	{
 		Old->OnMouseCaptureLost(FCaptureLostEvent());
+	}
+}
+
+void FSlateApplication::SetHighPrecisionMouse(bool bEnable)
+{
+	if (bEnable == bHighPrecisionMouse)
+	{
+		return;
+	}
+	bHighPrecisionMouse = bEnable;
+	// The pointer stays at CursorPosition throughout, so ending the lock shows it where the capture began.
+	LastCursorPosition = CursorPosition;
+	HighPrecisionRawPosition = CursorPosition;
+	if (PlatformCursor.IsValid())
+	{
+		PlatformCursor->Show(!bEnable);
+	}
+}
+
+void FSlateApplication::EndHighPrecisionWithoutCaptor()
+{
+	if (bHighPrecisionMouse && !MouseCaptor.IsValid())
+	{
+		SetHighPrecisionMouse(false);
 	}
 }
 
@@ -378,7 +399,7 @@ void FSlateApplication::ProcessReply(const FReply& Reply, const FPointerEvent* P
 	if (TSharedPtr<SWidget> Captor = Reply.GetMouseCaptor())
 	{
 		SetMouseCaptor(Captor);
-		bHighPrecisionMouse = Reply.ShouldUseHighPrecisionMouse();
+		SetHighPrecisionMouse(Reply.ShouldUseHighPrecisionMouse());
 	}
 	if (TSharedPtr<SWidget> DragWidget = Reply.GetDetectDragRequest())
 	{
@@ -477,8 +498,13 @@ void FSlateApplication::UpdateHover(const FWidgetPath& NewPath, const FPointerEv
 
 bool FSlateApplication::ProcessMouseMoveEvent(const FPointerEvent& MouseEvent)
 {
+	EndHighPrecisionWithoutCaptor();
 	LastCursorPosition = CursorPosition;
-	CursorPosition = MouseEvent.GetScreenSpacePosition();
+	// Under the high-precision lock the pointer stays put; the captor reads the event's delta.
+	if (!bHighPrecisionMouse)
+	{
+		CursorPosition = MouseEvent.GetScreenSpacePosition();
+	}
 
 	// Past the threshold with the button still held, the widget that asked gets OnDragDetected.
 	if (TSharedPtr<SWidget> DetectWidget = DragDetectWidget.Pin())
@@ -552,7 +578,10 @@ bool FSlateApplication::ProcessMouseButtonDownEvent(const FPointerEvent& MouseEv
 	CloseToolTip();
 	ToolTipOwner.Reset();
 	PressedButtons.Add(MouseEvent.GetEffectingButton());
-	CursorPosition = MouseEvent.GetScreenSpacePosition();
+	if (!bHighPrecisionMouse)
+	{
+		CursorPosition = MouseEvent.GetScreenSpacePosition();
+	}
 
 	if (TSharedPtr<SWidget> Captor = MouseCaptor.Pin())
 	{
@@ -607,7 +636,10 @@ bool FSlateApplication::ProcessMouseButtonDownEvent(const FPointerEvent& MouseEv
 bool FSlateApplication::ProcessMouseButtonUpEvent(const FPointerEvent& MouseEvent)
 {
 	PressedButtons.Remove(MouseEvent.GetEffectingButton());
-	CursorPosition = MouseEvent.GetScreenSpacePosition();
+	if (!bHighPrecisionMouse)
+	{
+		CursorPosition = MouseEvent.GetScreenSpacePosition();
+	}
 	if (MouseEvent.GetEffectingButton() == DragDetectButton)
 	{
 		DragDetectWidget.Reset();
@@ -658,7 +690,10 @@ bool FSlateApplication::ProcessMouseButtonUpEvent(const FPointerEvent& MouseEven
 
 bool FSlateApplication::ProcessMouseButtonDoubleClickEvent(const FPointerEvent& MouseEvent)
 {
-	CursorPosition = MouseEvent.GetScreenSpacePosition();
+	if (!bHighPrecisionMouse)
+	{
+		CursorPosition = MouseEvent.GetScreenSpacePosition();
+	}
 	FReply Reply = FReply::Unhandled();
 	if (TSharedPtr<SWidget> Captor = MouseCaptor.Pin())
 	{
@@ -923,7 +958,24 @@ FPointerEvent FSlateApplication::MakePointerEvent(const FVector2D& Position, con
 
 bool FSlateApplication::MoveMouse(FVector2D ScreenPosition)
 {
+	EndHighPrecisionWithoutCaptor();
+	if (bHighPrecisionMouse)
+	{
+		return MoveMouseBy(ScreenPosition - HighPrecisionRawPosition);
+	}
 	return ProcessMouseMoveEvent(MakePointerEvent(ScreenPosition, CursorPosition, FKey(), 0));
+}
+
+bool FSlateApplication::MoveMouseBy(FVector2D Delta)
+{
+	if (!bHighPrecisionMouse)
+	{
+		return ProcessMouseMoveEvent(MakePointerEvent(CursorPosition + Delta, CursorPosition, FKey(), 0));
+	}
+	HighPrecisionRawPosition += Delta;
+	FPointerEvent Event = MakePointerEvent(CursorPosition, CursorPosition, FKey(), 0);
+	Event.SetCursorDelta(Delta);
+	return ProcessMouseMoveEvent(Event);
 }
 
 bool FSlateApplication::PressMouseButton(FKey Button)
@@ -1074,6 +1126,7 @@ void FSlateApplication::TickWidgetRecursive(const FArrangedWidget& Arranged, dou
 void FSlateApplication::Tick()
 {
 	DestroyPendingWindows();
+	EndHighPrecisionWithoutCaptor();
 
 	const double Now = FProcessClock::GetSeconds();
 	LastDeltaTime = LastTickTime < 0 ? 0.0f : (float)FMath::Max(0.0, Now - LastTickTime);

@@ -274,6 +274,8 @@ TUniquePtr<FSlateStyleSet> MakeCoreStyle()
 	Style->Set(FName(TEXT("BlackBrush")), new FSlateColorBrush(FLinearColor::Black));
 	Style->Set(FName(TEXT("Border")), new FSlateColorBrush(Panel));
 	Style->Set(FName(TEXT("ToolPanel.GroupBorder")), new FSlateColorBrush(Panel));
+	// A small right-pointing arrow, white so that its tint decides the colour; the image ships in content.
+	Style->Set(FName(TEXT("TreeArrow_Collapsed")), new FSlateImageBrush(FName(TEXT("Slate/Icons/TreeArrow_Collapsed.png")), FVector2D(10, 10)));
 
 	const FSlateFontInfo NormalFont = FCoreStyle::GetDefaultFontStyle(FName(TEXT("Regular")), 9);
 	Style->Set(FName(TEXT("NormalFont")), NormalFont);

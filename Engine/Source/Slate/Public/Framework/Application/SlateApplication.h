@@ -69,6 +69,9 @@ public:
 	// The test driver: builds the events above from the pointer and keyboard state it keeps.
 
 	bool MoveMouse(FVector2D ScreenPosition);
+	// Moves the pointer by a raw amount, as a relative device reports it (the only kind of move while a widget
+	// holds high-precision capture).
+	bool MoveMouseBy(FVector2D Delta);
 	// Two presses of the same button within the double-click time and drag distance make a double click.
 	bool PressMouseButton(FKey Button = EKeys::LeftMouseButton);
 	bool ReleaseMouseButton(FKey Button = EKeys::LeftMouseButton);
@@ -111,6 +114,9 @@ public:
 	TSharedPtr<SWidget> GetMouseCaptor() const { return MouseCaptor.Pin(); }
 	void ReleaseAllPointerCapture();
 	void ReleaseMouseCapture() { ReleaseAllPointerCapture(); }
+	// While a captor asked for high-precision movement the pointer is hidden and stays where the capture began:
+	// moves reach the captor only as raw deltas, unbounded by any window, and the pointer shows again at that
+	// place when the capture ends (unless the reply that ends it asks for another position).
 	bool IsUsingHighPrecisionMouseMovment() const { return bHighPrecisionMouse; }
 
 	// Pointer
@@ -167,6 +173,9 @@ private:
 	FReply RouteBubble(const FWidgetPath& Path, const FPointerEvent* PointerEvent, const TFunctionRef<FReply(const FArrangedWidget&)>& Handler);
 	void ProcessReply(const FReply& Reply, const FPointerEvent* PointerEvent);
 	void SetMouseCaptor(const TSharedPtr<SWidget>& Captor);
+	void SetHighPrecisionMouse(bool bEnable);
+	// A captor destroyed while it held the lock leaves no one to release it.
+	void EndHighPrecisionWithoutCaptor();
 	void UpdateHover(const FWidgetPath& NewPath, const FPointerEvent& MouseEvent);
 	void EndDragDrop(bool bDropWasHandled, const FPointerEvent& MouseEvent);
 	void DestroyPendingWindows();
@@ -205,6 +214,8 @@ private:
 	float DragTriggerDistance = 5.0f;
 	float ApplicationScale = 1.0f;
 	bool bHighPrecisionMouse = false;
+	// Where the pointer would be without the high-precision lock, so absolute moves turn into raw deltas.
+	FVector2D HighPrecisionRawPosition = FVector2D::ZeroVector;
 	bool bAllowTooltips = true;
 	TWeakPtr<SWidget> ToolTipOwner;
 	TSharedPtr<SWindow> ToolTipWindow;

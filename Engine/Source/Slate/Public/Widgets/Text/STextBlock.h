@@ -41,6 +41,11 @@ public:
 	void SetJustification(const TAttribute<ETextJustify::Type>& InJustification);
 	void SetAutoWrapText(const TAttribute<bool>& InAutoWrapText);
 	void SetWrapTextAt(const TAttribute<float>& InWrapTextAt);
+	void SetWrappingPolicy(const TAttribute<ETextWrappingPolicy>& InWrappingPolicy)
+	{
+		WrappingPolicy = InWrappingPolicy;
+		Invalidate(EInvalidateWidgetReason::Layout);
+	}
 	void SetMargin(const TAttribute<FMargin>& InMargin);
 	void SetMinDesiredWidth(const TAttribute<float>& InMinDesiredWidth);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "UObject/ObjectPtr.h"
 #include "DrawingTypes.generated.h"
 
 /** The plan canvas's active tool; at most one runs at a time. */

@@ -129,9 +129,10 @@ void UGUIWall::UpdateWallMeasurements()
 		}
 		MainWallSizeBox->SetWidthOverride(Length);
 	}
-	else
+	else if (FMath::Abs(Span - Length) > 1e-6 * FMath::Max(1.0, Span))
 	{
-		// A change within 0.1 keeps the stored length exact.
+		// A change within 0.1 keeps the stored length exact. Points that already agree with it to the stored
+		// length's precision stay as they are, so a restored record keeps its end point to the last digit.
 		EndPosition = StartPosition + WallDirection * Length;
 	}
 	CalculateWallPolygon();

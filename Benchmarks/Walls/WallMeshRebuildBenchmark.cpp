@@ -55,7 +55,7 @@ struct FWallScene
 	{
 		ADynamicMeshActor* Cutter = World->SpawnActor<ADynamicMeshActor>(Centre, FRotator::ZeroRotator);
 		Cutter->GetDynamicMeshComponent()->GetDynamicMesh()->EditMesh([&](FDynamicMesh3& Mesh)
-																	 { AppendBox(Mesh, FGeometryScriptPrimitiveOptions(), FTransform::Identity, Size.X, Size.Y, Size.Z, 0, 0, 0, EGeometryScriptPrimitiveOriginMode::Center); });
+																	  { AppendBox(Mesh, FGeometryScriptPrimitiveOptions(), FTransform::Identity, Size.X, Size.Y, Size.Z, 0, 0, 0, EGeometryScriptPrimitiveOriginMode::Center); });
 		return Cutter;
 	}
 

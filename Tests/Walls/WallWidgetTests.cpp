@@ -278,3 +278,56 @@ TEST_F(FWallTest, SelectionAndLockRecolourTheFootprintAndRaiseItAboveOtherWalls)
 	Canvas()->OnDrawingToolChanged.Broadcast(EDrawingTools::Selection);
 	EXPECT_EQ(Wall->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
 }
+
+TEST_F(FWallTest, TheCanvasRegistersWallsWithTheRoomManagerAndUnregistersThemWhenTheyGo)
+{
+	UGUIWall* Wall = MakeWall(FVector2D(0, 0), FVector2D(300, 0), 24.0f);
+	ASSERT_NE(Wall, nullptr);
+	URoomManager* Rooms = Canvas()->RoomManager;
+	ASSERT_NE(Rooms, nullptr);
+	EXPECT_FLOAT_EQ(Canvas()->DefaultWallThickness, 24.0f);
+	EXPECT_EQ(Canvas()->GetAllWalls(), TArray<UGUIWallBase*>{Wall});
+	// Registering again keeps one entry and one binding.
+	Canvas()->RegisterWall(Wall);
+	EXPECT_EQ(Rooms->Walls.Num(), 1);
+	EXPECT_EQ(Controller()->OnSpectatorCameraPositionChanged.GetNumBindings(), 1);
+
+	// A change of the wall raises a detection that runs a second after the last change.
+	Harness->AdvanceSeconds(1.5);
+	EXPECT_FALSE(Rooms->IsRoomDetectionRequested());
+	Wall->WallActor->SetWallHeight(250.0f);
+	EXPECT_TRUE(Rooms->IsRoomDetectionRequested());
+	Harness->AdvanceSeconds(0.9, 0.05f);
+	EXPECT_TRUE(Rooms->IsRoomDetectionRequested());
+	Harness->AdvanceSeconds(0.2, 0.05f);
+	EXPECT_FALSE(Rooms->IsRoomDetectionRequested());
+
+	// A wall that goes away while the wall tool runs ends the tool.
+	Canvas()->SetMode(EDrawingTools::WallDrawing);
+	Canvas()->PointerMoveList.AddDynamic(Wall, &UGUIWallBase::UpdateWallEnd);
+	Canvas()->RemoveWall(Wall);
+	EXPECT_EQ(Rooms->Walls.Num(), 0);
+	EXPECT_TRUE(Rooms->IsRoomDetectionRequested());
+	EXPECT_FALSE(Canvas()->PointerMoveList.IsBound());
+	EXPECT_FALSE(Canvas()->OnDrawingToolChanged.Contains(Wall, FName(TEXT("HandleMoodChange"))));
+	EXPECT_EQ(Controller()->OnSpectatorCameraPositionChanged.GetNumBindings(), 0);
+	EXPECT_EQ(Canvas()->GetCurrentMode(), EDrawingTools::None);
+}
+
+TEST_F(FWallTest, SwitchingTheAlignmentWhileDrawingKeepsTheDrawnLineAndMovesTheBody)
+{
+	UGUIWall* Wall = MakeWallWidget(FVector2D(0, 0), FVector2D(300, 0), 20.0f, EWallAlignmentMode::Inner);
+	ASSERT_NE(Wall, nullptr);
+	Wall->bIsBeingDrawn = true;
+	const FVector2D DrawnStart = Wall->GetAlignedEndpoint(true);
+	EXPECT_EQ(DrawnStart, FVector2D(0, -10));
+	Wall->SetAlignmentMode(EWallAlignmentMode::Outer);
+	EXPECT_EQ(Wall->GetAlignedEndpoint(true), DrawnStart);
+	EXPECT_EQ(Wall->StartPosition, FVector2D(0, -20));
+	// The label on the drawn line's side is the one shown.
+	EXPECT_EQ(Wall->LowerWallMeasurement->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+	EXPECT_EQ(Wall->UpperWallMeasurement->GetVisibility(), ESlateVisibility::Hidden);
+	// Handles sit on the drawn line: T/2 across for Outer.
+	EXPECT_EQ(Wall->GetHandleAngle(true), 180.0f);
+	EXPECT_EQ(Wall->GetHandleAngle(false), 0.0f);
+}

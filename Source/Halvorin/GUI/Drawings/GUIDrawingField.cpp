@@ -41,7 +41,8 @@ void UGUIDrawingField::RegisterWall(UGUIWallBase* Wall)
 		return;
 	}
 	DefaultWallThickness = Wall->Thickness;
-	ClickList.RemoveAll(Wall);
+	// By name: the wall's drawing handlers are bound by name and end with the wall's own drawing.
+	ClickList.Remove(Wall, FName(TEXT("FinishCreateWall")));
 	CancelList.RemoveAll(Wall);
 	HideGuideLines();
 	if (HVPlayerController)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "UObject/ObjectPtr.h"
 #include "DrawingTypes.generated.h"
 
 /** The plan canvas's active tool; at most one runs at a time. */
@@ -46,4 +47,46 @@ enum class EWallAlignmentMode : uint8
 	Center = 0,
 	Inner = 1,
 	Outer = 2,
+};
+
+/** Which end a typed wall length moves. */
+UENUM(BlueprintType)
+enum class EWallResizeDirection : uint8
+{
+	FromCenter = 0,
+	MoveStart = 1,
+	MoveEnd = 2,
+};
+
+/** What a snap found; the snap line is coloured and labelled by it. */
+UENUM(BlueprintType)
+enum class ESnapPointType : uint8
+{
+	None = 0,
+	Corner = 1,
+	ParallelAxis = 2,
+	PerpendicularAxis = 3,
+	MidPoint = 4,
+	SplitPoint = 5,
+};
+
+class UGUIWallBase;
+
+/** The result of a snap: where it lands, on which wall, and whether that wall's start was the nearer end. */
+USTRUCT(BlueprintType)
+struct FSnapPoint
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	FVector2D Position = FVector2D::ZeroVector;
+
+	UPROPERTY()
+	bool bIsStartCloser = true;
+
+	UPROPERTY()
+	TObjectPtr<UGUIWallBase> Wall;
+
+	UPROPERTY()
+	ESnapPointType Type = ESnapPointType::None;
 };

@@ -6,6 +6,8 @@
 #include "Components/CanvasPanelSlot.h"
 #include "Core/HVPlayerController.h"
 #include "GUI/Base/GUITool.h"
+#include "GUI/Drawings/Wall/GUIWallBase.h"
+#include "Managers/RoomManager.h"
 #include "InputCoreTypes.h"
 
 namespace
@@ -26,7 +28,78 @@ double RoundHalfUp(double Value)
 void UGUIDrawingField::NativeOnInitialized()
 {
 	Super::NativeOnInitialized();
-	// The room manager that lists every wall widget is created here once it exists (RoomManager, AddWall, RemoveWall).
+	if (!RoomManager)
+	{
+		RoomManager = NewObject<URoomManager>(this);
+	}
+}
+
+void UGUIDrawingField::RegisterWall(UGUIWallBase* Wall)
+{
+	if (!Wall)
+	{
+		return;
+	}
+	DefaultWallThickness = Wall->Thickness;
+	// By name: the wall's drawing handlers are bound by name and end with the wall's own drawing.
+	ClickList.Remove(Wall, FName(TEXT("FinishCreateWall")));
+	CancelList.RemoveAll(Wall);
+	HideGuideLines();
+	if (HVPlayerController)
+	{
+		HVPlayerController->OnSpectatorCameraPositionChanged.AddUniqueDynamic(Wall, &UGUIWallBase::UpdateVisibilityForPawn);
+		HVPlayerController->OnPawnModeChanged.AddUniqueDynamic(Wall, &UGUIWallBase::UpdateVisibilityPawnMode);
+	}
+	if (RoomManager)
+	{
+		RoomManager->AddWall(Wall);
+	}
+	Wall->SetMeasurementsVisibility(ESlateVisibility::Visible);
+}
+
+void UGUIDrawingField::RemoveWall(UGUIWallBase* Wall)
+{
+	if (!Wall)
+	{
+		return;
+	}
+	PointerMoveList.RemoveAll(Wall);
+	ClickList.RemoveAll(Wall);
+	CancelList.RemoveAll(Wall);
+	OnDrawingToolChanged.RemoveAll(Wall);
+	HideGuideLines();
+	if (HVPlayerController)
+	{
+		HVPlayerController->OnSpectatorCameraPositionChanged.RemoveDynamic(Wall, &UGUIWallBase::UpdateVisibilityForPawn);
+		HVPlayerController->OnPawnModeChanged.RemoveDynamic(Wall, &UGUIWallBase::UpdateVisibilityPawnMode);
+	}
+	if (RoomManager)
+	{
+		RoomManager->RemoveWall(Wall);
+	}
+	if (CurrentMode == EDrawingTools::WallDrawing || CurrentMode == EDrawingTools::RectangleDrawing)
+	{
+		if (CurrentMode == EDrawingTools::RectangleDrawing)
+		{
+			ClickList.RemoveDynamic(this, &UGUIDrawingField::StartRectangleWallDrawing);
+		}
+		// The tool button stays selected.
+		CurrentMode = EDrawingTools::None;
+		OnDrawingToolChanged.Broadcast(EDrawingTools::None);
+	}
+}
+
+TArray<UGUIWallBase*> UGUIDrawingField::GetAllWalls() const
+{
+	TArray<UGUIWallBase*> Walls;
+	if (RoomManager)
+	{
+		for (UGUIWallBase* Wall : RoomManager->Walls)
+		{
+			Walls.Add(Wall);
+		}
+	}
+	return Walls;
 }
 
 FVector2D UGUIDrawingField::GetPan() const

@@ -11,6 +11,8 @@ class AHVPlayerController;
 class UCanvasPanel;
 class UCanvasPanelSlot;
 class UGUITool;
+class UGUIWallBase;
+class URoomManager;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnCanvasPointerMove, FVector2D, Position);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnCanvasClick);
@@ -73,6 +75,10 @@ public:
 	UPROPERTY(Transient)
 	TObjectPtr<AHVPlayerController> HVPlayerController;
 
+	/** Created with the canvas; its Walls lists every registered wall widget. */
+	UPROPERTY(Transient)
+	TObjectPtr<URoomManager> RoomManager;
+
 	FOnCanvasPointerMove PointerMoveList;
 	/** The left button was pressed on the canvas. */
 	FOnCanvasClick ClickList;
@@ -132,6 +138,12 @@ public:
 	/** A pointer move over a widget that lies above the canvas during a drag, with the canvas's geometry. */
 	void HandleWidgetMouseMove(const FGeometry& CanvasGeometry, const FPointerEvent& Event);
 	void HideGuideLines();
+	/** A finished or recreated wall joins the plan: its thickness becomes the default, it follows the views. */
+	void RegisterWall(UGUIWallBase* Wall);
+	/** A wall widget that goes away leaves every list of the canvas and the room manager; a running wall tool ends. */
+	void RemoveWall(UGUIWallBase* Wall);
+	/** A copy of the room manager's walls; empty without one. */
+	TArray<UGUIWallBase*> GetAllWalls() const;
 	/**
 	 * The plan view (true) or the 3D view took over: the 3D view collapses the canvas panel, takes the canvas out
 	 * of hit testing and ends the tool; the plan view shows it again, taking the pointer, with the same zoom and pan.

@@ -1,0 +1,335 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Blueprint/UserWidget.h"
+#include "Components/SlateWrapperTypes.h"
+#include "Core/HVPawnMode.h"
+#include "GUI/Drawings/DrawingTypes.h"
+#include "GUIWallBase.generated.h"
+
+class AWallDynamic;
+class SCustomPolygon;
+class UButton;
+class UGUIDrawingField;
+class UGUIMeasurement;
+class UNativeWidgetHost;
+class UOverlay;
+class USizeBox;
+
+DECLARE_DYNAMIC_DELEGATE_ThreeParams(FOnWallInteraction, UGUIWallBase*, Wall, bool, bIsHovered, float, LocalX);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnWallChanged);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnWallDragFinished);
+
+/**
+ * The plan counterpart of one wall. It owns the wall's parameters (the centre line's end points, direction, angle,
+ * length, thickness, height and alignment), spawns the wall actor, computes the footprint with its end joins and
+ * hands it to the actor, draws the same footprint on the plan and shows the wall's measurements.
+ *
+ * The drawn line, the one the user draws and snaps, is the centre line moved across the wall by the alignment
+ * offset. In the wall's local frame x runs from 0 at the start to Length, and y across the wall from 0 to
+ * Thickness; the widget is laid out in that frame (its size box is Length x Thickness) and turned about its point
+ * (0, Thickness / 2), which sits on StartPosition.
+ *
+ * End handles, joins and snapping, drawing, dragging, copying, splitting and merging build on this class; where
+ * they are called before they exist, a protected hook named after the operation does nothing.
+ */
+UCLASS()
+class UGUIWallBase : public UUserWidget
+{
+	GENERATED_BODY()
+
+public:
+	UGUIWallBase();
+
+	/** Toggles of the preferred resize direction. */
+	UPROPERTY(meta = (BindWidgetOptional))
+	TObjectPtr<UButton> BtnMoveStart;
+
+	UPROPERTY(meta = (BindWidgetOptional))
+	TObjectPtr<UButton> BtnMoveEnd;
+
+	/** Centre-line end points (cm). */
+	UPROPERTY()
+	FVector2D StartPosition = FVector2D::ZeroVector;
+
+	UPROPERTY()
+	FVector2D EndPosition = FVector2D::ZeroVector;
+
+	/** Unit direction from start to end. */
+	UPROPERTY()
+	FVector2D WallDirection = FVector2D::ZeroVector;
+
+	/** Degrees. */
+	UPROPERTY()
+	float Angle = 0.0f;
+
+	UPROPERTY()
+	float Length = 0.0f;
+
+	UPROPERTY()
+	float Thickness = 20.0f;
+
+	UPROPERTY()
+	float WallHeight = 280.0f;
+
+	UPROPERTY()
+	EWallAlignmentMode AlignmentMode = EWallAlignmentMode::Center;
+
+	UPROPERTY()
+	TObjectPtr<UGUIDrawingField> DrawingField;
+
+	UPROPERTY()
+	TObjectPtr<AWallDynamic> WallActor;
+
+	/** The last snap found while moving an end. */
+	UPROPERTY()
+	FSnapPoint LastSnapPoint;
+
+	/** Holds the door and window widgets of the wall. */
+	UPROPERTY(meta = (BindWidgetOptional))
+	TObjectPtr<UOverlay> WallOverlay;
+
+	/** Hosts the footprint polygon. */
+	UPROPERTY(meta = (BindWidgetOptional))
+	TObjectPtr<UNativeWidgetHost> WallSlateContainer;
+
+	/** The start (index 0) and end (index 1) handles. */
+	UPROPERTY(meta = (BindWidgetOptional))
+	TObjectPtr<UUserWidget> LeftHandle;
+
+	UPROPERTY(meta = (BindWidgetOptional))
+	TObjectPtr<UUserWidget> RightHandle;
+
+	/** Length x thickness. */
+	UPROPERTY(meta = (BindWidgetOptional))
+	TObjectPtr<USizeBox> MainWallSizeBox;
+
+	/** The editable thickness label. */
+	UPROPERTY(meta = (BindWidgetOptional))
+	TObjectPtr<UGUIMeasurement> ThicknessMeasurement;
+
+	UPROPERTY(EditAnywhere, Category = "Look")
+	FLinearColor NormalColor = FLinearColor(1, 1, 1, 1);
+
+	UPROPERTY(EditAnywhere, Category = "Look")
+	FLinearColor SelectedColor;
+
+	UPROPERTY(EditAnywhere, Category = "Look")
+	FLinearColor LockedColor = FLinearColor(0.3f, 0.3f, 0.3f, 1.0f);
+
+	/** Outline while highlighted. */
+	UPROPERTY(EditAnywhere, Category = "Look")
+	FLinearColor HoveredLineColor;
+
+	/** The outline the polygon is built with. */
+	UPROPERTY(EditAnywhere, Category = "Look")
+	FLinearColor UnHoveredLineColor = FLinearColor(0, 0, 0, 1);
+
+	UPROPERTY(EditAnywhere, Category = "Look")
+	float LineThickness = 1.0f;
+
+	/** The shortest wall that may exist. */
+	UPROPERTY(EditAnywhere, Category = "Geometry")
+	float MinWallLength = 50.0f;
+
+	/** Which end a typed length moves. */
+	UPROPERTY(EditAnywhere, Category = "Geometry")
+	EWallResizeDirection PreferredResizeDirection = EWallResizeDirection::MoveStart;
+
+	// End join values of the footprint, written by the joint solver: positive values trim the y = 0 face at the
+	// start (A) and end (A), and extend the y = Thickness face at the start (B) and end (B). Zero at a free end.
+	float StartJoinFaceA = 0.0f;
+	float StartJoinFaceB = 0.0f;
+	float EndJoinFaceA = 0.0f;
+	float EndJoinFaceB = 0.0f;
+
+	/** End snapping ignores the axes through the fixed end (set while the start is still being placed). */
+	bool bNoAxisSnap = false;
+	/** The end that follows the pointer is the start (true) or the end. */
+	bool bMovingStart = true;
+	bool bIsSelected = false;
+	/** The wall has joined the plan. */
+	bool bIsFinished = false;
+	/** The wall is being drawn and not yet finished. */
+	bool bIsBeingDrawn = false;
+	bool bIsSplitMode = false;
+	/** A room lies on that side (set by room detection); the right side is that of the wall's normal. */
+	bool bRightNeighborExists = false;
+	bool bLeftNeighborExists = false;
+	/** Distance of the split point from StartPosition along the centre line. */
+	float SplitPosition = 0.0f;
+
+	/** Set by the door and window widget on every wall. */
+	FOnWallInteraction OnWallInteraction;
+	/** The wall moved or changed height. */
+	UPROPERTY(BlueprintAssignable)
+	FOnWallChanged OnWallChanged;
+	/** Removes the ghost copies of a drag. */
+	UPROPERTY(BlueprintAssignable)
+	FOnWallDragFinished OnWallDragFinished;
+
+	TSharedPtr<SCustomPolygon> WallPolygon;
+
+	// --- Virtual operations ---
+	/** Binds the widget to the canvas, takes its default thickness and alignment, and builds the footprint polygon. */
+	virtual void Init(UGUIDrawingField* Canvas);
+	/** A copy that follows the pointer; copying builds on this class, so none until it exists. */
+	virtual UGUIWallBase* DuplicateWall() { return nullptr; }
+	/** Whole-wall drag. */
+	virtual void UpdateWallPosition(FVector2D MousePosition) {}
+	virtual void SetAlignmentMode(EWallAlignmentMode NewMode);
+	/** Moves one end or both to reach the length; never below MinWallLength, refused when both ends are held. */
+	virtual void SetWallLength(float NewLength);
+	/** Keeps the drawn line where it is. */
+	virtual void SetWallThickness(float NewThickness);
+	/** Turns the wall about its drawn start. */
+	virtual void SetWallAngle(float NewAngle);
+	virtual void SetWallHeight(float NewHeight);
+	virtual void SetSelected(bool bSelected);
+	virtual void SetLocked(bool bLocked);
+	virtual UGUIWallBase* CreateWallGhost() { return nullptr; }
+	/** Visible (0) lets each label decide by the selection and the room sides; any other value applies to all. */
+	virtual void SetMeasurementsVisibility(ESlateVisibility NewVisibility);
+	/** Bound to the 3D camera's moves: a wall with a room on one side hides while the camera is on the other. */
+	UFUNCTION()
+	virtual void UpdateVisibilityForPawn(FVector Position);
+	/** The footprint with its end joins, for the plan and for the actor. */
+	virtual void CalculateWallPolygon();
+	virtual void UpdateWallMeasurements() {}
+	virtual UGUIMeasurement* GetUpperMeasurement() const { return nullptr; }
+	virtual UGUIMeasurement* GetLowerMeasurement() const { return nullptr; }
+	UFUNCTION()
+	virtual void OnMeasurementCommitted(const FText& Text, ETextCommit::Type CommitMethod) {}
+	/** The direction pointing out of the wall at that end, in [0, 360). */
+	virtual float GetHandleAngle(bool bStart) const;
+
+	// --- Reflected operations ---
+	UFUNCTION()
+	void SetLeftNeighborExists(bool bExists);
+	UFUNCTION()
+	void SetRightNeighborExists(bool bExists);
+	/** Places the actor at StartPosition and turns it to Angle, then announces the change. */
+	UFUNCTION()
+	void UpdateDynamicWallPosition();
+	/** Bound to the controller's view switch: the plan view shows a hidden wall actor again. */
+	UFUNCTION()
+	void UpdateVisibilityPawnMode(EPawnMode NewMode);
+	/** Bound to the canvas's tool change: drawing tools make the wall and its children ignore the pointer. */
+	UFUNCTION()
+	void HandleMoodChange(EDrawingTools NewMode);
+	UFUNCTION()
+	void MouseEnter(float MousePosition);
+	UFUNCTION()
+	void MouseLeave();
+	UFUNCTION()
+	void LeftMouseButtonDown();
+	/** The drawn start stays; the end follows P. */
+	UFUNCTION()
+	void UpdateWallEnd(FVector2D Position);
+	/** The drawn end stays; the start follows P. */
+	UFUNCTION()
+	void UpdateWallStart(FVector2D Position);
+	UFUNCTION()
+	void OnBtnMoveStartClicked();
+	UFUNCTION()
+	void OnBtnMoveEndClicked();
+	UFUNCTION()
+	void OnThicknessCommitted(const FText& Text, ETextCommit::Type CommitMethod) {}
+	/** Enters or leaves split mode, which builds on this class; locking leaves it. */
+	virtual void SetSplitMode(bool bSplit) {}
+	/** Joins both ends to the walls nearby and refreshes the walls touched. */
+	UFUNCTION()
+	virtual void ConnectHandlesToNearbyWalls() {}
+
+	// --- Native operations ---
+	/** Both centre points at once, then direction, length and footprint. */
+	void SetWallPoints(FVector2D Start, FVector2D End);
+	void UpdatePoints(FVector2D Start, FVector2D End);
+	/** From drawn points: the centre line lies the alignment offset away. */
+	void UpdateWallPoints(FVector2D DrawnStart, FVector2D DrawnEnd);
+	/** A zero-length wall at the drawn point. */
+	void StartAtPosition(FVector2D DrawnPoint);
+	/** The end of the drawn line: the centre point plus the alignment offset. */
+	FVector2D GetAlignedEndpoint(bool bStart) const;
+	/** s * n, with s = -T/2 for Inner, +T/2 for Outer, 0 for Center. */
+	FVector2D GetAlignmentOffset() const;
+	/** The actor's InstanceUniqueId, empty without an actor. */
+	FString GetWallUniqueId() const;
+	/** Spawns the wall actor and registers the wall with the canvas and for undo. */
+	void CreateWallActor(int32 ZOrder);
+	void InitCanvasSlot(int32 ZOrder);
+	void InitPolygon();
+	void ResetPolygonEvents();
+	/** Puts both handles on the drawn line. */
+	void UpdateHandleOffsets();
+	void UpdateDynamicWall();
+	/** An undo snapshot of this wall's actor and of every wall joined at either end, each once. */
+	void SaveUndoSnapshots();
+	/** Unregisters the widget and removes it; the actor's deletion calls this and owns the actor. */
+	virtual void DestroyObject();
+	/** Refreshes footprint, measurements, actor position and mesh of every wall of the set that still exists. */
+	void ProcessAffectedWalls(const TSet<UGUIWallBase*>& AffectedWalls);
+	/** Re-solves the joints at both ends and refreshes the walls there. */
+	virtual void UpdateConnectedWalls();
+	/** Refreshes the actors of every wall joined through both ends, this one included. */
+	virtual void FinishWallConnections();
+
+	/** The wall's clipped footprint in its local frame, as last computed. */
+	const TArray<FVector2D>& GetFootprint() const { return Footprint; }
+
+	static FVector2D SafeNormal(const FVector2D& Vector);
+	/** The offset along Direction's normal of a wall of this thickness and alignment. */
+	static FVector2D ComputeAlignmentOffset(const FVector2D& Direction, float InThickness, EWallAlignmentMode Mode);
+
+protected:
+	void NativePreConstruct() override;
+	void ReleaseSlateResources(bool bReleaseChildren) override;
+
+	/** y of the drawn line in the local frame: 0 Inner, Thickness Outer, half of it Center. */
+	float GetDrawnLineY() const;
+	void SetSlotPosition();
+	void ApplyLook();
+
+	// Hooks into the end handles and joins, which build on this class.
+	/** UGUIWallHandle::Init of both handles with this wall as owner (start 0, end 1). */
+	virtual void InitHandles() {}
+	/** UGUIWallHandle::SetSelected of both handles. */
+	virtual void SetHandlesSelected(bool bSelected) {}
+	/** UGUIWallHandle::SetLocked of both handles. */
+	virtual void SetHandlesLocked(bool bLocked) {}
+	/** The walls whose handles are joined to this wall's start (or end) handle, in ConnectedHandles order. */
+	virtual TArray<UGUIWallBase*> GetJoinedWalls(bool bStart) const { return TArray<UGUIWallBase*>(); }
+	/** Whether a handle joined to that end, or its wall, is locked (the handle lock of UGUIWallHandle). */
+	virtual bool IsJoinedHandleLocked(bool bStart) const { return false; }
+	/**
+	 * MoveJoinedWalls of the join graph: the walls beyond a moved end follow its displacement; the joints to
+	 * re-solve and the walls to refresh are collected.
+	 */
+	virtual void MoveJoinedWalls(bool bStart, const FVector2D& Displacement, const FVector2D& OutwardDirection, TSet<UGUIWallBase*>& AffectedWalls) {}
+	/** CalculateJoint of the join graph for one end, collecting the walls it touches. */
+	virtual void CalculateJoint(bool bStart, TSet<UGUIWallBase*>& AffectedWalls) {}
+	/** UpdateConnectedHandles: the ends joined to this wall's end follow to the drawn point. */
+	virtual void UpdateConnectedHandles(bool bStart, const FVector2D& DrawnPoint) {}
+	/** TryMergeNeighborsBeforeDestroy: collinear neighbours merge when the wall goes. */
+	virtual void TryMergeNeighborsBeforeDestroy() {}
+	/** DisconnectAndUpdate of both handles when the wall goes. */
+	virtual void DisconnectHandles() {}
+
+	/** The actor class a wall of this widget class spawns. */
+	virtual UClass* GetWallActorClass() const;
+	/** UGUIPlaceable::UpdateFromWallThickness and its actor's SetAttachedWallThickness, for every opening in WallOverlay. */
+	virtual void UpdatePlaceablesThickness(float NewThickness) {}
+	/** The split point follows the pointer's position along the wall (split mode). */
+	virtual void UpdateSplitPoint(float LocalX) {}
+	/** The split point's marker goes (split mode). */
+	virtual void HideSplitPoint() {}
+	/** SplitWall: the wall becomes two at the split point. */
+	virtual void SplitWall() {}
+
+	/** Whether the end may not move: its handle is held, the actor is locked, or a joined handle or wall is. */
+	bool IsEndLocked(bool bStart) const;
+	/** The smallest thickness among this wall and the walls joined at that end. */
+	float GetThinnestThicknessAt(bool bStart) const;
+
+	TArray<FVector2D> Footprint;
+};

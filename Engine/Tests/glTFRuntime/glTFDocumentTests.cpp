@@ -34,7 +34,7 @@ void Put32(std::vector<uint8_t>& Bytes, size_t Offset, uint32_t Value)
 		Bytes[Offset + Byte] = uint8_t(Value >> (8 * Byte));
 	}
 }
-}
+} // namespace
 
 TEST(glTFDocument, SampleLoadsWithItsImageKeptEncoded)
 {
@@ -73,21 +73,36 @@ TEST(glTFDocument, MalformedFilesAreRefused)
 		{"truncated body", Truncated},
 		{"chunk longer than the file", LongChunk},
 		{"not json", NotJson},
-		{"accessor outside its view", Edited([](FTestGlb& G) { G.Json["accessors"][0]["byteOffset"] = 40; })},
-		{"accessor absurd count", Edited([](FTestGlb& G) { G.Json["accessors"][0]["count"] = 4000000000u; })},
-		{"accessor missing view", Edited([](FTestGlb& G) { G.Json["accessors"][1]["bufferView"] = 99; })},
-		{"view outside its buffer", Edited([](FTestGlb& G) { G.Json["bufferViews"][1]["byteLength"] = 100000; })},
-		{"image view outside its buffer", Edited([](FTestGlb& G) { G.Json["bufferViews"][4]["byteOffset"] = 100000; })},
-		{"index past the vertices", Edited([](FTestGlb& G) { G.Bin[size_t(G.Json["bufferViews"][3]["byteOffset"])] = 9; })},
-		{"attribute of another length", Edited([](FTestGlb& G) { G.Json["accessors"][2]["count"] = 3; })},
-		{"missing material", Edited([](FTestGlb& G) { G.Json["meshes"][0]["primitives"][0]["material"] = 5; })},
-		{"node cycle", Edited([](FTestGlb& G) { G.Json["nodes"][1]["children"] = {0}; })},
-		{"node own child", Edited([](FTestGlb& G) { G.Json["nodes"][2]["children"] = {2}; })},
-		{"child of two parents", Edited([](FTestGlb& G) { G.Json["nodes"][1]["children"] = {2}; })},
-		{"missing mesh", Edited([](FTestGlb& G) { G.Json["nodes"][1]["mesh"] = 3; })},
-		{"scene names a missing node", Edited([](FTestGlb& G) { G.Json["scenes"][0]["nodes"] = {7}; })},
-		{"texture names a missing image", Edited([](FTestGlb& G) { G.Json["textures"][0]["source"] = 4; })},
-		{"material names a missing texture", Edited([](FTestGlb& G) { G.Json["materials"][0]["normalTexture"] = {{"index", 3}}; })},
+		{"accessor outside its view", Edited([](FTestGlb& G)
+											 { G.Json["accessors"][0]["byteOffset"] = 40; })},
+		{"accessor absurd count", Edited([](FTestGlb& G)
+										 { G.Json["accessors"][0]["count"] = 4000000000u; })},
+		{"accessor missing view", Edited([](FTestGlb& G)
+										 { G.Json["accessors"][1]["bufferView"] = 99; })},
+		{"view outside its buffer", Edited([](FTestGlb& G)
+										   { G.Json["bufferViews"][1]["byteLength"] = 100000; })},
+		{"image view outside its buffer", Edited([](FTestGlb& G)
+												 { G.Json["bufferViews"][4]["byteOffset"] = 100000; })},
+		{"index past the vertices", Edited([](FTestGlb& G)
+										   { G.Bin[size_t(G.Json["bufferViews"][3]["byteOffset"])] = 9; })},
+		{"attribute of another length", Edited([](FTestGlb& G)
+											   { G.Json["accessors"][2]["count"] = 3; })},
+		{"missing material", Edited([](FTestGlb& G)
+									{ G.Json["meshes"][0]["primitives"][0]["material"] = 5; })},
+		{"node cycle", Edited([](FTestGlb& G)
+							  { G.Json["nodes"][1]["children"] = {0}; })},
+		{"node own child", Edited([](FTestGlb& G)
+								  { G.Json["nodes"][2]["children"] = {2}; })},
+		{"child of two parents", Edited([](FTestGlb& G)
+										{ G.Json["nodes"][1]["children"] = {2}; })},
+		{"missing mesh", Edited([](FTestGlb& G)
+								{ G.Json["nodes"][1]["mesh"] = 3; })},
+		{"scene names a missing node", Edited([](FTestGlb& G)
+											  { G.Json["scenes"][0]["nodes"] = {7}; })},
+		{"texture names a missing image", Edited([](FTestGlb& G)
+												 { G.Json["textures"][0]["source"] = 4; })},
+		{"material names a missing texture", Edited([](FTestGlb& G)
+													{ G.Json["materials"][0]["normalTexture"] = {{"index", 3}}; })},
 	};
 	for (const FCase& Case : Cases)
 	{
@@ -99,7 +114,8 @@ TEST(glTFDocument, MalformedFilesAreRefused)
 
 TEST(glTFDocument, ImageFilesNamedByABinaryModelAreNeverRead)
 {
-	const std::vector<uint8_t> Bytes = Edited([](FTestGlb& G) { G.Json["images"][0] = {{"uri", "/etc/hostname"}}; });
+	const std::vector<uint8_t> Bytes = Edited([](FTestGlb& G)
+											  { G.Json["images"][0] = {{"uri", "/etc/hostname"}}; });
 	tinygltf::Model Model;
 	std::string Error;
 	// A missing texture does not make the model unusable; the file it names is simply not read.

@@ -572,7 +572,7 @@ bool LoadDocument(const uint8_t* Data, size_t Size, const FLoadOptions& Options,
 	{
 		return false;
 	}
-	const std::vector<uint8_t> Rewritten = bText ? std::vector<uint8_t>() : glTFRuntimeExtensions::RewriteMeshoptFallbacks(Data, Size);
+	const std::vector<uint8_t> Rewritten = glTFRuntimeExtensions::RewriteForParser(Data, Size, bText);
 	if (!Rewritten.empty())
 	{
 		Data = Rewritten.data();

@@ -463,45 +463,65 @@ std::vector<std::string> IgnoredExtensions(const tinygltf::Model& Model)
 	return Ignored;
 }
 
-std::vector<uint8_t> RewriteMeshoptFallbacks(const uint8_t* Data, size_t Size)
+std::vector<uint8_t> RewriteForParser(const uint8_t* Data, size_t Size, bool bText)
 {
-	// Called on a container already checked: header, then a JSON chunk inside the file.
 	const auto Read32 = [Data](size_t At)
 	{
 		return uint32_t(Data[At]) | (uint32_t(Data[At + 1]) << 8) | (uint32_t(Data[At + 2]) << 16) | (uint32_t(Data[At + 3]) << 24);
 	};
-	if (Size < 20)
+	size_t JsonOffset = 0;
+	size_t JsonLength = Size;
+	if (!bText)
+	{
+		// A container already checked: header, then a JSON chunk inside the file.
+		if (Size < 20 || Read32(12) > Size - 20)
+		{
+			return {};
+		}
+		JsonOffset = 20;
+		JsonLength = Read32(12);
+	}
+	const std::string_view JsonText(reinterpret_cast<const char*>(Data + JsonOffset), JsonLength);
+	if (JsonText.find(Meshopt) == std::string_view::npos && JsonText.find(Draco) == std::string_view::npos)
 	{
 		return {};
 	}
-	const size_t JsonLength = Read32(12);
-	if (JsonLength > Size - 20)
-	{
-		return {};
-	}
-	const char* JsonText = reinterpret_cast<const char*>(Data + 20);
-	if (std::string_view(JsonText, JsonLength).find(Meshopt) == std::string_view::npos)
-	{
-		return {};
-	}
-	nlohmann::json Json = nlohmann::json::parse(JsonText, JsonText + JsonLength, nullptr, false);
-	if (Json.is_discarded() || !Json.is_object() || !Json.contains("buffers") || !Json["buffers"].is_array())
+	nlohmann::json Json = nlohmann::json::parse(JsonText.begin(), JsonText.end(), nullptr, false);
+	if (Json.is_discarded() || !Json.is_object())
 	{
 		return {};
 	}
 	bool bChanged = false;
-	for (nlohmann::json& Buffer : Json["buffers"])
+	if (Json.contains("buffers") && Json["buffers"].is_array())
 	{
-		if (!Buffer.is_object() || Buffer.contains("uri") || !Buffer.contains("extensions") || !Buffer["extensions"].is_object())
+		for (nlohmann::json& Buffer : Json["buffers"])
 		{
-			continue;
+			if (!bText && Buffer.is_object() && !Buffer.contains("uri") && Buffer.contains("extensions") && Buffer["extensions"].is_object() &&
+				Buffer["extensions"].contains(Meshopt) && Buffer["extensions"][Meshopt].is_object() && Buffer["extensions"][Meshopt].value("fallback", false) == true)
+			{
+				// One byte the parser can always copy; the buffer is emptied after decoding anyway.
+				Buffer["byteLength"] = 1;
+				bChanged = true;
+			}
 		}
-		const nlohmann::json& Extension = Buffer["extensions"].value(Meshopt, nlohmann::json());
-		if (Extension.is_object() && Extension.value("fallback", false) == true)
+	}
+	if (Json.contains("meshes") && Json["meshes"].is_array())
+	{
+		for (nlohmann::json& Mesh : Json["meshes"])
 		{
-			// One byte the parser can always copy; the buffer is emptied after decoding anyway.
-			Buffer["byteLength"] = 1;
-			bChanged = true;
+			if (!Mesh.is_object() || !Mesh.contains("primitives") || !Mesh["primitives"].is_array())
+			{
+				continue;
+			}
+			for (nlohmann::json& Primitive : Mesh["primitives"])
+			{
+				if (Primitive.is_object() && Primitive.contains("indices") && Primitive.contains("extensions") && Primitive["extensions"].is_object() &&
+					Primitive["extensions"].contains(Draco))
+				{
+					Primitive.erase("indices");
+					bChanged = true;
+				}
+			}
 		}
 	}
 	if (!bChanged)
@@ -509,6 +529,10 @@ std::vector<uint8_t> RewriteMeshoptFallbacks(const uint8_t* Data, size_t Size)
 		return {};
 	}
 	std::string Text = Json.dump();
+	if (bText)
+	{
+		return std::vector<uint8_t>(Text.begin(), Text.end());
+	}
 	while (Text.size() % 4 != 0)
 	{
 		Text.push_back(' ');

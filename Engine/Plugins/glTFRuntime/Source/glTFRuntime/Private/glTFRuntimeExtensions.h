@@ -30,10 +30,12 @@ bool CheckRequiredExtensions(const tinygltf::Model& Model, std::string& OutError
 std::vector<std::string> IgnoredExtensions(const tinygltf::Model& Model);
 
 /**
- * A GLB's JSON rewritten so that the parser accepts it, or empty when it needs nothing: a meshopt fallback buffer
- * has no bytes of its own, yet the parser would copy the binary chunk into it and refuse it when it is longer.
+ * The file (a checked GLB container, or text glTF) with its JSON rewritten so that the parser takes what the
+ * extensions allow, or empty when it needs nothing: a meshopt fallback buffer has no bytes of its own, yet the parser
+ * copies the binary chunk into it and refuses it when it is longer; a Draco primitive's index accessor has no buffer
+ * view, which the parser refuses (the decoded faces replace it anyway).
  */
-std::vector<uint8_t> RewriteMeshoptFallbacks(const uint8_t* Data, size_t Size);
+std::vector<uint8_t> RewriteForParser(const uint8_t* Data, size_t Size, bool bText);
 
 /**
  * Decodes every EXT_meshopt_compression buffer view into a buffer of its own and every KHR_draco_mesh_compression

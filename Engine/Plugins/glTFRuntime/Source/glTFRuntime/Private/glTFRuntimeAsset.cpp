@@ -239,7 +239,7 @@ bool UglTFRuntimeAsset::MakeMeshRequest(int32 NodeIndex, const FglTFRuntimeStati
 	OutRequest.MeshIndex = Node.mesh;
 	OutRequest.bEnableCollision = StaticMeshConfig.bBuildComplexCollision || StaticMeshConfig.bBuildSimpleCollision;
 	const FMatrix Composed = NodeComposedTransform(NodeIndex).ToMatrixWithScale();
-	if (FMath::Abs(Composed.Determinant()) <= UE_DOUBLE_SMALL_NUMBER * UE_DOUBLE_SMALL_NUMBER)
+	if (Composed.Determinant() == 0.0 || Composed.ContainsNaN())
 	{
 		// A collapsed node shows nothing either way; nothing to bake.
 		return true;

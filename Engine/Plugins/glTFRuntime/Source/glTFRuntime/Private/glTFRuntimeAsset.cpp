@@ -439,7 +439,7 @@ UStaticMesh* UglTFRuntimeAsset::MakeStaticMesh(const FglTFRuntimeMeshRequest& Re
 																											: FString::Printf(TEXT("Material_%d"), Slot);
 		StaticMesh->AddMaterial(Material, FName(*SlotName));
 	}
-	if (Built->Data.Indices.Num() > 0)
+	if (Built->Prepared.IsValid() || Built->Data.Indices.Num() > 0)
 	{
 		const bool bBuilt = Built->Prepared.IsValid() ? StaticMesh->BuildFromPrepared(MoveTemp(Built->Prepared)) : StaticMesh->BuildFromData(Built->Data);
 		if (!bBuilt)
@@ -575,7 +575,11 @@ void UglTFRuntimeAsset::PrepareNodesAsync(const TArray<int32>& NodeIndices, cons
 			Async(EAsyncExecution::ThreadPool, [Builder, Image, WeakThis, Finish]() mutable
 				  {
 					TSharedPtr<FglTFRuntimeImageData> Decoded = MakeShared<FglTFRuntimeImageData>();
-					if (!Builder.DecodeImage(Image, *Decoded))
+					if (Builder.DecodeImage(Image, *Decoded))
+					{
+						Decoded->MakePlatformData();
+					}
+					else
 					{
 						Decoded.Reset();
 					}
@@ -616,7 +620,18 @@ UTexture2D* UglTFRuntimeAsset::LoadImage(int32 ImageIndex, bool bLinear)
 		UE_LOG(LogglTFRuntime, Warning, TEXT("glTF image %d could not be decoded"), ImageIndex);
 		return nullptr;
 	}
-	UTexture2D* Texture = UTexture2D::CreateTransient(Image.Width, Image.Height, PF_B8G8R8A8, NAME_None, Image.BGRA);
+	UTexture2D* Texture = nullptr;
+	if (Image.PlatformData && Image.Width > 0 && Image.Height > 0 && Image.Width <= 16384 && Image.Height <= 16384)
+	{
+		// Texels prepared on a worker go to the texture as they are.
+		Texture = NewObject<UTexture2D>(GetTransientPackage(), MakeUniqueObjectName(GetTransientPackage(), UTexture2D::StaticClass(), FName(TEXT("Texture2D"))), RF_Transient);
+		Texture->SetPlatformData(new FTexturePlatformData(MoveTemp(*Image.PlatformData)));
+		Texture->MipGenSettings = TMGS_NoMipmaps;
+	}
+	else
+	{
+		Texture = UTexture2D::CreateTransient(Image.Width, Image.Height, PF_B8G8R8A8, NAME_None, Image.TakeTexels());
+	}
 	if (!Texture)
 	{
 		return nullptr;
@@ -637,16 +652,17 @@ UTexture2D* UglTFRuntimeAsset::LoadRoughnessFromGlossiness(int32 TextureIndex, f
 	{
 		return nullptr;
 	}
+	TArray<uint8> Texels = Image.TakeTexels();
 	// Roughness (green) is one less the glossiness (alpha) times its factor; metal (blue) none.
-	for (int32 Texel = 0; Texel + 3 < Image.BGRA.Num(); Texel += 4)
+	for (int32 Texel = 0; Texel + 3 < Texels.Num(); Texel += 4)
 	{
-		const float Gloss = Image.BGRA[Texel + 3] / 255.0f * GlossinessFactor;
-		Image.BGRA[Texel] = 0;
-		Image.BGRA[Texel + 1] = uint8(FMath::Clamp(FMath::RoundToInt((1.0f - Gloss) * 255.0f), 0, 255));
-		Image.BGRA[Texel + 2] = 255;
-		Image.BGRA[Texel + 3] = 255;
+		const float Gloss = Texels[Texel + 3] / 255.0f * GlossinessFactor;
+		Texels[Texel] = 0;
+		Texels[Texel + 1] = uint8(FMath::Clamp(FMath::RoundToInt((1.0f - Gloss) * 255.0f), 0, 255));
+		Texels[Texel + 2] = 255;
+		Texels[Texel + 3] = 255;
 	}
-	UTexture2D* Texture = UTexture2D::CreateTransient(Image.Width, Image.Height, PF_B8G8R8A8, NAME_None, Image.BGRA);
+	UTexture2D* Texture = UTexture2D::CreateTransient(Image.Width, Image.Height, PF_B8G8R8A8, NAME_None, Texels);
 	if (Texture)
 	{
 		Texture->SRGB = 0;

@@ -702,6 +702,32 @@ bool FglTFRuntimeMeshBuilder::Build(const FglTFRuntimeMeshRequest& Request, FglT
 	return true;
 }
 
+void FglTFRuntimeImageData::MakePlatformData()
+{
+	PlatformData = MakeShared<FTexturePlatformData>();
+	PlatformData->SizeX = Width;
+	PlatformData->SizeY = Height;
+	PlatformData->PixelFormat = PF_B8G8R8A8;
+	FTexture2DMipMap& Mip = PlatformData->Mips.AddDefaulted_GetRef();
+	Mip.SizeX = Width;
+	Mip.SizeY = Height;
+	Mip.BulkData.Lock(LOCK_READ_WRITE);
+	FMemory::Memcpy(Mip.BulkData.Realloc(BGRA.Num()), BGRA.GetData(), BGRA.Num());
+	Mip.BulkData.Unlock();
+	BGRA.Empty();
+}
+
+TArray<uint8> FglTFRuntimeImageData::TakeTexels()
+{
+	if (PlatformData && PlatformData->Mips.Num() > 0)
+	{
+		TArray<uint8> Texels;
+		PlatformData->Mips[0].BulkData.GetCopy(Texels);
+		return Texels;
+	}
+	return MoveTemp(BGRA);
+}
+
 bool FglTFRuntimeMeshBuilder::BuildAndPrepare(const FglTFRuntimeMeshRequest& Request, FglTFRuntimeMeshData& Out) const
 {
 	if (!Build(Request, Out))
@@ -716,6 +742,8 @@ bool FglTFRuntimeMeshBuilder::BuildAndPrepare(const FglTFRuntimeMeshRequest& Req
 			Out.Error = Out.Prepared.Problem;
 			return false;
 		}
+		// The prepared LOD holds all of it now; freeing the copy here keeps that work off the game thread.
+		Out.Data = FStaticMeshBuildData();
 	}
 	return true;
 }

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Engine/StaticMesh.h"
+#include "TextureResource.h"
 
 #include <tiny_gltf.h>
 
@@ -36,12 +37,18 @@ struct FglTFRuntimeMeshData
 	FStaticMeshPreparedBuild Prepared;
 };
 
-/** An image decoded to BGRA texels. */
+/** An image decoded to BGRA texels, or (made ready on a worker) already in the texture's own store. */
 struct FglTFRuntimeImageData
 {
 	TArray<uint8> BGRA;
 	int32 Width = 0;
 	int32 Height = 0;
+	TSharedPtr<FTexturePlatformData> PlatformData;
+
+	/** Moves the texels into PlatformData, so that the game thread only hands them to a texture. */
+	void MakePlatformData();
+	/** The texels, wherever they are held. */
+	TArray<uint8> TakeTexels();
 };
 
 /**

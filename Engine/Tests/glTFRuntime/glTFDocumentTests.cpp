@@ -1,4 +1,4 @@
-#include "TestGlbWriter.h"
+#include "TestGlbCorpus.h"
 #include "glTFRuntimeDocument.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +109,74 @@ TEST(glTFDocument, MalformedFilesAreRefused)
 		std::string Error;
 		EXPECT_FALSE(Load(Case.Bytes, Error)) << Case.Name;
 		EXPECT_FALSE(Error.empty()) << Case.Name;
+	}
+}
+
+TEST(glTFDocument, HostileExtensionRecordsAreRefused)
+{
+	struct FCase
+	{
+		const char* Name;
+		FTestGlb Glb;
+		std::function<void(FTestGlb&)> Edit;
+	};
+	auto Meshopt = [](int View, const char* Key, const nlohmann::json& Value)
+	{
+		return [View, Key, Value](FTestGlb& G)
+		{ G.Json["bufferViews"][View]["extensions"]["EXT_meshopt_compression"][Key] = Value; };
+	};
+	const FCase Cases[] = {
+		{"meshopt count past the limit", MakeMeshoptGlb(false), Meshopt(0, "count", 1u << 30)},
+		{"meshopt count as a fraction", MakeMeshoptGlb(false), Meshopt(0, "count", 2.5)},
+		{"meshopt data past its buffer", MakeMeshoptGlb(false), Meshopt(0, "byteOffset", 1u << 20)},
+		{"meshopt data in a missing buffer", MakeMeshoptGlb(false), Meshopt(0, "buffer", 9)},
+		{"meshopt mode unknown", MakeMeshoptGlb(false), Meshopt(0, "mode", "BOGUS")},
+		{"meshopt octahedral filter on 12-byte elements", MakeMeshoptGlb(false), Meshopt(0, "filter", "OCTAHEDRAL")},
+		{"meshopt triangles not a multiple of three", MakeMeshoptGlb(false), Meshopt(2, "count", 35)},
+		{"meshopt view longer than what it decodes to", MakeMeshoptGlb(false), [](FTestGlb& G)
+		 { G.Json["bufferViews"][0]["byteLength"] = 4096; }},
+		{"a view still reading the empty fallback buffer", MakeMeshoptGlb(true), [](FTestGlb& G)
+		 { G.Json["bufferViews"][0]["extensions"].erase("EXT_meshopt_compression"); }},
+		{"Draco data in a missing view", MakeDracoGlb(),
+		 [](FTestGlb& G)
+		 { G.Json["meshes"][0]["primitives"][0]["extensions"]["KHR_draco_mesh_compression"]["bufferView"] = 9; }},
+		{"Draco attribute the data does not hold", MakeDracoGlb(),
+		 [](FTestGlb& G)
+		 { G.Json["meshes"][0]["primitives"][0]["extensions"]["KHR_draco_mesh_compression"]["attributes"]["POSITION"] = 42; }},
+		{"Draco attribute id negative", MakeDracoGlb(),
+		 [](FTestGlb& G)
+		 { G.Json["meshes"][0]["primitives"][0]["extensions"]["KHR_draco_mesh_compression"]["attributes"]["POSITION"] = -1; }},
+		{"WebP source missing", MakeWebPGlb(false), [](FTestGlb& G)
+		 { G.Json["textures"][0]["extensions"]["EXT_texture_webp"]["source"] = 3; }},
+		{"specular-glossiness texture missing", MakeSampleGlb(),
+		 [](FTestGlb& G)
+		 { G.Json["materials"][0]["extensions"]["KHR_materials_pbrSpecularGlossiness"] = {{"specularGlossinessTexture", {{"index", 8}}}}; }},
+		{"instances of another length", MakeSampleGlb(),
+		 [](FTestGlb& G)
+		 {
+			 G.Json["nodes"][1]["extensions"]["EXT_mesh_gpu_instancing"] = {{"attributes", {{"TRANSLATION", 0}, {"SCALE", 1}}}};
+			 G.Json["accessors"][1]["count"] = 3;
+		 }},
+		{"instances of the wrong type", MakeSampleGlb(), [](FTestGlb& G)
+		 { G.Json["nodes"][1]["extensions"]["EXT_mesh_gpu_instancing"] = {{"attributes", {{"ROTATION", 0}}}}; }},
+		{"skin joint missing", MakeSampleGlb(), [](FTestGlb& G)
+		 { G.Json["skins"] = nlohmann::json::array({{{"joints", {1, 9}}}}); }},
+		{"too few inverse bind matrices", MakeSampleGlb(), [](FTestGlb& G)
+		 { G.Json["skins"] = nlohmann::json::array({{{"joints", {1, 2}}, {"inverseBindMatrices", 0}}}); }},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FTestGlb Glb = Case.Glb;
+		Case.Edit(Glb);
+		std::string Error;
+		EXPECT_FALSE(Load(Glb.Build(), Error)) << Case.Name;
+		EXPECT_FALSE(Error.empty()) << Case.Name;
+	}
+	// The untouched files load.
+	for (const FTestGlb& Glb : {MakeMeshoptGlb(false), MakeMeshoptGlb(true), MakeDracoGlb(), MakeWebPGlb(false), MakeQuantisedTinyScaleGlb()})
+	{
+		std::string Error;
+		EXPECT_TRUE(Load(Glb.Build(), Error)) << Error;
 	}
 }
 

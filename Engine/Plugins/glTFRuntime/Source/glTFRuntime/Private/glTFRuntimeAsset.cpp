@@ -146,6 +146,7 @@ void UglTFRuntimeAsset::InitFromDocument(TSharedPtr<tinygltf::Model> InDocument,
 	TexturesCache.Reset();
 	PreparedMeshes.Reset();
 	PreparedImages.Reset();
+	++DocumentGeneration;
 	if (!InDocument)
 	{
 		return;
@@ -513,6 +514,7 @@ void UglTFRuntimeAsset::PrepareNodesAsync(const TArray<int32>& NodeIndices, cons
 	TSharedRef<FPending> Pending = MakeShared<FPending>();
 	Pending->OnReady = MoveTemp(OnReady);
 	TWeakObjectPtr<UglTFRuntimeAsset> WeakThis(this);
+	const int32 Generation = DocumentGeneration;
 	// Each piece comes back through the game-thread queue; the last one (or this call's own share) calls OnReady.
 	auto Finish = [Pending, WeakThis]()
 	{
@@ -552,13 +554,14 @@ void UglTFRuntimeAsset::PrepareNodesAsync(const TArray<int32>& NodeIndices, cons
 				}
 			}
 			++Pending->Remaining;
-			Async(EAsyncExecution::ThreadPool, [Builder, Request, WeakThis, Finish]() mutable
+			Async(EAsyncExecution::ThreadPool, [Builder, Request, WeakThis, Generation, Finish]() mutable
 				  {
 					TSharedPtr<FglTFRuntimeMeshData> Built = MakeShared<FglTFRuntimeMeshData>();
 					Builder.BuildAndPrepare(Request, *Built);
-					AsyncTask(ENamedThreads::GameThread, [Built, Key = Request.CacheKey(), WeakThis, Finish]() mutable
+					AsyncTask(ENamedThreads::GameThread, [Built, Key = Request.CacheKey(), WeakThis, Generation, Finish]() mutable
 						{
-							if (UglTFRuntimeAsset* Asset = WeakThis.Get())
+							UglTFRuntimeAsset* Asset = WeakThis.Get();
+							if (Asset && Asset->DocumentGeneration == Generation)
 							{
 								Asset->PreparedMeshes.Add(Key, Built);
 							}
@@ -572,7 +575,7 @@ void UglTFRuntimeAsset::PrepareNodesAsync(const TArray<int32>& NodeIndices, cons
 				continue;
 			}
 			++Pending->Remaining;
-			Async(EAsyncExecution::ThreadPool, [Builder, Image, WeakThis, Finish]() mutable
+			Async(EAsyncExecution::ThreadPool, [Builder, Image, WeakThis, Generation, Finish]() mutable
 				  {
 					TSharedPtr<FglTFRuntimeImageData> Decoded = MakeShared<FglTFRuntimeImageData>();
 					if (Builder.DecodeImage(Image, *Decoded))
@@ -583,10 +586,10 @@ void UglTFRuntimeAsset::PrepareNodesAsync(const TArray<int32>& NodeIndices, cons
 					{
 						Decoded.Reset();
 					}
-					AsyncTask(ENamedThreads::GameThread, [Decoded, Image, WeakThis, Finish]() mutable
+					AsyncTask(ENamedThreads::GameThread, [Decoded, Image, WeakThis, Generation, Finish]() mutable
 						{
 							UglTFRuntimeAsset* Asset = WeakThis.Get();
-							if (Asset && Decoded)
+							if (Asset && Asset->DocumentGeneration == Generation && Decoded)
 							{
 								Asset->PreparedImages.Add(Image, Decoded);
 							}

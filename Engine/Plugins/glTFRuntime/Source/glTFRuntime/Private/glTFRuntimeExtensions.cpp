@@ -496,11 +496,16 @@ std::vector<uint8_t> RewriteForParser(const uint8_t* Data, size_t Size, bool bTe
 	{
 		for (nlohmann::json& Buffer : Json["buffers"])
 		{
-			if (!bText && Buffer.is_object() && !Buffer.contains("uri") && Buffer.contains("extensions") && Buffer["extensions"].is_object() &&
+			if (Buffer.is_object() && !Buffer.contains("uri") && Buffer.contains("extensions") && Buffer["extensions"].is_object() &&
 				Buffer["extensions"].contains(Meshopt) && Buffer["extensions"][Meshopt].is_object() && Buffer["extensions"][Meshopt].value("fallback", false) == true)
 			{
-				// One byte the parser can always copy; the buffer is emptied after decoding anyway.
+				// One byte the parser can always take (from the binary chunk, or inline in a text file); the buffer is
+				// emptied after decoding anyway.
 				Buffer["byteLength"] = 1;
+				if (bText)
+				{
+					Buffer["uri"] = "data:application/octet-stream;base64,AA==";
+				}
 				bChanged = true;
 			}
 		}

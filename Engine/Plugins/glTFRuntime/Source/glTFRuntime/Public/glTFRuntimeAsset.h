@@ -124,6 +124,8 @@ private:
 	/** Work done on the worker pool, waiting to be taken by the calls that need it. */
 	TMap<int64, TSharedPtr<FglTFRuntimeMeshData>> PreparedMeshes;
 	TMap<int32, TSharedPtr<FglTFRuntimeImageData>> PreparedImages;
+	/** Counts the documents taken, so that work prepared for an earlier one is dropped. */
+	int32 DocumentGeneration = 0;
 	UPROPERTY(Transient)
 	TMap<int32, TObjectPtr<UTexture2D>> TexturesCache;
 };

@@ -306,7 +306,6 @@ inline FTestGlb MakeQuantisedTinyScaleGlb()
 	{
 		Shorts.push_back(int16_t(std::min(Value, 16383.0f)));
 	}
-	Shorts.resize(Shorts.size());
 	// Four components per vertex keep each element 4-byte aligned, as the packer writes them.
 	std::vector<int16_t> Padded;
 	for (size_t Vertex = 0; Vertex < Box.NumVertices(); ++Vertex)

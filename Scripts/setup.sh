@@ -38,6 +38,9 @@ PACKAGES=(
 	libmpfr-dev
 	clang
 	libclang-rt-14-dev
+	libmeshoptimizer-dev
+	libdraco-dev
+	libwebp-dev
 )
 
 missing=()

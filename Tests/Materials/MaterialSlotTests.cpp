@@ -219,10 +219,11 @@ TEST_F(MaterialSlots, SettersWriteTheRecordAndTheNamedParameters)
 	ExpectColor(Instance->K2_GetVectorParameterValue(TEXT("baseColorScale")), FLinearColor(4.0f, 3.0f, 1.0f, 1.0f));
 	ExpectColor(Instance->K2_GetVectorParameterValue(TEXT("baseColorOffset")), FLinearColor(0.1f, 0.2f, 0.0f, 0.0f));
 
-	// Rotation goes to all six texture slots; scale and offset only to the one with a texture.
+	// Rotation goes to all six texture slots, in radians as glTF's texture transform holds it; scale and offset
+	// only to the one with a texture.
 	for (const FString& Slot : TextureSlots)
 	{
-		EXPECT_FLOAT_EQ(Instance->K2_GetScalarParameterValue(FName(*(Slot + TEXT("Rotation")))), 0.25f) << Slot;
+		EXPECT_FLOAT_EQ(Instance->K2_GetScalarParameterValue(FName(*(Slot + TEXT("Rotation")))), 0.5f * UE_PI) << Slot;
 		if (Slot != TEXT("baseColor"))
 		{
 			EXPECT_FALSE(Overrides(Instance, Slot + TEXT("Scale"))) << Slot;
@@ -270,11 +271,12 @@ TEST_F(MaterialSlots, ReadingALoadedMaterialWrapsRotationAndOffset)
 		float Stored;
 		float Read;
 	};
-	const FCase Cases[] = {{-0.25f, 0.75f}, {1.5f, 0.5f}, {0.25f, 0.25f}, {-2.0f, 0.0f}};
+	// Stored turns; the material holds the rotation in radians (a model's 45 degrees is 0.785), the record in turns.
+	const FCase Cases[] = {{-0.25f, 0.75f}, {1.5f, 0.5f}, {0.25f, 0.25f}, {-1.75f, 0.25f}, {0.125f, 0.125f}};
 	for (const FCase& Case : Cases)
 	{
 		UMaterialInstanceDynamic* Instance = MakeTexturedInstance(Actor);
-		Instance->SetScalarParameterValue(TEXT("baseColorRotation"), Case.Stored);
+		Instance->SetScalarParameterValue(TEXT("baseColorRotation"), Case.Stored * 2.0f * UE_PI);
 		Instance->SetVectorParameterValue(TEXT("baseColorOffset"), FLinearColor(Case.Stored, -Case.Stored, 0, 0));
 		FMaterialTextureData Data;
 		ITextureAssignable::ReadMaterialDataFromInstance(Instance, Data);

@@ -192,6 +192,12 @@ TEST(MathTransform, MatrixRoundTrips)
 	FromMirrored.SetFromMatrix(Mirrored);
 	EXPECT_LT(FromMirrored.GetScale3D().X, 0.0);
 	EXPECT_TRUE(MathTest::MatricesNear(Mirrored, FromMirrored.ToMatrixWithScale(), 1e-9));
+
+	// A tiny scale is still a scale: a model of integer positions under a scale of 6e-5 keeps its size.
+	const FTransform Tiny(FRotator(0, 90, 0), FVector(1, 2, 3), FVector(6e-5, 6e-5, 1e-7));
+	const FTransform FromTiny(Tiny.ToMatrixWithScale());
+	EXPECT_TRUE(VectorsNear(FromTiny.GetScale3D(), FVector(6e-5, 6e-5, 1e-7), 1e-15));
+	EXPECT_TRUE(VectorsNear(FromTiny.TransformPosition(FVector(10000, 0, 0)), Tiny.TransformPosition(FVector(10000, 0, 0)), 1e-9));
 }
 
 TEST(MathTransform, AxesEqualsBlendAndValidity)

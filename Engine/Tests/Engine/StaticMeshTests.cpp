@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 /** Two unit quads side by side: section 0 (material 1) is x in 0..1, section 1 (material 0) x in 1..2. */
@@ -139,6 +141,37 @@ TEST(StaticMesh, CollisionFacesMapToSectionsSkippingThoseWithoutCollision)
 	EXPECT_FALSE(Mesh->GetCollisionTriangleMesh()->LineTrace(FVector(0.5, 0.5, 1), FVector(0.5, 0.5, -1), Hit));
 	ASSERT_TRUE(Mesh->GetCollisionTriangleMesh()->LineTrace(FVector(1.5, 0.5, 1), FVector(1.5, 0.5, -1), Hit));
 	EXPECT_EQ(Mesh->GetSectionFromCollisionFaceIndex(Hit.TriangleIndex), 1);
+}
+
+TEST(StaticMesh, PreparedOnAWorkerItBuildsAsTheDirectBuildDoes)
+{
+	FStaticMeshBuildData Data = MakeTwoQuads();
+	Data.Tangents.Init(FVector3f(1, 0, 0), Data.Positions.Num());
+	Data.BinormalSigns.Init(-1.0f, Data.Positions.Num());
+	FStaticMeshPreparedBuild Prepared;
+	std::thread Worker([&Prepared, &Data]()
+					   { Prepared = UStaticMesh::PrepareBuild(Data); });
+	Worker.join();
+	ASSERT_TRUE(Prepared.IsValid());
+	UStaticMesh* Mesh = NewObject<UStaticMesh>();
+	ASSERT_TRUE(Mesh->BuildFromPrepared(MoveTemp(Prepared)));
+	UStaticMesh* Direct = NewObject<UStaticMesh>();
+	ASSERT_TRUE(Direct->BuildFromData(Data));
+	EXPECT_EQ(Mesh->GetNumTriangles(0), Direct->GetNumTriangles(0));
+	EXPECT_TRUE(Mesh->GetBounds().GetBox().Equals(Direct->GetBounds().GetBox()));
+	EXPECT_EQ(Mesh->GetCollisionTriangleMesh()->NumTriangles(), 4);
+	EXPECT_EQ(Mesh->GetSectionFromCollisionFaceIndex(3), 1);
+	const FStaticMeshVertexBuffer& Attributes = Mesh->GetRenderData()->LODResources[0].VertexBuffers.StaticMeshVertexBuffer;
+	EXPECT_EQ(Attributes.VertexTangentY(0), FVector3f(0, -1, 0)) << "the bitangent sign is kept";
+
+	// Refused data prepares to nothing and leaves the mesh as it was.
+	FStaticMeshBuildData Broken = MakeTwoQuads();
+	Broken.BinormalSigns.Init(1.0f, 3);
+	FStaticMeshPreparedBuild Refused = UStaticMesh::PrepareBuild(Broken);
+	EXPECT_FALSE(Refused.IsValid());
+	EXPECT_FALSE(Refused.Problem.IsEmpty());
+	EXPECT_FALSE(Mesh->BuildFromPrepared(MoveTemp(Refused)));
+	EXPECT_EQ(Mesh->GetNumTriangles(0), 4);
 }
 
 TEST(StaticMeshComponent, SlotsComeFromTheMeshAndOverridesWin)

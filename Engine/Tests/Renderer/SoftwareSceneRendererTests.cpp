@@ -9,6 +9,7 @@
 #include "Components/SceneCaptureComponent2D.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/StaticMesh.h"
+#include "Engine/Texture2D.h"
 #include "Engine/SceneCapture2D.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "TextureResource.h"
@@ -188,6 +189,53 @@ TEST_F(SoftwareSceneRendererTest, StaticMeshComponentsDrawTheirMeshWithTheSlotMa
 	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
 	EXPECT_GT(ColorAt(32, 24).R, 0.3f) << "the override material is drawn";
 	EXPECT_LT(ColorAt(32, 24).G, 0.05f);
+}
+
+TEST_F(SoftwareSceneRendererTest, TextureRotationIsInRadians)
+{
+	// A 2 x 2 texture in four colours (BGRA): red, green / blue, white, on a 200 cm square 400 cm ahead.
+	const TArray<uint8> Texels = {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 255};
+	UTexture2D* Texture = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8, NAME_None, Texels);
+	ASSERT_NE(Texture, nullptr);
+	FStaticMeshBuildData Data;
+	Data.Positions = {FVector3f(0, -100, -100), FVector3f(0, 100, -100), FVector3f(0, 100, 100), FVector3f(0, -100, 100)};
+	Data.Normals.Init(FVector3f(-1, 0, 0), 4);
+	Data.UVs = {{FVector2f(0, 0), FVector2f(1, 0), FVector2f(1, 1), FVector2f(0, 1)}};
+	Data.Indices = {0, 1, 2, 0, 2, 3};
+	AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector(400, 0, 0), FRotator::ZeroRotator);
+	UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>(Actor);
+	Actor->SetRootComponent(Component);
+	Component->RegisterComponent();
+	Component->SetWorldLocation(FVector(400, 0, 0));
+	const FIntPoint Quarters[] = {FIntPoint(28, 20), FIntPoint(36, 20), FIntPoint(36, 28), FIntPoint(28, 28)};
+	auto Render = [&](float Rotation)
+	{
+		UMaterial* Material = NewObject<UMaterial>();
+		Material->DeclareVectorParameter(TEXT("baseColorFactor"), FLinearColor::White);
+		Material->DeclareTextureParameter(TEXT("baseColorTexture"), Texture);
+		Material->DeclareScalarParameter(TEXT("baseColorRotation"), Rotation);
+		UStaticMesh* Mesh = NewObject<UStaticMesh>();
+		Mesh->AddMaterial(Material);
+		EXPECT_TRUE(Mesh->BuildFromData(Data));
+		Component->SetStaticMesh(Mesh);
+		TArray<FLinearColor> Colors;
+		EXPECT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+		for (const FIntPoint& Quarter : Quarters)
+		{
+			Colors.Add(ColorAt(Quarter.X, Quarter.Y));
+		}
+		return Colors;
+	};
+	const TArray<FLinearColor> Upright = Render(0.0f);
+	ASSERT_FALSE(Upright[0].Equals(Upright[2], 0.05f)) << "the quarters differ";
+	// A full turn in radians changes nothing; half a turn shows each quarter its opposite one.
+	const TArray<FLinearColor> FullTurn = Render(2.0f * UE_PI);
+	const TArray<FLinearColor> HalfTurn = Render(UE_PI);
+	for (int32 Quarter = 0; Quarter < 4; ++Quarter)
+	{
+		EXPECT_TRUE(FullTurn[Quarter].Equals(Upright[Quarter], 0.02f)) << "quarter " << Quarter;
+		EXPECT_TRUE(HalfTurn[Quarter].Equals(Upright[(Quarter + 2) % 4], 0.02f)) << "quarter " << Quarter;
+	}
 }
 
 TEST_F(SoftwareSceneRendererTest, PreviewScenesAreWorldsOfTheirOwnWithTheirLights)

@@ -13,6 +13,8 @@ struct FTestGlb
 {
 	nlohmann::json Json;
 	std::vector<uint8_t> Bin;
+	/** Buffers after the binary chunk's buffer 0, written as given. */
+	std::vector<nlohmann::json> ExtraBuffers;
 
 	/** Appends bytes to the binary chunk (4-byte aligned) and a buffer view over them; returns the view index. */
 	int AddView(const void* Data, size_t Size)
@@ -39,6 +41,10 @@ struct FTestGlb
 		if (!Body.empty())
 		{
 			Document["buffers"] = nlohmann::json::array({{{"byteLength", Bin.size()}}});
+			for (const nlohmann::json& Buffer : ExtraBuffers)
+			{
+				Document["buffers"].push_back(Buffer);
+			}
 		}
 		std::string Text = Document.dump();
 		while (Text.size() % 4 != 0)
@@ -74,9 +80,9 @@ struct FTestGlb
 inline std::vector<uint8_t> TestGlbPng()
 {
 	static const uint8_t Bytes[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00,
-		0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00, 0x12, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c,
-		0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x0c, 0x81, 0x34, 0x18, 0x00, 0x00, 0x49, 0xc8, 0x09, 0xf7, 0xf9, 0xab, 0xb6, 0x0d, 0x00, 0x00, 0x00, 0x00,
-		0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+									0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00, 0x12, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c,
+									0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x0c, 0x81, 0x34, 0x18, 0x00, 0x00, 0x49, 0xc8, 0x09, 0xf7, 0xf9, 0xab, 0xb6, 0x0d, 0x00, 0x00, 0x00, 0x00,
+									0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 	return std::vector<uint8_t>(std::begin(Bytes), std::end(Bytes));
 }
 
@@ -111,14 +117,12 @@ inline FTestGlb MakeSampleGlb()
 	Glb.Json["materials"] = nlohmann::json::array({{
 		{"name", "Fabric"},
 		{"pbrMetallicRoughness",
-			{{"baseColorFactor", {0.5, 0.25, 1.0, 1.0}}, {"metallicFactor", 0.2}, {"roughnessFactor", 0.7},
-				{"baseColorTexture",
-					{{"index", 0}, {"extensions", {{"KHR_texture_transform", {{"scale", {2.0, 3.0}}, {"offset", {0.1, 0.2}}, {"rotation", 0.5}}}}}}}}},
+		 {{"baseColorFactor", {0.5, 0.25, 1.0, 1.0}}, {"metallicFactor", 0.2}, {"roughnessFactor", 0.7}, {"baseColorTexture", {{"index", 0}, {"extensions", {{"KHR_texture_transform", {{"scale", {2.0, 3.0}}, {"offset", {0.1, 0.2}}, {"rotation", 0.5}}}}}}}}},
 		{"emissiveFactor", {0.1, 0.2, 0.3}},
 		{"extensions", {{"KHR_materials_emissive_strength", {{"emissiveStrength", 4.0}}}}},
 	}});
 	Glb.Json["meshes"] = nlohmann::json::array({{{"name", "Quad"},
-		{"primitives", nlohmann::json::array({{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}}, {"indices", 3}, {"material", 0}}})}}});
+												 {"primitives", nlohmann::json::array({{{"attributes", {{"POSITION", 0}, {"NORMAL", 1}, {"TEXCOORD_0", 2}}}, {"indices", 3}, {"material", 0}}})}}});
 	Glb.Json["nodes"] = nlohmann::json::array({
 		{{"name", "Chair"}, {"children", {1, 2}}},
 		{{"name", "Seat"}, {"mesh", 0}, {"translation", {1.0, 0.0, 0.0}}},

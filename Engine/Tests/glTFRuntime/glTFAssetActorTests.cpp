@@ -41,7 +41,7 @@ USceneComponent* ComponentWithTag(AActor* Actor, const FString& Tag)
 	}
 	return nullptr;
 }
-}
+} // namespace
 
 TEST(glTFAssetActor, BeginPlayBuildsOneComponentPerNodeUnderItsScene)
 {

@@ -45,7 +45,7 @@ class glTFAssetTest : public ::testing::Test
 protected:
 	FEngineTestHarness Harness{FixtureProject()};
 };
-}
+} // namespace
 
 TEST_F(glTFAssetTest, ScenesAndNodesKeepTheDocumentsHierarchyAndNames)
 {

@@ -17,3 +17,15 @@ public:
 	TArray<int32> CreatedNodes;
 	int32 CreatedBeforeOwnBeginPlay = -1;
 };
+
+/** Counts the scenes-loaded events of an actor that builds on the worker pool. */
+UCLASS()
+class AglTFTestAsyncActor : public AglTFRuntimeAssetActor
+{
+	GENERATED_BODY()
+
+public:
+	void ReceiveOnScenesLoaded_Implementation() override;
+
+	int32 ScenesLoaded = 0;
+};

@@ -39,6 +39,12 @@ FLinearColor NormalScaleVector(float Scale)
 	return FLinearColor(Scale, Scale, 1.0f, 1.0f);
 }
 
+/** Texture rotation parameters hold radians, as glTF's texture transform stores them; the slot record keeps turns. */
+float TurnsToRadians(float Turns)
+{
+	return Turns * 2.0f * UE_PI;
+}
+
 /** Into [0, 1): -0.25 is 0.75, 1.5 is 0.5. */
 double WrapUnit(double Value)
 {
@@ -210,7 +216,7 @@ void ITextureAssignable::ApplyMaterialDataToInstance(UMaterialInstanceDynamic* I
 	}
 	Instance->SetVectorParameterValue(BaseColorFactorName, Data.CurrentColor);
 	BroadcastTextureVectorParameter(Instance, ScaleSuffix, ScaleVector(Data.CurrentScale));
-	BroadcastTextureScalarParameter(Instance, RotationSuffix, Data.CurrentRotation);
+	BroadcastTextureScalarParameter(Instance, RotationSuffix, TurnsToRadians(Data.CurrentRotation));
 	BroadcastTextureVectorParameter(Instance, OffsetSuffix, OffsetVector(Data.CurrentOffset));
 	if (Data.bHasMetallicFactor)
 	{
@@ -250,7 +256,7 @@ void ITextureAssignable::ReadMaterialDataFromInstance(UMaterialInterface* Materi
 	}
 	if (Material->GetScalarParameterValue(FHashedMaterialParameterInfo(FName(TEXT("baseColorRotation"))), Scalar))
 	{
-		OutData.CurrentRotation = float(WrapUnit(Scalar));
+		OutData.CurrentRotation = float(WrapUnit(Scalar / (2.0 * UE_DOUBLE_PI)));
 	}
 	if (Material->GetVectorParameterValue(FHashedMaterialParameterInfo(FName(TEXT("baseColorOffset"))), Vector))
 	{
@@ -490,7 +496,7 @@ void ITextureAssignable::UpdateRotation(UMeshComponent* Component, int32 Materia
 	UpdateSlot(Component, MaterialIndex, [Value](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
 		{
 			Data.CurrentRotation = Value;
-			BroadcastTextureScalarParameter(Instance, RotationSuffix, Value);
+			BroadcastTextureScalarParameter(Instance, RotationSuffix, TurnsToRadians(Value));
 		});
 }
 

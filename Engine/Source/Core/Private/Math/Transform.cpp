@@ -151,7 +151,8 @@ FMatrix FTransform::ToInverseMatrixWithScale() const
 void FTransform::SetFromMatrix(const FMatrix& InMatrix)
 {
 	FMatrix M = InMatrix;
-	Scale3D = M.ExtractScaling();
+	// Only an axis of length zero is no scale: packed models store integer positions under scales near 1e-5.
+	Scale3D = M.ExtractScaling(0.0);
 
 	// A mirroring matrix is read as a negative X scale; any axis would look the same.
 	if (InMatrix.Determinant() < 0.0)

@@ -71,6 +71,11 @@ bool ValidateBuildData(const FStaticMeshBuildData& Data, FString& OutProblem)
 		OutProblem = TEXT("tangent count differs from the vertex count");
 		return false;
 	}
+	if (Data.BinormalSigns.Num() != 0 && Data.BinormalSigns.Num() != NumVertices)
+	{
+		OutProblem = TEXT("bitangent sign count differs from the vertex count");
+		return false;
+	}
 	if (Data.Colors.Num() != 0 && Data.Colors.Num() != NumVertices)
 	{
 		OutProblem = TEXT("colour count differs from the vertex count");
@@ -110,20 +115,13 @@ bool ValidateBuildData(const FStaticMeshBuildData& Data, FString& OutProblem)
 }
 } // namespace
 
-bool UStaticMesh::BuildFromData(const FStaticMeshBuildData& Data, int32 LODIndex)
-{
-	FString Problem;
-	if (!ValidateBuildData(Data, Problem))
-	{
-		UE_LOG(LogStaticMesh, Warning, TEXT("%s: mesh data refused: %s"), *GetName(), *Problem);
-		return false;
-	}
-	if (LODIndex < 0 || LODIndex > GetNumLODs() || (LODIndex > 0 && !RenderData))
-	{
-		UE_LOG(LogStaticMesh, Warning, TEXT("%s: LOD %d does not follow the existing LODs"), *GetName(), LODIndex);
-		return false;
-	}
+FStaticMeshPreparedBuild::FStaticMeshPreparedBuild() = default;
+FStaticMeshPreparedBuild::~FStaticMeshPreparedBuild() = default;
+FStaticMeshPreparedBuild::FStaticMeshPreparedBuild(FStaticMeshPreparedBuild&&) = default;
+FStaticMeshPreparedBuild& FStaticMeshPreparedBuild::operator=(FStaticMeshPreparedBuild&&) = default;
 
+FStaticMeshLODResources UStaticMesh::MakeLOD(const FStaticMeshBuildData& Data)
+{
 	FStaticMeshLODResources LOD;
 	LOD.VertexBuffers.PositionVertexBuffer.Init(Data.Positions);
 	FStaticMeshVertexBuffer& Attributes = LOD.VertexBuffers.StaticMeshVertexBuffer;
@@ -132,7 +130,14 @@ bool UStaticMesh::BuildFromData(const FStaticMeshBuildData& Data, int32 LODIndex
 	Attributes.TangentZ.SetNum(NumVertices);
 	Attributes.TangentX = Data.Tangents.Num() == NumVertices ? Data.Tangents : TArray<FVector3f>();
 	Attributes.TangentX.SetNum(NumVertices);
-	Attributes.BinormalSign.Init(1.0f, NumVertices);
+	if (Data.Tangents.Num() == NumVertices && Data.BinormalSigns.Num() == NumVertices)
+	{
+		Attributes.BinormalSign = Data.BinormalSigns;
+	}
+	else
+	{
+		Attributes.BinormalSign.Init(1.0f, NumVertices);
+	}
 	Attributes.TexCoords = Data.UVs;
 	if (Attributes.TexCoords.Num() == 0)
 	{
@@ -170,20 +175,60 @@ bool UStaticMesh::BuildFromData(const FStaticMeshBuildData& Data, int32 LODIndex
 		Section.MaxVertexIndex = MaxVertex;
 		LOD.Sections.Add(Section);
 	}
+	return LOD;
+}
 
+FStaticMeshPreparedBuild UStaticMesh::PrepareBuild(const FStaticMeshBuildData& Data)
+{
+	FStaticMeshPreparedBuild Prepared;
+	if (!ValidateBuildData(Data, Prepared.Problem))
+	{
+		return Prepared;
+	}
+	Prepared.RenderData = MakeUnique<FStaticMeshRenderData>();
+	FBox Box(ForceInit);
+	for (const FVector3f& Position : Data.Positions)
+	{
+		Box += FVector(Position.X, Position.Y, Position.Z);
+	}
+	Prepared.RenderData->Bounds = Box.IsValid ? FBoxSphereBounds(Box) : FBoxSphereBounds(ForceInit);
+	Prepared.RenderData->LODResources.Add(MakeLOD(Data));
+	BuildCollision(Prepared);
+	return Prepared;
+}
+
+bool UStaticMesh::BuildFromPrepared(FStaticMeshPreparedBuild&& Prepared)
+{
+	if (!Prepared.IsValid() || !Prepared.CollisionMesh)
+	{
+		UE_LOG(LogStaticMesh, Warning, TEXT("%s: mesh data refused: %s"), *GetName(), Prepared.Problem.IsEmpty() ? TEXT("nothing was prepared") : *Prepared.Problem);
+		return false;
+	}
+	RenderData = MoveTemp(Prepared.RenderData);
+	CollisionMesh = MoveTemp(Prepared.CollisionMesh);
+	SectionFirstCollisionFace = MoveTemp(Prepared.SectionFirstCollisionFace);
+	return true;
+}
+
+bool UStaticMesh::BuildFromData(const FStaticMeshBuildData& Data, int32 LODIndex)
+{
 	if (LODIndex == 0)
 	{
-		RenderData = MakeUnique<FStaticMeshRenderData>();
-		FBox Box(ForceInit);
-		for (const FVector3f& Position : Data.Positions)
-		{
-			Box += FVector(Position.X, Position.Y, Position.Z);
-		}
-		RenderData->Bounds = Box.IsValid ? FBoxSphereBounds(Box) : FBoxSphereBounds(ForceInit);
-		RenderData->LODResources.Add(MoveTemp(LOD));
-		BuildCollision();
+		return BuildFromPrepared(PrepareBuild(Data));
 	}
-	else if (LODIndex == GetNumLODs())
+	FString Problem;
+	if (!ValidateBuildData(Data, Problem))
+	{
+		UE_LOG(LogStaticMesh, Warning, TEXT("%s: mesh data refused: %s"), *GetName(), *Problem);
+		return false;
+	}
+	if (LODIndex < 0 || LODIndex > GetNumLODs() || !RenderData)
+	{
+		UE_LOG(LogStaticMesh, Warning, TEXT("%s: LOD %d does not follow the existing LODs"), *GetName(), LODIndex);
+		return false;
+	}
+	FStaticMeshLODResources LOD = MakeLOD(Data);
+	if (LODIndex == GetNumLODs())
 	{
 		RenderData->LODResources.Add(MoveTemp(LOD));
 	}
@@ -194,11 +239,11 @@ bool UStaticMesh::BuildFromData(const FStaticMeshBuildData& Data, int32 LODIndex
 	return true;
 }
 
-void UStaticMesh::BuildCollision()
+void UStaticMesh::BuildCollision(FStaticMeshPreparedBuild& Prepared)
 {
-	CollisionMesh = MakeUnique<FCollisionTriangleMesh>();
-	SectionFirstCollisionFace.Reset();
-	const FStaticMeshLODResources& LOD = RenderData->LODResources[0];
+	Prepared.CollisionMesh = MakeUnique<FCollisionTriangleMesh>();
+	Prepared.SectionFirstCollisionFace.Reset();
+	const FStaticMeshLODResources& LOD = Prepared.RenderData->LODResources[0];
 	TArray<FVector> Vertices;
 	Vertices.Reserve(LOD.GetNumVertices());
 	for (const FVector3f& Position : LOD.VertexBuffers.PositionVertexBuffer.Positions)
@@ -211,17 +256,17 @@ void UStaticMesh::BuildCollision()
 	{
 		if (!Section.bEnableCollision)
 		{
-			SectionFirstCollisionFace.Add(INDEX_NONE);
+			Prepared.SectionFirstCollisionFace.Add(INDEX_NONE);
 			continue;
 		}
-		SectionFirstCollisionFace.Add(Face);
+		Prepared.SectionFirstCollisionFace.Add(Face);
 		for (uint32 At = Section.FirstIndex; At < Section.FirstIndex + 3 * Section.NumTriangles; ++At)
 		{
 			Indices.Add((int32)LOD.IndexBuffer.Indices[(int32)At]);
 		}
 		Face += (int32)Section.NumTriangles;
 	}
-	CollisionMesh->Build(Vertices, Indices);
+	Prepared.CollisionMesh->Build(Vertices, Indices);
 }
 
 int32 UStaticMesh::GetSectionFromCollisionFaceIndex(int32 FaceIndex) const

@@ -137,6 +137,8 @@ struct FStaticMeshBuildData
 	/** Optional; one per vertex when given. */
 	TArray<FVector3f> Normals;
 	TArray<FVector3f> Tangents;
+	/** Optional, with Tangents: the bitangent's side, +1 or -1 per vertex; +1 for all when empty. */
+	TArray<float> BinormalSigns;
 	/** Optional channels, each one per vertex. */
 	TArray<TArray<FVector2f>> UVs;
 	TArray<FColor> Colors;
@@ -144,6 +146,26 @@ struct FStaticMeshBuildData
 	/** Empty: one section over every triangle with material 0. */
 	TArray<FSection> Sections;
 	bool bUseFullPrecisionUVs = true;
+};
+
+/**
+ * LOD 0 of a static mesh made ready on any thread: its render data, bounds and collision, checked. Building the
+ * collision tree of a large mesh takes long, so loaders prepare on a worker and hand this to the game thread.
+ */
+struct FStaticMeshPreparedBuild
+{
+	TUniquePtr<FStaticMeshRenderData> RenderData;
+	TUniquePtr<FCollisionTriangleMesh> CollisionMesh;
+	TArray<int32> SectionFirstCollisionFace;
+	/** Why the data was refused; empty when it was accepted. */
+	FString Problem;
+
+	FStaticMeshPreparedBuild();
+	~FStaticMeshPreparedBuild();
+	FStaticMeshPreparedBuild(FStaticMeshPreparedBuild&&);
+	FStaticMeshPreparedBuild& operator=(FStaticMeshPreparedBuild&&);
+
+	bool IsValid() const { return RenderData.IsValid(); }
 };
 
 /**
@@ -166,6 +188,11 @@ public:
 	 * of range or not a multiple of three, sections outside the index list or with a negative material index.
 	 */
 	bool BuildFromData(const FStaticMeshBuildData& Data, int32 LODIndex = 0);
+
+	/** Checks Data and makes LOD 0 with its collision; touches no object, so any thread may call it. */
+	static FStaticMeshPreparedBuild PrepareBuild(const FStaticMeshBuildData& Data);
+	/** Takes a prepared LOD 0 as BuildFromData(Data, 0) would have built it; false (and nothing changes) for a refused one. */
+	bool BuildFromPrepared(FStaticMeshPreparedBuild&& Prepared);
 
 	FStaticMeshRenderData* GetRenderData() { return RenderData.Get(); }
 	const FStaticMeshRenderData* GetRenderData() const { return RenderData.Get(); }
@@ -202,7 +229,8 @@ public:
 	int32 LightMapCoordinateIndex = 0;
 
 private:
-	void BuildCollision();
+	static FStaticMeshLODResources MakeLOD(const FStaticMeshBuildData& Data);
+	static void BuildCollision(FStaticMeshPreparedBuild& Prepared);
 
 	UPROPERTY()
 	TArray<FStaticMaterial> StaticMaterials;

@@ -1,6 +1,11 @@
 #include "glTFRuntimeAsset.h"
 
 #include "glTFRuntimeDocument.h"
+#include "glTFRuntimeExtensions.h"
+#include "glTFRuntimeMeshBuilder.h"
+#include "Async/Async.h"
+#include "TextureResource.h"
+#include "UObject/Package.h"
 #include "IImageWrapperModule.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/Texture2D.h"
@@ -46,6 +51,7 @@ UMaterial* BaseMaterial(EBlendMode BlendMode, bool bTwoSided)
 		Material->DeclareVectorParameter(SlotParameter(Slot, TEXT("Scale")), FLinearColor(1, 1, 1, 1));
 		Material->DeclareScalarParameter(SlotParameter(Slot, TEXT("Rotation")), 0.0f);
 		Material->DeclareVectorParameter(SlotParameter(Slot, TEXT("Offset")), FLinearColor(0, 0, 0, 0));
+		Material->DeclareScalarParameter(SlotParameter(Slot, TEXT("TexCoord")), 0.0f);
 	}
 	Materials.Add(Key, Material);
 	return Material;
@@ -59,209 +65,6 @@ bool CacheReads(EglTFRuntimeCacheMode Mode)
 bool CacheWrites(EglTFRuntimeCacheMode Mode)
 {
 	return Mode == EglTFRuntimeCacheMode::Write || Mode == EglTFRuntimeCacheMode::ReadWrite;
-}
-
-double ReadComponent(const uint8* Element, int ComponentType, bool bNormalized)
-{
-	switch (ComponentType)
-	{
-	case TINYGLTF_COMPONENT_TYPE_FLOAT:
-	{
-		float Value;
-		FMemory::Memcpy(&Value, Element, 4);
-		return Value;
-	}
-	case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-		return bNormalized ? Element[0] / 255.0 : Element[0];
-	case TINYGLTF_COMPONENT_TYPE_BYTE:
-	{
-		const double Value = int8(Element[0]);
-		return bNormalized ? FMath::Max(Value / 127.0, -1.0) : Value;
-	}
-	case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-	{
-		uint16 Value;
-		FMemory::Memcpy(&Value, Element, 2);
-		return bNormalized ? Value / 65535.0 : Value;
-	}
-	case TINYGLTF_COMPONENT_TYPE_SHORT:
-	{
-		int16 Value;
-		FMemory::Memcpy(&Value, Element, 2);
-		return bNormalized ? FMath::Max(Value / 32767.0, -1.0) : double(Value);
-	}
-	case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-	{
-		uint32 Value;
-		FMemory::Memcpy(&Value, Element, 4);
-		return Value;
-	}
-	default:
-		return 0.0;
-	}
-}
-
-int32 NumComponentsOf(int Type)
-{
-	const size_t OneComponent = glTFRuntimeDocument::ElementSize(Type, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE);
-	return int32(OneComponent);
-}
-
-/** An accessor's elements as doubles, Components per element (missing components 0); sparse values applied. */
-bool ReadAccessor(const tinygltf::Model& Model, int32 AccessorIndex, int32 Components, TArray<double>& Out)
-{
-	if (AccessorIndex < 0 || AccessorIndex >= int32(Model.accessors.size()))
-	{
-		return false;
-	}
-	const tinygltf::Accessor& Accessor = Model.accessors[AccessorIndex];
-	const int32 Have = NumComponentsOf(Accessor.type);
-	const size_t ElementBytes = glTFRuntimeDocument::ElementSize(Accessor.type, Accessor.componentType);
-	const size_t ComponentBytes = Have > 0 ? ElementBytes / size_t(Have) : 0;
-	if (Have == 0 || ComponentBytes == 0)
-	{
-		return false;
-	}
-	Out.SetNumZeroed(int32(Accessor.count) * Components);
-	auto ReadElement = [&](const uint8* Element, size_t Into)
-	{
-		for (int32 Component = 0; Component < FMath::Min(Have, Components); ++Component)
-		{
-			Out[int32(Into) * Components + Component] = ReadComponent(Element + Component * ComponentBytes, Accessor.componentType, Accessor.normalized);
-		}
-	};
-	if (Accessor.bufferView != -1)
-	{
-		const tinygltf::BufferView& View = Model.bufferViews[Accessor.bufferView];
-		const uint8* Data = Model.buffers[View.buffer].data.data() + View.byteOffset + Accessor.byteOffset;
-		const size_t Stride = View.byteStride != 0 ? size_t(View.byteStride) : ElementBytes;
-		for (size_t Element = 0; Element < Accessor.count; ++Element)
-		{
-			ReadElement(Data + Element * Stride, Element);
-		}
-	}
-	if (Accessor.sparse.isSparse)
-	{
-		const auto& Sparse = Accessor.sparse;
-		const tinygltf::BufferView& IndexView = Model.bufferViews[Sparse.indices.bufferView];
-		const tinygltf::BufferView& ValueView = Model.bufferViews[Sparse.values.bufferView];
-		const uint8* Indices = Model.buffers[IndexView.buffer].data.data() + IndexView.byteOffset + Sparse.indices.byteOffset;
-		const uint8* Values = Model.buffers[ValueView.buffer].data.data() + ValueView.byteOffset + Sparse.values.byteOffset;
-		const size_t IndexBytes = glTFRuntimeDocument::ElementSize(TINYGLTF_TYPE_SCALAR, Sparse.indices.componentType);
-		for (int32 Entry = 0; Entry < Sparse.count; ++Entry)
-		{
-			const size_t Target = size_t(ReadComponent(Indices + Entry * IndexBytes, Sparse.indices.componentType, false));
-			if (Target < Accessor.count)
-			{
-				ReadElement(Values + Entry * ElementBytes, Target);
-			}
-		}
-	}
-	return true;
-}
-
-/** Triangle corner indices of a primitive, strips and fans unrolled; empty for points and lines. */
-TArray<uint32> PrimitiveTriangles(const tinygltf::Model& Model, const tinygltf::Primitive& Primitive, uint32 VertexCount)
-{
-	TArray<uint32> Corners;
-	if (Primitive.indices != -1)
-	{
-		TArray<double> Values;
-		ReadAccessor(Model, Primitive.indices, 1, Values);
-		Corners.Reserve(Values.Num());
-		for (double Value : Values)
-		{
-			Corners.Add(uint32(Value));
-		}
-	}
-	else
-	{
-		for (uint32 Vertex = 0; Vertex < VertexCount; ++Vertex)
-		{
-			Corners.Add(Vertex);
-		}
-	}
-	TArray<uint32> Triangles;
-	const int Mode = Primitive.mode < 0 ? TINYGLTF_MODE_TRIANGLES : Primitive.mode;
-	if (Mode == TINYGLTF_MODE_TRIANGLES)
-	{
-		Triangles = Corners;
-		Triangles.SetNum(Triangles.Num() - Triangles.Num() % 3);
-	}
-	else if (Mode == TINYGLTF_MODE_TRIANGLE_STRIP)
-	{
-		for (int32 Corner = 2; Corner < Corners.Num(); ++Corner)
-		{
-			const bool bEven = Corner % 2 == 0;
-			Triangles.Append({Corners[Corner - 2], bEven ? Corners[Corner - 1] : Corners[Corner], bEven ? Corners[Corner] : Corners[Corner - 1]});
-		}
-	}
-	else if (Mode == TINYGLTF_MODE_TRIANGLE_FAN)
-	{
-		for (int32 Corner = 2; Corner < Corners.Num(); ++Corner)
-		{
-			Triangles.Append({Corners[0], Corners[Corner - 1], Corners[Corner]});
-		}
-	}
-	return Triangles;
-}
-
-/** glTF's column-major local matrix, as the engine's row-vector matrix (the same sixteen numbers in order). */
-FMatrix NodeMatrix(const tinygltf::Node& Node)
-{
-	FMatrix Result = FMatrix::Identity;
-	if (Node.matrix.size() == 16)
-	{
-		for (int32 Row = 0; Row < 4; ++Row)
-		{
-			for (int32 Column = 0; Column < 4; ++Column)
-			{
-				Result.M[Row][Column] = Node.matrix[Row * 4 + Column];
-			}
-		}
-		return Result;
-	}
-	FMatrix Scale = FMatrix::Identity;
-	if (Node.scale.size() == 3)
-	{
-		Scale.M[0][0] = Node.scale[0];
-		Scale.M[1][1] = Node.scale[1];
-		Scale.M[2][2] = Node.scale[2];
-	}
-	FMatrix Rotation = FMatrix::Identity;
-	if (Node.rotation.size() == 4)
-	{
-		double X = Node.rotation[0], Y = Node.rotation[1], Z = Node.rotation[2], W = Node.rotation[3];
-		const double Length = FMath::Sqrt(X * X + Y * Y + Z * Z + W * W);
-		if (Length > UE_SMALL_NUMBER)
-		{
-			X /= Length;
-			Y /= Length;
-			Z /= Length;
-			W /= Length;
-		}
-		// The column-vector rotation matrix, transposed for row vectors.
-		const double Column[3][3] = {
-			{1 - 2 * (Y * Y + Z * Z), 2 * (X * Y - Z * W), 2 * (X * Z + Y * W)},
-			{2 * (X * Y + Z * W), 1 - 2 * (X * X + Z * Z), 2 * (Y * Z - X * W)},
-			{2 * (X * Z - Y * W), 2 * (Y * Z + X * W), 1 - 2 * (X * X + Y * Y)},
-		};
-		for (int32 Row = 0; Row < 3; ++Row)
-		{
-			for (int32 Col = 0; Col < 3; ++Col)
-			{
-				Rotation.M[Row][Col] = Column[Col][Row];
-			}
-		}
-	}
-	FMatrix Translation = FMatrix::Identity;
-	if (Node.translation.size() == 3)
-	{
-		Translation.M[3][0] = Node.translation[0];
-		Translation.M[3][1] = Node.translation[1];
-		Translation.M[3][2] = Node.translation[2];
-	}
-	return Scale * Rotation * Translation;
 }
 
 FMatrix AxesMatrix(const FVector& X, const FVector& Y, const FVector& Z)
@@ -292,9 +95,48 @@ FLinearColor ColorOf(const std::vector<double>& Values, const FLinearColor& Defa
 	}
 	return Result;
 }
+} // namespace
+
+TSharedPtr<tinygltf::Model> UglTFRuntimeAsset::ParseDocument(TConstArrayView<uint8> Bytes, const FglTFRuntimeConfig& InConfig, const FString& BaseDirectory, FString& OutError,
+															 TArray<FString>& OutIgnoredExtensions)
+{
+	TSharedPtr<tinygltf::Model> Model = MakeShared<tinygltf::Model>();
+	glTFRuntimeDocument::FLoadOptions Options;
+	Options.BaseDir = FStringToUTF8(InConfig.OverrideBaseDirectory.IsEmpty() ? BaseDirectory : InConfig.OverrideBaseDirectory);
+	std::string Error;
+	if (!glTFRuntimeDocument::LoadDocument(Bytes.GetData(), size_t(Bytes.Num()), Options, *Model, Error))
+	{
+		OutError = UTF8ToFString(Error);
+		return nullptr;
+	}
+	if (!FglTFRuntimeMeshBuilder::CheckPositionsFit(*Model, InConfig.SceneScale, OutError))
+	{
+		return nullptr;
+	}
+	OutIgnoredExtensions.Reset();
+	for (const std::string& Name : glTFRuntimeExtensions::IgnoredExtensions(*Model))
+	{
+		OutIgnoredExtensions.Add(UTF8ToFString(Name));
+	}
+	return Model;
 }
 
 bool UglTFRuntimeAsset::LoadFromData(TConstArrayView<uint8> Bytes, const FglTFRuntimeConfig& InConfig, const FString& BaseDirectory)
+{
+	FString Error;
+	TArray<FString> Ignored;
+	TSharedPtr<tinygltf::Model> Model = ParseDocument(Bytes, InConfig, BaseDirectory, Error, Ignored);
+	if (!Model)
+	{
+		InitFromDocument(nullptr, InConfig, Ignored);
+		UE_LOG(LogglTFRuntime, Warning, TEXT("glTF document refused: %s"), *Error);
+		return false;
+	}
+	InitFromDocument(Model, InConfig, Ignored);
+	return true;
+}
+
+void UglTFRuntimeAsset::InitFromDocument(TSharedPtr<tinygltf::Model> InDocument, const FglTFRuntimeConfig& InConfig, const TArray<FString>& IgnoredExtensions)
 {
 	Document.Reset();
 	NodeParents.Reset();
@@ -302,18 +144,19 @@ bool UglTFRuntimeAsset::LoadFromData(TConstArrayView<uint8> Bytes, const FglTFRu
 	VertexColorMaterialsCache.Reset();
 	StaticMeshesCache.Reset();
 	TexturesCache.Reset();
-
-	TSharedPtr<tinygltf::Model> Model = MakeShared<tinygltf::Model>();
-	glTFRuntimeDocument::FLoadOptions Options;
-	Options.BaseDir = FStringToUTF8(InConfig.OverrideBaseDirectory.IsEmpty() ? BaseDirectory : InConfig.OverrideBaseDirectory);
-	std::string Error;
-	if (!glTFRuntimeDocument::LoadDocument(Bytes.GetData(), size_t(Bytes.Num()), Options, *Model, Error))
+	PreparedMeshes.Reset();
+	PreparedImages.Reset();
+	++DocumentGeneration;
+	if (!InDocument)
 	{
-		UE_LOG(LogglTFRuntime, Warning, TEXT("glTF document refused: %s"), *UTF8ToFString(Error));
-		return false;
+		return;
 	}
-	Document = Model;
+	Document = InDocument;
 	Config = InConfig;
+	for (const FString& Name : IgnoredExtensions)
+	{
+		UE_LOG(LogglTFRuntime, Log, TEXT("glTF extension %s is not supported; the model loads without it"), *Name);
+	}
 	switch (Config.TransformBaseType)
 	{
 	case EglTFRuntimeTransformBaseType::Matrix:
@@ -336,41 +179,103 @@ bool UglTFRuntimeAsset::LoadFromData(TConstArrayView<uint8> Bytes, const FglTFRu
 		Basis.M[3][Row] = 0;
 	}
 	Basis.M[3][3] = 1;
-	NodeParents.Init(INDEX_NONE, int32(Model->nodes.size()));
-	for (int32 Node = 0; Node < int32(Model->nodes.size()); ++Node)
+	NodeParents.Init(INDEX_NONE, int32(Document->nodes.size()));
+	for (int32 Node = 0; Node < int32(Document->nodes.size()); ++Node)
 	{
-		for (int Child : Model->nodes[Node].children)
+		for (int Child : Document->nodes[Node].children)
 		{
 			NodeParents[Child] = Node;
 		}
 	}
-	return true;
 }
 
-FVector UglTFRuntimeAsset::ConvertDirection(const FVector& GltfDirection) const
+FMatrix UglTFRuntimeAsset::NodeLocalMatrix(int32 NodeIndex) const
 {
-	const FVector4 Result = Basis.TransformVector(GltfDirection);
-	return FVector(Result.X, Result.Y, Result.Z);
-}
-
-FVector UglTFRuntimeAsset::ConvertPosition(const FVector& GltfPosition) const
-{
-	return ConvertDirection(GltfPosition) * Config.SceneScale;
+	// The node's matrix seen through the axis change: B^-1 * L * B; the basis need not be orthonormal.
+	FMatrix Local = Basis.Inverse() * FglTFRuntimeMeshBuilder::NodeMatrix(Document->nodes[NodeIndex]) * Basis;
+	Local.M[3][0] *= Config.SceneScale;
+	Local.M[3][1] *= Config.SceneScale;
+	Local.M[3][2] *= Config.SceneScale;
+	return Local;
 }
 
 FTransform UglTFRuntimeAsset::NodeTransform(int32 NodeIndex) const
 {
-	// The node's matrix seen through the axis change: B^-1 * L * B; the basis need not be orthonormal.
-	FMatrix Local = Basis.Inverse() * NodeMatrix(Document->nodes[NodeIndex]) * Basis;
-	Local.M[3][0] *= Config.SceneScale;
-	Local.M[3][1] *= Config.SceneScale;
-	Local.M[3][2] *= Config.SceneScale;
-	FTransform Result(Local);
+	FTransform Result(NodeLocalMatrix(NodeIndex));
 	if (NodeParents[NodeIndex] == INDEX_NONE)
 	{
 		Result = Result * Config.BaseTransform;
 	}
 	return Result;
+}
+
+FTransform UglTFRuntimeAsset::NodeComposedTransform(int32 NodeIndex) const
+{
+	FTransform World = FTransform::Identity;
+	for (int32 Node = NodeIndex; Node != INDEX_NONE; Node = NodeParents[Node])
+	{
+		World = World * NodeTransform(Node);
+	}
+	return World;
+}
+
+FMatrix UglTFRuntimeAsset::NodeWorldMatrix(int32 NodeIndex) const
+{
+	FMatrix World = FMatrix::Identity;
+	for (int32 Node = NodeIndex; Node != INDEX_NONE; Node = NodeParents[Node])
+	{
+		World = World * NodeLocalMatrix(Node);
+	}
+	return World * Config.BaseTransform.ToMatrixWithScale();
+}
+
+bool UglTFRuntimeAsset::MakeMeshRequest(int32 NodeIndex, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig, FglTFRuntimeMeshRequest& OutRequest) const
+{
+	if (!Document || NodeIndex < 0 || NodeIndex >= GetNumNodes() || Document->nodes[NodeIndex].mesh < 0)
+	{
+		return false;
+	}
+	const tinygltf::Node& Node = Document->nodes[NodeIndex];
+	OutRequest = FglTFRuntimeMeshRequest();
+	OutRequest.MeshIndex = Node.mesh;
+	OutRequest.bEnableCollision = StaticMeshConfig.bBuildComplexCollision || StaticMeshConfig.bBuildSimpleCollision;
+	const FMatrix Composed = NodeComposedTransform(NodeIndex).ToMatrixWithScale();
+	if (Composed.Determinant() == 0.0 || Composed.ContainsNaN())
+	{
+		// A collapsed node shows nothing either way; nothing to bake.
+		return true;
+	}
+	const FMatrix ComponentInverse = Composed.Inverse();
+	if (Node.skin >= 0)
+	{
+		// Joints alone place a skinned mesh: posed in scene space, then seen from wherever the component ends up.
+		OutRequest.SkinIndex = Node.skin;
+		OutRequest.NodeIndex = NodeIndex;
+		OutRequest.VertexMatrix = Config.BaseTransform.ToMatrixWithScale() * ComponentInverse;
+		OutRequest.bHasVertexMatrix = true;
+		return true;
+	}
+	const FMatrix Remainder = NodeWorldMatrix(NodeIndex) * ComponentInverse;
+	bool bIdentity = true;
+	for (int32 Row = 0; Row < 4 && bIdentity; ++Row)
+	{
+		for (int32 Column = 0; Column < 4; ++Column)
+		{
+			const double Tolerance = Row == 3 ? 1e-4 : 1e-6;
+			if (FMath::Abs(Remainder.M[Row][Column] - FMatrix::Identity.M[Row][Column]) > Tolerance)
+			{
+				bIdentity = false;
+				break;
+			}
+		}
+	}
+	if (!bIdentity)
+	{
+		OutRequest.NodeIndex = NodeIndex;
+		OutRequest.VertexMatrix = Remainder;
+		OutRequest.bHasVertexMatrix = true;
+	}
+	return true;
 }
 
 TArray<FglTFRuntimeScene> UglTFRuntimeAsset::GetScenes() const
@@ -467,32 +372,305 @@ TArray<FString> UglTFRuntimeAsset::GetMaterialsNames() const
 	return Names;
 }
 
+int32 UglTFRuntimeAsset::GetDefaultSceneIndex() const
+{
+	if (!Document || Document->scenes.empty())
+	{
+		return INDEX_NONE;
+	}
+	return Document->defaultScene >= 0 ? Document->defaultScene : 0;
+}
+
+UStaticMesh* UglTFRuntimeAsset::LoadStaticMesh(int32 MeshIndex, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig)
+{
+	if (!Document || MeshIndex < 0 || MeshIndex >= GetNumMeshes())
+	{
+		return nullptr;
+	}
+	FglTFRuntimeMeshRequest Request;
+	Request.MeshIndex = MeshIndex;
+	Request.bEnableCollision = StaticMeshConfig.bBuildComplexCollision || StaticMeshConfig.bBuildSimpleCollision;
+	return MakeStaticMesh(Request, StaticMeshConfig);
+}
+
+UStaticMesh* UglTFRuntimeAsset::LoadStaticMeshForNode(int32 NodeIndex, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig)
+{
+	FglTFRuntimeMeshRequest Request;
+	return MakeMeshRequest(NodeIndex, StaticMeshConfig, Request) ? MakeStaticMesh(Request, StaticMeshConfig) : nullptr;
+}
+
+UStaticMesh* UglTFRuntimeAsset::MakeStaticMesh(const FglTFRuntimeMeshRequest& Request, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig)
+{
+	const int64 Key = Request.CacheKey();
+	if (CacheReads(StaticMeshConfig.CacheMode))
+	{
+		if (TObjectPtr<UStaticMesh>* Found = StaticMeshesCache.Find(Key))
+		{
+			return *Found;
+		}
+	}
+	TSharedPtr<FglTFRuntimeMeshData> Built;
+	if (!PreparedMeshes.RemoveAndCopyValue(Key, Built) || !Built)
+	{
+		Built = MakeShared<FglTFRuntimeMeshData>();
+		FglTFRuntimeMeshBuilder(Document, Basis, Config.SceneScale).Build(Request, *Built);
+	}
+	for (const FString& Warning : Built->Warnings)
+	{
+		UE_LOG(LogglTFRuntime, Log, TEXT("%s"), *Warning);
+	}
+	if (!Built->Error.IsEmpty())
+	{
+		UE_LOG(LogglTFRuntime, Warning, TEXT("glTF mesh %d could not be built: %s"), Request.MeshIndex, *Built->Error);
+		return nullptr;
+	}
+	UObject* MeshOuter = StaticMeshConfig.Outer ? StaticMeshConfig.Outer.Get() : this;
+	UStaticMesh* StaticMesh = NewObject<UStaticMesh>(MeshOuter);
+	StaticMesh->bAllowCPUAccess = StaticMeshConfig.bAllowCPUAccess;
+	StaticMesh->CollisionComplexity = StaticMeshConfig.CollisionComplexity;
+	const TArray<int32>& Materials = Built->SectionMaterials;
+	for (int32 Slot = 0; Slot < Materials.Num(); ++Slot)
+	{
+		UMaterialInterface* Material = Materials[Slot] >= 0 ? LoadMaterial(Materials[Slot], StaticMeshConfig.MaterialsConfig, Built->bAnyColors) : nullptr;
+		if (!Material)
+		{
+			Material = StaticMeshConfig.MaterialsConfig.DefaultMaterial ? StaticMeshConfig.MaterialsConfig.DefaultMaterial.Get() : UMaterialInstanceDynamic::Create(BaseMaterial(BLEND_Opaque, false), this);
+		}
+		const FString SlotName = Materials[Slot] >= 0 && !Document->materials[Materials[Slot]].name.empty() ? UTF8ToFString(Document->materials[Materials[Slot]].name)
+																											: FString::Printf(TEXT("Material_%d"), Slot);
+		StaticMesh->AddMaterial(Material, FName(*SlotName));
+	}
+	if (Built->Prepared.IsValid() || Built->Data.Indices.Num() > 0)
+	{
+		const bool bBuilt = Built->Prepared.IsValid() ? StaticMesh->BuildFromPrepared(MoveTemp(Built->Prepared)) : StaticMesh->BuildFromData(Built->Data);
+		if (!bBuilt)
+		{
+			UE_LOG(LogglTFRuntime, Warning, TEXT("glTF mesh %d could not be built"), Request.MeshIndex);
+			return nullptr;
+		}
+	}
+	if (CacheWrites(StaticMeshConfig.CacheMode))
+	{
+		StaticMeshesCache.Add(Key, StaticMesh);
+	}
+	return StaticMesh;
+}
+
+TArray<FTransform> UglTFRuntimeAsset::GetNodeInstances(int32 NodeIndex) const
+{
+	TArray<FTransform> Instances;
+	if (!Document || NodeIndex < 0 || NodeIndex >= GetNumNodes())
+	{
+		return Instances;
+	}
+	const tinygltf::ExtensionMap& Extensions = Document->nodes[NodeIndex].extensions;
+	const auto Found = Extensions.find("EXT_mesh_gpu_instancing");
+	if (Found == Extensions.end())
+	{
+		return Instances;
+	}
+	// The document checked the accessors: types, one common length.
+	const tinygltf::Value& Attributes = Found->second.Get("attributes");
+	TArray<double> Translations, Rotations, Scales;
+	auto Read = [&](const char* Name, int32 Components, TArray<double>& Out)
+	{
+		return Attributes.Has(Name) && FglTFRuntimeMeshBuilder::ReadAccessor(*Document, Attributes.Get(Name).GetNumberAsInt(), Components, Out);
+	};
+	const bool bTranslations = Read("TRANSLATION", 3, Translations);
+	const bool bRotations = Read("ROTATION", 4, Rotations);
+	const bool bScales = Read("SCALE", 3, Scales);
+	const int32 Count = bTranslations ? Translations.Num() / 3 : (bRotations ? Rotations.Num() / 4 : Scales.Num() / 3);
+	for (int32 Instance = 0; Instance < Count; ++Instance)
+	{
+		tinygltf::Node Copy;
+		if (bTranslations)
+		{
+			Copy.translation = {Translations[Instance * 3], Translations[Instance * 3 + 1], Translations[Instance * 3 + 2]};
+		}
+		if (bRotations)
+		{
+			Copy.rotation = {Rotations[Instance * 4], Rotations[Instance * 4 + 1], Rotations[Instance * 4 + 2], Rotations[Instance * 4 + 3]};
+		}
+		if (bScales)
+		{
+			Copy.scale = {Scales[Instance * 3], Scales[Instance * 3 + 1], Scales[Instance * 3 + 2]};
+		}
+		FMatrix Local = Basis.Inverse() * FglTFRuntimeMeshBuilder::NodeMatrix(Copy) * Basis;
+		Local.M[3][0] *= Config.SceneScale;
+		Local.M[3][1] *= Config.SceneScale;
+		Local.M[3][2] *= Config.SceneScale;
+		Instances.Add(FTransform(Local));
+	}
+	return Instances;
+}
+
+void UglTFRuntimeAsset::PrepareNodesAsync(const TArray<int32>& NodeIndices, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig, TFunction<void()> OnReady)
+{
+	struct FPending
+	{
+		int32 Remaining = 1;
+		TFunction<void()> OnReady;
+	};
+	TSharedRef<FPending> Pending = MakeShared<FPending>();
+	Pending->OnReady = MoveTemp(OnReady);
+	TWeakObjectPtr<UglTFRuntimeAsset> WeakThis(this);
+	const int32 Generation = DocumentGeneration;
+	// Each piece comes back through the game-thread queue; the last one (or this call's own share) calls OnReady.
+	auto Finish = [Pending, WeakThis]()
+	{
+		if (--Pending->Remaining == 0 && WeakThis.IsValid() && Pending->OnReady)
+		{
+			Pending->OnReady();
+		}
+	};
+	if (Document)
+	{
+		const FglTFRuntimeMeshBuilder Builder(Document, Basis, Config.SceneScale);
+		TSet<int64> Meshes;
+		TSet<int32> Images;
+		for (int32 NodeIndex : NodeIndices)
+		{
+			FglTFRuntimeMeshRequest Request;
+			if (!MakeMeshRequest(NodeIndex, StaticMeshConfig, Request) || Meshes.Contains(Request.CacheKey()) ||
+				(CacheReads(StaticMeshConfig.CacheMode) && StaticMeshesCache.Contains(Request.CacheKey())))
+			{
+				continue;
+			}
+			Meshes.Add(Request.CacheKey());
+			for (const tinygltf::Primitive& Primitive : Document->meshes[Request.MeshIndex].primitives)
+			{
+				if (Primitive.material < 0)
+				{
+					continue;
+				}
+				const tinygltf::Material& Material = Document->materials[Primitive.material];
+				for (int Texture : {Material.pbrMetallicRoughness.baseColorTexture.index, Material.pbrMetallicRoughness.metallicRoughnessTexture.index, Material.normalTexture.index,
+									Material.emissiveTexture.index, Material.occlusionTexture.index})
+				{
+					if (Texture >= 0 && Document->textures[Texture].source >= 0)
+					{
+						Images.Add(Document->textures[Texture].source);
+					}
+				}
+			}
+			++Pending->Remaining;
+			Async(EAsyncExecution::ThreadPool, [Builder, Request, WeakThis, Generation, Finish]() mutable
+				  {
+					TSharedPtr<FglTFRuntimeMeshData> Built = MakeShared<FglTFRuntimeMeshData>();
+					Builder.BuildAndPrepare(Request, *Built);
+					AsyncTask(ENamedThreads::GameThread, [Built, Key = Request.CacheKey(), WeakThis, Generation, Finish]() mutable
+						{
+							UglTFRuntimeAsset* Asset = WeakThis.Get();
+							if (Asset && Asset->DocumentGeneration == Generation)
+							{
+								Asset->PreparedMeshes.Add(Key, Built);
+							}
+							Finish();
+						}); });
+		}
+		for (int32 Image : Images)
+		{
+			if (PreparedImages.Contains(Image))
+			{
+				continue;
+			}
+			++Pending->Remaining;
+			Async(EAsyncExecution::ThreadPool, [Builder, Image, WeakThis, Generation, Finish]() mutable
+				  {
+					TSharedPtr<FglTFRuntimeImageData> Decoded = MakeShared<FglTFRuntimeImageData>();
+					if (Builder.DecodeImage(Image, *Decoded))
+					{
+						Decoded->MakePlatformData();
+					}
+					else
+					{
+						Decoded.Reset();
+					}
+					AsyncTask(ENamedThreads::GameThread, [Decoded, Image, WeakThis, Generation, Finish]() mutable
+						{
+							UglTFRuntimeAsset* Asset = WeakThis.Get();
+							if (Asset && Asset->DocumentGeneration == Generation && Decoded)
+							{
+								Asset->PreparedImages.Add(Image, Decoded);
+							}
+							Finish();
+						}); });
+		}
+	}
+	AsyncTask(ENamedThreads::GameThread, MoveTemp(Finish));
+}
+
+bool UglTFRuntimeAsset::TakeImage(int32 ImageIndex, FglTFRuntimeImageData& Out)
+{
+	TSharedPtr<FglTFRuntimeImageData> Prepared;
+	if (PreparedImages.RemoveAndCopyValue(ImageIndex, Prepared) && Prepared)
+	{
+		Out = MoveTemp(*Prepared);
+		return true;
+	}
+	return FglTFRuntimeMeshBuilder(Document, Basis, Config.SceneScale).DecodeImage(ImageIndex, Out);
+}
+
 UTexture2D* UglTFRuntimeAsset::LoadImage(int32 ImageIndex, bool bLinear)
 {
 	if (!Document || ImageIndex < 0 || ImageIndex >= GetNumImages())
 	{
 		return nullptr;
 	}
-	const tinygltf::Image& Image = Document->images[ImageIndex];
-	if (Image.image.empty())
-	{
-		return nullptr;
-	}
-	TArray<uint8> Pixels;
-	int32 Width = 0;
-	int32 Height = 0;
-	if (!IImageWrapperModule::Get().DecompressImage(Image.image.data(), int64(Image.image.size()), ERGBFormat::BGRA, 8, Pixels, Width, Height) || Width <= 0 || Height <= 0)
+	FglTFRuntimeImageData Image;
+	if (!TakeImage(ImageIndex, Image))
 	{
 		UE_LOG(LogglTFRuntime, Warning, TEXT("glTF image %d could not be decoded"), ImageIndex);
 		return nullptr;
 	}
-	UTexture2D* Texture = UTexture2D::CreateTransient(Width, Height, PF_B8G8R8A8, NAME_None, Pixels);
+	UTexture2D* Texture = nullptr;
+	if (Image.PlatformData && Image.Width > 0 && Image.Height > 0 && Image.Width <= 16384 && Image.Height <= 16384)
+	{
+		// Texels prepared on a worker go to the texture as they are.
+		Texture = NewObject<UTexture2D>(GetTransientPackage(), MakeUniqueObjectName(GetTransientPackage(), UTexture2D::StaticClass(), FName(TEXT("Texture2D"))), RF_Transient);
+		Texture->SetPlatformData(new FTexturePlatformData(MoveTemp(*Image.PlatformData)));
+		Texture->MipGenSettings = TMGS_NoMipmaps;
+	}
+	else
+	{
+		Texture = UTexture2D::CreateTransient(Image.Width, Image.Height, PF_B8G8R8A8, NAME_None, Image.TakeTexels());
+	}
 	if (!Texture)
 	{
 		return nullptr;
 	}
 	Texture->SRGB = bLinear ? 0 : 1;
 	Texture->UpdateResource();
+	return Texture;
+}
+
+UTexture2D* UglTFRuntimeAsset::LoadRoughnessFromGlossiness(int32 TextureIndex, float GlossinessFactor)
+{
+	if (!Document || TextureIndex < 0 || TextureIndex >= int32(Document->textures.size()))
+	{
+		return nullptr;
+	}
+	FglTFRuntimeImageData Image;
+	if (!TakeImage(Document->textures[TextureIndex].source, Image))
+	{
+		return nullptr;
+	}
+	TArray<uint8> Texels = Image.TakeTexels();
+	// Roughness (green) is one less the glossiness (alpha) times its factor; metal (blue) none.
+	for (int32 Texel = 0; Texel + 3 < Texels.Num(); Texel += 4)
+	{
+		const float Gloss = Texels[Texel + 3] / 255.0f * GlossinessFactor;
+		Texels[Texel] = 0;
+		Texels[Texel + 1] = uint8(FMath::Clamp(FMath::RoundToInt((1.0f - Gloss) * 255.0f), 0, 255));
+		Texels[Texel + 2] = 255;
+		Texels[Texel + 3] = 255;
+	}
+	UTexture2D* Texture = UTexture2D::CreateTransient(Image.Width, Image.Height, PF_B8G8R8A8, NAME_None, Texels);
+	if (Texture)
+	{
+		Texture->SRGB = 0;
+		Texture->UpdateResource();
+	}
 	return Texture;
 }
 
@@ -571,16 +749,34 @@ UMaterialInterface* UglTFRuntimeAsset::LoadMaterial(int32 MaterialIndex, const F
 	{
 		const TCHAR* Slot;
 		int Index;
+		int TexCoord;
 		const tinygltf::ExtensionMap* Extensions;
 		bool bLinear;
 	};
 	TArray<FSlotTexture> Slots = {
-		{TEXT("baseColor"), Pbr.baseColorTexture.index, &Pbr.baseColorTexture.extensions, false},
-		{TEXT("normal"), Source.normalTexture.index, &Source.normalTexture.extensions, true},
-		{TEXT("metallicRoughness"), Pbr.metallicRoughnessTexture.index, &Pbr.metallicRoughnessTexture.extensions, true},
-		{TEXT("emissive"), Source.emissiveTexture.index, &Source.emissiveTexture.extensions, false},
-		{TEXT("occlusion"), Source.occlusionTexture.index, &Source.occlusionTexture.extensions, true},
+		{TEXT("baseColor"), Pbr.baseColorTexture.index, Pbr.baseColorTexture.texCoord, &Pbr.baseColorTexture.extensions, false},
+		{TEXT("normal"), Source.normalTexture.index, Source.normalTexture.texCoord, &Source.normalTexture.extensions, true},
+		{TEXT("metallicRoughness"), Pbr.metallicRoughnessTexture.index, Pbr.metallicRoughnessTexture.texCoord, &Pbr.metallicRoughnessTexture.extensions, true},
+		{TEXT("emissive"), Source.emissiveTexture.index, Source.emissiveTexture.texCoord, &Source.emissiveTexture.extensions, false},
+		{TEXT("occlusion"), Source.occlusionTexture.index, Source.occlusionTexture.texCoord, &Source.occlusionTexture.extensions, true},
 	};
+	const int32 BaseColorSet = FglTFRuntimeMeshBuilder::BaseColorTexCoord(*Document, MaterialIndex);
+	// A specular-glossiness material came through the document as metallic-roughness factors and base colour;
+	// its glossiness texture becomes the roughness texture here, where images are decoded.
+	const auto Glossiness = Source.extensions.find("KHR_materials_pbrSpecularGlossiness");
+	if (Glossiness != Source.extensions.end() && Glossiness->second.Has("specularGlossinessTexture"))
+	{
+		const tinygltf::Value& Info = Glossiness->second.Get("specularGlossinessTexture");
+		const int Index = Info.Get("index").GetNumberAsInt();
+		const double Factor = Glossiness->second.Has("glossinessFactor") ? Glossiness->second.Get("glossinessFactor").GetNumberAsDouble() : 1.0;
+		const int TexCoord = Info.Has("texCoord") && Info.Get("texCoord").IsNumber() ? FMath::Clamp(Info.Get("texCoord").GetNumberAsInt(), 0, 7) : 0;
+		if (UTexture2D* Roughness = LoadRoughnessFromGlossiness(Index, float(FMath::Clamp(Factor, 0.0, 1.0))))
+		{
+			Material->SetTextureParameterValue(TEXT("metallicRoughnessTexture"), Roughness);
+			Material->SetScalarParameterValue(TEXT("roughnessFactor"), 1.0f);
+			Material->SetScalarParameterValue(TEXT("metallicRoughnessTexCoord"), float(FglTFRuntimeMeshBuilder::ChannelOfTexCoord(TexCoord, BaseColorSet)));
+		}
+	}
 	const auto Specular = Source.extensions.find("KHR_materials_specular");
 	if (Specular != Source.extensions.end() && Specular->second.Has("specularTexture") && Specular->second.Get("specularTexture").Has("index"))
 	{
@@ -588,7 +784,7 @@ UMaterialInterface* UglTFRuntimeAsset::LoadMaterial(int32 MaterialIndex, const F
 		// The extension is outside what the document checks, so its index is checked here.
 		if (Index >= 0 && Index < int(Document->textures.size()))
 		{
-			Slots.Add({TEXT("specular"), Index, nullptr, true});
+			Slots.Add({TEXT("specular"), Index, 0, nullptr, true});
 		}
 	}
 	for (const FSlotTexture& Slot : Slots)
@@ -626,6 +822,8 @@ UMaterialInterface* UglTFRuntimeAsset::LoadMaterial(int32 MaterialIndex, const F
 				}
 			}
 		}
+		const int32 Set = Slot.Extensions ? FglTFRuntimeMeshBuilder::TexCoordOf(Slot.TexCoord, *Slot.Extensions) : 0;
+		Material->SetScalarParameterValue(SlotParameter(Slot.Slot, TEXT("TexCoord")), float(FglTFRuntimeMeshBuilder::ChannelOfTexCoord(Set, BaseColorSet)));
 		Material->SetVectorParameterValue(SlotParameter(Slot.Slot, TEXT("Scale")), Scale);
 		Material->SetScalarParameterValue(SlotParameter(Slot.Slot, TEXT("Rotation")), Rotation);
 		Material->SetVectorParameterValue(SlotParameter(Slot.Slot, TEXT("Offset")), Offset);
@@ -635,136 +833,4 @@ UMaterialInterface* UglTFRuntimeAsset::LoadMaterial(int32 MaterialIndex, const F
 		Cache.Add(MaterialIndex, Material);
 	}
 	return Material;
-}
-
-UStaticMesh* UglTFRuntimeAsset::LoadStaticMesh(int32 MeshIndex, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig)
-{
-	if (!Document || MeshIndex < 0 || MeshIndex >= GetNumMeshes())
-	{
-		return nullptr;
-	}
-	if (CacheReads(StaticMeshConfig.CacheMode))
-	{
-		if (TObjectPtr<UStaticMesh>* Found = StaticMeshesCache.Find(MeshIndex))
-		{
-			return *Found;
-		}
-	}
-	const tinygltf::Mesh& Mesh = Document->meshes[MeshIndex];
-	// A mirroring axis change turns every triangle inside out unless its corners swap.
-	const bool bFlipWinding = Basis.Determinant() < 0;
-	FStaticMeshBuildData Data;
-	TArray<int32> PrimitiveMaterials;
-	int32 UVChannels = 0;
-	for (const tinygltf::Primitive& Primitive : Mesh.primitives)
-	{
-		for (int32 Channel = 0; Channel < 4; ++Channel)
-		{
-			if (Primitive.attributes.count("TEXCOORD_" + std::to_string(Channel)))
-			{
-				UVChannels = FMath::Max(UVChannels, Channel + 1);
-			}
-		}
-	}
-	Data.UVs.SetNum(UVChannels);
-	bool bAnyNormals = false;
-	bool bAnyColors = false;
-	for (const tinygltf::Primitive& Primitive : Mesh.primitives)
-	{
-		bAnyNormals |= Primitive.attributes.count("NORMAL") > 0;
-		bAnyColors |= Primitive.attributes.count("COLOR_0") > 0;
-	}
-	for (const tinygltf::Primitive& Primitive : Mesh.primitives)
-	{
-		const auto Position = Primitive.attributes.find("POSITION");
-		if (Position == Primitive.attributes.end())
-		{
-			continue;
-		}
-		TArray<double> Positions;
-		if (!ReadAccessor(*Document, Position->second, 3, Positions))
-		{
-			continue;
-		}
-		const uint32 VertexCount = uint32(Positions.Num() / 3);
-		const TArray<uint32> Triangles = PrimitiveTriangles(*Document, Primitive, VertexCount);
-		if (Triangles.Num() == 0)
-		{
-			continue;
-		}
-		const uint32 Base = uint32(Data.Positions.Num());
-		for (uint32 Vertex = 0; Vertex < VertexCount; ++Vertex)
-		{
-			Data.Positions.Add(FVector3f(ConvertPosition(FVector(Positions[Vertex * 3], Positions[Vertex * 3 + 1], Positions[Vertex * 3 + 2]))));
-		}
-		TArray<double> Values;
-		if (bAnyNormals)
-		{
-			const auto Normal = Primitive.attributes.find("NORMAL");
-			const bool bHave = Normal != Primitive.attributes.end() && ReadAccessor(*Document, Normal->second, 3, Values);
-			for (uint32 Vertex = 0; Vertex < VertexCount; ++Vertex)
-			{
-				const FVector Direction = bHave ? ConvertDirection(FVector(Values[Vertex * 3], Values[Vertex * 3 + 1], Values[Vertex * 3 + 2])).GetSafeNormal() : FVector(0, 0, 1);
-				Data.Normals.Add(FVector3f(Direction));
-			}
-		}
-		for (int32 Channel = 0; Channel < UVChannels; ++Channel)
-		{
-			const auto UV = Primitive.attributes.find("TEXCOORD_" + std::to_string(Channel));
-			const bool bHave = UV != Primitive.attributes.end() && ReadAccessor(*Document, UV->second, 2, Values);
-			for (uint32 Vertex = 0; Vertex < VertexCount; ++Vertex)
-			{
-				Data.UVs[Channel].Add(bHave ? FVector2f(float(Values[Vertex * 2]), float(Values[Vertex * 2 + 1])) : FVector2f(0, 0));
-			}
-		}
-		if (bAnyColors)
-		{
-			const auto Color = Primitive.attributes.find("COLOR_0");
-			const bool bHave = Color != Primitive.attributes.end() && ReadAccessor(*Document, Color->second, 4, Values);
-			const bool bRgb = bHave && NumComponentsOf(Document->accessors[Color->second].type) == 3;
-			for (uint32 Vertex = 0; Vertex < VertexCount; ++Vertex)
-			{
-				const FLinearColor Linear = bHave ? FLinearColor(float(Values[Vertex * 4]), float(Values[Vertex * 4 + 1]), float(Values[Vertex * 4 + 2]), bRgb ? 1.0f : float(Values[Vertex * 4 + 3])) : FLinearColor::White;
-				Data.Colors.Add(Linear.ToFColor(true));
-			}
-		}
-		FStaticMeshBuildData::FSection& Section = Data.Sections.AddDefaulted_GetRef();
-		Section.MaterialIndex = PrimitiveMaterials.Num();
-		Section.FirstIndex = Data.Indices.Num();
-		Section.NumTriangles = Triangles.Num() / 3;
-		Section.bEnableCollision = StaticMeshConfig.bBuildComplexCollision || StaticMeshConfig.bBuildSimpleCollision;
-		for (int32 Corner = 0; Corner < Triangles.Num(); Corner += 3)
-		{
-			Data.Indices.Add(Base + Triangles[Corner]);
-			Data.Indices.Add(Base + Triangles[Corner + (bFlipWinding ? 2 : 1)]);
-			Data.Indices.Add(Base + Triangles[Corner + (bFlipWinding ? 1 : 2)]);
-		}
-		PrimitiveMaterials.Add(Primitive.material);
-	}
-	UObject* MeshOuter = StaticMeshConfig.Outer ? StaticMeshConfig.Outer.Get() : this;
-	UStaticMesh* StaticMesh = NewObject<UStaticMesh>(MeshOuter);
-	StaticMesh->bAllowCPUAccess = StaticMeshConfig.bAllowCPUAccess;
-	StaticMesh->CollisionComplexity = StaticMeshConfig.CollisionComplexity;
-	for (int32 Slot = 0; Slot < PrimitiveMaterials.Num(); ++Slot)
-	{
-		UMaterialInterface* Material = PrimitiveMaterials[Slot] >= 0 ? LoadMaterial(PrimitiveMaterials[Slot], StaticMeshConfig.MaterialsConfig, bAnyColors) : nullptr;
-		if (!Material)
-		{
-			Material = StaticMeshConfig.MaterialsConfig.DefaultMaterial ? StaticMeshConfig.MaterialsConfig.DefaultMaterial.Get() : UMaterialInstanceDynamic::Create(BaseMaterial(BLEND_Opaque, false), this);
-		}
-		const FString SlotName = PrimitiveMaterials[Slot] >= 0 && !Document->materials[PrimitiveMaterials[Slot]].name.empty()
-			? UTF8ToFString(Document->materials[PrimitiveMaterials[Slot]].name)
-			: FString::Printf(TEXT("Material_%d"), Slot);
-		StaticMesh->AddMaterial(Material, FName(*SlotName));
-	}
-	if (Data.Indices.Num() > 0 && !StaticMesh->BuildFromData(Data))
-	{
-		UE_LOG(LogglTFRuntime, Warning, TEXT("glTF mesh %d could not be built"), MeshIndex);
-		return nullptr;
-	}
-	if (CacheWrites(StaticMeshConfig.CacheMode))
-	{
-		StaticMeshesCache.Add(MeshIndex, StaticMesh);
-	}
-	return StaticMesh;
 }

@@ -1,5 +1,7 @@
 #include "glTFRuntimeDocument.h"
 
+#include "glTFRuntimeExtensions.h"
+
 #include <tiny_gltf.h>
 
 #include <cstring>
@@ -290,7 +292,7 @@ bool ValidateAccessors(const tinygltf::Model& Model, const FLoadOptions& Options
 			const size_t IndexBytes = ComponentSize(Sparse.indices.componentType);
 			if (Sparse.count <= 0 || size_t(Sparse.count) > Accessor.count || Sparse.indices.byteOffset < 0 || Sparse.values.byteOffset < 0 ||
 				(Sparse.indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && Sparse.indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
-					Sparse.indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) ||
+				 Sparse.indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) ||
 				!SliceInsideView(Model, Sparse.indices.bufferView, uint64_t(Sparse.indices.byteOffset), uint64_t(Sparse.count), IndexBytes, false) ||
 				!SliceInsideView(Model, Sparse.values.bufferView, uint64_t(Sparse.values.byteOffset), uint64_t(Sparse.count), Bytes, false))
 			{
@@ -355,7 +357,7 @@ bool ValidateMeshes(const tinygltf::Model& Model, std::string& OutError)
 				const tinygltf::Accessor& Indices = Model.accessors[Primitive.indices];
 				if (Indices.type != TINYGLTF_TYPE_SCALAR ||
 					(Indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && Indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
-						Indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
+					 Indices.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT))
 				{
 					return Fail(OutError, Name + " has indices that are not unsigned integers");
 				}
@@ -379,6 +381,70 @@ bool ValidateMeshes(const tinygltf::Model& Model, std::string& OutError)
 	return true;
 }
 
+bool ValidateAccessorRef(const tinygltf::Model& Model, int Index, int Type)
+{
+	return ValidIndex(Index, Model.accessors.size()) && Model.accessors[size_t(Index)].type == Type;
+}
+
+// Instances of EXT_mesh_gpu_instancing: translation, rotation and scale accessors of one common length.
+bool ValidateInstancing(const tinygltf::Model& Model, const tinygltf::Node& Node)
+{
+	const auto Found = Node.extensions.find("EXT_mesh_gpu_instancing");
+	if (Found == Node.extensions.end())
+	{
+		return true;
+	}
+	if (Node.mesh == -1 || !Found->second.Has("attributes") || !Found->second.Get("attributes").IsObject())
+	{
+		return false;
+	}
+	const tinygltf::Value& Attributes = Found->second.Get("attributes");
+	size_t Count = 0;
+	const std::pair<const char*, int> Known[] = {{"TRANSLATION", TINYGLTF_TYPE_VEC3}, {"ROTATION", TINYGLTF_TYPE_VEC4}, {"SCALE", TINYGLTF_TYPE_VEC3}};
+	for (const auto& [Name, Type] : Known)
+	{
+		if (!Attributes.Has(Name))
+		{
+			continue;
+		}
+		const tinygltf::Value& Value = Attributes.Get(Name);
+		const double Index = Value.IsNumber() ? Value.GetNumberAsDouble() : -1.0;
+		if (!(Index >= 0.0 && Index < double(Model.accessors.size())) || !ValidateAccessorRef(Model, int(Index), Type))
+		{
+			return false;
+		}
+		const size_t Length = Model.accessors[size_t(Index)].count;
+		if (Count != 0 && Length != Count)
+		{
+			return false;
+		}
+		Count = Length;
+	}
+	return Count != 0;
+}
+
+bool ValidateSkins(const tinygltf::Model& Model, std::string& OutError)
+{
+	for (size_t Index = 0; Index < Model.skins.size(); ++Index)
+	{
+		const tinygltf::Skin& Skin = Model.skins[Index];
+		for (int Joint : Skin.joints)
+		{
+			if (!ValidIndex(Joint, Model.nodes.size()))
+			{
+				return Fail(OutError, "skin " + std::to_string(Index) + " names a missing joint");
+			}
+		}
+		if (!OptionalIndex(Skin.skeleton, Model.nodes.size()) ||
+			(Skin.inverseBindMatrices != -1 &&
+			 (!ValidateAccessorRef(Model, Skin.inverseBindMatrices, TINYGLTF_TYPE_MAT4) || Model.accessors[size_t(Skin.inverseBindMatrices)].count < Skin.joints.size())))
+		{
+			return Fail(OutError, "skin " + std::to_string(Index) + " has a missing skeleton or too few inverse bind matrices");
+		}
+	}
+	return true;
+}
+
 bool ValidateNodes(const tinygltf::Model& Model, std::string& OutError)
 {
 	const size_t Count = Model.nodes.size();
@@ -395,6 +461,10 @@ bool ValidateNodes(const tinygltf::Model& Model, std::string& OutError)
 			(!Node.rotation.empty() && Node.rotation.size() != 4) || (!Node.scale.empty() && Node.scale.size() != 3))
 		{
 			return Fail(OutError, Name + " has a malformed transform");
+		}
+		if (!ValidateInstancing(Model, Node))
+		{
+			return Fail(OutError, Name + " has malformed mesh instances");
 		}
 		for (int Child : Node.children)
 		{
@@ -433,7 +503,7 @@ bool ValidateNodes(const tinygltf::Model& Model, std::string& OutError)
 	}
 	return true;
 }
-}
+} // namespace
 
 size_t ElementSize(int Type, int ComponentType)
 {
@@ -454,7 +524,7 @@ bool ValidateModel(const tinygltf::Model& Model, const FLoadOptions& Options, st
 			return Fail(OutError, "buffer view " + std::to_string(Index) + " has an invalid stride");
 		}
 	}
-	if (!ValidateAccessors(Model, Options, OutError) || !ValidateMeshes(Model, OutError) || !ValidateNodes(Model, OutError))
+	if (!ValidateAccessors(Model, Options, OutError) || !ValidateMeshes(Model, OutError) || !ValidateNodes(Model, OutError) || !ValidateSkins(Model, OutError))
 	{
 		return false;
 	}
@@ -502,6 +572,12 @@ bool LoadDocument(const uint8_t* Data, size_t Size, const FLoadOptions& Options,
 	{
 		return false;
 	}
+	const std::vector<uint8_t> Rewritten = glTFRuntimeExtensions::RewriteForParser(Data, Size, bText);
+	if (!Rewritten.empty())
+	{
+		Data = Rewritten.data();
+		Size = Rewritten.size();
+	}
 	if (Size > size_t(UINT32_MAX))
 	{
 		return Fail(OutError, "file too large");
@@ -519,18 +595,22 @@ bool LoadDocument(const uint8_t* Data, size_t Size, const FLoadOptions& Options,
 	std::string Error;
 	std::string Warning;
 	const bool bLoaded = bText
-		? Loader.LoadASCIIFromString(&OutModel, &Error, &Warning, reinterpret_cast<const char*>(Data), unsigned(Size), Access.Base.string())
-		: Loader.LoadBinaryFromMemory(&OutModel, &Error, &Warning, Data, unsigned(Size), Access.Base.string());
+							 ? Loader.LoadASCIIFromString(&OutModel, &Error, &Warning, reinterpret_cast<const char*>(Data), unsigned(Size), Access.Base.string())
+							 : Loader.LoadBinaryFromMemory(&OutModel, &Error, &Warning, Data, unsigned(Size), Access.Base.string());
 	if (!bLoaded)
 	{
 		OutModel = tinygltf::Model();
 		return Fail(OutError, Error.empty() ? std::string("the glTF document could not be parsed") : Error);
 	}
-	if (!ValidateModel(OutModel, Options, OutError))
+	glTFRuntimeExtensions::FDecodeLimits Limits;
+	Limits.MaxElementCount = Options.MaxAccessorCount;
+	Limits.MaxDecodedBytes = Options.MaxDecodedBytes;
+	if (!glTFRuntimeExtensions::CheckRequiredExtensions(OutModel, OutError) || !glTFRuntimeExtensions::ApplyExtensions(OutModel, Limits, OutError) ||
+		!ValidateModel(OutModel, Options, OutError))
 	{
 		OutModel = tinygltf::Model();
 		return false;
 	}
 	return true;
 }
-}
+} // namespace glTFRuntimeDocument

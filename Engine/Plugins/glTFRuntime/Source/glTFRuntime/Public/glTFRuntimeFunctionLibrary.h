@@ -19,4 +19,10 @@ public:
 
 	/** The same from bytes in memory; a text glTF read this way may name no external files. */
 	static UglTFRuntimeAsset* glTFLoadAssetFromData(const TArray<uint8>& Data, const FglTFRuntimeConfig& LoaderConfig);
+
+	/**
+	 * glTFLoadAssetFromFilename with the reading, parsing and checking on the worker pool: OnLoaded runs on the
+	 * game thread with the asset, or null when the file is not a sound model.
+	 */
+	static void glTFLoadAssetFromFilenameAsync(const FString& Filename, bool bPathRelativeToContent, const FglTFRuntimeConfig& LoaderConfig, TFunction<void(UglTFRuntimeAsset*)> OnLoaded);
 };

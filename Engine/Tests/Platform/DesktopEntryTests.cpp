@@ -12,7 +12,7 @@
 
 namespace
 {
-const std::filesystem::path Script = std::filesystem::path(__FILE__).parent_path() / "../../../Scripts/install-desktop-entry.sh";
+const std::filesystem::path Script = std::filesystem::path(HALVORIN_SCRIPTS_DIR) / "install-desktop-entry.sh";
 
 // Runs the script with only the given environment (no desktop tools on the PATH); its exit status.
 int RunScript(const std::string& Program, const std::vector<std::string>& Environment)

@@ -78,11 +78,15 @@ if [ ! -s "$Scratch/service-root" ]; then
 	exit 1
 fi
 ServiceRoot=$(cat "$Scratch/service-root")
-python3 - "$ServiceRoot/api/v1/apps/drevanto/version" <<'EOF'
-import sys, urllib.request
-with urllib.request.urlopen(sys.argv[1], timeout=10) as reply:
-	if reply.status != 200:
-		sys.exit(f"test.sh: the installed web service answered {reply.status}")
+python3 - "$ServiceRoot/api/v1/apps/drevanto/version?current_version=0.1.0" <<'EOF'
+import json, sys, urllib.request
+try:
+	with urllib.request.urlopen(sys.argv[1], timeout=10) as reply:
+		answer = json.load(reply)
+except Exception as error:
+	sys.exit(f"test.sh: the installed web service did not answer: {error}")
+if "latest_version" not in answer:
+	sys.exit(f"test.sh: the installed web service answered {answer}")
 EOF
 
 if ! (cd / && "${RunInstalled[@]}" "$Prefix/bin/halvorin" -headless -ExitAfter=1 "-serviceroot=$ServiceRoot" L_FloorPlan) >"$Scratch/app.out" 2>&1; then

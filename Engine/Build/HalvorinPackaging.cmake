@@ -26,6 +26,14 @@ if(CMAKE_STRIP)
 		endif()" COMPONENT Application)
 endif()
 
+# The shipped desktop entry is checked as desktop environments will read it.
+find_program(HALVORIN_DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(HALVORIN_DESKTOP_FILE_VALIDATE)
+	add_test(NAME DesktopEntryFile COMMAND "${HALVORIN_DESKTOP_FILE_VALIDATE}" "${HALVORIN_RESOURCES_DIR}/halvorin.desktop")
+else()
+	message(STATUS "desktop-file-validate not found: the desktop entry check is left out (run Scripts/setup.sh)")
+endif()
+
 set(CPACK_PACKAGE_NAME halvorin)
 set(CPACK_PACKAGE_VENDOR "Halvorin developers")
 set(CPACK_PACKAGE_CONTACT "Halvorin developers <halvorin@example.invalid>")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with the sanitizers and runs every test suite. Then, as a user would
 # build it, an optimised build without sanitizers in a folder outside the tree: every suite again, an install into
-# a temporary prefix, and the installed web service and application started from "/".
+# a temporary prefix, the installed web service and application started from "/", and the Debian package.
 #
 # The optimised build goes to $HALVORIN_RELEASE_BUILD_DIR, else to a folder of this checkout under
 # ${XDG_CACHE_HOME:-~/.cache}/halvorin/, kept so that the next run only rebuilds what changed.
@@ -119,3 +119,26 @@ if [ -n "$Written" ]; then
 	exit 1
 fi
 echo "test.sh: the installed application and web service ran from /"
+
+# The Debian package of the same build: its files and the dependencies dpkg-shlibdeps found.
+cpack -G DEB --config "$RELEASE_DIR/CPackConfig.cmake" -B "$Scratch/package" >"$Scratch/cpack.log" 2>&1 || { cat "$Scratch/cpack.log" >&2; exit 1; }
+Package=$(find "$Scratch/package" -maxdepth 1 -name 'halvorin_*.deb' -print -quit)
+if [ -z "$Package" ]; then
+	echo "test.sh: cpack made no package:" >&2
+	cat "$Scratch/cpack.log" >&2
+	exit 1
+fi
+Depends=$(dpkg-deb -f "$Package" Depends)
+Files=$(dpkg-deb -c "$Package")
+for Expected in ' \./usr/bin/halvorin$' ' \./usr/bin/halvorin-devservice$' ' \./usr/share/halvorin/Content/Maps/L_FloorPlan\.json$' ' \./usr/share/applications/halvorin\.desktop$'; do
+	if ! grep -qE -- "$Expected" <<<"$Files"; then
+		echo "test.sh: the Debian package lacks $Expected:" >&2
+		echo "$Files" >&2
+		exit 1
+	fi
+done
+if ! grep -q 'libc6' <<<"$Depends"; then
+	echo "test.sh: the Debian package's dependencies were not found: \"$Depends\"" >&2
+	exit 1
+fi
+echo "test.sh: built $(basename "$Package")"

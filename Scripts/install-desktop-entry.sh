@@ -26,7 +26,8 @@ if [ -z "$DataHome" ]; then
 	exit 0
 fi
 Applications="$DataHome/applications"
-Entry="$Applications/halvorin.desktop"
+# Named apart from the installed application's halvorin.desktop, which an entry of the same name here would hide.
+Entry="$Applications/halvorin-build.desktop"
 
 # Exec quoting of desktop entries: the path in double quotes with \ " ` $ escaped, then every \ doubled for the
 # file's string syntax, and % doubled so it is no field code.
@@ -34,7 +35,7 @@ Quoted=$(printf '%s' "$Program" | sed -e 's/[\\"`$]/\\&/g' -e 's/\\/\\\\/g' -e '
 
 Contents="[Desktop Entry]
 Type=Application
-Name=Halvorin
+Name=Halvorin (build)
 Comment=Opens tarvonel:// links in Halvorin
 Exec=\"$Quoted\" DeepLink=%u
 Terminal=false
@@ -46,8 +47,13 @@ if ! mkdir -p -- "$Applications" 2>/dev/null; then
 	say "$Applications could not be made; nothing registered"
 	exit 0
 fi
+# Earlier runs wrote the entry as halvorin.desktop; only such an entry (hidden, with this comment) is removed.
+Earlier="$Applications/halvorin.desktop"
+if [ -f "$Earlier" ] && grep -qxF 'NoDisplay=true' -- "$Earlier" 2>/dev/null && grep -qxF 'Comment=Opens tarvonel:// links in Halvorin' -- "$Earlier" 2>/dev/null; then
+	rm -f -- "$Earlier" || say "$Earlier could not be removed"
+fi
 if [ ! -f "$Entry" ] || [ "$(cat -- "$Entry" 2>/dev/null)" != "$(printf '%s' "$Contents")" ]; then
-	Temporary=$(mktemp "$Applications/.halvorin.desktop.XXXXXX" 2>/dev/null) || { say "$Applications is not writable; nothing registered"; exit 0; }
+	Temporary=$(mktemp "$Applications/.halvorin-build.desktop.XXXXXX" 2>/dev/null) || { say "$Applications is not writable; nothing registered"; exit 0; }
 	if printf '%s' "$Contents" > "$Temporary" && chmod 0644 -- "$Temporary" && mv -f -- "$Temporary" "$Entry"; then
 		say "registered $Program for tarvonel:// links"
 	else
@@ -61,6 +67,6 @@ if command -v update-desktop-database >/dev/null 2>&1; then
 	update-desktop-database -q -- "$Applications" >/dev/null 2>&1 || say "update-desktop-database failed"
 fi
 if command -v xdg-mime >/dev/null 2>&1; then
-	xdg-mime default halvorin.desktop x-scheme-handler/tarvonel >/dev/null 2>&1 || say "xdg-mime could not make it the default"
+	xdg-mime default halvorin-build.desktop x-scheme-handler/tarvonel >/dev/null 2>&1 || say "xdg-mime could not make it the default"
 fi
 exit 0

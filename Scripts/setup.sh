@@ -32,6 +32,7 @@ PACKAGES=(
 	xvfb
 	x11-apps
 	xdotool
+	desktop-file-utils
 	fonts-dejavu-core
 	libcgal-dev
 	libgmp-dev

@@ -128,5 +128,5 @@ function(halvorin_fuzz_test Name)
 			"-DFUZZ_SEEDER=${ARG_SEEDER}"
 			"-DFUZZ_WHAT=${ARG_WHAT}"
 			-P "${HALVORIN_RUN_FUZZ}")
-	set_tests_properties(${Name} PROPERTIES TIMEOUT 1200)
+	set_tests_properties(${Name} PROPERTIES TIMEOUT 1200 LABELS fuzz)
 endfunction()

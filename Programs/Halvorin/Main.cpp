@@ -13,6 +13,7 @@
 #include "Misc/OutputDeviceRedirector.h"
 #include "Misc/Parse.h"
 #include "Misc/Paths.h"
+#include "Misc/ProjectDirSearch.h"
 #include "Blueprint/ViewportLayers.h"
 #include "Engine/Engine.h"
 #include "Framework/Application/SlateApplication.h"
@@ -30,7 +31,9 @@ const char* const UsageText =
 	"Usage: Halvorin [options]\n"
 	"  -saveddir=PATH    folder for settings, logs, save games and downloads\n"
 	"                    (default: $XDG_DATA_HOME/Halvorin, else ~/.local/share/Halvorin)\n"
-	"  -projectdir=PATH  folder holding Config/ and Content/ (default: found beside the executable)\n"
+	"  -projectdir=PATH  folder holding Config/ and Content/ (default: HALVORIN_PROJECT_DIR, else the\n"
+	"                    installed share/halvorin/, else the build's source folder, else upward from\n"
+	"                    the executable)\n"
 	"  -serviceroot=URL  the web service to talk to (also HALVORIN_SERVICE_ROOT; default: the built-in one)\n"
 	"  -LogCmds=\"...\"    log verbosity per category, e.g. \"LogHalvorin Verbose\"\n"
 	"  -ExitAfter=SECONDS end a scripted run after that much game time\n"
@@ -173,7 +176,26 @@ int main(int ArgC, char** ArgV)
 	FOutputDeviceFile LogFile(*FPaths::Combine(LogDir, TEXT("Halvorin.log")));
 	GLog->AddOutputDevice(&LogFile);
 
-	UE_LOG(LogHalvorin, Display, TEXT("Halvorin starting; saved folder %s, project folder %s"), *SavedDir, *FPaths::ProjectDir());
+	// Running on the engine's defaults without the shipped configuration and maps only hides the mistake.
+	const FProjectDirSearch Project = FProjectDirSearch::Run();
+	FString ProjectError;
+	if (!Project.IsFound())
+	{
+		ProjectError = FString::Printf(TEXT("No project folder holding Config/ and Content/ was found. Tried: %s. Name one with -projectdir=PATH."), *Project.DescribeTried());
+	}
+	else if (!Project.bHoldsProject)
+	{
+		ProjectError = FString::Printf(TEXT("The project folder %s given by %s holds no Config/ and Content/ folders"), *Project.Directory, *Project.DescribeSource());
+	}
+	if (!ProjectError.IsEmpty())
+	{
+		UE_LOG(LogHalvorin, Error, TEXT("%s"), *ProjectError);
+		GLog->Flush();
+		GLog->RemoveOutputDevice(&LogFile);
+		return 1;
+	}
+
+	UE_LOG(LogHalvorin, Display, TEXT("Halvorin starting; saved folder %s, project folder %s (from %s)"), *SavedDir, *FPaths::ProjectDir(), *Project.DescribeSource());
 	UE_LOG(LogHalvorin, Display, TEXT("Web service %s"), *GetServiceRoot());
 
 	const int32 Result = RunEngine(CommandLine);

@@ -4,6 +4,7 @@
 #include "HAL/PlatformProcess.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Paths.h"
+#include "Misc/ProjectDirSearch.h"
 
 #include <gtest/gtest.h>
 #include "Containers/StringConv.h"
@@ -265,7 +266,7 @@ TEST_F(FPathsFolders, ProjectDirComesFromTheCommandLineFirst)
 	EXPECT_EQ(FPaths::ProjectDir(), FString(TEXT("/opt/other/")));
 }
 
-TEST_F(FPathsFolders, ProjectDirIsFoundUpwardFromTheExecutable)
+TEST_F(FPathsFolders, ProjectDirWithoutACommandLineIsWhatTheSearchFinds)
 {
 	FCommandLine::Set(TEXT(""));
 	if (!FPlatformMisc::GetEnvironmentVariable(TEXT("HALVORIN_PROJECT_DIR")).IsEmpty())
@@ -276,7 +277,7 @@ TEST_F(FPathsFolders, ProjectDirIsFoundUpwardFromTheExecutable)
 	EXPECT_TRUE(Project.EndsWith(TEXT("/")));
 	EXPECT_TRUE(IFileManager::Get().DirectoryExists(*(Project + TEXT("Config"))));
 	EXPECT_TRUE(IFileManager::Get().DirectoryExists(*(Project + TEXT("Content"))));
-	EXPECT_TRUE(FPaths::IsUnderDirectory(FPlatformProcess::BaseDir(), Project));
+	EXPECT_EQ(Project, FProjectDirSearch::Run().Directory);
 }
 
 TEST_F(FPathsFolders, SavedDirOverrideCommandLineAndDefault)

@@ -152,7 +152,8 @@ TEST_F(EngineLoop, TravelEndsTheOldWorldAndFiresTheMapEventsInOrder)
 	Harness.Tick(1.0f / 60.0f);
 	UWorld* NewWorld = Harness.GetWorld();
 	ASSERT_NE(NewWorld, nullptr);
-	EXPECT_NE(NewWorld, OldWorld);
+	// The new world may be allocated where the old one was, so only the weak pointer's serial tells them apart.
+	EXPECT_FALSE(TWeakObjectPtr<UWorld>(NewWorld).HasSameIndexAndSerialNumber(WeakOld)) << "a new world, not the old one";
 	EXPECT_EQ(NewWorld->GetMapName(), TEXT("OtherMap"));
 	EXPECT_TRUE(EngineTestEvents().Contains(FString::Printf(TEXT("Floor:EndPlay(%d)"), (int32)EEndPlayReason::LevelTransition)));
 	EXPECT_FALSE(WeakOld.IsValid()) << "the old world is gone";

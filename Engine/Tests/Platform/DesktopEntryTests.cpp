@@ -12,7 +12,7 @@
 
 namespace
 {
-const std::filesystem::path Script = std::filesystem::path(__FILE__).parent_path() / "../../../Scripts/install-desktop-entry.sh";
+const std::filesystem::path Script = std::filesystem::path(HALVORIN_SCRIPTS_DIR) / "install-desktop-entry.sh";
 
 // Runs the script with only the given environment (no desktop tools on the PATH); its exit status.
 int RunScript(const std::string& Program, const std::vector<std::string>& Environment)
@@ -67,9 +67,15 @@ TEST(DesktopEntry, RegistersTheProgramForTheLinkScheme)
 	std::ofstream(Program) << "#!/bin/sh\n";
 	chmod(Program.c_str(), 0755);
 
+	// An entry of the installed application's name left by an earlier run would hide the installed one.
+	const std::filesystem::path Earlier = Root + "/data/applications/halvorin.desktop";
+	std::filesystem::create_directories(Earlier.parent_path());
+	std::ofstream(Earlier) << "[Desktop Entry]\nType=Application\nName=Halvorin\nComment=Opens tarvonel:// links in Halvorin\nExec=/old/Halvorin DeepLink=%u\nNoDisplay=true\n";
+
 	const std::vector<std::string> Environment = {"HOME=" + Root + "/home", "XDG_DATA_HOME=" + Root + "/data"};
 	ASSERT_EQ(RunScript(Program, Environment), 0);
-	const std::filesystem::path Entry = Root + "/data/applications/halvorin.desktop";
+	EXPECT_FALSE(std::filesystem::exists(Earlier)) << "the earlier hidden entry is gone";
+	const std::filesystem::path Entry = Root + "/data/applications/halvorin-build.desktop";
 	const std::string Contents = ReadAll(Entry);
 	EXPECT_NE(Contents.find("\nExec=\"" + Root + "/build \\\\$1 %%d \\\\\"x\\\\\"/Halvorin\" DeepLink=%u\n"), std::string::npos) << Contents;
 	EXPECT_NE(Contents.find("\nMimeType=x-scheme-handler/tarvonel;\n"), std::string::npos) << Contents;
@@ -81,7 +87,13 @@ TEST(DesktopEntry, RegistersTheProgramForTheLinkScheme)
 	EXPECT_EQ(std::filesystem::last_write_time(Entry), Written);
 	EXPECT_EQ(ReadAll(Entry), Contents);
 	ASSERT_EQ(RunScript(Program, {"HOME=" + Root + "/home", "XDG_DATA_HOME=relative"}), 0);
-	EXPECT_EQ(ReadAll(Root + "/home/.local/share/applications/halvorin.desktop"), Contents);
+	EXPECT_EQ(ReadAll(Root + "/home/.local/share/applications/halvorin-build.desktop"), Contents);
+
+	// An entry of that name that this script did not write is the user's own and stays.
+	const std::string Own = "[Desktop Entry]\nType=Application\nName=Halvorin\nExec=halvorin\n";
+	std::ofstream(Earlier) << Own;
+	ASSERT_EQ(RunScript(Program, Environment), 0);
+	EXPECT_EQ(ReadAll(Earlier), Own);
 
 	// Nothing to register never fails the run command.
 	EXPECT_EQ(RunScript(Root + "/missing", Environment), 0);

@@ -5,6 +5,7 @@
 #include "HAL/PlatformProcess.h"
 #include "Misc/CommandLine.h"
 #include "Misc/Parse.h"
+#include "Misc/ProjectDirSearch.h"
 #include "Misc/SecureRandom.h"
 
 #include <mutex>
@@ -66,35 +67,6 @@ FString ToAbsoluteDirectory(const FString& Directory)
 	return WithTrailingSlash(Result);
 }
 
-bool IsProjectFolder(const FString& Directory)
-{
-	IFileManager& FileManager = IFileManager::Get();
-	return FileManager.DirectoryExists(*(Directory + TEXT("Config"))) && FileManager.DirectoryExists(*(Directory + TEXT("Content")));
-}
-
-FString FindProjectUpward(FString Directory)
-{
-	while (!Directory.IsEmpty())
-	{
-		if (IsProjectFolder(Directory))
-		{
-			return Directory;
-		}
-		if (Directory == TEXT("/"))
-		{
-			break;
-		}
-		FString Parent = Directory.LeftChop(1);
-		const int32 Slash = FindLastSlash(Parent);
-		if (Slash == INDEX_NONE)
-		{
-			break;
-		}
-		Directory = Parent.Left(Slash + 1);
-	}
-	return FString();
-}
-
 struct FPathsState
 {
 	std::mutex Mutex;
@@ -127,9 +99,8 @@ FString FPaths::LaunchDir()
 
 FString FPaths::ProjectDir()
 {
-	const FString FromCommandLine = CommandLineValue(TEXT("projectdir="));
-	const FString FromEnvironment = FPlatformMisc::GetEnvironmentVariable(TEXT("HALVORIN_PROJECT_DIR"));
-	const FString Key = FromCommandLine + TEXT("|") + FromEnvironment;
+	const FProjectDirSearch::FInputs Inputs = FProjectDirSearch::GetCurrentInputs();
+	const FString Key = Inputs.CommandLineValue + TEXT("|") + Inputs.EnvironmentValue;
 
 	FPathsState& State = GetState();
 	{
@@ -140,27 +111,9 @@ FString FPaths::ProjectDir()
 		}
 	}
 
-	FString Result;
-	if (!FromCommandLine.IsEmpty())
-	{
-		Result = ToAbsoluteDirectory(FromCommandLine);
-	}
-	else if (!FromEnvironment.IsEmpty())
-	{
-		Result = ToAbsoluteDirectory(FromEnvironment);
-	}
-	else
-	{
-		Result = FindProjectUpward(FPlatformProcess::BaseDir());
-		if (Result.IsEmpty())
-		{
-			Result = FindProjectUpward(GetLaunchDir());
-		}
-		if (Result.IsEmpty())
-		{
-			Result = FPlatformProcess::BaseDir();
-		}
-	}
+	// Without a project the executable's folder stands in, so paths stay absolute; the program refuses to start.
+	const FProjectDirSearch Search = FProjectDirSearch::Run(Inputs);
+	const FString Result = Search.IsFound() ? Search.Directory : FString(FPlatformProcess::BaseDir());
 
 	std::lock_guard<std::mutex> Lock(State.Mutex);
 	State.CachedProjectKey = Key;

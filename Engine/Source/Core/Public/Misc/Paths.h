@@ -9,10 +9,10 @@
  * Path text and the application's folders. Separators are "/", and every folder this class returns is
  * absolute and ends with "/".
  *
- * ProjectDir, the folder holding Config/ and Content/, comes from "-projectdir=" on the command line, else
- * the environment variable HALVORIN_PROJECT_DIR, else the first folder upward from the executable (then
- * from the launch folder) that holds both. Relative values are taken from the working directory. The
- * project folder is also the root: EngineDir is RootDir/Engine/.
+ * ProjectDir, the folder holding Config/ and Content/, is found by FProjectDirSearch: "-projectdir=", else
+ * HALVORIN_PROJECT_DIR, else the installed layout beside the executable, else the build's source folder for
+ * a program in that build, else upward from the executable. When none holds a project it is the
+ * executable's folder. The project folder is also the root: EngineDir is RootDir/Engine/.
  *
  * ProjectSavedDir, the root of the user's saved data, comes from SetProjectSavedDir, else "-saveddir=",
  * else $XDG_DATA_HOME/Halvorin/, else ~/.local/share/Halvorin/.

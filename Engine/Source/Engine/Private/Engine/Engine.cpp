@@ -337,6 +337,7 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, const FString& InMapName, FSt
 	{
 		GameMode->StartPlay();
 	}
+	UE_LOG(LogEngine, Log, TEXT("Opened map %s"), *ShortName);
 	FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(NewWorld);
 	return true;
 }

@@ -1,3 +1,342 @@
 #include "Web/HVCatalogSubsystem.h"
 
+#include "Async/Async.h"
+#include "Engine/GameInstance.h"
+#include "HAL/FileManager.h"
+#include "Halvorin.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "JsonObjectConverter.h"
+#include "Managers/NotificationSubsystem.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Misc/Paths.h"
+#include "Serialization/JsonReader.h"
+#include "Serialization/JsonSerializer.h"
+#include "Serialization/JsonWriter.h"
+#include "Web/HVAuthSubsystem.h"
+#include "Web/HVWebRequest.h"
+
+namespace
+{
+const TCHAR* const JsonContentType = TEXT("application/json");
+const TCHAR* const LocalModelPrefix = TEXT("LOCAL_");
+const TCHAR* const LocalMaterialPrefix = TEXT("LOCALMAT_");
+
+/** The records of a JSON array; elements that are no object or do not convert are skipped. */
+template <typename TRecord>
+bool ParseRecordArray(const FString& Text, TArray<TRecord>& OutRecords)
+{
+	TArray<TSharedPtr<FJsonValue>> Values;
+	if (!FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Values))
+	{
+		return false;
+	}
+	for (const TSharedPtr<FJsonValue>& Value : Values)
+	{
+		const TSharedPtr<FJsonObject>* Object = nullptr;
+		TRecord Record;
+		if (Value.IsValid() && Value->TryGetObject(Object) && Object && Object->IsValid() && FJsonObjectConverter::JsonObjectToUStruct(Object->ToSharedRef(), &Record))
+		{
+			OutRecords.Add(MoveTemp(Record));
+		}
+	}
+	return true;
+}
+
+/** The list calls share one reply rule; only their failure text differs. */
+template <typename TRecord, typename TDelegate>
+void HandleListReply(const TWeakObjectPtr<UHVCatalogSubsystem>& WeakThis, const TCHAR* CallName, const FHttpResponsePtr& Response, bool bConnected, const TDelegate& OnDone,
+					 TFunctionRef<void(UHVCatalogSubsystem&, const FString&)> Report)
+{
+	if (!HVWeb::IsSuccess(Response, bConnected))
+	{
+		if (UHVCatalogSubsystem* Self = WeakThis.Get())
+		{
+			Report(*Self, FString::Printf(TEXT("%s failed: HTTP %d"), CallName, HVWeb::GetStatusCode(Response)));
+		}
+		OnDone.ExecuteIfBound(false, TArray<TRecord>());
+		return;
+	}
+	TArray<TRecord> Records;
+	if (!ParseRecordArray(Response->GetContentAsString(), Records))
+	{
+		OnDone.ExecuteIfBound(false, TArray<TRecord>());
+		return;
+	}
+	OnDone.ExecuteIfBound(true, Records);
+}
+} // namespace
+
+void UHVCatalogSubsystem::Initialize(FSubsystemCollectionBase& Collection)
+{
+	Super::Initialize(Collection);
+	Auth = Collection.InitializeDependency<UHVAuthSubsystem>();
+	const FString ModelsFolder = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("Models"));
+	if (!IFileManager::Get().DirectoryExists(*ModelsFolder))
+	{
+		IFileManager::Get().MakeDirectory(*ModelsFolder, true);
+	}
+}
+
+void UHVCatalogSubsystem::Deinitialize()
+{
+	StopGenerationPolling();
+	Super::Deinitialize();
+}
+
+void UHVCatalogSubsystem::RequestBrands(FOnBrandsRequestDone OnDone)
+{
+	FHttpRequestPtr Request = IsSignedIn() ? CreateServiceRequest(TEXT("api/v1/brands"), TEXT("GET"), JsonContentType, ListTimeoutSeconds) : nullptr;
+	if (!Request.IsValid())
+	{
+		OnDone.ExecuteIfBound(false, TArray<FBrandData>());
+		return;
+	}
+	TWeakObjectPtr<UHVCatalogSubsystem> WeakThis(this);
+	Request->OnProcessRequestComplete().BindLambda([WeakThis, OnDone](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected)
+												   { HandleListReply<FBrandData>(WeakThis, TEXT("RequestBrands"), Response, bConnected, OnDone, [](UHVCatalogSubsystem& Self, const FString& Message)
+																				 { Self.ReportFailure(Message); }); });
+	Request->ProcessRequest();
+}
+
+void UHVCatalogSubsystem::RequestCategories(FOnCategoriesRequestDone OnDone, bool bModels)
+{
+	const FString Path = FString::Printf(TEXT("api/v1/%s/categories"), bModels ? TEXT("models") : TEXT("materials"));
+	FHttpRequestPtr Request = IsSignedIn() ? CreateServiceRequest(Path, TEXT("GET"), JsonContentType, ListTimeoutSeconds) : nullptr;
+	if (!Request.IsValid())
+	{
+		OnDone.ExecuteIfBound(false, TArray<FCategoryData>());
+		return;
+	}
+	TWeakObjectPtr<UHVCatalogSubsystem> WeakThis(this);
+	Request->OnProcessRequestComplete().BindLambda([WeakThis, OnDone](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected)
+												   { HandleListReply<FCategoryData>(WeakThis, TEXT("RequestCategories"), Response, bConnected, OnDone, [](UHVCatalogSubsystem& Self, const FString& Message)
+																					{ Self.ReportFailure(Message); }); });
+	Request->ProcessRequest();
+}
+
+void UHVCatalogSubsystem::RequestModelsData(const TSet<FString>& ModelIds, const TSet<FString>& MaterialIds, FOnModelsDataRequestDone OnDone, FModelDownloadCompleted Completed, FModelDownloadProgress Progress)
+{
+	if (!IsSignedIn())
+	{
+		ReportFailure(TEXT("ModelsData Request Failed: Valid Access Token not found."));
+		OnDone.ExecuteIfBound(0);
+		return;
+	}
+	if (ModelIds.IsEmpty() && MaterialIds.IsEmpty())
+	{
+		OnDone.ExecuteIfBound(0);
+		return;
+	}
+	FModelsDataJob Job{ModelIds.Array(), MaterialIds.Array(), MoveTemp(OnDone), MoveTemp(Completed), MoveTemp(Progress)};
+	// The worker holds the weak reference without asking it: objects are only looked up on the game thread.
+	TWeakObjectPtr<UHVCatalogSubsystem> WeakThis(this);
+	AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [WeakThis, Job = MoveTemp(Job)]() mutable
+			  {
+			TArray<uint8> Body = BuildModelsDataBody(Job.ModelIds, Job.MaterialIds);
+			AsyncTask(ENamedThreads::GameThread, [WeakThis, Job = MoveTemp(Job), Body = MoveTemp(Body)]() mutable
+				{
+					if (UHVCatalogSubsystem* Self = WeakThis.Get())
+					{
+						Self->SendModelsDataRequest(MoveTemp(Body), MoveTemp(Job));
+					}
+				}); });
+}
+
+void UHVCatalogSubsystem::SendModelsDataRequest(TArray<uint8> Body, FModelsDataJob Job)
+{
+	FHttpRequestPtr Request = CreateServiceRequest(TEXT("api/v1/assets"), TEXT("POST"), TEXT("application/json; charset=utf-8"), ModelsDataTimeoutSeconds);
+	if (!Request.IsValid())
+	{
+		ReportFailure(TEXT("ModelsData Request Failed."));
+		Job.OnDone.ExecuteIfBound(0);
+		return;
+	}
+	Request->SetContent(MoveTemp(Body));
+	Request->SetMaxResponseBodySize(MaxModelsDataReplyBytes);
+	TWeakObjectPtr<UHVCatalogSubsystem> WeakThis(this);
+	Request->OnProcessRequestComplete().BindLambda([WeakThis, Job = MoveTemp(Job)](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected)
+												   {
+			UHVCatalogSubsystem* Self = WeakThis.Get();
+			if (!Self)
+			{
+				return;
+			}
+			if (!HVWeb::IsSuccess(Response, bConnected) || Response->GetContent().Num() > int64(MaxModelsDataReplyBytes))
+			{
+				Self->ReportFailure(TEXT("ModelsData Request Failed."));
+				Job.OnDone.ExecuteIfBound(0);
+				return;
+			}
+			if (Response->GetContent().IsEmpty())
+			{
+				AsyncTask(ENamedThreads::GameThread, [WeakThis, OnDone = Job.OnDone]()
+					{
+						if (WeakThis.IsValid())
+						{
+							OnDone.ExecuteIfBound(0);
+						}
+					});
+				return;
+			}
+			AsyncTask(ENamedThreads::AnyBackgroundThreadNormalTask, [WeakThis, Job, Text = Response->GetContentAsString()]() mutable
+				{
+					TArray<FModelItemData> Items;
+					int32 Skipped = 0;
+					const bool bParsed = ParseModelsDataReply(Text, Items, Skipped);
+					AsyncTask(ENamedThreads::GameThread, [WeakThis, Job = MoveTemp(Job), Items = MoveTemp(Items), Skipped, bParsed]()
+						{
+							UHVCatalogSubsystem* Self = WeakThis.Get();
+							if (!bParsed)
+							{
+								if (Self)
+								{
+									Self->ReportFailure(TEXT("JSON Parse Error"));
+								}
+								Job.OnDone.ExecuteIfBound(0);
+								return;
+							}
+							if (!Self)
+							{
+								return;
+							}
+							if (Skipped > 0)
+							{
+								UE_LOG(LogHalvorin, Warning, TEXT("%d catalog items of the metadata reply had unusable ids and were skipped"), Skipped);
+							}
+							Self->SyncReceivedItems(Items, Job);
+						});
+				}); });
+	Request->ProcessRequest();
+}
+
+void UHVCatalogSubsystem::SyncReceivedItems(const TArray<FModelItemData>& Items, const FModelsDataJob& Job)
+{
+	int32 Started = 0;
+	for (const FModelItemData& Item : Items)
+	{
+		if (UModelDownloadLibrary::SyncModelFiles(Item, Job.Completed, Job.Progress))
+		{
+			++Started;
+		}
+	}
+	Job.OnDone.ExecuteIfBound(Started);
+}
+
+void UHVCatalogSubsystem::SetFavorite(const FString& AssetId, bool bFavorited, FOnFavoriteRequestDone OnDone)
+{
+	FHttpRequestPtr Request;
+	if (IsSignedIn())
+	{
+		// The id becomes part of the address: only the store's plain ids are sent, and those still encoded.
+		if (UModelDownloadLibrary::IsValidItemId(AssetId))
+		{
+			Request = CreateServiceRequest(FString::Printf(TEXT("api/v1/assets/%s/favorite"), *HVWeb::EncodePathSegment(AssetId)), TEXT("POST"), JsonContentType, 0.0f);
+		}
+		else
+		{
+			UE_LOG(LogHalvorin, Warning, TEXT("A favourite for an unusable asset id was not sent"));
+		}
+	}
+	if (!Request.IsValid())
+	{
+		OnDone.ExecuteIfBound(false, !bFavorited);
+		return;
+	}
+	TSharedRef<FJsonObject> Body = MakeShared<FJsonObject>();
+	Body->SetBoolField(TEXT("favorited"), bFavorited);
+	Request->SetContentAsString(HVWeb::WriteJsonObject(Body));
+	// Runs whatever becomes of the subsystem: the caller restores its button either way.
+	Request->OnProcessRequestComplete().BindLambda([OnDone, bFavorited](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected)
+												   {
+			TSharedPtr<FJsonObject> Reply;
+			bool bNewState = false;
+			if (HVWeb::IsSuccess(Response, bConnected) && HVWeb::ParseJsonObject(Response->GetContentAsString(), Reply) && Reply->TryGetBoolField(TEXT("favorited"), bNewState))
+			{
+				OnDone.ExecuteIfBound(true, bNewState);
+				return;
+			}
+			OnDone.ExecuteIfBound(false, !bFavorited); });
+	Request->ProcessRequest();
+}
+
+bool UHVCatalogSubsystem::IsCatalogItemId(const FString& Id)
+{
+	// A local id would put the service's record over the user's own imported item.
+	return UModelDownloadLibrary::IsValidItemId(Id) && !Id.StartsWith(LocalModelPrefix, ESearchCase::IgnoreCase) && !Id.StartsWith(LocalMaterialPrefix, ESearchCase::IgnoreCase);
+}
+
+TArray<uint8> UHVCatalogSubsystem::BuildModelsDataBody(const TArray<FString>& ModelIds, const TArray<FString>& MaterialIds)
+{
+	auto ToValues = [](const TArray<FString>& Ids)
+	{
+		TArray<TSharedPtr<FJsonValue>> Values;
+		for (const FString& Id : Ids)
+		{
+			Values.Add(MakeShared<FJsonValueString>(Id));
+		}
+		return Values;
+	};
+	TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
+	Object->SetArrayField(TEXT("models"), ToValues(ModelIds));
+	Object->SetArrayField(TEXT("materials"), ToValues(MaterialIds));
+	FString Text;
+	FJsonSerializer::Serialize(Object, TJsonWriterFactory<>::Create(&Text));
+	const FTCHARToUTF8 Utf8(Text);
+	return TArray<uint8>(reinterpret_cast<const uint8*>(Utf8.Get()), Utf8.Length());
+}
+
+bool UHVCatalogSubsystem::ParseModelsDataReply(const FString& Text, TArray<FModelItemData>& OutItems, int32& OutSkipped)
+{
+	OutItems.Reset();
+	OutSkipped = 0;
+	TSharedPtr<FJsonObject> Reply;
+	if (!HVWeb::ParseJsonObject(Text, Reply))
+	{
+		return false;
+	}
+	for (const TCHAR* Member : {TEXT("models"), TEXT("materials")})
+	{
+		const TArray<TSharedPtr<FJsonValue>>* Values = nullptr;
+		if (!Reply->TryGetArrayField(Member, Values) || !Values)
+		{
+			continue;
+		}
+		for (const TSharedPtr<FJsonValue>& Value : *Values)
+		{
+			const TSharedPtr<FJsonObject>* Object = nullptr;
+			FModelItemData Item;
+			if (!Value.IsValid() || !Value->TryGetObject(Object) || !Object || !Object->IsValid() || !FJsonObjectConverter::JsonObjectToUStruct(Object->ToSharedRef(), &Item))
+			{
+				continue;
+			}
+			if (!IsCatalogItemId(Item.Id))
+			{
+				++OutSkipped;
+				continue;
+			}
+			OutItems.Add(MoveTemp(Item));
+		}
+	}
+	return true;
+}
+
+bool UHVCatalogSubsystem::IsSignedIn() const
+{
+	return Auth && Auth->IsLoggedIn();
+}
+
+FHttpRequestPtr UHVCatalogSubsystem::CreateServiceRequest(const FString& Path, const FString& Verb, const FString& ContentType, float TimeoutSeconds) const
+{
+	return Auth ? Auth->CreateRequest(HVWeb::MakeServiceUrl(Path), Verb, TimeoutSeconds, ContentType, false) : nullptr;
+}
+
+void UHVCatalogSubsystem::ReportFailure(const FString& Message) const
+{
+	UE_LOG(LogHalvorin, Warning, TEXT("Web request failed: %s"), *Message);
+	UGameInstance* GameInstance = GetGameInstance();
+	if (UNotificationSubsystem* Notifications = GameInstance ? GameInstance->GetSubsystem<UNotificationSubsystem>() : nullptr)
+	{
+		Notifications->ShowNotification(ENotificationType::Error, Message, FailureToastSeconds);
+	}
+}

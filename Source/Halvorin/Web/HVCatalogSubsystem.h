@@ -2,18 +2,47 @@
 
 #include "CoreMinimal.h"
 #include "Actors/Materials/MaterialTextureData.h"
+#include "HttpFwd.h"
+#include "Projects/ModelDownloadLibrary.h"
+#include "Projects/ModelItemData.h"
 #include "Subsystems/GameInstanceSubsystem.h"
+#include "Web/BrandData.h"
+#include "Web/CategoryData.h"
 #include "HVCatalogSubsystem.generated.h"
 
+class UHVAuthSubsystem;
 class UMaterialInstanceDynamic;
 
-/** The online catalog's calls, and the default wall material that project loading makes once per run. */
+/** (bSuccess, the brands in reply order). */
+DECLARE_DELEGATE_TwoParams(FOnBrandsRequestDone, bool, const TArray<FBrandData>&);
+/** (bSuccess, the categories in reply order). */
+DECLARE_DELEGATE_TwoParams(FOnCategoriesRequestDone, bool, const TArray<FCategoryData>&);
+/** The number of items whose model download was started. */
+DECLARE_DELEGATE_OneParam(FOnModelsDataRequestDone, int32);
+/** (bSuccess, the favourite state now; on failure the state before the request). */
+DECLARE_DELEGATE_TwoParams(FOnFavoriteRequestDone, bool, bool);
+
+/**
+ * The online catalog's calls: brands, categories, the batched metadata of models and materials (which also brings
+ * the asset store up to date) and favourites; and the default wall material that project loading makes once per
+ * run. Every call returns at once and answers on the game thread; signed out, nothing is sent.
+ */
 UCLASS()
 class UHVCatalogSubsystem : public UGameInstanceSubsystem
 {
 	GENERATED_BODY()
 
 public:
+	static constexpr float ListTimeoutSeconds = 10.0f;
+	static constexpr float ModelsDataTimeoutSeconds = 60.0f;
+	static constexpr float FailureToastSeconds = 2.0f;
+	/** A metadata reply larger than this (32 MiB) counts as a failed request and is never parsed. */
+	static constexpr uint64 MaxModelsDataReplyBytes = 32ull * 1024 * 1024;
+
+	/** The sign-in subsystem: the signed-in test and the access token. */
+	UPROPERTY()
+	TObjectPtr<UHVAuthSubsystem> Auth;
+
 	/**
 	 * The material of walls, ceilings, mouldings, beams and stairs; none until it is made. A slot taking it gets an
 	 * instance of its parent with a copy of its overrides, never this object itself.
@@ -24,4 +53,56 @@ public:
 	/** The slot state that goes with DefaultWallMaterial, copied into each slot that takes it. */
 	UPROPERTY(BlueprintReadWrite, Category = "Catalog")
 	FMaterialTextureData TextureData;
+
+	virtual void Initialize(FSubsystemCollectionBase& Collection) override;
+	virtual void Deinitialize() override;
+
+	void RequestBrands(FOnBrandsRequestDone OnDone);
+
+	/** The categories of models (bModels) or of materials. */
+	void RequestCategories(FOnCategoriesRequestDone OnDone, bool bModels);
+
+	/**
+	 * The current records of the ids in one request; each returned item then goes through
+	 * UModelDownloadLibrary::SyncModelFiles with Completed and Progress, and OnDone gets the number of downloads
+	 * started (0 after every failure). The body is built and the reply parsed on worker tasks.
+	 */
+	void RequestModelsData(const TSet<FString>& ModelIds, const TSet<FString>& MaterialIds, FOnModelsDataRequestDone OnDone, FModelDownloadCompleted Completed, FModelDownloadProgress Progress);
+
+	/** Marks or unmarks one catalog item as a favourite of the signed-in user; an id the store refuses sends nothing. */
+	void SetFavorite(const FString& AssetId, bool bFavorited, FOnFavoriteRequestDone OnDone);
+
+	/** Whether a reply item may enter the asset store: a valid item id that is not a local item's. */
+	static bool IsCatalogItemId(const FString& Id);
+
+	/** {"models": [...], "materials": [...]} in the engine's indented layout, as UTF-8 bytes. */
+	static TArray<uint8> BuildModelsDataBody(const TArray<FString>& ModelIds, const TArray<FString>& MaterialIds);
+
+	/**
+	 * The items of a metadata reply, models first; items that do not convert or whose id IsCatalogItemId refuses
+	 * are left out (counted in OutSkipped). False when the text is not a JSON object.
+	 */
+	static bool ParseModelsDataReply(const FString& Text, TArray<FModelItemData>& OutItems, int32& OutSkipped);
+
+protected:
+	/** Stops the image-to-3D status polling and lets its stored callbacks go; nothing is polled yet. */
+	virtual void StopGenerationPolling() {}
+
+private:
+	struct FModelsDataJob
+	{
+		TArray<FString> ModelIds;
+		TArray<FString> MaterialIds;
+		FOnModelsDataRequestDone OnDone;
+		FModelDownloadCompleted Completed;
+		FModelDownloadProgress Progress;
+	};
+
+	bool IsSignedIn() const;
+	/** An authorised request under the service root, or null when the token may not go to that address. */
+	FHttpRequestPtr CreateServiceRequest(const FString& Path, const FString& Verb, const FString& ContentType, float TimeoutSeconds) const;
+	void SendModelsDataRequest(TArray<uint8> Body, FModelsDataJob Job);
+	void SyncReceivedItems(const TArray<FModelItemData>& Items, const FModelsDataJob& Job);
+	/** An Error toast of 2.0 s, and the log; never called with anything secret. */
+	void ReportFailure(const FString& Message) const;
 };

@@ -44,13 +44,12 @@ struct FShadeMaterial
 		{
 			return BaseColor;
 		}
-		// Rotation is in turns about the texture centre, after scale, before offset.
+		// Rotation is in radians about the UV origin, after scale, before offset, as the OpenGL renderer reads it.
 		UV = UV * UVScale;
 		if (UVRotation != 0.0f)
 		{
-			const float Angle = UVRotation * 2.0f * UE_PI;
-			const float C = FMath::Cos(Angle);
-			const float S = FMath::Sin(Angle);
+			const float C = FMath::Cos(UVRotation);
+			const float S = FMath::Sin(UVRotation);
 			UV = FVector2f(C * UV.X - S * UV.Y, S * UV.X + C * UV.Y);
 		}
 		UV += UVOffset;

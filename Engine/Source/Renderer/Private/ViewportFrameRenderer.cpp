@@ -21,6 +21,8 @@
 #include "SoftwareSceneRenderer.h"
 #include "UnrealClient.h"
 
+#include <epoxy/gl.h>
+
 #include <cstdlib>
 
 DEFINE_LOG_CATEGORY_STATIC(LogViewportRenderer, Log, All);
@@ -211,26 +213,39 @@ bool FViewportFrameRenderer::RenderFrame(const UGameViewportClient* Viewport, FI
 	return true;
 }
 
-bool FViewportFrameRenderer::DrawFrameInCurrentContext(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface)
+bool FViewportFrameRenderer::CanDrawInCurrentContext()
 {
-	FSceneRenderView View;
-	if (IsSoftwareRendererForced() || !PlayerView(Viewport, Size, View))
+	FOpenGLSceneRenderer*& Renderer = CurrentContextRenderer();
+	if (Renderer)
+	{
+		return true;
+	}
+	if (IsSoftwareRendererForced())
 	{
 		return false;
 	}
-	FOpenGLSceneRenderer*& Renderer = CurrentContextRenderer();
-	if (!Renderer)
+	Renderer = new FOpenGLSceneRenderer();
+	FString Error;
+	if (!Renderer->Initialize(&Error))
 	{
-		Renderer = new FOpenGLSceneRenderer();
-		FString Error;
-		if (!Renderer->Initialize(&Error))
-		{
-			UE_LOG(LogViewportRenderer, Warning, TEXT("The window's OpenGL context cannot draw the scene (%s)"), *Error);
-			delete Renderer;
-			Renderer = nullptr;
-			return false;
-		}
+		UE_LOG(LogViewportRenderer, Warning, TEXT("The window's OpenGL context cannot draw the scene (%s): frames are drawn on the CPU"), *Error);
+		delete Renderer;
+		Renderer = nullptr;
+		return false;
 	}
+	UE_LOG(LogViewportRenderer, Display, TEXT("The window's 3D view is drawn on OpenGL: %s, %s"), *UTF8ToFString(reinterpret_cast<const char*>(glGetString(GL_RENDERER))),
+		   *UTF8ToFString(reinterpret_cast<const char*>(glGetString(GL_VERSION))));
+	return true;
+}
+
+bool FViewportFrameRenderer::DrawFrameInCurrentContext(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface)
+{
+	FSceneRenderView View;
+	if (!PlayerView(Viewport, Size, View) || !CanDrawInCurrentContext())
+	{
+		return false;
+	}
+	FOpenGLSceneRenderer* Renderer = CurrentContextRenderer();
 	if (!Renderer->Render(Viewport->GetWorld(), View))
 	{
 		return false;

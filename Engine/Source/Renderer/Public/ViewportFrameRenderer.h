@@ -44,6 +44,8 @@ public:
 	 * RenderFrame's pixels instead).
 	 */
 	static bool DrawFrameInCurrentContext(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface);
+	/** Prepares DrawFrameInCurrentContext in the current context; false (logged) when it cannot draw the scene there. */
+	static bool CanDrawInCurrentContext();
 	/** Frees what DrawFrameInCurrentContext made, while the window's context is still current. */
 	static void ReleaseCurrentContextRenderer();
 

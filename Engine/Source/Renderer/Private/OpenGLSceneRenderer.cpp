@@ -93,6 +93,14 @@ bool FOpenGLSceneRenderer::IsInitialized() const
 	return Impl->bInitialized;
 }
 
+void FOpenGLSceneRenderer::Finish() const
+{
+	if (Impl->bInitialized)
+	{
+		glFinish();
+	}
+}
+
 const FOpenGLSceneRenderer::FFrameStats& FOpenGLSceneRenderer::GetLastFrameStats() const
 {
 	return Impl->Stats;
@@ -210,6 +218,7 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 	const EAspectRatioAxisConstraint Fallback = Player ? Player->AspectRatioAxisConstraint.GetValue() : AspectRatio_MaintainXFOV;
 	const bool bOrthographic = Projected.ProjectionMode == ECameraProjectionMode::Orthographic;
 	const FMatrix ViewProjection = Projected.CalculateViewProjectionMatrix(Fallback);
+	R.LastProjection = Projected.CalculateProjectionMatrix(Fallback);
 	const FVector2D HalfExtents = Projected.GetProjectionHalfExtents(Fallback);
 	const double NearPlane = Projected.PerspectiveNearClipPlane > 0 ? Projected.PerspectiveNearClipPlane : DefaultNearPlane;
 	const FVector CameraLocation = Projected.Location;
@@ -360,12 +369,24 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 		R.DrawShadows(CameraLocation, CameraForward, HalfExtents, bOrthographic, NearPlane);
 	}
 
+	// Each visible item is shaded by the lights that reach its bounds only.
+	constexpr int32 MaxDrawLights = 16;
 	TArray<int32> Visible;
 	for (int32 Index = 0; Index < R.Items.Num(); ++Index)
 	{
-		if (!IsOutsideView(ViewProjection, R.Items[Index].Bounds))
+		FDrawItem& Item = R.Items[Index];
+		if (IsOutsideView(ViewProjection, Item.Bounds))
 		{
-			Visible.Add(Index);
+			continue;
+		}
+		Visible.Add(Index);
+		for (int32 Light = 0; Light < R.Lights.Num() && Item.Lights.Num() < MaxDrawLights; ++Light)
+		{
+			const FFrameLight& Shade = R.Lights[Light];
+			if (Shade.Type == LightType_Directional || Item.Bounds.ComputeSquaredDistanceToPoint(Shade.Position) < Shade.Radius * Shade.Radius)
+			{
+				Item.Lights.Add(Light);
+			}
 		}
 	}
 	R.Stats.DrawnPrimitives = Visible.Num();
@@ -379,18 +400,21 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 	glClear(GL_DEPTH_BUFFER_BIT);
 
 	// The background: the sky's cube where there is one, else the view's colour.
+	const float Background[4] = {View.Background.R, View.Background.G, View.Background.B, 1.0f};
+	glClearBufferfv(GL_COLOR, 0, Background);
 	glDisable(GL_DEPTH_TEST);
 	glDisable(GL_CULL_FACE);
-	glUseProgram(R.Background.Name);
-	glUniformMatrix4fv(R.Background.Uniform("InverseViewProjection"), 1, GL_FALSE, GLInverseViewProjection.M);
-	glUniform1i(R.Background.Uniform("SkyMode"), bSkyCube ? 1 : 0);
-	glUniform4f(R.Background.Uniform("BackgroundColor"), View.Background.R, View.Background.G, View.Background.B, 1.0f);
-	glUniform3f(R.Background.Uniform("SkyScale"), SkyScale.R, SkyScale.G, SkyScale.B);
-	glUniformMatrix3fv(R.Background.Uniform("SkyRotation"), 1, GL_FALSE, SkyRotation);
-	glActiveTexture(GL_TEXTURE4);
-	glBindTexture(GL_TEXTURE_CUBE_MAP, bSkyCube ? R.Sky.Radiance : R.FallbackCube);
-	glBindVertexArray(R.EmptyVertexArray);
-	glDrawArrays(GL_TRIANGLES, 0, 3);
+	if (bSkyCube)
+	{
+		glUseProgram(R.Background.Name);
+		glUniformMatrix4fv(R.Background.Uniform("InverseViewProjection"), 1, GL_FALSE, GLInverseViewProjection.M);
+		glUniform3f(R.Background.Uniform("SkyScale"), SkyScale.R, SkyScale.G, SkyScale.B);
+		glUniformMatrix3fv(R.Background.Uniform("SkyRotation"), 1, GL_FALSE, SkyRotation);
+		glActiveTexture(GL_TEXTURE4);
+		glBindTexture(GL_TEXTURE_CUBE_MAP, R.Sky.Radiance);
+		glBindVertexArray(R.EmptyVertexArray);
+		glDrawArrays(GL_TRIANGLES, 0, 3);
+	}
 
 	glEnable(GL_DEPTH_TEST);
 	glDepthFunc(GL_GEQUAL);
@@ -414,14 +438,19 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 	{
 		// Depth first, so that the lit pass shades each pixel once.
 		glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-		glUseProgram(R.DepthOnly.Name);
-		glUniformMatrix4fv(R.DepthOnly.Uniform("ViewProjection"), 1, GL_FALSE, GLViewProjection.M);
-		for (int32 Index : Visible)
+		for (const bool bMasked : {false, true})
 		{
-			if (!IsTranslucent(R.Items[Index]))
+			const FGLProgram& Program = bMasked ? R.DepthOnlyMasked : R.DepthOnly;
+			glUseProgram(Program.Name);
+			glUniformMatrix4fv(Program.Uniform("ViewProjection"), 1, GL_FALSE, GLViewProjection.M);
+			for (int32 Index : Visible)
 			{
-				R.SetMaterialUniforms(R.DepthOnly, R.Materials[R.Items[Index].Material], false);
-				R.DrawItem(R.DepthOnly, R.Items[Index], true);
+				const FGLMaterial& Material = R.Materials[R.Items[Index].Material];
+				if (!IsTranslucent(R.Items[Index]) && (Material.BlendMode == BLEND_Masked) == bMasked)
+				{
+					R.SetMaterialUniforms(Program, Material, false);
+					R.DrawItem(Program, R.Items[Index], true);
+				}
 			}
 		}
 		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -435,7 +464,8 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 			FGLVector4* Out = &LightData[Index * LightVectors];
 			Out[0] = FGLVector4(Light.Position, float(Light.Type == LightType_Directional ? 0 : (Light.Type == LightType_Spot ? 2 : (Light.Type == LightType_Rect ? 3 : 1))));
 			Out[1] = FGLVector4(Light.Direction, float(Light.Radius));
-			Out[2] = FGLVector4(Light.Brightness.R, Light.Brightness.G, Light.Brightness.B, float(Light.ShadowSlot));
+			const int32 ShadowSlot = Light.Type == LightType_Directional ? (Light.ShadowSlot == 0 ? 4 : -1) : Light.ShadowSlot;
+			Out[2] = FGLVector4(Light.Brightness.R, Light.Brightness.G, Light.Brightness.B, float(ShadowSlot));
 			Out[3] = FGLVector4(Light.CosOuter, Light.CosInner, Light.HalfWidth, Light.HalfHeight);
 			Out[4] = FGLVector4(Light.Right, Light.SpecularScale);
 			Out[5] = FGLVector4(Light.Up, 0.0f);
@@ -444,46 +474,101 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 		glBufferSubData(GL_UNIFORM_BUFFER, 0, LightData.Num() * sizeof(FGLVector4), LightData.GetData());
 		glBindBufferBase(GL_UNIFORM_BUFFER, 0, R.LightBuffer);
 
-		const FGLProgram& Lit = R.Lit;
-		glUseProgram(Lit.Name);
-		glUniformMatrix4fv(Lit.Uniform("ViewProjection"), 1, GL_FALSE, GLViewProjection.M);
-		SetVector3(Lit.Uniform("CameraPosition"), CameraLocation);
-		SetVector3(Lit.Uniform("CameraForward"), CameraForward);
-		glUniform1i(Lit.Uniform("bOrthographic"), bOrthographic ? 1 : 0);
-		glUniform1i(Lit.Uniform("LightCount"), R.Lights.Num());
-		glUniform3f(Lit.Uniform("AmbientColor"), Ambient.R, Ambient.G, Ambient.B);
-		glUniform1i(Lit.Uniform("SkyMode"), bSkyCube ? 1 : 0);
-		glUniform3f(Lit.Uniform("SkyScale"), SkyScale.R, SkyScale.G, SkyScale.B);
-		glUniformMatrix3fv(Lit.Uniform("SkyRotation"), 1, GL_FALSE, SkyRotation);
-		glUniform1f(Lit.Uniform("SkySpecularMips"), float(FMath::Max(R.Sky.SpecularMips - 1, 0)));
+		const auto SetFrameUniforms = [&](const FGLProgram& Lit)
+		{
+			glUseProgram(Lit.Name);
+			glUniformMatrix4fv(Lit.Uniform("ViewProjection"), 1, GL_FALSE, GLViewProjection.M);
+			SetVector3(Lit.Uniform("CameraPosition"), CameraLocation);
+			SetVector3(Lit.Uniform("CameraForward"), CameraForward);
+			glUniform1i(Lit.Uniform("bOrthographic"), bOrthographic ? 1 : 0);
+			glUniform3f(Lit.Uniform("AmbientColor"), Ambient.R, Ambient.G, Ambient.B);
+			glUniform3f(Lit.Uniform("SkyScale"), SkyScale.R, SkyScale.G, SkyScale.B);
+			glUniformMatrix3fv(Lit.Uniform("SkyRotation"), 1, GL_FALSE, SkyRotation);
+			glUniform1f(Lit.Uniform("SkySpecularMips"), float(FMath::Max(R.Sky.SpecularMips - 1, 0)));
+			const FSunShadow& Sun = R.SunShadow;
+			glUniform1i(Lit.Uniform("CascadeCount"), Sun.Count);
+			glUniformMatrix4fv(Lit.Uniform("SunShadowMatrices"), FSunShadow::MaxCascades, GL_FALSE, Sun.Lookup[0].M);
+			glUniform4fv(Lit.Uniform("CascadeEnds"), 1, Sun.Ends);
+			glUniform4fv(Lit.Uniform("CascadeTexel"), 1, Sun.TexelWorld);
+			FGLVector4 ShadowLights[4];
+			for (int32 Slot = 0; Slot < 4; ++Slot)
+			{
+				ShadowLights[Slot] = R.LocalShadows[Slot].Light;
+			}
+			glUniform4fv(Lit.Uniform("LocalShadowLights"), 4, &ShadowLights[0].X);
+		};
+		const auto DrawLit = [&R](const FGLProgram& Lit, const FDrawItem& Item)
+		{
+			R.SetMaterialUniforms(Lit, R.Materials[Item.Material], true);
+			// Ordered by kind, as the program's loops read them.
+			int32 Ordered[16];
+			int32 Counts[4] = {0, 0, 0, 0};
+			int32 Count = 0;
+			for (const ELightComponentType Kind : {LightType_Directional, LightType_Point, LightType_Spot, LightType_Rect})
+			{
+				for (int32 Light : Item.Lights)
+				{
+					if (R.Lights[Light].Type == Kind && Count < 16)
+					{
+						Ordered[Count++] = Light;
+						++Counts[int32(Kind)];
+					}
+				}
+			}
+			glUniform1iv(Lit.Uniform("DrawLights"), Count, Ordered);
+			glUniform4i(Lit.Uniform("DrawLightCounts"), Counts[0], Counts[1], Counts[2], Counts[3]);
+			R.DrawItem(Lit, Item, true);
+		};
 		glActiveTexture(GL_TEXTURE4);
 		glBindTexture(GL_TEXTURE_CUBE_MAP, bSkyCube ? R.Sky.Irradiance : R.FallbackCube);
 		glActiveTexture(GL_TEXTURE5);
 		glBindTexture(GL_TEXTURE_CUBE_MAP, bSkyCube ? R.Sky.Specular : R.FallbackCube);
-		const FSunShadow& Sun = R.SunShadow;
 		glActiveTexture(GL_TEXTURE6);
-		glBindTexture(GL_TEXTURE_2D_ARRAY, Sun.Count > 0 ? Sun.Texture : R.FallbackShadowArray);
-		glUniform1i(Lit.Uniform("CascadeCount"), Sun.Count);
-		glUniformMatrix4fv(Lit.Uniform("SunShadowMatrices"), FSunShadow::MaxCascades, GL_FALSE, Sun.Lookup[0].M);
-		glUniform4fv(Lit.Uniform("CascadeEnds"), 1, Sun.Ends);
-		glUniform4fv(Lit.Uniform("CascadeTexel"), 1, Sun.TexelWorld);
-		FGLVector4 ShadowLights[4];
+		glBindTexture(GL_TEXTURE_2D_ARRAY, R.SunShadow.Count > 0 ? R.SunShadow.Texture : R.FallbackShadowArray);
 		for (int32 Slot = 0; Slot < 4; ++Slot)
 		{
 			glActiveTexture(GL_TEXTURE7 + Slot);
 			glBindTexture(GL_TEXTURE_CUBE_MAP, R.LocalShadows[Slot].Texture ? R.LocalShadows[Slot].Texture : R.FallbackShadowCube);
-			ShadowLights[Slot] = R.LocalShadows[Slot].Light;
 		}
-		glUniform4fv(Lit.Uniform("LocalShadowLights"), 4, &ShadowLights[0].X);
 
 		glDepthFunc(GL_EQUAL);
 		glDepthMask(GL_FALSE);
+		// Items grouped by the lit program their material and the frame need.
+		const uint32 FrameFeatures = (bSkyCube ? Lit_SkyCube : 0) | (R.SunShadow.Count > 0 ? Lit_SunShadow : 0) | (uint32(R.LocalShadowCount) << Lit_LocalShadowsShift);
+		const auto Features = [&R, FrameFeatures](const FDrawItem& Item)
+		{
+			const FGLMaterial& Material = R.Materials[Item.Material];
+			const int32 Mask = Material.TextureMask;
+			return FrameFeatures | (Material.BlendMode == BLEND_Masked ? Lit_Masked : 0) | ((Mask & (1 << Slot_BaseColor)) ? Lit_BaseColorMap : 0) |
+				   ((Mask & (1 << Slot_Normal)) ? Lit_NormalMap : 0) | ((Mask & (1 << Slot_Emissive)) ? Lit_EmissiveMap : 0) |
+				   ((Mask & (1 << Slot_MetallicRoughness)) ? Lit_MetallicRoughnessMap : 0);
+		};
+		const FGLProgram* Current = nullptr;
+		const auto UseLit = [&](const FDrawItem& Item)
+		{
+			const FGLProgram* Program = R.GetLitProgram(Features(Item));
+			if (Program && Program != Current)
+			{
+				Current = Program;
+				SetFrameUniforms(*Program);
+			}
+			return Program;
+		};
+		TArray<int32> Opaque;
 		for (int32 Index : Visible)
 		{
 			if (!IsTranslucent(R.Items[Index]))
 			{
-				R.SetMaterialUniforms(Lit, R.Materials[R.Items[Index].Material], true);
-				R.DrawItem(Lit, R.Items[Index], true);
+				Opaque.Add(Index);
+			}
+		}
+		std::stable_sort(Opaque.begin(), Opaque.end(), [&](int32 A, int32 B)
+						 { return Features(R.Items[A]) < Features(R.Items[B]); });
+		for (int32 Index : Opaque)
+		{
+			if (const FGLProgram* Program = UseLit(R.Items[Index]))
+			{
+				DrawLit(*Program, R.Items[Index]);
 			}
 		}
 
@@ -501,8 +586,7 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 		if (Translucent.Num() > 0)
 		{
 			glDepthFunc(GL_GEQUAL);
-			glEnablei(GL_BLEND, 0);
-			glColorMaski(1, GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+			glEnable(GL_BLEND);
 			for (int32 Index : Translucent)
 			{
 				const FGLMaterial& Material = R.Materials[R.Items[Index].Material];
@@ -518,11 +602,12 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 					glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 					break;
 				}
-				R.SetMaterialUniforms(Lit, Material, true);
-				R.DrawItem(Lit, R.Items[Index], true);
+				if (const FGLProgram* Program = UseLit(R.Items[Index]))
+				{
+					DrawLit(*Program, R.Items[Index]);
+				}
 			}
-			glDisablei(GL_BLEND, 0);
-			glColorMaski(1, GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+			glDisable(GL_BLEND);
 		}
 		glDepthMask(GL_TRUE);
 	}
@@ -552,7 +637,12 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 	}
 
 	const FPostProcessSettings Settings = ComputeViewPostProcessSettings(World, CameraLocation, &View.View.PostProcessSettings, View.View.PostProcessBlendWeight);
+	if (View.bPostProcess)
+	{
+		R.PrepareGrading(Settings);
+	}
 	glBindFramebuffer(GL_FRAMEBUFFER, R.Targets.FinalFramebuffer);
+	glViewport(0, 0, View.Size.X, View.Size.Y);
 	const FGLProgram& Post = R.Post;
 	glUseProgram(Post.Name);
 	glUniform1i(Post.Uniform("bPostProcess"), View.bPostProcess ? 1 : 0);
@@ -560,23 +650,11 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 	const FLinearColor& Outline = View.SelectionOutlineColor;
 	glUniform4f(Post.Uniform("OutlineColor"), Outline.R, Outline.G, Outline.B, Outline.A);
 	// The bias counts from the default, so a scene that leaves it alone keeps the brightness its lights were tuned to.
-	glUniform1f(Post.Uniform("Exposure"), FMath::Pow(2.0f, Settings.AutoExposureBias - FPostProcessSettings().AutoExposureBias));
-	glUniform1f(Post.Uniform("ToneCurveAmount"), FMath::Clamp(Settings.ToneCurveAmount, 0.0f, 1.0f));
-	glUniform4f(Post.Uniform("Film"), FMath::Max(Settings.FilmSlope, 0.01f), Settings.FilmToe, Settings.FilmShoulder, Settings.FilmBlackClip);
-	glUniform1f(Post.Uniform("FilmWhiteClip"), Settings.FilmWhiteClip);
+	const float Exposure = FMath::Pow(2.0f, Settings.AutoExposureBias - FPostProcessSettings().AutoExposureBias);
+	glUniform3f(Post.Uniform("ExposureTint"), Exposure * Settings.SceneColorTint.R, Exposure * Settings.SceneColorTint.G, Exposure * Settings.SceneColorTint.B);
 	glUniform1f(Post.Uniform("VignetteIntensity"), FMath::Clamp(Settings.VignetteIntensity, 0.0f, 1.0f));
-	const auto Grading = [&Post](const char* Name, const FVector4& Global, const FVector4& Shadows, const FVector4& Midtones, const FVector4& Highlights)
-	{
-		const FGLVector4 Values[4] = {FGLVector4(Global), FGLVector4(Shadows), FGLVector4(Midtones), FGLVector4(Highlights)};
-		glUniform4fv(Post.Uniform(Name), 4, &Values[0].X);
-	};
-	Grading("Saturation", Settings.ColorSaturation, Settings.ColorSaturationShadows, Settings.ColorSaturationMidtones, Settings.ColorSaturationHighlights);
-	Grading("Contrast", Settings.ColorContrast, Settings.ColorContrastShadows, Settings.ColorContrastMidtones, Settings.ColorContrastHighlights);
-	Grading("Gamma", Settings.ColorGamma, Settings.ColorGammaShadows, Settings.ColorGammaMidtones, Settings.ColorGammaHighlights);
-	Grading("Gain", Settings.ColorGain, Settings.ColorGainShadows, Settings.ColorGainMidtones, Settings.ColorGainHighlights);
-	Grading("Offset", Settings.ColorOffset, Settings.ColorOffsetShadows, Settings.ColorOffsetMidtones, Settings.ColorOffsetHighlights);
-	glUniform3f(Post.Uniform("ZoneLimits"), FMath::Max(Settings.ColorCorrectionShadowsMax, 1e-3f), Settings.ColorCorrectionHighlightsMin, FMath::Max(Settings.ColorCorrectionHighlightsMax, Settings.ColorCorrectionHighlightsMin + 1e-3f));
-	glUniform3f(Post.Uniform("SceneTint"), Settings.SceneColorTint.R, Settings.SceneColorTint.G, Settings.SceneColorTint.B);
+	glActiveTexture(GL_TEXTURE2);
+	glBindTexture(GL_TEXTURE_3D, R.GradingTable);
 	glActiveTexture(GL_TEXTURE0);
 	glBindTexture(GL_TEXTURE_2D, R.Targets.SceneColor);
 	glActiveTexture(GL_TEXTURE1);
@@ -640,7 +718,6 @@ bool FOpenGLSceneRenderer::ReadOutput(FSceneRenderOutput& OutOutput) const
 	if (!Impl->bLastPostProcess)
 	{
 		Rows.SetNumUninitialized(Size.X * Size.Y * 4);
-		glReadBuffer(GL_COLOR_ATTACHMENT0);
 		glReadPixels(0, 0, Size.X, Size.Y, GL_RGBA, GL_FLOAT, Rows.GetData());
 		for (int32 Y = 0; Y < Size.Y; ++Y)
 		{
@@ -651,14 +728,23 @@ bool FOpenGLSceneRenderer::ReadOutput(FSceneRenderOutput& OutOutput) const
 			}
 		}
 	}
+	// Depth comes back from the depth buffer: the projection's depth row, solved for the distance along the view.
 	Rows.SetNumUninitialized(Size.X * Size.Y);
-	glReadBuffer(GL_COLOR_ATTACHMENT1);
-	glReadPixels(0, 0, Size.X, Size.Y, GL_RED, GL_FLOAT, Rows.GetData());
-	glReadBuffer(GL_COLOR_ATTACHMENT0);
+	glReadPixels(0, 0, Size.X, Size.Y, GL_DEPTH_COMPONENT, GL_FLOAT, Rows.GetData());
 	glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+	const FMatrix& Projection = Impl->LastProjection;
+	const double P22 = Projection.M[2][2], P23 = Projection.M[2][3], P32 = Projection.M[3][2], P33 = Projection.M[3][3];
 	for (int32 Y = 0; Y < Size.Y; ++Y)
 	{
-		std::memcpy(&OutOutput.Depth[Y * Size.X], &Rows[(Size.Y - 1 - Y) * Size.X], Size.X * sizeof(float));
+		for (int32 X = 0; X < Size.X; ++X)
+		{
+			const double Window = Rows[(Size.Y - 1 - Y) * Size.X + X];
+			const double Device = Impl->bZeroToOneDepth ? Window : Window * 2.0 - 1.0;
+			// The depth buffer is cleared to zero, the far end of reversed depth: nothing was drawn there.
+			const double Divisor = Device * P23 - P22;
+			const bool bEmpty = Window <= 0.0 || (!Impl->bZeroToOneDepth && Window <= 0.5) || FMath::Abs(Divisor) < 1e-12;
+			OutOutput.Depth[Y * Size.X + X] = bEmpty ? std::numeric_limits<float>::infinity() : float((P32 - Device * P33) / Divisor);
+		}
 	}
 	return glGetError() == GL_NO_ERROR;
 }
@@ -713,4 +799,60 @@ void FOpenGLSceneRenderer::PresentToWindow(FIntPoint WindowSize) const
 	glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
 	glBlitFramebuffer(0, 0, Size.X, Size.Y, 0, 0, WindowSize.X, WindowSize.Y, GL_COLOR_BUFFER_BIT, Size == WindowSize ? GL_NEAREST : GL_LINEAR);
 	glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void FOpenGLSceneRenderer::FImpl::PrepareGrading(const FPostProcessSettings& Settings)
+{
+	constexpr int32 TableSize = 32;
+	const FGLVector4 Vectors[5][4] = {
+		{FGLVector4(Settings.ColorSaturation), FGLVector4(Settings.ColorSaturationShadows), FGLVector4(Settings.ColorSaturationMidtones), FGLVector4(Settings.ColorSaturationHighlights)},
+		{FGLVector4(Settings.ColorContrast), FGLVector4(Settings.ColorContrastShadows), FGLVector4(Settings.ColorContrastMidtones), FGLVector4(Settings.ColorContrastHighlights)},
+		{FGLVector4(Settings.ColorGamma), FGLVector4(Settings.ColorGammaShadows), FGLVector4(Settings.ColorGammaMidtones), FGLVector4(Settings.ColorGammaHighlights)},
+		{FGLVector4(Settings.ColorGain), FGLVector4(Settings.ColorGainShadows), FGLVector4(Settings.ColorGainMidtones), FGLVector4(Settings.ColorGainHighlights)},
+		{FGLVector4(Settings.ColorOffset), FGLVector4(Settings.ColorOffsetShadows), FGLVector4(Settings.ColorOffsetMidtones), FGLVector4(Settings.ColorOffsetHighlights)},
+	};
+	const float Scalars[9] = {FMath::Clamp(Settings.ToneCurveAmount, 0.0f, 1.0f), FMath::Max(Settings.FilmSlope, 0.01f), Settings.FilmToe, Settings.FilmShoulder, Settings.FilmBlackClip,
+							  Settings.FilmWhiteClip, FMath::Max(Settings.ColorCorrectionShadowsMax, 1e-3f), Settings.ColorCorrectionHighlightsMin,
+							  FMath::Max(Settings.ColorCorrectionHighlightsMax, Settings.ColorCorrectionHighlightsMin + 1e-3f)};
+	FHasher Hasher;
+	Hasher.Bytes(Vectors, sizeof(Vectors));
+	Hasher.Bytes(Scalars, sizeof(Scalars));
+	if (GradingTable && GradingHash == Hasher.Value)
+	{
+		return;
+	}
+	GradingHash = Hasher.Value;
+	if (!GradingTable)
+	{
+		glGenTextures(1, &GradingTable);
+		glBindTexture(GL_TEXTURE_3D, GradingTable);
+		glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA16F, TableSize, TableSize, TableSize, 0, GL_RGBA, GL_FLOAT, nullptr);
+		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+		glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAX_LEVEL, 0);
+		glGenFramebuffers(1, &GradingFramebuffer);
+	}
+	glUseProgram(Lut.Name);
+	const char* const Names[5] = {"Saturation", "Contrast", "Gamma", "Gain", "Offset"};
+	for (int32 Index = 0; Index < 5; ++Index)
+	{
+		glUniform4fv(Lut.Uniform(Names[Index]), 4, &Vectors[Index][0].X);
+	}
+	glUniform1f(Lut.Uniform("ToneCurveAmount"), Scalars[0]);
+	glUniform4f(Lut.Uniform("Film"), Scalars[1], Scalars[2], Scalars[3], Scalars[4]);
+	glUniform1f(Lut.Uniform("FilmWhiteClip"), Scalars[5]);
+	glUniform3f(Lut.Uniform("ZoneLimits"), Scalars[6], Scalars[7], Scalars[8]);
+	glBindFramebuffer(GL_FRAMEBUFFER, GradingFramebuffer);
+	glViewport(0, 0, TableSize, TableSize);
+	glBindVertexArray(EmptyVertexArray);
+	for (int32 Slice = 0; Slice < TableSize; ++Slice)
+	{
+		glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GradingTable, 0, Slice);
+		// Texel centres: the table's first and last entries are its range's ends.
+		glUniform1f(Lut.Uniform("Slice"), float(Slice) / float(TableSize - 1));
+		glDrawArrays(GL_TRIANGLES, 0, 3);
+	}
 }

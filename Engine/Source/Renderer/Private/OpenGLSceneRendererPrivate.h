@@ -98,6 +98,20 @@ struct FGLTexture
 	uint64 LastFrame = 0;
 };
 
+/** What a lit program variant includes. */
+enum ELitFeature : uint32
+{
+	Lit_Masked = 1 << 0,
+	Lit_BaseColorMap = 1 << 1,
+	Lit_NormalMap = 1 << 2,
+	Lit_EmissiveMap = 1 << 3,
+	Lit_MetallicRoughnessMap = 1 << 4,
+	Lit_SkyCube = 1 << 5,
+	Lit_SunShadow = 1 << 6,
+	/** Bits 7..9: how many local shadow cubes the frame has. */
+	Lit_LocalShadowsShift = 7,
+};
+
 enum ETextureSlot
 {
 	Slot_BaseColor,
@@ -137,6 +151,8 @@ struct FDrawItem
 	bool bMirrored = false;
 	double SortDepth = 0.0;
 	uint64 Hash = 0;
+	/** The frame's lights that reach the item (the sun always). */
+	TArray<int32, TInlineAllocator<16>> Lights;
 };
 
 struct FFrameLight
@@ -198,7 +214,6 @@ struct FTargets
 	FIntPoint Size = FIntPoint(0, 0);
 	GLuint SceneFramebuffer = 0;
 	GLuint SceneColor = 0;
-	GLuint SceneDepthOut = 0;
 	GLuint DepthBuffer = 0;
 	GLuint MaskFramebuffer = 0;
 	GLuint Mask = 0;
@@ -216,13 +231,18 @@ struct FOpenGLSceneRenderer::FImpl
 	uint64 Frame = 0;
 	FFrameStats Stats;
 
+	// The masked variants cut out texels; the others have no discard, so the driver may test depth before shading.
 	OpenGLRendering::FGLProgram DepthOnly;
-	OpenGLRendering::FGLProgram Lit;
+	OpenGLRendering::FGLProgram DepthOnlyMasked;
+	/** The lit program per feature set (ELitFeature bits), built when first needed. */
+	TMap<uint32, TUniquePtr<OpenGLRendering::FGLProgram>> LitPrograms;
 	OpenGLRendering::FGLProgram Unlit;
 	OpenGLRendering::FGLProgram Mask;
 	OpenGLRendering::FGLProgram Distance;
+	OpenGLRendering::FGLProgram DistanceMasked;
 	OpenGLRendering::FGLProgram Background;
 	OpenGLRendering::FGLProgram Prefilter;
+	OpenGLRendering::FGLProgram Lut;
 	OpenGLRendering::FGLProgram Post;
 	OpenGLRendering::FGLProgram Overlay;
 	GLuint EmptyVertexArray = 0;
@@ -234,12 +254,20 @@ struct FOpenGLSceneRenderer::FImpl
 
 	OpenGLRendering::FTargets Targets;
 	bool bLastPostProcess = false;
+	/** The last frame's projection, to turn its depth buffer back into distances. */
+	FMatrix LastProjection = FMatrix::Identity;
+	/** The grading and tone curve baked for the settings hashed in GradingHash. */
+	GLuint GradingTable = 0;
+	GLuint GradingFramebuffer = 0;
+	uint64 GradingHash = 0;
 	/** Boxed, so that draw items may point at them while more are added. */
 	TMap<const UPrimitiveComponent*, TUniquePtr<OpenGLRendering::FGLMesh>> Meshes;
 	TMap<const UTexture*, OpenGLRendering::FGLTexture> Textures;
 	OpenGLRendering::FSkyEnvironment Sky;
 	OpenGLRendering::FSunShadow SunShadow;
 	OpenGLRendering::FLocalShadow LocalShadows[4];
+	/** How many of LocalShadows this frame's lights use (the first ones). */
+	int32 LocalShadowCount = 0;
 
 	// This frame.
 	TArray<OpenGLRendering::FGLMaterial> Materials;
@@ -248,6 +276,8 @@ struct FOpenGLSceneRenderer::FImpl
 
 	~FImpl();
 	bool BuildPrograms(FString& OutError);
+	/** The lit program for Features, built on first use; null (logged) if it does not build. */
+	const OpenGLRendering::FGLProgram* GetLitProgram(uint32 Features);
 	bool EnsureTargets(FIntPoint Size);
 	void ReleaseTargets();
 
@@ -265,6 +295,9 @@ struct FOpenGLSceneRenderer::FImpl
 	void DrawSunShadow(OpenGLRendering::FFrameLight& Sun, const FVector& CameraLocation, const FVector& CameraForward, const FVector2D& HalfExtents, bool bOrthographic,
 					   double NearPlane, const FBox& SceneBounds);
 	void DrawLocalShadow(int32 Slot, OpenGLRendering::FFrameLight& Light);
+
+	/** Bakes the settings' colour grading and tone curve into GradingTable, unless it already holds them. */
+	void PrepareGrading(const struct FPostProcessSettings& Settings);
 
 	void SetMaterialUniforms(const OpenGLRendering::FGLProgram& Program, const OpenGLRendering::FGLMaterial& Material, bool bLit) const;
 	void DrawItem(const OpenGLRendering::FGLProgram& Program, const OpenGLRendering::FDrawItem& Item, bool bCull) const;

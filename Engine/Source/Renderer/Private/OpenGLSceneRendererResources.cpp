@@ -294,10 +294,65 @@ GLint FGLProgram::Uniform(const char* UniformName) const
 	return Location;
 }
 
+namespace
+{
+/** The version line and the feature switches the shared GLSL reads. */
+std::string ShaderPrefix(uint32 Features)
+{
+	const auto Switch = [Features](const char* Name, uint32 Bit)
+	{ return std::string("#define ") + Name + ((Features & Bit) ? " 1\n" : " 0\n"); };
+	return std::string("#version 330 core\n") + Switch("MASKED", Lit_Masked) + Switch("BASE_COLOR_MAP", Lit_BaseColorMap) + Switch("NORMAL_MAP", Lit_NormalMap) +
+		   Switch("EMISSIVE_MAP", Lit_EmissiveMap) + Switch("METALLIC_ROUGHNESS_MAP", Lit_MetallicRoughnessMap) + Switch("SKY_CUBE", Lit_SkyCube) + Switch("SUN_SHADOW", Lit_SunShadow) +
+		   "#define LOCAL_SHADOWS " + std::to_string((Features >> Lit_LocalShadowsShift) & 7) + "\n";
+}
+
+void BindLitSamplers(const FGLProgram& Program)
+{
+	glUseProgram(Program.Name);
+	const std::pair<const char*, int> Units[] = {{"BaseColorTexture", 0}, {"NormalTexture", 1}, {"EmissiveTexture", 2}, {"MetallicRoughnessTexture", 3}, {"SkyIrradiance", 4}, {"SkySpecular", 5}, {"SunShadowMap", 6}, {"LocalShadow0", 7}, {"LocalShadow1", 8}, {"LocalShadow2", 9}, {"LocalShadow3", 10}};
+	for (const auto& [Name, Unit] : Units)
+	{
+		glUniform1i(Program.Uniform(Name), Unit);
+	}
+	const GLuint LightBlock = glGetUniformBlockIndex(Program.Name, "FrameLights");
+	if (LightBlock != GL_INVALID_INDEX)
+	{
+		glUniformBlockBinding(Program.Name, LightBlock, 0);
+	}
+}
+} // namespace
+
+const FGLProgram* FOpenGLSceneRenderer::FImpl::GetLitProgram(uint32 Features)
+{
+	if (const TUniquePtr<FGLProgram>* Found = LitPrograms.Find(Features))
+	{
+		return Found->Get();
+	}
+	TUniquePtr<FGLProgram> Program = MakeUnique<FGLProgram>();
+	const std::string Prefix = ShaderPrefix(Features);
+	FString Error;
+	if (!LinkProgram(*Program, {OpenGLShaderSources::SceneVertex}, {Prefix.c_str(), OpenGLShaderSources::MaterialCommon, OpenGLShaderSources::LitFragment}, Error))
+	{
+		UE_LOG(LogOpenGLRenderer, Error, TEXT("The lit program 0x%x did not build: %s"), Features, *Error);
+		glDeleteProgram(Program->Name);
+		Program->Name = 0;
+	}
+	else
+	{
+		BindLitSamplers(*Program);
+	}
+	const FGLProgram* Result = Program->Name ? Program.Get() : nullptr;
+	LitPrograms.Add(Features, MoveTemp(Program));
+	return Result;
+}
+
 bool FOpenGLSceneRenderer::FImpl::BuildPrograms(FString& OutError)
 {
 	using namespace OpenGLShaderSources;
-	const char* Version = "#version 330 core\n";
+	const std::string Plain = ShaderPrefix(Lit_BaseColorMap);
+	const std::string MaskedPrefix = ShaderPrefix(Lit_BaseColorMap | Lit_Masked);
+	const char* Version = Plain.c_str();
+	const char* MaskedVersion = MaskedPrefix.c_str();
 	struct FProgramSource
 	{
 		FGLProgram* Program;
@@ -307,12 +362,14 @@ bool FOpenGLSceneRenderer::FImpl::BuildPrograms(FString& OutError)
 	};
 	const FProgramSource Sources[] = {
 		{&DepthOnly, "depth", {SceneVertex}, {Version, MaterialCommon, DepthOnlyFragment}},
-		{&Lit, "lit", {SceneVertex}, {Version, MaterialCommon, LitFragment}},
+		{&DepthOnlyMasked, "masked depth", {SceneVertex}, {MaskedVersion, MaterialCommon, DepthOnlyFragment}},
 		{&Unlit, "unlit", {SceneVertex}, {Version, MaterialCommon, UnlitFragment}},
 		{&Mask, "mask", {SceneVertex}, {MaskFragment}},
 		{&Distance, "distance", {SceneVertex}, {Version, MaterialCommon, DistanceFragment}},
+		{&DistanceMasked, "masked distance", {SceneVertex}, {MaskedVersion, MaterialCommon, DistanceFragment}},
 		{&Background, "background", {FullscreenVertex}, {Version, BackgroundFragment}},
 		{&Prefilter, "prefilter", {FullscreenVertex}, {Version, CubeFaceCommon, PrefilterFragment}},
+		{&Lut, "grading table", {FullscreenVertex}, {Version, GradingCommon, LutFragment}},
 		{&Post, "post", {FullscreenVertex}, {Version, PostFragment}},
 		{&Overlay, "overlay", {FullscreenVertex}, {Version, OverlayFragment}},
 	};
@@ -335,20 +392,21 @@ bool FOpenGLSceneRenderer::FImpl::BuildPrograms(FString& OutError)
 		}
 	};
 	Samplers(DepthOnly, {{"BaseColorTexture", 0}});
+	Samplers(DepthOnlyMasked, {{"BaseColorTexture", 0}});
 	Samplers(Distance, {{"BaseColorTexture", 0}});
+	Samplers(DistanceMasked, {{"BaseColorTexture", 0}});
 	Samplers(Unlit, {{"BaseColorTexture", 0}});
-	Samplers(Lit, {{"BaseColorTexture", 0}, {"NormalTexture", 1}, {"EmissiveTexture", 2}, {"MetallicRoughnessTexture", 3}, {"SkyIrradiance", 4}, {"SkySpecular", 5}, {"SunShadowMap", 6}, {"LocalShadow0", 7}, {"LocalShadow1", 8}, {"LocalShadow2", 9}, {"LocalShadow3", 10}});
 	Samplers(Background, {{"SkyCube", 4}});
 	Samplers(Prefilter, {{"Source", 0}});
-	Samplers(Post, {{"SceneColor", 0}, {"SelectionMask", 1}});
+	Samplers(Post, {{"SceneColor", 0}, {"SelectionMask", 1}, {"Grading", 2}});
 	Samplers(Overlay, {{"Overlay", 0}});
-	const GLuint LightBlock = glGetUniformBlockIndex(Lit.Name, "FrameLights");
-	if (LightBlock == GL_INVALID_INDEX)
+	// The plainest and the fullest lit programs are built now, so that a driver that cannot build them is found at once.
+	const uint32 Fullest = Lit_Masked | Lit_BaseColorMap | Lit_NormalMap | Lit_EmissiveMap | Lit_MetallicRoughnessMap | Lit_SkyCube | Lit_SunShadow | (4u << Lit_LocalShadowsShift);
+	if (!GetLitProgram(0) || !GetLitProgram(Fullest))
 	{
-		OutError = TEXT("the lit program has no light block");
+		OutError = TEXT("the lit program did not build (see the log)");
 		return false;
 	}
-	glUniformBlockBinding(Lit.Name, LightBlock, 0);
 	glUseProgram(0);
 	return true;
 }
@@ -379,12 +437,18 @@ FOpenGLSceneRenderer::FImpl::~FImpl()
 		DeleteFramebuffer(Shadow.Framebuffer);
 	}
 	DeleteTexture(OverlayTexture);
+	DeleteTexture(GradingTable);
+	DeleteFramebuffer(GradingFramebuffer);
 	DeleteTexture(FallbackCube);
 	DeleteTexture(FallbackShadowArray);
 	DeleteTexture(FallbackShadowCube);
 	glDeleteBuffers(1, &LightBuffer);
 	glDeleteVertexArrays(1, &EmptyVertexArray);
-	for (FGLProgram* Program : {&DepthOnly, &Lit, &Unlit, &Mask, &Distance, &Background, &Prefilter, &Post, &Overlay})
+	for (auto& [Features, Program] : LitPrograms)
+	{
+		glDeleteProgram(Program->Name);
+	}
+	for (FGLProgram* Program : {&DepthOnly, &DepthOnlyMasked, &Unlit, &Mask, &Distance, &DistanceMasked, &Background, &Prefilter, &Lut, &Post, &Overlay})
 	{
 		glDeleteProgram(Program->Name);
 	}
@@ -396,7 +460,6 @@ void FOpenGLSceneRenderer::FImpl::ReleaseTargets()
 	DeleteFramebuffer(Targets.MaskFramebuffer);
 	DeleteFramebuffer(Targets.FinalFramebuffer);
 	DeleteTexture(Targets.SceneColor);
-	DeleteTexture(Targets.SceneDepthOut);
 	DeleteTexture(Targets.Mask);
 	DeleteTexture(Targets.Final);
 	if (Targets.DepthBuffer)
@@ -421,7 +484,6 @@ bool FOpenGLSceneRenderer::FImpl::EnsureTargets(FIntPoint Size)
 	}
 	Targets.Size = Size;
 	Targets.SceneColor = MakeTexture2D(GL_RGBA16F, Size, GL_RGBA, GL_FLOAT, GL_LINEAR);
-	Targets.SceneDepthOut = MakeTexture2D(GL_R32F, Size, GL_RED, GL_FLOAT, GL_NEAREST);
 	Targets.Mask = MakeTexture2D(GL_R8, Size, GL_RED, GL_UNSIGNED_BYTE, GL_NEAREST);
 	Targets.Final = MakeTexture2D(GL_RGBA8, Size, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
 	glGenRenderbuffers(1, &Targets.DepthBuffer);
@@ -431,10 +493,7 @@ bool FOpenGLSceneRenderer::FImpl::EnsureTargets(FIntPoint Size)
 	glGenFramebuffers(1, &Targets.SceneFramebuffer);
 	glBindFramebuffer(GL_FRAMEBUFFER, Targets.SceneFramebuffer);
 	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Targets.SceneColor, 0);
-	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, Targets.SceneDepthOut, 0);
 	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, Targets.DepthBuffer);
-	const GLenum Buffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-	glDrawBuffers(2, Buffers);
 	bool bComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
 	glGenFramebuffers(1, &Targets.MaskFramebuffer);

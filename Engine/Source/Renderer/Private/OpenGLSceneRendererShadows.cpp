@@ -82,7 +82,8 @@ void FOpenGLSceneRenderer::FImpl::DrawShadows(const FVector& CameraLocation, con
 	}
 	std::stable_sort(Candidates.begin(), Candidates.end(), [this, &CameraLocation](int32 A, int32 B)
 					 { return FVector::DistSquared(Lights[A].Position, CameraLocation) < FVector::DistSquared(Lights[B].Position, CameraLocation); });
-	for (int32 Slot = 0; Slot < LocalShadowSlots && Slot < Candidates.Num(); ++Slot)
+	LocalShadowCount = FMath::Min(LocalShadowSlots, Candidates.Num());
+	for (int32 Slot = 0; Slot < LocalShadowCount; ++Slot)
 	{
 		DrawLocalShadow(Slot, Lights[Candidates[Slot]]);
 		Lights[Candidates[Slot]].ShadowSlot = Slot;
@@ -200,13 +201,12 @@ void FOpenGLSceneRenderer::FImpl::DrawSunShadow(FFrameLight& Sun, const FVector&
 	glClearDepth(1.0);
 	glEnable(GL_POLYGON_OFFSET_FILL);
 	glPolygonOffset(1.5f, 2.0f);
-	glUseProgram(DepthOnly.Name);
 	for (int32 Cascade = 0; Cascade < Count; ++Cascade)
 	{
 		glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, SunShadow.Texture, 0, Cascade);
 		glClear(GL_DEPTH_BUFFER_BIT);
-		glUniformMatrix4fv(DepthOnly.Uniform("ViewProjection"), 1, GL_FALSE, Render[Cascade].M);
 		const FGLMatrix& Lookup = SunShadow.Lookup[Cascade];
+		const FGLProgram* Current = nullptr;
 		for (int32 Index : CasterItems)
 		{
 			// Casters outside the cascade's square cannot shade anything in it.
@@ -220,8 +220,15 @@ void FOpenGLSceneRenderer::FImpl::DrawSunShadow(FFrameLight& Sun, const FVector&
 			{
 				continue;
 			}
-			SetMaterialUniforms(DepthOnly, Materials[Item.Material], false);
-			DrawItem(DepthOnly, Item, false);
+			const FGLProgram& Program = Materials[Item.Material].BlendMode == BLEND_Masked ? DepthOnlyMasked : DepthOnly;
+			if (Current != &Program)
+			{
+				Current = &Program;
+				glUseProgram(Program.Name);
+				glUniformMatrix4fv(Program.Uniform("ViewProjection"), 1, GL_FALSE, Render[Cascade].M);
+			}
+			SetMaterialUniforms(Program, Materials[Item.Material], false);
+			DrawItem(Program, Item, false);
 		}
 	}
 	glDisable(GL_POLYGON_OFFSET_FILL);
@@ -283,8 +290,11 @@ void FOpenGLSceneRenderer::FImpl::DrawLocalShadow(int32 Slot, FFrameLight& Light
 	glDepthFunc(GL_LESS);
 	glDepthMask(GL_TRUE);
 	glClearDepth(1.0);
-	glUseProgram(Distance.Name);
-	glUniform4f(Distance.Uniform("ShadowLight"), Shadow.Light.X, Shadow.Light.Y, Shadow.Light.Z, Shadow.Light.W);
+	for (const FGLProgram* Program : {&Distance, &DistanceMasked})
+	{
+		glUseProgram(Program->Name);
+		glUniform4f(Program->Uniform("ShadowLight"), Shadow.Light.X, Shadow.Light.Y, Shadow.Light.Z, Shadow.Light.W);
+	}
 	const double Scale = Radius / (Radius - LocalShadowNearPlane);
 	for (int32 Face = 0; Face < 6; ++Face)
 	{
@@ -294,11 +304,19 @@ void FOpenGLSceneRenderer::FImpl::DrawLocalShadow(int32 Slot, FFrameLight& Light
 		const FGLMatrix Projection = FGLMatrix::FromRows(Row(Axes.S, -(Axes.S | Position)), Row(Axes.T, -(Axes.T | Position)), ClipDepthRow(Row2, Row3, bZeroToOneDepth), Row3);
 		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_CUBE_MAP_POSITIVE_X + Face, Shadow.Texture, 0);
 		glClear(GL_DEPTH_BUFFER_BIT);
-		glUniformMatrix4fv(Distance.Uniform("ViewProjection"), 1, GL_FALSE, Projection.M);
-		for (int32 Index : CasterItems)
+		for (const bool bMasked : {false, true})
 		{
-			SetMaterialUniforms(Distance, Materials[Items[Index].Material], false);
-			DrawItem(Distance, Items[Index], false);
+			const FGLProgram& Program = bMasked ? DistanceMasked : Distance;
+			glUseProgram(Program.Name);
+			glUniformMatrix4fv(Program.Uniform("ViewProjection"), 1, GL_FALSE, Projection.M);
+			for (int32 Index : CasterItems)
+			{
+				if ((Materials[Items[Index].Material].BlendMode == BLEND_Masked) == bMasked)
+				{
+					SetMaterialUniforms(Program, Materials[Items[Index].Material], false);
+					DrawItem(Program, Items[Index], false);
+				}
+			}
 		}
 	}
 	glBindFramebuffer(GL_FRAMEBUFFER, 0);

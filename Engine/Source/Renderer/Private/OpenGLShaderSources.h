@@ -1,6 +1,8 @@
 #pragma once
 
 // GLSL of the OpenGL scene renderer. Everything is GLSL 3.30 core so that the OpenGL 3.3 floor runs the same code.
+// What a material or frame does not use is left out by the preprocessor rather than skipped by a uniform: a software
+// rasteriser runs both sides of a branch, so a variant per feature set is much cheaper there.
 
 namespace OpenGLShaderSources
 {
@@ -47,10 +49,12 @@ vec2 SlotUV(int Slot, vec2 InUV) { return (UVTransforms[Slot] * vec3(InUV, 1.0))
 vec4 SampleBaseColor(vec2 InUV, vec4 InVertexColor)
 {
 	vec4 Color = BaseColorFactor * InVertexColor;
+#if BASE_COLOR_MAP
 	if (HasTexture(SlotBaseColor))
 	{
 		Color *= texture(BaseColorTexture, SlotUV(SlotBaseColor, InUV));
 	}
+#endif
 	return Color;
 }
 )GLSL";
@@ -62,10 +66,12 @@ in vec2 UV;
 in vec4 VertexColor;
 void main()
 {
-	if (BlendMode == 1 && SampleBaseColor(UV, VertexColor).a < AlphaCutoff)
+#if MASKED
+	if (SampleBaseColor(UV, VertexColor).a < AlphaCutoff)
 	{
 		discard;
 	}
+#endif
 }
 )GLSL";
 
@@ -75,7 +81,6 @@ in vec3 WorldNormal;
 in vec2 UV;
 in vec4 VertexColor;
 layout(location = 0) out vec4 OutColor;
-layout(location = 1) out float OutDepth;
 
 uniform float Metallic;
 uniform float Roughness;
@@ -94,10 +99,12 @@ layout(std140) uniform FrameLights
 {
 	vec4 LightData[MaxLights * 6];
 };
-uniform int LightCount;
+// The lights that reach this draw, as indices into the frame's lights.
+const int MaxDrawLights = 16;
+uniform int DrawLights[MaxDrawLights];
+uniform ivec4 DrawLightCounts;
 uniform vec3 AmbientColor;
 
-uniform int SkyMode; // 0 uniform ambient, 1 environment cube
 uniform samplerCube SkyIrradiance;
 uniform samplerCube SkySpecular;
 uniform float SkySpecularMips;
@@ -153,28 +160,21 @@ float SunShadow(vec3 P, vec3 N)
 	{
 		return 1.0;
 	}
-	vec2 Texel = vec2(1.0) / vec2(textureSize(SunShadowMap, 0).xy);
-	float Lit = 0.0;
-	for (int Y = -1; Y <= 1; ++Y)
-	{
-		for (int X = -1; X <= 1; ++X)
-		{
-			Lit += texture(SunShadowMap, vec4(Shadow.xy + vec2(X, Y) * Texel, float(Cascade), Shadow.z - 0.0005));
-		}
-	}
-	return Lit / 9.0;
+	// Four filtered taps half a texel apart: a soft edge of about three texels for little work.
+	vec2 Texel = vec2(0.5) / vec2(textureSize(SunShadowMap, 0).xy);
+	float Reference = Shadow.z - 0.0005;
+	float Lit = texture(SunShadowMap, vec4(Shadow.xy + vec2(-Texel.x, -Texel.y), float(Cascade), Reference));
+	Lit += texture(SunShadowMap, vec4(Shadow.xy + vec2(Texel.x, -Texel.y), float(Cascade), Reference));
+	Lit += texture(SunShadowMap, vec4(Shadow.xy + vec2(-Texel.x, Texel.y), float(Cascade), Reference));
+	Lit += texture(SunShadowMap, vec4(Shadow.xy + vec2(Texel.x, Texel.y), float(Cascade), Reference));
+	return Lit * 0.25;
 }
 
-float LocalShadow(int Slot, vec3 P, vec3 N)
+vec4 LocalShadowLookup(int Slot, vec3 P, vec3 N)
 {
 	vec4 Light = LocalShadowLights[Slot];
-	vec3 Offset = P + N * 1.0 - Light.xyz;
-	float Reference = length(Offset) / Light.w - 0.004;
-	vec4 Lookup = vec4(Offset, Reference);
-	if (Slot == 0) return texture(LocalShadow0, Lookup);
-	if (Slot == 1) return texture(LocalShadow1, Lookup);
-	if (Slot == 2) return texture(LocalShadow2, Lookup);
-	return texture(LocalShadow3, Lookup);
+	vec3 Offset = P + N - Light.xyz;
+	return vec4(Offset, length(Offset) / Light.w - 0.004);
 }
 
 vec3 Specular(vec3 N, vec3 V, vec3 L, vec3 F0, float R)
@@ -192,13 +192,34 @@ vec3 Specular(vec3 N, vec3 V, vec3 L, vec3 F0, float R)
 	return D * G * F / max(4.0 * NdotV * NdotL, 1e-4);
 }
 
+// Inverse square against a metre, windowed to reach zero at the attenuation radius; L towards the light.
+float LocalFalloff(vec3 LightPosition, float Radius, out vec3 L)
+{
+	vec3 Delta = LightPosition - WorldPosition;
+	float Distance = max(length(Delta), 1e-3);
+	L = Delta / Distance;
+	float Ratio = min(Distance / Radius, 1.0);
+	float Window = 1.0 - Ratio * Ratio * Ratio * Ratio;
+	return Window * Window * 10000.0 / max(Distance * Distance, 100.0);
+}
+
+vec3 Shade(vec3 N, vec3 GeometryNormal, vec3 V, vec3 L, vec3 F0, float R, vec3 Diffuse, vec3 Radiance, float SpecularScale)
+{
+	float NdotL = dot(N, L);
+	// Light from behind the surface itself does not reach it, whatever its normal map says.
+	float Facing = step(-0.05, dot(GeometryNormal, L));
+	return NdotL > 0.0 ? Radiance * (NdotL * Facing) * (Diffuse + Specular(N, V, L, F0, R) * SpecularScale) : vec3(0.0);
+}
+
 void main()
 {
 	vec4 Base = SampleBaseColor(UV, VertexColor);
-	if (BlendMode == 1 && Base.a < AlphaCutoff)
+#if MASKED
+	if (Base.a < AlphaCutoff)
 	{
 		discard;
 	}
+#endif
 	vec3 V = bOrthographic != 0 ? -CameraForward : normalize(CameraPosition - WorldPosition);
 	vec3 N = normalize(WorldNormal);
 	// Surfaces are lit from whichever side the camera sees (two-sided materials, open meshes).
@@ -207,111 +228,113 @@ void main()
 		N = -N;
 	}
 	vec3 GeometryNormal = N;
-	if (HasTexture(SlotNormal))
+#if NORMAL_MAP
 	{
 		vec3 Texel = texture(NormalTexture, SlotUV(SlotNormal, UV)).xyz * 2.0 - 1.0;
 		Texel.xy *= NormalScale;
 		N = normalize(CotangentFrame(N, WorldPosition, UV) * Texel);
 	}
+#endif
 	float M = Metallic;
 	float R = Roughness;
-	if (HasTexture(SlotMetallicRoughness))
+#if METALLIC_ROUGHNESS_MAP
 	{
 		vec4 Texel = texture(MetallicRoughnessTexture, SlotUV(SlotMetallicRoughness, UV));
 		R *= Texel.g;
 		M *= Texel.b;
 	}
+#endif
 	R = clamp(R, 0.04, 1.0);
 	M = clamp(M, 0.0, 1.0);
 	vec3 Albedo = Base.rgb;
 	vec3 Diffuse = Albedo * (1.0 - M);
 	vec3 F0 = mix(vec3(0.04), Albedo, M);
 
+	// Each shadow map is read once per pixel, before the lights that use them.
+	float Shadows[5] = float[5](1.0, 1.0, 1.0, 1.0, 1.0);
+#if SUN_SHADOW
+	Shadows[4] = SunShadow(WorldPosition, GeometryNormal);
+#endif
+#if LOCAL_SHADOWS > 0
+	Shadows[0] = texture(LocalShadow0, LocalShadowLookup(0, WorldPosition, GeometryNormal));
+#endif
+#if LOCAL_SHADOWS > 1
+	Shadows[1] = texture(LocalShadow1, LocalShadowLookup(1, WorldPosition, GeometryNormal));
+#endif
+#if LOCAL_SHADOWS > 2
+	Shadows[2] = texture(LocalShadow2, LocalShadowLookup(2, WorldPosition, GeometryNormal));
+#endif
+#if LOCAL_SHADOWS > 3
+	Shadows[3] = texture(LocalShadow3, LocalShadowLookup(3, WorldPosition, GeometryNormal));
+#endif
+
+	// The draw's lights come ordered by kind (suns, points, spots, rects), each kind in its own loop, so no pixel
+	// runs the code of a kind it is not lit by.
 	vec3 Color = vec3(0.0);
-	for (int Index = 0; Index < LightCount; ++Index)
+	int First = 0;
+	for (int Slot = First; Slot < First + DrawLightCounts.x; ++Slot)
 	{
+		int Index = DrawLights[Slot];
+		vec3 L = -LightData[Index * 6 + 1].xyz;
+		vec4 ColorShadow = LightData[Index * 6 + 2];
+		int ShadowSlot = int(ColorShadow.w);
+		float Shadow = ShadowSlot >= 0 ? Shadows[ShadowSlot] : 1.0;
+		Color += Shade(N, GeometryNormal, V, L, F0, R, Diffuse, ColorShadow.rgb * Shadow, LightData[Index * 6 + 4].w);
+	}
+	First += DrawLightCounts.x;
+	for (int Slot = First; Slot < First + DrawLightCounts.y + DrawLightCounts.z; ++Slot)
+	{
+		int Index = DrawLights[Slot];
+		vec4 PositionType = LightData[Index * 6 + 0];
+		vec4 DirectionRadius = LightData[Index * 6 + 1];
+		vec4 ColorShadow = LightData[Index * 6 + 2];
+		vec3 L;
+		float Falloff = LocalFalloff(PositionType.xyz, DirectionRadius.w, L);
+		if (Slot >= First + DrawLightCounts.y)
+		{
+			vec4 Cone = LightData[Index * 6 + 3];
+			Falloff *= clamp((dot(-L, DirectionRadius.xyz) - Cone.x) / max(Cone.y - Cone.x, 1e-4), 0.0, 1.0);
+		}
+		int ShadowSlot = int(ColorShadow.w);
+		float Shadow = ShadowSlot >= 0 ? Shadows[ShadowSlot] : 1.0;
+		Color += Shade(N, GeometryNormal, V, L, F0, R, Diffuse, ColorShadow.rgb * (Falloff * Shadow), LightData[Index * 6 + 4].w);
+	}
+	First += DrawLightCounts.y + DrawLightCounts.z;
+	for (int Slot = First; Slot < First + DrawLightCounts.w; ++Slot)
+	{
+		int Index = DrawLights[Slot];
 		vec4 PositionType = LightData[Index * 6 + 0];
 		vec4 DirectionRadius = LightData[Index * 6 + 1];
 		vec4 ColorShadow = LightData[Index * 6 + 2];
 		vec4 Cone = LightData[Index * 6 + 3];
 		vec4 RectRight = LightData[Index * 6 + 4];
 		vec4 RectUp = LightData[Index * 6 + 5];
-		int Type = int(PositionType.w);
+		// A rect light shines from the point of its rectangle nearest the surface, on the side it faces.
+		vec3 Delta = WorldPosition - PositionType.xyz;
+		vec3 LightPosition = PositionType.xyz + RectRight.xyz * clamp(dot(Delta, RectRight.xyz), -Cone.z, Cone.z) + RectUp.xyz * clamp(dot(Delta, RectUp.xyz), -Cone.w, Cone.w);
 		vec3 L;
-		float Falloff = 1.0;
-		if (Type == 0)
-		{
-			L = -DirectionRadius.xyz;
-		}
-		else
-		{
-			vec3 LightPosition = PositionType.xyz;
-			if (Type == 3)
-			{
-				// A rect light shines from the point of its rectangle nearest the surface.
-				vec3 Delta = WorldPosition - PositionType.xyz;
-				LightPosition += RectRight.xyz * clamp(dot(Delta, RectRight.xyz), -Cone.z, Cone.z) + RectUp.xyz * clamp(dot(Delta, RectUp.xyz), -Cone.w, Cone.w);
-			}
-			vec3 Delta = LightPosition - WorldPosition;
-			float Distance = length(Delta);
-			float Radius = DirectionRadius.w;
-			if (Distance >= Radius || Distance < 1e-3)
-			{
-				continue;
-			}
-			L = Delta / Distance;
-			// Inverse square against a metre, windowed to reach zero at the attenuation radius.
-			float Ratio = Distance / Radius;
-			float Window = clamp(1.0 - Ratio * Ratio * Ratio * Ratio, 0.0, 1.0);
-			Falloff = Window * Window * 10000.0 / max(Distance * Distance, 100.0);
-			if (Type == 2)
-			{
-				float Cos = dot(-L, DirectionRadius.xyz);
-				Falloff *= clamp((Cos - Cone.x) / max(Cone.y - Cone.x, 1e-4), 0.0, 1.0);
-			}
-			else if (Type == 3)
-			{
-				Falloff *= max(0.0, dot(-L, DirectionRadius.xyz));
-			}
-		}
-		float NdotL = dot(N, L);
-		if (NdotL <= 0.0 || Falloff <= 0.0 || dot(GeometryNormal, L) <= -0.05)
-		{
-			continue;
-		}
-		float Shadow = 1.0;
+		float Falloff = LocalFalloff(LightPosition, DirectionRadius.w, L) * max(0.0, dot(-L, DirectionRadius.xyz));
 		int ShadowSlot = int(ColorShadow.w);
-		if (Type == 0 && ShadowSlot == 0)
-		{
-			Shadow = SunShadow(WorldPosition, GeometryNormal);
-		}
-		else if (ShadowSlot >= 0 && Type != 0)
-		{
-			Shadow = LocalShadow(ShadowSlot, WorldPosition, GeometryNormal);
-		}
-		vec3 Radiance = ColorShadow.rgb * Falloff * Shadow;
-		Color += Radiance * NdotL * (Diffuse + Specular(N, V, L, F0, R) * RectRight.w);
+		float Shadow = ShadowSlot >= 0 ? Shadows[ShadowSlot] : 1.0;
+		Color += Shade(N, GeometryNormal, V, L, F0, R, Diffuse, ColorShadow.rgb * (Falloff * Shadow), RectRight.w);
 	}
-	if (SkyMode == 1)
+#if SKY_CUBE
 	{
 		vec3 Reflected = SkyRotation * reflect(-V, N);
 		float NdotV = max(dot(N, V), 0.0);
 		vec3 F = F0 + (max(vec3(1.0 - R), F0) - F0) * pow(1.0 - NdotV, 5.0);
 		Color += SkyScale * (Diffuse * texture(SkyIrradiance, SkyRotation * N).rgb + F * textureLod(SkySpecular, Reflected, R * SkySpecularMips).rgb * (1.0 - R * 0.5));
 	}
-	else
-	{
-		Color += AmbientColor * Diffuse;
-	}
+#else
+	Color += AmbientColor * Diffuse;
+#endif
 	vec3 Emissive = EmissiveFactor;
-	if (HasTexture(SlotEmissive))
-	{
-		Emissive *= texture(EmissiveTexture, SlotUV(SlotEmissive, UV)).rgb;
-	}
+#if EMISSIVE_MAP
+	Emissive *= texture(EmissiveTexture, SlotUV(SlotEmissive, UV)).rgb;
+#endif
 	Color += Emissive;
 	float Alpha = BlendMode >= 2 ? Base.a : 1.0;
 	OutColor = vec4(Color, Alpha);
-	OutDepth = dot(WorldPosition - CameraPosition, CameraForward);
 }
 )GLSL";
 
@@ -321,13 +344,9 @@ in vec3 WorldNormal;
 in vec2 UV;
 in vec4 VertexColor;
 layout(location = 0) out vec4 OutColor;
-layout(location = 1) out float OutDepth;
-uniform vec3 CameraPosition;
-uniform vec3 CameraForward;
 void main()
 {
 	OutColor = vec4(SampleBaseColor(UV, VertexColor).rgb, 1.0);
-	OutDepth = dot(WorldPosition - CameraPosition, CameraForward);
 }
 )GLSL";
 
@@ -349,10 +368,12 @@ in vec4 VertexColor;
 uniform vec4 ShadowLight;
 void main()
 {
-	if (BlendMode == 1 && SampleBaseColor(UV, VertexColor).a < AlphaCutoff)
+#if MASKED
+	if (SampleBaseColor(UV, VertexColor).a < AlphaCutoff)
 	{
 		discard;
 	}
+#endif
 	gl_FragDepth = clamp(length(WorldPosition - ShadowLight.xyz) / ShadowLight.w, 0.0, 1.0);
 }
 )GLSL";
@@ -385,22 +406,12 @@ vec3 CubeFaceDirection(int Face, vec2 FaceUV)
 inline constexpr const char* BackgroundFragment = R"GLSL(
 in vec2 ScreenUV;
 layout(location = 0) out vec4 OutColor;
-layout(location = 1) out float OutDepth;
 uniform mat4 InverseViewProjection;
-uniform vec3 CameraPosition;
-uniform int SkyMode;
-uniform vec4 BackgroundColor;
 uniform samplerCube SkyCube;
 uniform vec3 SkyScale;
 uniform mat3 SkyRotation;
 void main()
 {
-	OutDepth = uintBitsToFloat(0x7F800000u);
-	if (SkyMode == 0)
-	{
-		OutColor = BackgroundColor;
-		return;
-	}
 	vec4 Near = InverseViewProjection * vec4(ScreenUV * 2.0 - 1.0, 1.0, 1.0);
 	vec4 Far = InverseViewProjection * vec4(ScreenUV * 2.0 - 1.0, 0.5, 1.0);
 	vec3 Direction = normalize(Far.xyz / Far.w - Near.xyz / Near.w);
@@ -471,26 +482,17 @@ void main()
 }
 )GLSL";
 
-inline constexpr const char* PostFragment = R"GLSL(
-in vec2 ScreenUV;
-out vec4 OutColor;
-uniform sampler2D SceneColor;
-uniform sampler2D SelectionMask;
-uniform int bPostProcess;
-uniform int bOutline;
-uniform vec4 OutlineColor;
-uniform float Exposure;
+// The colour grading and tone curve of a view's settings, baked into a 3D table over 18 stops of scene light.
+inline constexpr const char* GradingCommon = R"GLSL(
 uniform float ToneCurveAmount;
 uniform vec4 Film; // slope, toe, shoulder, black clip
 uniform float FilmWhiteClip;
-uniform float VignetteIntensity;
 uniform vec4 Saturation[4]; // global, shadows, midtones, highlights
 uniform vec4 Contrast[4];
 uniform vec4 Gamma[4];
 uniform vec4 Gain[4];
 uniform vec4 Offset[4];
 uniform vec3 ZoneLimits; // shadows max, highlights min, highlights max
-uniform vec3 SceneTint;
 
 float Luminance(vec3 C) { return dot(C, vec3(0.2126, 0.7152, 0.0722)); }
 
@@ -560,18 +562,56 @@ vec3 EncodeSRGB(vec3 C)
 	return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, vec3(greaterThan(C, vec3(0.0031308))));
 }
 
+const float LutMinStop = -12.0;
+const float LutStops = 18.0;
+)GLSL";
+
+inline constexpr const char* LutFragment = R"GLSL(
+in vec2 ScreenUV;
+out vec4 OutColor;
+uniform float Slice;
+void main()
+{
+	// The table's texel centres stand for its grid points, ends included.
+	vec3 Coordinate = vec3((gl_FragCoord.xy - 0.5) / 31.0, Slice);
+	vec3 C = exp2(LutMinStop + Coordinate * LutStops);
+	C = ToneCurve(Grade(C));
+	OutColor = vec4(EncodeSRGB(C), 1.0);
+}
+)GLSL";
+
+inline constexpr const char* PostFragment = R"GLSL(
+in vec2 ScreenUV;
+out vec4 OutColor;
+uniform sampler2D SceneColor;
+uniform sampler2D SelectionMask;
+uniform sampler3D Grading;
+uniform int bPostProcess;
+uniform int bOutline;
+uniform vec4 OutlineColor;
+uniform vec3 ExposureTint;
+uniform float VignetteIntensity;
+const float LutSize = 32.0;
+vec3 EncodeSRGB(vec3 C)
+{
+	C = clamp(C, 0.0, 1.0);
+	return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, vec3(greaterThan(C, vec3(0.0031308))));
+}
 void main()
 {
 	vec3 C = texture(SceneColor, ScreenUV).rgb;
 	if (bPostProcess != 0)
 	{
-		C = max(C * Exposure * SceneTint, vec3(0.0));
-		C = Grade(C);
-		C = ToneCurve(C);
 		vec2 Size = vec2(textureSize(SceneColor, 0));
 		vec2 Centred = (ScreenUV - 0.5) * vec2(Size.x / Size.y, 1.0);
 		float Radius = length(Centred) / length(vec2(Size.x / Size.y, 1.0) * 0.5);
-		C *= 1.0 - VignetteIntensity * 0.6 * pow(clamp(Radius, 0.0, 1.0), 3.0);
+		C *= ExposureTint * (1.0 - VignetteIntensity * 0.6 * pow(clamp(Radius, 0.0, 1.0), 3.0));
+		vec3 Coordinate = clamp((log2(max(C, vec3(1e-6))) + 12.0) / 18.0, 0.0, 1.0);
+		C = texture(Grading, Coordinate * ((LutSize - 1.0) / LutSize) + 0.5 / LutSize).rgb;
+	}
+	else
+	{
+		C = EncodeSRGB(C);
 	}
 	if (bOutline != 0 && texture(SelectionMask, ScreenUV).r < 0.5)
 	{
@@ -585,9 +625,9 @@ void main()
 				Near = max(Near, texture(SelectionMask, ScreenUV + vec2(X, Y) * Texel).r);
 			}
 		}
-		C = mix(C, OutlineColor.rgb, Near * OutlineColor.a);
+		C = mix(C, EncodeSRGB(OutlineColor.rgb), Near * OutlineColor.a);
 	}
-	OutColor = vec4(EncodeSRGB(C), 1.0);
+	OutColor = vec4(C, 1.0);
 }
 )GLSL";
 

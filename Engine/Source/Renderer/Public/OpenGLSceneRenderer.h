@@ -49,6 +49,9 @@ public:
 	/** Copies the last frame to the current context's window framebuffer, scaled to WindowSize. */
 	void PresentToWindow(FIntPoint WindowSize) const;
 
+	/** Waits until the driver has finished drawing the last frame (for timing it). */
+	void Finish() const;
+
 	const FFrameStats& GetLastFrameStats() const;
 
 private:

@@ -102,7 +102,10 @@ def main(argv):
 	if not shutil.which("Xvfb") or not shutil.which("xwd") or not shutil.which("xdotool"):
 		print("Xvfb, xwd or xdotool missing: run Scripts/setup.sh")
 		return 1
-	runs = (([], "The window's 3D view is drawn on OpenGL"), (["-softwarerenderer"], "The software renderer draws the 3D view"))
+	software = "The software renderer draws the 3D view"
+	# With the software renderer forced for the whole run of tests, the first start uses it as well.
+	forced = os.environ.get("HALVORIN_SOFTWARE_RENDERER") == "1"
+	runs = (([], software if forced else "The window's 3D view is drawn on OpenGL"), (["-softwarerenderer"], software))
 	for extra_arguments, renderer_line in runs:
 		if run_once(program, extra_arguments, renderer_line) != 0:
 			print(f"(the run with {extra_arguments or 'OpenGL'})")

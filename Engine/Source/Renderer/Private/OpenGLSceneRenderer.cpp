@@ -534,12 +534,21 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 		glDepthFunc(GL_EQUAL);
 		glDepthMask(GL_FALSE);
 		// Items grouped by the lit program their material and the frame need.
-		const uint32 FrameFeatures = (bSkyCube ? Lit_SkyCube : 0) | (R.SunShadow.Count > 0 ? Lit_SunShadow : 0) | (uint32(R.LocalShadowCount) << Lit_LocalShadowsShift);
+		const uint32 FrameFeatures = (bSkyCube ? Lit_SkyCube : 0) | (R.SunShadow.Count > 0 ? Lit_SunShadow : 0);
 		const auto Features = [&R, FrameFeatures](const FDrawItem& Item)
 		{
 			const FGLMaterial& Material = R.Materials[Item.Material];
 			const int32 Mask = Material.TextureMask;
-			return FrameFeatures | (Material.BlendMode == BLEND_Masked ? Lit_Masked : 0) | ((Mask & (1 << Slot_BaseColor)) ? Lit_BaseColorMap : 0) |
+			// Only the shadow cubes of lights that reach the item are read.
+			uint32 Shadows = 0;
+			for (int32 Light : Item.Lights)
+			{
+				if (R.Lights[Light].Type != LightType_Directional && R.Lights[Light].ShadowSlot >= 0)
+				{
+					Shadows |= 1u << R.Lights[Light].ShadowSlot;
+				}
+			}
+			return FrameFeatures | (Shadows << Lit_LocalShadowsShift) | (Material.BlendMode == BLEND_Masked ? Lit_Masked : 0) | ((Mask & (1 << Slot_BaseColor)) ? Lit_BaseColorMap : 0) |
 				   ((Mask & (1 << Slot_Normal)) ? Lit_NormalMap : 0) | ((Mask & (1 << Slot_Emissive)) ? Lit_EmissiveMap : 0) |
 				   ((Mask & (1 << Slot_MetallicRoughness)) ? Lit_MetallicRoughnessMap : 0);
 		};

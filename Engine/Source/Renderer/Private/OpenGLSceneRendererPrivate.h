@@ -108,7 +108,7 @@ enum ELitFeature : uint32
 	Lit_MetallicRoughnessMap = 1 << 4,
 	Lit_SkyCube = 1 << 5,
 	Lit_SunShadow = 1 << 6,
-	/** Bits 7..9: how many local shadow cubes the frame has. */
+	/** Bits 7..10: which of the four local shadow cubes the draw reads. */
 	Lit_LocalShadowsShift = 7,
 };
 

@@ -303,7 +303,7 @@ std::string ShaderPrefix(uint32 Features)
 	{ return std::string("#define ") + Name + ((Features & Bit) ? " 1\n" : " 0\n"); };
 	return std::string("#version 330 core\n") + Switch("MASKED", Lit_Masked) + Switch("BASE_COLOR_MAP", Lit_BaseColorMap) + Switch("NORMAL_MAP", Lit_NormalMap) +
 		   Switch("EMISSIVE_MAP", Lit_EmissiveMap) + Switch("METALLIC_ROUGHNESS_MAP", Lit_MetallicRoughnessMap) + Switch("SKY_CUBE", Lit_SkyCube) + Switch("SUN_SHADOW", Lit_SunShadow) +
-		   "#define LOCAL_SHADOWS " + std::to_string((Features >> Lit_LocalShadowsShift) & 7) + "\n";
+		   "#define LOCAL_SHADOWS " + std::to_string((Features >> Lit_LocalShadowsShift) & 15) + "\n";
 }
 
 void BindLitSamplers(const FGLProgram& Program)
@@ -401,7 +401,7 @@ bool FOpenGLSceneRenderer::FImpl::BuildPrograms(FString& OutError)
 	Samplers(Post, {{"SceneColor", 0}, {"SelectionMask", 1}, {"Grading", 2}});
 	Samplers(Overlay, {{"Overlay", 0}});
 	// The plainest and the fullest lit programs are built now, so that a driver that cannot build them is found at once.
-	const uint32 Fullest = Lit_Masked | Lit_BaseColorMap | Lit_NormalMap | Lit_EmissiveMap | Lit_MetallicRoughnessMap | Lit_SkyCube | Lit_SunShadow | (4u << Lit_LocalShadowsShift);
+	const uint32 Fullest = Lit_Masked | Lit_BaseColorMap | Lit_NormalMap | Lit_EmissiveMap | Lit_MetallicRoughnessMap | Lit_SkyCube | Lit_SunShadow | (15u << Lit_LocalShadowsShift);
 	if (!GetLitProgram(0) || !GetLitProgram(Fullest))
 	{
 		OutError = TEXT("the lit program did not build (see the log)");

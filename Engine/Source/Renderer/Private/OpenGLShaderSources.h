@@ -255,16 +255,16 @@ void main()
 #if SUN_SHADOW
 	Shadows[4] = SunShadow(WorldPosition, GeometryNormal);
 #endif
-#if LOCAL_SHADOWS > 0
+#if (LOCAL_SHADOWS & 1) != 0
 	Shadows[0] = texture(LocalShadow0, LocalShadowLookup(0, WorldPosition, GeometryNormal));
 #endif
-#if LOCAL_SHADOWS > 1
+#if (LOCAL_SHADOWS & 2) != 0
 	Shadows[1] = texture(LocalShadow1, LocalShadowLookup(1, WorldPosition, GeometryNormal));
 #endif
-#if LOCAL_SHADOWS > 2
+#if (LOCAL_SHADOWS & 4) != 0
 	Shadows[2] = texture(LocalShadow2, LocalShadowLookup(2, WorldPosition, GeometryNormal));
 #endif
-#if LOCAL_SHADOWS > 3
+#if (LOCAL_SHADOWS & 8) != 0
 	Shadows[3] = texture(LocalShadow3, LocalShadowLookup(3, WorldPosition, GeometryNormal));
 #endif
 

@@ -439,3 +439,58 @@ TEST(OpenGLSceneRendererFallback, ForcedSoftwareRendererStillDrawsScenesAndCaptu
 		EXPECT_TRUE(FViewportFrameRenderer::IsUsingOpenGL()) << "EGL's surfaceless platform should give a context here";
 	}
 }
+
+TEST_F(OpenGLSceneRendererTest, RectLightLightsWhatItFacesOnly)
+{
+	Floor(Colored(FLinearColor(0.8f, 0.8f, 0.8f, 1.0f)));
+	// A panel one metre up, facing +X: the floor in front of it is lit, the floor behind it is not.
+	ARectLight* Panel = Harness.GetWorld()->SpawnActor<ARectLight>(FVector(0, 0, 100), FRotator(-30, 0, 0));
+	URectLightComponent* Light = Panel->GetRectLightComponent();
+	Light->SetIntensity(60.0f);
+	Light->SetAttenuationRadius(600.0f);
+	Light->SetSourceWidth(120.0f);
+	Light->SetSourceHeight(60.0f);
+	View.View.Location = FVector(0, -700, 500);
+	View.View.Rotation = FRotator(-35, 90, 0);
+	View.bPostProcess = false;
+	Draw();
+	FSceneRenderOutput Output;
+	ASSERT_TRUE(Renderer.ReadOutput(Output));
+	FMinimalViewInfo Projected = View.View;
+	Projected.AspectRatio = 1.5f;
+	FVector2D Front, Behind;
+	ASSERT_TRUE(Projected.ProjectWorldToScreen(FVector(150, 0, 0), FIntRect(0, 0, 96, 64), Front));
+	ASSERT_TRUE(Projected.ProjectWorldToScreen(FVector(-150, 0, 0), FIntRect(0, 0, 96, 64), Behind));
+	const FLinearColor& Lit = Output.Color[int32(Front.Y) * 96 + int32(Front.X)];
+	const FLinearColor& Unlit = Output.Color[int32(Behind.Y) * 96 + int32(Behind.X)];
+	EXPECT_GT(Lit.G, Unlit.G * 4.0f + 0.05f) << "in front " << Lit.G << ", behind " << Unlit.G;
+}
+
+TEST_F(OpenGLSceneRendererTest, ViewPostProcessSettingsGradeTheImage)
+{
+	Sun(FRotator(-45, 30, 0));
+	Mesh(MakeBox(FVector3f(80, 80, 80), Colored(FLinearColor(0.8f, 0.1f, 0.1f, 1.0f))), FVector(0, 0, 0));
+	View.View.Location = FVector(-400, 0, 0);
+	View.View.Rotation = FRotator::ZeroRotator;
+	const TArray<FColor> Plain = Draw();
+	// No saturation: grey; a higher exposure bias: brighter; the vignette darkens the corners.
+	FPostProcessSettings& Settings = View.View.PostProcessSettings;
+	View.View.PostProcessBlendWeight = 1.0f;
+	Settings.bOverride_ColorSaturation = 1;
+	Settings.ColorSaturation = FVector4(1, 1, 1, 0);
+	const TArray<FColor> Grey = Draw();
+	const FColor& Middle = At(Grey, 48, 32);
+	EXPECT_GT(At(Plain, 48, 32).R, At(Plain, 48, 32).G + 60);
+	EXPECT_NEAR(Middle.R, Middle.G, 3);
+	EXPECT_NEAR(Middle.G, Middle.B, 3);
+	Settings.bOverride_ColorSaturation = 0;
+	Settings.bOverride_AutoExposureBias = 1;
+	Settings.AutoExposureBias = 3.0f;
+	const TArray<FColor> Bright = Draw();
+	EXPECT_GT(Brightness(At(Bright, 48, 32)), Brightness(At(Plain, 48, 32)) + 60);
+	Settings.bOverride_AutoExposureBias = 0;
+	Settings.bOverride_VignetteIntensity = 1;
+	Settings.VignetteIntensity = 0.0f;
+	const TArray<FColor> NoVignette = Draw();
+	EXPECT_GT(Brightness(At(NoVignette, 1, 1)), Brightness(At(Plain, 1, 1)));
+}

@@ -29,6 +29,9 @@ PACKAGES=(
 	libfontconfig-dev
 	libcairo2-dev
 	libsdl2-dev
+	libepoxy-dev
+	libegl-mesa0
+	libgl1-mesa-dri
 	xvfb
 	x11-apps
 	xdotool

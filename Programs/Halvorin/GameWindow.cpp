@@ -6,6 +6,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "HAL/PlatformApplicationMisc.h"
 #include "InputCoreTypes.h"
+#include "ViewportFrameRenderer.h"
 
 #include <SDL.h>
 
@@ -113,7 +114,7 @@ void ResizeViewport(FIntPoint Size)
 }
 }
 
-TUniquePtr<FGameWindow> FGameWindow::Create(FIntPoint InitialSize, const char* Title)
+TUniquePtr<FGameWindow> FGameWindow::Create(FIntPoint InitialSize, const char* Title, bool bOpenGL)
 {
 	// Without a desktop session there is nothing to show a window on; SDL would fall back to drivers that draw nowhere.
 	const char* X11 = std::getenv("DISPLAY");
@@ -122,22 +123,55 @@ TUniquePtr<FGameWindow> FGameWindow::Create(FIntPoint InitialSize, const char* T
 	{
 		return nullptr;
 	}
+	// EGL on X11 as well, so the window's context and the renderer's headless one come from the same library.
+	SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
 	if (SDL_Init(SDL_INIT_VIDEO) != 0)
 	{
 		SDL_Quit();
 		return nullptr;
 	}
 	TUniquePtr<FGameWindow> Result(new FGameWindow());
-	Result->Window = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, InitialSize.X, InitialSize.Y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
+	const Uint32 Flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+	if (bOpenGL)
+	{
+		Result->Window = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, InitialSize.X, InitialSize.Y, Flags | SDL_WINDOW_OPENGL);
+		for (const int Version : {45, 33})
+		{
+			if (!Result->Window || Result->GLContext)
+			{
+				break;
+			}
+			SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+			SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, Version / 10);
+			SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, Version % 10);
+			SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+			Result->GLContext = SDL_GL_CreateContext(Result->Window);
+		}
+		if (Result->GLContext)
+		{
+			// Frames are paced by the engine loop, not the display.
+			SDL_GL_SetSwapInterval(0);
+		}
+		else
+		{
+			UE_LOG(LogHalvorinWindow, Warning, TEXT("The window has no OpenGL context (%s): frames are drawn on the CPU"), *UTF8ToFString(SDL_GetError()));
+			if (Result->Window)
+			{
+				SDL_DestroyWindow(Result->Window);
+				Result->Window = nullptr;
+			}
+		}
+	}
 	if (!Result->Window)
 	{
-		SDL_Quit();
-		return nullptr;
+		Result->Window = SDL_CreateWindow(Title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, InitialSize.X, InitialSize.Y, Flags);
 	}
-	Result->Renderer = SDL_CreateRenderer(Result->Window, -1, 0);
-	if (!Result->Renderer)
+	if (!Result->Window || (!Result->GLContext && !Result->CreatePixelRenderer()))
 	{
-		SDL_DestroyWindow(Result->Window);
+		if (Result->Window)
+		{
+			SDL_DestroyWindow(Result->Window);
+		}
 		SDL_Quit();
 		return nullptr;
 	}
@@ -147,20 +181,72 @@ TUniquePtr<FGameWindow> FGameWindow::Create(FIntPoint InitialSize, const char* T
 	ResizeViewport(Result->Size);
 	SDL_StartTextInput();
 	// The desktop's clipboard, so text copied in a field can be pasted in other programs and back.
-	FPlatformApplicationMisc::SetClipboardHandlers([](const FString& Text) { SDL_SetClipboardText(FStringToUTF8(Text).c_str()); },
-		[]()
-		{
-			char* Text = SDL_GetClipboardText();
-			const FString Result = Text ? UTF8ToFString(Text) : FString();
-			SDL_free(Text);
-			return Result;
-		});
+	FPlatformApplicationMisc::SetClipboardHandlers([](const FString& Text)
+												   { SDL_SetClipboardText(FStringToUTF8(Text).c_str()); },
+												   []()
+												   {
+													   char* Text = SDL_GetClipboardText();
+													   const FString Result = Text ? UTF8ToFString(Text) : FString();
+													   SDL_free(Text);
+													   return Result;
+												   });
 	return Result;
+}
+
+bool FGameWindow::CreatePixelRenderer()
+{
+	Renderer = SDL_CreateRenderer(Window, -1, 0);
+	if (!Renderer)
+	{
+		Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+	}
+	return Renderer != nullptr;
+}
+
+void FGameWindow::DestroyGLContext()
+{
+	if (GLContext)
+	{
+		// The renderer's objects belong to this context: they go while it is still current.
+		SDL_GL_MakeCurrent(Window, GLContext);
+		FViewportFrameRenderer::ReleaseCurrentContextRenderer();
+		SDL_GL_MakeCurrent(Window, nullptr);
+		SDL_GL_DeleteContext(GLContext);
+		GLContext = nullptr;
+	}
+}
+
+void FGameWindow::UsePixelFrames()
+{
+	if (!GLContext)
+	{
+		return;
+	}
+	DestroyGLContext();
+	if (!CreatePixelRenderer())
+	{
+		UE_LOG(LogHalvorinWindow, Error, TEXT("The window can show no frames: %s"), *UTF8ToFString(SDL_GetError()));
+	}
+}
+
+bool FGameWindow::MakeCurrent() const
+{
+	// SDL skips a make-current it believes done, but the renderer's headless context may have taken the thread since.
+	return GLContext && SDL_GL_MakeCurrent(Window, nullptr) == 0 && SDL_GL_MakeCurrent(Window, GLContext) == 0;
+}
+
+void FGameWindow::SwapBuffers() const
+{
+	if (GLContext)
+	{
+		SDL_GL_SwapWindow(Window);
+	}
 }
 
 FGameWindow::~FGameWindow()
 {
 	FPlatformApplicationMisc::SetClipboardHandlers(nullptr, nullptr);
+	DestroyGLContext();
 	if (Texture)
 	{
 		SDL_DestroyTexture(Texture);
@@ -264,7 +350,7 @@ void FGameWindow::HandleEvent(const SDL_Event& Event)
 
 void FGameWindow::Present(const TArray<FColor>& Pixels, FIntPoint PixelSize)
 {
-	if (PixelSize.X <= 0 || PixelSize.Y <= 0 || Pixels.Num() < PixelSize.X * PixelSize.Y)
+	if (!Renderer || PixelSize.X <= 0 || PixelSize.Y <= 0 || Pixels.Num() < PixelSize.X * PixelSize.Y)
 	{
 		return;
 	}

@@ -39,6 +39,7 @@ const char* const UsageText =
 	"  -ExitAfter=SECONDS end a scripted run after that much game time\n"
 	"  -headless         run without a window (the default when there is no display)\n"
 	"  -ResX=W -ResY=H   the window's first size (default 1280 x 720)\n"
+	"  -softwarerenderer draw the 3D view on the CPU instead of OpenGL (also HALVORIN_SOFTWARE_RENDERER=1)\n"
 	"  MAP               the map to open instead of the default (EntryMap)\n"
 	"  -help             this text\n";
 }
@@ -87,10 +88,14 @@ int32 RunEngine(const TCHAR* CommandLine)
 	FParse::Value(CommandLine, TEXT("ResX="), WindowSize.X);
 	FParse::Value(CommandLine, TEXT("ResY="), WindowSize.Y);
 	WindowSize = FIntPoint(FMath::Clamp(WindowSize.X, 320, 7680), FMath::Clamp(WindowSize.Y, 180, 4320));
-	TUniquePtr<FGameWindow> Window = bHeadless ? nullptr : FGameWindow::Create(WindowSize, "Halvorin");
+	TUniquePtr<FGameWindow> Window = bHeadless ? nullptr : FGameWindow::Create(WindowSize, "Halvorin", !FViewportFrameRenderer::IsSoftwareRendererForced());
 	if (!Window && !bHeadless)
 	{
 		UE_LOG(LogHalvorin, Display, TEXT("No display to open a window on: running headless"));
+	}
+	if (Window && Window->HasOpenGL() && !(Window->MakeCurrent() && FViewportFrameRenderer::CanDrawInCurrentContext()))
+	{
+		Window->UsePixelFrames();
 	}
 	if (Window)
 	{
@@ -124,7 +129,16 @@ int32 RunEngine(const TCHAR* CommandLine)
 			const FViewportLayers* Layers = FViewportLayers::GetForGameViewport(false);
 			const TSharedPtr<SWindow> Interface = Layers ? Layers->GetWindow() : nullptr;
 			const FSlateWindowElementList* Elements = Interface ? FSlateApplication::Get().GetDrawElements(Interface.ToSharedRef()) : nullptr;
-			if (FViewportFrameRenderer::RenderFrame(GEngine ? GEngine->GameViewport.Get() : nullptr, Window->GetSize(), Elements, Frame))
+			const UGameViewportClient* Viewport = GEngine ? GEngine->GameViewport.Get() : nullptr;
+			if (Window->HasOpenGL())
+			{
+				// Captures may have drawn in the headless context during the tick.
+				if (Window->MakeCurrent() && FViewportFrameRenderer::DrawFrameInCurrentContext(Viewport, Window->GetSize(), Elements))
+				{
+					Window->SwapBuffers();
+				}
+			}
+			else if (FViewportFrameRenderer::RenderFrame(Viewport, Window->GetSize(), Elements, Frame))
 			{
 				Window->Present(Frame, Window->GetSize());
 			}

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Starts the application with a window on a private virtual X display, sends it a click and a key through the
 display, grabs the screen while it runs and checks that the window shows a frame of its own (not the bare screen),
-that the input reached the application, and that the program ends cleanly."""
+that the input reached the application, and that the program ends cleanly. It does so twice: with the 3D view on
+the window's OpenGL context, and with the software renderer forced."""
 import os
 import shutil
 import struct
@@ -45,11 +46,7 @@ def read_xwd(data):
 	return width, height, pixel
 
 
-def main(argv):
-	program = argv[1]
-	if not shutil.which("Xvfb") or not shutil.which("xwd") or not shutil.which("xdotool"):
-		print("Xvfb, xwd or xdotool missing: run Scripts/setup.sh")
-		return 1
+def run_once(program, extra_arguments, renderer_line):
 	saved = tempfile.mkdtemp(prefix="halvorin-window-")
 	server, display = start_display()
 	try:
@@ -58,7 +55,7 @@ def main(argv):
 		# The desktop libraries keep some allocations for the process's life; leaks are checked by the headless start.
 		env["ASAN_OPTIONS"] = "detect_leaks=0:" + env.get("ASAN_OPTIONS", "")
 		app = subprocess.Popen([program, f"-saveddir={saved}", "-ExitAfter=4", "-ResX=480", "-ResY=270", "-serviceroot=http://127.0.0.1:9/",
-			"-LogCmds=LogHalvorinWindow Verbose"], env=env,
+			"-LogCmds=LogHalvorinWindow Verbose", *extra_arguments], env=env,
 			stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 		deadline = time.time() + 60
 		grabbed = None
@@ -89,16 +86,32 @@ def main(argv):
 			print(f"the window area shows only the bare screen colour {bare}")
 			return 1
 		log_text = open(os.path.join(saved, "Logs", "Halvorin.log"), encoding="utf-8", errors="replace").read()
-		for expected in ("LeftMouseButton pressed", "LeftMouseButton released", "Key F5 pressed", "Key F5 released"):
+		for expected in (renderer_line, "LeftMouseButton pressed", "LeftMouseButton released", "Key F5 pressed", "Key F5 released"):
 			if expected not in log_text:
 				print(f"the window did not report \"{expected}\"; its log:\n{log_text[-3000:]}")
 				return 1
-		print("window: ok")
 		return 0
 	finally:
 		server.terminate()
 		server.wait(timeout=30)
 		shutil.rmtree(saved, ignore_errors=True)
+
+
+def main(argv):
+	program = argv[1]
+	if not shutil.which("Xvfb") or not shutil.which("xwd") or not shutil.which("xdotool"):
+		print("Xvfb, xwd or xdotool missing: run Scripts/setup.sh")
+		return 1
+	software = "The software renderer draws the 3D view"
+	# With the software renderer forced for the whole run of tests, the first start uses it as well.
+	forced = os.environ.get("HALVORIN_SOFTWARE_RENDERER") == "1"
+	runs = (([], software if forced else "The window's 3D view is drawn on OpenGL"), (["-softwarerenderer"], software))
+	for extra_arguments, renderer_line in runs:
+		if run_once(program, extra_arguments, renderer_line) != 0:
+			print(f"(the run with {extra_arguments or 'OpenGL'})")
+			return 1
+	print("window: ok")
+	return 0
 
 
 if __name__ == "__main__":

@@ -23,6 +23,22 @@ public:
 	TObjectPtr<UMaterialInterface> Material;
 };
 
+/** Hands the renderer whatever Geometry holds, however malformed. */
+UCLASS()
+class URendererTestGeometryComponent : public UPrimitiveComponent
+{
+	GENERATED_BODY()
+
+public:
+	bool GetRenderGeometry(FPrimitiveRenderGeometry& OutGeometry) const override
+	{
+		OutGeometry = Geometry;
+		return true;
+	}
+
+	FPrimitiveRenderGeometry Geometry;
+};
+
 UCLASS()
 class ARendererTestSquareActor : public AActor
 {

@@ -1,9 +1,22 @@
+#include "Camera/CameraActor.h"
+#include "Components/SceneCaptureComponent2D.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/DirectionalLight.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/SceneCapture2D.h"
+#include "Engine/StaticMesh.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "Engine/World.h"
 #include "EngineTestHarness.h"
+#include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
+#include "Materials/Material.h"
 #include "IImageWrapperModule.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "UnrealClient.h"
+#include "ReferenceImage.h"
+#include "TextureResource.h"
 #include "ViewportFrameRenderer.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +30,94 @@ FEngineTestOptions EmptyWorld()
 	Options.Map = TEXT("Empty");
 	return Options;
 }
+
+/** A floor and a lit box in front of the player's camera, for pictures through the whole frame path. */
+void BuildLitBox(UWorld* World)
+{
+	const auto Box = [World](const FVector3f& Half, const FVector& Location, const FLinearColor& Color)
+	{
+		FStaticMeshBuildData Data;
+		const FVector3f Axes[3] = {FVector3f(1, 0, 0), FVector3f(0, 1, 0), FVector3f(0, 0, 1)};
+		for (int32 Axis = 0; Axis < 3; ++Axis)
+		{
+			for (float Sign : {-1.0f, 1.0f})
+			{
+				const FVector3f Normal = Axes[Axis] * Sign;
+				const FVector3f U = Axes[(Axis + 1) % 3] * Half[(Axis + 1) % 3];
+				const FVector3f V = Axes[(Axis + 2) % 3] * Half[(Axis + 2) % 3] * Sign;
+				const FVector3f Face = Normal * Half[Axis];
+				const uint32 First = uint32(Data.Positions.Num());
+				Data.Positions.Append({Face - U - V, Face + U - V, Face + U + V, Face - U + V});
+				Data.Normals.Append({Normal, Normal, Normal, Normal});
+				Data.Indices.Append({First, First + 1, First + 2, First, First + 2, First + 3});
+			}
+		}
+		UMaterial* Material = NewObject<UMaterial>();
+		Material->DeclareVectorParameter(TEXT("baseColorFactor"), Color);
+		UStaticMesh* Mesh = NewObject<UStaticMesh>();
+		Mesh->AddMaterial(Material);
+		Mesh->BuildFromData(Data);
+		AActor* Actor = World->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+		UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>(Actor);
+		Actor->SetRootComponent(Component);
+		Component->RegisterComponent();
+		Component->SetStaticMesh(Mesh);
+		Component->SetWorldLocation(Location);
+	};
+	Box(FVector3f(400, 400, 5), FVector(0, 0, -5), FLinearColor(0.6f, 0.6f, 0.65f, 1.0f));
+	Box(FVector3f(50, 50, 50), FVector(0, 0, 50), FLinearColor(0.2f, 0.4f, 0.8f, 1.0f));
+	World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator(-40, 120, 0));
+	ACameraActor* Camera = World->SpawnActor<ACameraActor>(FVector(-350, -150, 220), FRotator(-28, 20, 0));
+	World->GetFirstPlayerController()->SetViewTarget(Camera);
+}
+} // namespace
+
+TEST(Screenshot, FourTimesHighResShotOfTheViewportMatchesItsReference)
+{
+	FEngineTestHarness Harness(EmptyWorld());
+	ASSERT_TRUE(Harness.IsReady());
+	FViewportFrameRenderer::RegisterEngineHooks();
+	BuildLitBox(Harness.GetWorld());
+	GEngine->GameViewport->SetViewportSize(FIntPoint(40, 24));
+	const FString File = FPaths::Combine(Harness.GetSavedDir(), TEXT("Shots"), TEXT("four.png"));
+	ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(*FString::Printf(TEXT("HighResShot 4 filename=\"%s\""), *File)));
+	Harness.Tick(1.0f / 60.0f);
+	TArray<uint8> Png;
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Png, *File));
+	TArray<uint8> Bytes;
+	int32 Width = 0, Height = 0;
+	ASSERT_TRUE(IImageWrapperModule::Get().DecompressImage(Png.GetData(), Png.Num(), ERGBFormat::BGRA, 8, Bytes, Width, Height));
+	ASSERT_EQ(FIntPoint(Width, Height), FIntPoint(160, 96));
+	TArray<FColor> Pixels;
+	Pixels.SetNumUninitialized(Width * Height);
+	FMemory::Memcpy(Pixels.GetData(), Bytes.GetData(), Bytes.Num());
+	ExpectMatchesReference(FViewportFrameRenderer::IsUsingOpenGL() ? TEXT("GL_HighResShot4x") : TEXT("Software_HighResShot4x"), Pixels, FIntPoint(Width, Height));
+}
+
+TEST(Screenshot, SceneCaptureOfTheFinalImageMatchesItsReference)
+{
+	FEngineTestHarness Harness(EmptyWorld());
+	ASSERT_TRUE(Harness.IsReady());
+	FViewportFrameRenderer::RegisterEngineHooks();
+	BuildLitBox(Harness.GetWorld());
+	ASceneCapture2D* CaptureActor = Harness.GetWorld()->SpawnActor<ASceneCapture2D>(FVector(-300, 200, 180), FRotator(-25, -30, 0));
+	ASSERT_NE(CaptureActor, nullptr);
+	USceneCaptureComponent2D* Capture = CaptureActor->GetCaptureComponent2D();
+	UTextureRenderTarget2D* Target = NewObject<UTextureRenderTarget2D>();
+	Target->ClearColor = FLinearColor(0.1f, 0.1f, 0.12f, 1.0f);
+	Target->InitAutoFormat(80, 60);
+	Capture->TextureTarget = Target;
+	Capture->FOVAngle = 75.0f;
+	Capture->CaptureSource = SCS_FinalColorLDR;
+	Capture->CaptureScene();
+	TArray<FColor> Pixels;
+	ASSERT_TRUE(Target->GameThread_GetRenderTargetResource()->ReadPixels(Pixels));
+	ASSERT_EQ(Pixels.Num(), 80 * 60);
+	for (FColor& Pixel : Pixels)
+	{
+		Pixel.A = 255;
+	}
+	ExpectMatchesReference(FViewportFrameRenderer::IsUsingOpenGL() ? TEXT("GL_SceneCapture") : TEXT("Software_SceneCapture"), Pixels, FIntPoint(80, 60));
 }
 
 TEST(Screenshot, HighResShotWritesAPngOfTheAskedSizeAndReportsItProcessed)
@@ -25,7 +126,8 @@ TEST(Screenshot, HighResShotWritesAPngOfTheAskedSizeAndReportsItProcessed)
 	ASSERT_TRUE(Harness.IsReady());
 	FViewportFrameRenderer::RegisterEngineHooks();
 	int32 Processed = 0;
-	const FDelegateHandle Handle = FScreenshotRequest::OnScreenshotRequestProcessed().AddLambda([&Processed]() { ++Processed; });
+	const FDelegateHandle Handle = FScreenshotRequest::OnScreenshotRequestProcessed().AddLambda([&Processed]()
+																								{ ++Processed; });
 	// A folder with a space: the quoted file name must arrive whole.
 	const FString File = FPaths::Combine(Harness.GetSavedDir(), TEXT("Shots dir"), TEXT("thumb nail.png"));
 	ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(*FString::Printf(TEXT("HighResShot 32x18 filename=\"%s\""), *File)));

@@ -11,13 +11,134 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
 #include "IImageWrapperModule.h"
+#include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
+#include "Misc/Parse.h"
 #include "Misc/Paths.h"
+#include "OpenGLContext.h"
+#include "OpenGLSceneRenderer.h"
 #include "SlateCairoRenderer.h"
 #include "SoftwareSceneRenderer.h"
 #include "UnrealClient.h"
 
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+
 DEFINE_LOG_CATEGORY_STATIC(LogViewportRenderer, Log, All);
+
+namespace
+{
+bool bForceSoftware = false;
+
+/** The headless context and its renderer, made on first use and kept for the process. */
+struct FHeadlessOpenGL
+{
+	bool bTried = false;
+	TUniquePtr<FOpenGLContext> Context;
+	TUniquePtr<FOpenGLSceneRenderer> Renderer;
+};
+
+FHeadlessOpenGL& Headless()
+{
+	// Never destroyed: the driver may be gone by the time static destructors run.
+	static FHeadlessOpenGL* State = new FHeadlessOpenGL();
+	return *State;
+}
+
+/** The headless renderer with its context current, or null where the software renderer draws. */
+FOpenGLSceneRenderer* HeadlessRenderer()
+{
+	if (FViewportFrameRenderer::IsSoftwareRendererForced())
+	{
+		static bool bLogged = false;
+		if (!bLogged)
+		{
+			bLogged = true;
+			UE_LOG(LogViewportRenderer, Display, TEXT("The software renderer draws the 3D view, as asked"));
+		}
+		return nullptr;
+	}
+	FHeadlessOpenGL& State = Headless();
+	if (!State.bTried)
+	{
+		State.bTried = true;
+		FString Error;
+		State.Context = FOpenGLContext::CreateHeadless(Error);
+		if (State.Context)
+		{
+			State.Renderer = MakeUnique<FOpenGLSceneRenderer>();
+			if (!State.Renderer->Initialize(&Error))
+			{
+				State.Renderer.Reset();
+				State.Context.Reset();
+			}
+		}
+		if (State.Renderer)
+		{
+			UE_LOG(LogViewportRenderer, Display, TEXT("The 3D view is drawn on OpenGL: %s"), *State.Context->GetDescription());
+		}
+		else
+		{
+			UE_LOG(LogViewportRenderer, Warning, TEXT("No OpenGL context could be made (%s): the software renderer draws the 3D view"), *Error);
+		}
+	}
+	if (!State.Renderer || !State.Context->MakeCurrent())
+	{
+		return nullptr;
+	}
+	return State.Renderer.Get();
+}
+
+/** The renderer of the context the window made current; its objects belong to that context. */
+FOpenGLSceneRenderer*& CurrentContextRenderer()
+{
+	static FOpenGLSceneRenderer* Renderer = nullptr;
+	return Renderer;
+}
+
+bool PlayerView(const UGameViewportClient* Viewport, FIntPoint Size, FSceneRenderView& OutView)
+{
+	OutView.Size = Size;
+	OutView.bPostProcess = true;
+	return Size.X > 0 && Size.Y > 0 && FViewportFrameRenderer::GetPlayerView(Viewport, OutView.View);
+}
+
+FSlateCairoRenderer& InterfacePainter()
+{
+	static FSlateCairoRenderer Painter;
+	return Painter;
+}
+} // namespace
+
+void FViewportFrameRenderer::SetForceSoftwareRenderer(bool bForce)
+{
+	bForceSoftware = bForce;
+}
+
+bool FViewportFrameRenderer::IsSoftwareRendererForced()
+{
+	const char* Environment = std::getenv("HALVORIN_SOFTWARE_RENDERER");
+	return bForceSoftware || FParse::Param(FCommandLine::Get(), TEXT("softwarerenderer")) || (Environment && *Environment == '1');
+}
+
+bool FViewportFrameRenderer::IsUsingOpenGL()
+{
+	return HeadlessRenderer() != nullptr;
+}
+
+bool FViewportFrameRenderer::RenderScene(const UWorld* World, const FSceneRenderView& View, FSceneRenderOutput& Output)
+{
+	if (FOpenGLSceneRenderer* Renderer = HeadlessRenderer())
+	{
+		if (Renderer->Render(World, View) && Renderer->ReadOutput(Output))
+		{
+			return true;
+		}
+		UE_LOG(LogViewportRenderer, Warning, TEXT("OpenGL could not draw a %d x %d view: the software renderer draws it"), View.Size.X, View.Size.Y);
+	}
+	return FSoftwareSceneRenderer::Render(World, View, Output);
+}
 
 bool FViewportFrameRenderer::GetPlayerView(const UGameViewportClient* Viewport, FMinimalViewInfo& OutView)
 {
@@ -45,13 +166,25 @@ bool FViewportFrameRenderer::GetPlayerView(const UGameViewportClient* Viewport, 
 
 bool FViewportFrameRenderer::RenderFrame(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface, TArray<FColor>& OutPixels)
 {
-	FSoftwareRenderView View;
-	View.Size = Size;
-	if (Size.X <= 0 || Size.Y <= 0 || !GetPlayerView(Viewport, View.View))
+	FSceneRenderView View;
+	if (!PlayerView(Viewport, Size, View))
 	{
 		return false;
 	}
-	FSoftwareRenderOutput Scene;
+	if (FOpenGLSceneRenderer* Renderer = HeadlessRenderer(); Renderer && Renderer->Render(Viewport->GetWorld(), View))
+	{
+		if (UserInterface)
+		{
+			TArray<FColor> Overlay;
+			InterfacePainter().DrawWindow(*UserInterface, Size, Overlay);
+			Renderer->CompositeInterface(Overlay, Size);
+		}
+		if (Renderer->ReadPixels(OutPixels))
+		{
+			return true;
+		}
+	}
+	FSceneRenderOutput Scene;
 	if (!FSoftwareSceneRenderer::Render(Viewport->GetWorld(), View, Scene))
 	{
 		return false;
@@ -65,9 +198,8 @@ bool FViewportFrameRenderer::RenderFrame(const UGameViewportClient* Viewport, FI
 	}
 	if (UserInterface)
 	{
-		static FSlateCairoRenderer Painter;
 		TArray<FColor> Overlay;
-		Painter.DrawWindow(*UserInterface, Size, Overlay);
+		InterfacePainter().DrawWindow(*UserInterface, Size, Overlay);
 		for (int32 Index = 0; Index < OutPixels.Num(); ++Index)
 		{
 			const FColor& Top = Overlay[Index];
@@ -79,6 +211,60 @@ bool FViewportFrameRenderer::RenderFrame(const UGameViewportClient* Viewport, FI
 		}
 	}
 	return true;
+}
+
+bool FViewportFrameRenderer::CanDrawInCurrentContext()
+{
+	FOpenGLSceneRenderer*& Renderer = CurrentContextRenderer();
+	if (Renderer)
+	{
+		return true;
+	}
+	if (IsSoftwareRendererForced())
+	{
+		return false;
+	}
+	Renderer = new FOpenGLSceneRenderer();
+	FString Error;
+	if (!Renderer->Initialize(&Error))
+	{
+		UE_LOG(LogViewportRenderer, Warning, TEXT("The window's OpenGL context cannot draw the scene (%s): frames are drawn on the CPU"), *Error);
+		delete Renderer;
+		Renderer = nullptr;
+		return false;
+	}
+	UE_LOG(LogViewportRenderer, Display, TEXT("The window's 3D view is drawn on OpenGL: %s, %s"), *UTF8ToFString(reinterpret_cast<const char*>(glGetString(GL_RENDERER))),
+		   *UTF8ToFString(reinterpret_cast<const char*>(glGetString(GL_VERSION))));
+	return true;
+}
+
+bool FViewportFrameRenderer::DrawFrameInCurrentContext(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface)
+{
+	FSceneRenderView View;
+	if (!PlayerView(Viewport, Size, View) || !CanDrawInCurrentContext())
+	{
+		return false;
+	}
+	FOpenGLSceneRenderer* Renderer = CurrentContextRenderer();
+	if (!Renderer->Render(Viewport->GetWorld(), View))
+	{
+		return false;
+	}
+	if (UserInterface)
+	{
+		TArray<FColor> Overlay;
+		InterfacePainter().DrawWindow(*UserInterface, Size, Overlay);
+		Renderer->CompositeInterface(Overlay, Size);
+	}
+	Renderer->PresentToWindow(Size);
+	return true;
+}
+
+void FViewportFrameRenderer::ReleaseCurrentContextRenderer()
+{
+	FOpenGLSceneRenderer*& Renderer = CurrentContextRenderer();
+	delete Renderer;
+	Renderer = nullptr;
 }
 
 void FViewportFrameRenderer::ProcessScreenshotRequest()
@@ -122,8 +308,9 @@ bool FViewportFrameRenderer::RenderSceneCapture(USceneCaptureComponent2D& Captur
 	{
 		return false;
 	}
-	FSoftwareRenderView RenderView;
+	FSceneRenderView RenderView;
 	RenderView.View = View;
+	RenderView.bPostProcess = Capture.CaptureSource == SCS_FinalColorLDR;
 	RenderView.Size = FIntPoint(Target.SizeX, Target.SizeY);
 	RenderView.Background = Target.ClearColor;
 	for (const TObjectPtr<AActor>& Actor : Capture.HiddenActors)
@@ -159,8 +346,8 @@ bool FViewportFrameRenderer::RenderSceneCapture(USceneCaptureComponent2D& Captur
 			return true;
 		}
 	}
-	FSoftwareRenderOutput Output;
-	if (!FSoftwareSceneRenderer::Render(World, RenderView, Output))
+	FSceneRenderOutput Output;
+	if (!RenderScene(World, RenderView, Output))
 	{
 		return false;
 	}
@@ -199,7 +386,8 @@ void FViewportFrameRenderer::RegisterEngineHooks()
 	if (!bRegistered)
 	{
 		bRegistered = true;
-		UEngine::OnEndFrame().AddLambda([](float) { ProcessScreenshotRequest(); });
+		UEngine::OnEndFrame().AddLambda([](float)
+										{ ProcessScreenshotRequest(); });
 		FSceneCaptureRenderer::Set(&FViewportFrameRenderer::RenderSceneCapture);
 	}
 }

@@ -1135,9 +1135,11 @@ struct FDevService::FImpl
 		return CurrentBody.Request == &Req ? CurrentBody.Object : ParseObject(Req.body);
 	}
 
+	// Scripted replies of the test hooks stand in for whole downloads, so they take the upload cap too.
 	static bool CarriesFiles(const httplib::Request& Req)
 	{
-		return Req.path == "/api/v1/projects/save" || (Req.method == "PATCH" && Req.path.rfind("/api/v1/projects/", 0) == 0) || Req.path == "/api/v1/floor-plan/extract" || Req.path == "/api/v1/image-to-3d/generate" || Req.path == "/__admin/files";
+		return Req.path == "/api/v1/projects/save" || (Req.method == "PATCH" && Req.path.rfind("/api/v1/projects/", 0) == 0) || Req.path == "/api/v1/floor-plan/extract" || Req.path == "/api/v1/image-to-3d/generate" || Req.path == "/__admin/files" ||
+			   Req.path == "/__admin/scripts";
 	}
 
 	// Bodies that carry files may be as large as the upload cap; every other one is a small JSON document.

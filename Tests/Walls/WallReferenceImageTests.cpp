@@ -67,7 +67,36 @@ void ExpectMatchesReference(const FString& Name, const TArray<FColor>& Pixels, F
 		ADD_FAILURE() << FStringToUTF8(Name) << ": " << Wrong << " of " << Pixels.Num() << " pixels differ from " << FStringToUTF8(Reference) << "; see " << FStringToUTF8(Actual) << " and " << FStringToUTF8(DifferencePath);
 	}
 }
+/** The controller's window as the Slate renderer draws it. */
+bool RenderWindow(FSlateApplication& App, TArray<FColor>& Pixels, FIntPoint Size)
+{
+	const TArray<TSharedRef<SWindow>>& Windows = App.GetTopLevelWindows();
+	if (Windows.Num() == 0)
+	{
+		return false;
+	}
+	const TSharedRef<SWindow>& Window = Windows[0];
+	const FSlateWindowElementList* Elements = App.GetDrawElements(Window);
+	FSlateCairoRenderer Renderer;
+	return Elements && Renderer.DrawWindow(*Elements, Size, Pixels, FLinearColor(0.92f, 0.92f, 0.93f, 1.0f), Window->GetPositionInScreen());
+}
 } // namespace
+
+TEST_F(FWallTest, AMitredCornerAndAThreeWayJointMatchTheReferenceImage)
+{
+	// An L of two centre walls, and a T of three walls meeting at one point, drawn with their joined handles.
+	ASSERT_NE(MakeJoinedWall(FVector2D(-450, -200), FVector2D(-150, -200), 20.0f), nullptr);
+	ASSERT_NE(MakeJoinedWall(FVector2D(-150, -200), FVector2D(-150, 100), 20.0f), nullptr);
+	ASSERT_NE(MakeJoinedWall(FVector2D(50, -100), FVector2D(250, -100), 20.0f), nullptr);
+	ASSERT_NE(MakeJoinedWall(FVector2D(250, -100), FVector2D(450, -100), 20.0f), nullptr);
+	ASSERT_NE(MakeJoinedWall(FVector2D(250, -100), FVector2D(250, 150), 30.0f), nullptr);
+	TickFrame();
+	TickFrame();
+	const FIntPoint Size(1280, 720);
+	TArray<FColor> Pixels;
+	ASSERT_TRUE(RenderWindow(App(), Pixels, Size));
+	ExpectMatchesReference(TEXT("MitredCornerAndThreeWayJoint"), Pixels, Size);
+}
 
 TEST_F(FWallTest, WallsWithTheirLabelsMatchTheReferenceImage)
 {

@@ -5,6 +5,7 @@
 #include "EngineTestHarness.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/Drawings/DrawingTypes.h"
+#include "InputCoreTypes.h"
 #include "Templates/UniquePtr.h"
 #include "UObject/StrongObjectPtr.h"
 
@@ -12,6 +13,7 @@
 
 class AWallDynamic;
 class UGUIDrawingField;
+class UGUITool;
 class UGUIWall;
 class UUndoRedoManager;
 
@@ -41,8 +43,21 @@ protected:
 	UGUIWall* MakeWallWidget(FVector2D Start, FVector2D End, float Thickness = 20.0f, EWallAlignmentMode Alignment = EWallAlignmentMode::Center);
 	/** A finished wall with its actor, registered and placed, as finishing a drawn wall leaves it. */
 	UGUIWall* MakeWall(FVector2D Start, FVector2D End, float Thickness = 20.0f, EWallAlignmentMode Alignment = EWallAlignmentMode::Center);
+	/** A wall finished in one step (FinishWall), as loading and the other tools finish it: its ends join. */
+	UGUIWall* MakeJoinedWall(FVector2D Start, FVector2D End, float Thickness = 20.0f, EWallAlignmentMode Alignment = EWallAlignmentMode::Center);
 	/** The screen point over a plan point, at the canvas's current pan and zoom. */
 	FVector2D ScreenFromPlan(FVector2D Plan) const;
+
+	/** The wall tool's button, with the configured wall widget class, chosen on the canvas. */
+	UGUITool* SelectWallTool();
+	/** The pointer moves over a plan point, and a frame passes. */
+	void MoveTo(FVector2D Plan);
+	/** A left click at a plan point. */
+	void ClickAt(FVector2D Plan, FKey Button = EKeys::LeftMouseButton);
+	/** The wall widgets on the canvas, registered or not, in child order. */
+	TArray<UGUIWall*> WallsOnCanvas() const;
+	/** The wall on the canvas that is still being drawn, if any. */
+	UGUIWall* WallBeingDrawn() const;
 
 	TUniquePtr<FEngineTestHarness> Harness;
 	TArray<TStrongObjectPtr<UObject>> Keep;

@@ -2,6 +2,8 @@
 
 #include "Actors/Interfaces/SaveInterface.h"
 #include "Actors/SaveData/ActorSaveData.h"
+#include "Actors/SaveData/WallSaveData.h"
+#include "Actors/WallDynamic.h"
 #include "Blueprint/UserWidget.h"
 #include "CineCameraComponent.h"
 #include "Core/HVBasePawn.h"
@@ -14,6 +16,7 @@
 #include "EnhancedInputComponent.h"
 #include "EnhancedInputSubsystems.h"
 #include "GUI/Drawings/GUIDrawingField.h"
+#include "GUI/Drawings/Wall/GUIWallBase.h"
 #include "InputAction.h"
 #include "InputActionValue.h"
 #include "InputMappingContext.h"
@@ -592,6 +595,29 @@ AActor* AHVPlayerController::SpawnWall(const FInstancedStruct& SaveData)
 	}
 	DrawingField->AddWidgetToCanvas(Widget);
 	return KeepWidgetWithActor(Widget, BuildWallFromRecord(Widget, SaveData, false));
+}
+
+UClass* AHVPlayerController::GetWallDynamicClass() const
+{
+	return AWallDynamic::StaticClass();
+}
+
+AActor* AHVPlayerController::BuildWallFromRecord(UUserWidget* Widget, const FInstancedStruct& SaveData, bool bArched)
+{
+	UGUIWallBase* Wall = Cast<UGUIWallBase>(Widget);
+	const FWallSaveData* Record = SaveData.GetPtr<FWallSaveData>();
+	if (bArched || !Wall || !Record)
+	{
+		return nullptr;
+	}
+	Wall->Init(DrawingField);
+	Wall->SetAlignmentMode(Record->AlignmentMode);
+	Wall->SetWallThickness(Record->Thickness);
+	Wall->StartAtPosition(Record->StartPosition);
+	Wall->SetWallPoints(Record->StartPosition, Record->EndPosition);
+	Wall->FinishWall();
+	Wall->SetWallHeight(Record->WallHeight);
+	return Wall->WallActor;
 }
 
 AActor* AHVPlayerController::SpawnArchWall(const FInstancedStruct& SaveData)

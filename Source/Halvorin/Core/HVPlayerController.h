@@ -439,8 +439,11 @@ protected:
 	virtual bool IsSpectatorOrbiting() const { return false; }
 	/** AHVSpectatorPawn's announcement of a changed camera transform. */
 	virtual void AnnounceSpectatorCameraChange() {}
-	/** UGUIWallBase set-up from a record (canvas, alignment, thickness, points, FinishWall, height); the widget's wall actor. */
-	virtual AActor* BuildWallFromRecord(UUserWidget* Widget, const FInstancedStruct& SaveData, bool bArched) { return nullptr; }
+	/**
+	 * UGUIWallBase set-up from a record (canvas, alignment, thickness, points, FinishWall, height); the widget's
+	 * wall actor. Straight walls only: an arched wall's set-up (UGUIArchWall::SetCurveHeight) comes with that widget.
+	 */
+	virtual AActor* BuildWallFromRecord(UUserWidget* Widget, const FInstancedStruct& SaveData, bool bArched);
 	/** UGUIBeam::Init (canvas, type), the skip-record flag and UGUIBeam::FinishCreate; the widget's beam actor. */
 	virtual AActor* BuildBeam(UUserWidget* Widget, uint8 Type, bool bRecordCreation) { return nullptr; }
 	/** UGUIPlaceable::Init (canvas, type, placing, model id); the widget's door or window actor. */
@@ -451,7 +454,7 @@ protected:
 	// The scene classes whose deleted objects the undo manager brings back through the spawners above, and the
 	// records those spawners need; none until each class and record exists.
 	/** AWallDynamic::StaticClass, the straight wall. */
-	virtual UClass* GetWallDynamicClass() const { return nullptr; }
+	virtual UClass* GetWallDynamicClass() const;
 	/** AArchWallDynamic::StaticClass. */
 	virtual UClass* GetArchWallDynamicClass() const { return nullptr; }
 	/** ABeamDynamic::StaticClass, beams and columns. */

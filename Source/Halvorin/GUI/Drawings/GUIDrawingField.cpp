@@ -6,6 +6,8 @@
 #include "Components/CanvasPanelSlot.h"
 #include "Core/HVPlayerController.h"
 #include "GUI/Base/GUITool.h"
+#include "GUI/Drawings/GUIAxisLine.h"
+#include "GUI/Drawings/GUISnapLine.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
 #include "Managers/RoomManager.h"
 #include "InputCoreTypes.h"
@@ -17,6 +19,17 @@ constexpr double ZoomStepOut = 0.9090909;
 constexpr double MinZoom = 0.1;
 constexpr double MaxZoom = 10.0;
 constexpr float MaxSnapDistance = 30.0f;
+// A wall whose ends differ by no more than this across an axis counts as lying along it.
+constexpr double AxisAlignedWallTolerance = 0.1;
+// A guide line this close to parallel with the locked axis keeps its projected coordinate.
+constexpr double LockedAxisCrossingTolerance = 0.0001;
+
+enum class ELockedAxis : uint8
+{
+	None,
+	Horizontal,
+	Vertical,
+};
 
 // Halves go up on both sides of zero, so a pointer never lands on two plan units depending on direction.
 double RoundHalfUp(double Value)
@@ -312,6 +325,154 @@ void UGUIDrawingField::HideGuideLines()
 	}
 }
 
+void UGUIDrawingField::UpdateAxisLine(FVector2D Point, bool bHorizontal)
+{
+	if (!AxisLine)
+	{
+		return;
+	}
+	AxisLine->SetVisibility(ESlateVisibility::HitTestInvisible);
+	UCanvasPanelSlot* LineSlot = Cast<UCanvasPanelSlot>(AxisLine->Slot);
+	if (!AxisLine->SnapLineImage || !LineSlot)
+	{
+		return;
+	}
+	LineSlot->SetPosition(Point);
+	AxisLine->SetRenderTransformAngle(bHorizontal ? 0.0f : 90.0f);
+}
+
+void UGUIDrawingField::UpdateSnapLine(const FSnapPoint& Snap)
+{
+	if (!SnapLine)
+	{
+		return;
+	}
+	SnapLine->SetVisibility(ESlateVisibility::HitTestInvisible);
+	SnapLine->UpdateSnapLine(Snap);
+}
+
+void UGUIDrawingField::FindSnapPoint(FVector2D& Position, const FVector2D& Reference)
+{
+	if (!bEnableSnapping)
+	{
+		return;
+	}
+	HideGuideLines();
+	const float SnapDistance = GetSnapThreshold();
+	FSnapPoint Snap;
+	Snap.Position = Position;
+
+	// The axes through the reference; the horizontal wins when both apply.
+	ELockedAxis Locked = ELockedAxis::None;
+	if (FMath::Abs(float(Position.Y - Reference.Y)) < SnapDistance)
+	{
+		Snap.Position.Y = Reference.Y;
+		Locked = ELockedAxis::Horizontal;
+	}
+	else if (FMath::Abs(float(Position.X - Reference.X)) < SnapDistance)
+	{
+		Snap.Position.X = Reference.X;
+		Locked = ELockedAxis::Vertical;
+	}
+	if (Locked != ELockedAxis::None)
+	{
+		UpdateAxisLine(Snap.Position, Locked == ELockedAxis::Horizontal);
+	}
+	Position = Snap.Position;
+
+	// A guide line's point moved onto the locked axis, where the line crosses it.
+	auto OntoLockedAxis = [&Locked, &Reference](FVector2D Candidate, const FVector2D& Through, const FVector2D& LineDirection)
+	{
+		if (Locked == ELockedAxis::Horizontal)
+		{
+			Candidate.Y = Reference.Y;
+			if (FMath::Abs(LineDirection.Y) > LockedAxisCrossingTolerance)
+			{
+				Candidate.X = Through.X + ((Reference.Y - Through.Y) / LineDirection.Y) * LineDirection.X;
+			}
+		}
+		else if (Locked == ELockedAxis::Vertical)
+		{
+			Candidate.X = Reference.X;
+			if (FMath::Abs(LineDirection.X) > LockedAxisCrossingTolerance)
+			{
+				Candidate.Y = Through.Y + ((Reference.X - Through.X) / LineDirection.X) * LineDirection.Y;
+			}
+		}
+		return Candidate;
+	};
+
+	const FVector2D Point = Position;
+	bool bHaveCandidate = false;
+	float BestDistance = 0.0f;
+	for (UGUIWallBase* Wall : GetAllWalls())
+	{
+		if (!IsValid(Wall))
+		{
+			continue;
+		}
+		const FVector2D A = Wall->GetAlignedEndpoint(true);
+		const FVector2D B = Wall->GetAlignedEndpoint(false);
+		const bool bStartNearer = float(FVector2D::Distance(Point, B)) > float(FVector2D::Distance(Point, A));
+		const FVector2D Nearer = bStartNearer ? A : B;
+		// Corners and midpoints of the first wall in list order that has one within reach end the search.
+		if (float(FVector2D::Distance(Point, Nearer)) < SnapDistance)
+		{
+			Snap = FSnapPoint();
+			Snap.Position = Nearer;
+			Snap.bIsStartCloser = bStartNearer;
+			Snap.Wall = Wall;
+			Snap.Type = ESnapPointType::Corner;
+			break;
+		}
+		const FVector2D Middle = (A + B) * 0.5;
+		if (float(FVector2D::Distance(Point, Middle)) < SnapDistance)
+		{
+			Snap = FSnapPoint();
+			Snap.Position = Middle;
+			Snap.Wall = Wall;
+			Snap.Type = ESnapPointType::MidPoint;
+			break;
+		}
+		const FVector2D U = Wall->WallDirection;
+		const FVector2D N(-U.Y, U.X);
+		const FVector2D Offset = Point - Nearer;
+		const double Along = FVector2D::DotProduct(Offset, U);
+		const double Across = FVector2D::DotProduct(Offset, N);
+		const bool bWallHorizontal = FMath::Abs(A.Y - B.Y) <= AxisAlignedWallTolerance;
+		const bool bWallVertical = FMath::Abs(A.X - B.X) <= AxisAlignedWallTolerance;
+		auto Consider = [&](const FVector2D& Candidate, ESnapPointType Type)
+		{
+			const float Distance = float(FVector2D::Distance(Candidate, Point));
+			if (!bHaveCandidate || Distance < BestDistance)
+			{
+				bHaveCandidate = true;
+				BestDistance = Distance;
+				Snap.Position = Candidate;
+				Snap.bIsStartCloser = bStartNearer;
+				Snap.Wall = Wall;
+				Snap.Type = Type;
+			}
+		};
+		// The line through the nearer end across the wall, then the wall's own line.
+		const bool bSkipPerpendicular = (Locked == ELockedAxis::Vertical && bWallHorizontal) || (Locked == ELockedAxis::Horizontal && bWallVertical);
+		if (!bSkipPerpendicular && float(FMath::Abs(Along)) < SnapDistance)
+		{
+			Consider(OntoLockedAxis(Point - U * Along, Nearer, N), ESnapPointType::PerpendicularAxis);
+		}
+		const bool bSkipParallel = (Locked == ELockedAxis::Vertical && bWallVertical) || (Locked == ELockedAxis::Horizontal && bWallHorizontal);
+		if (!bSkipParallel && float(FMath::Abs(Across)) < SnapDistance)
+		{
+			Consider(OntoLockedAxis(Point - N * Across, Nearer, U), ESnapPointType::ParallelAxis);
+		}
+	}
+	if (Snap.Type != ESnapPointType::None)
+	{
+		UpdateSnapLine(Snap);
+		Position = Snap.Position;
+	}
+}
+
 void UGUIDrawingField::SetPlanViewActive(bool bPlanView)
 {
 	if (!DrawingCanvas)
@@ -428,12 +589,26 @@ void UGUIDrawingField::SetMode(EDrawingTools Tool)
 void UGUIDrawingField::StartWallDrawing()
 {
 	UClass* WallClass = GetToolWidgetClass();
-	if (!WallClass)
+	// Only a wall widget can be drawn; a button of another class starts nothing.
+	if (!WallClass || !WallClass->IsChildOf(UGUIWallBase::StaticClass()))
 	{
 		return;
 	}
-	// The wall widget (straight or arched) is created from WallClass, added to the canvas, given the canvas
-	// (Init) and started at the pointer (StartPreviewingWall) once the wall widgets land.
+	UGUIWallBase* Wall = nullptr;
+	if (HVPlayerController)
+	{
+		Wall = CreateWidget<UGUIWallBase>(HVPlayerController.Get(), WallClass);
+	}
+	else
+	{
+		Wall = CreateWidget<UGUIWallBase>(this, WallClass);
+	}
+	if (!Wall || !AddWidgetToCanvas(Wall))
+	{
+		return;
+	}
+	Wall->Init(this);
+	Wall->StartPreviewingWall(MousePositionOnCanvas);
 }
 
 void UGUIDrawingField::CreateBeamWidget(bool bColumn)

@@ -10,6 +10,8 @@
 class AHVPlayerController;
 class UCanvasPanel;
 class UCanvasPanelSlot;
+class UGUIAxisLine;
+class UGUISnapLine;
 class UGUITool;
 class UGUIWallBase;
 class URoomManager;
@@ -41,15 +43,17 @@ public:
 	UPROPERTY(meta = (BindWidget))
 	TObjectPtr<UCanvasPanel> DrawingCanvas;
 
-	// The guide lines' own widget classes come with snapping; until then any widget of these names is collapsed.
+	/** The guide line of the current snap; it lies in DrawingCanvas. */
 	UPROPERTY(meta = (BindWidgetOptional))
-	TObjectPtr<UWidget> SnapLine;
+	TObjectPtr<UGUISnapLine> SnapLine;
 
+	/** The horizontal or vertical alignment guide; it lies in DrawingCanvas. */
 	UPROPERTY(meta = (BindWidgetOptional))
-	TObjectPtr<UWidget> AxisLine;
+	TObjectPtr<UGUIAxisLine> AxisLine;
 
+	/** Configuration only; the canvas's own operations do not read it. */
 	UPROPERTY(EditAnywhere)
-	TSubclassOf<UUserWidget> GUISnapLineClass;
+	TSubclassOf<UGUISnapLine> GUISnapLineClass;
 
 	UPROPERTY(EditAnywhere)
 	TSubclassOf<UUserWidget> FloorPlanImageWidgetClass;
@@ -137,7 +141,17 @@ public:
 	void SetMode(EDrawingTools Tool);
 	/** A pointer move over a widget that lies above the canvas during a drag, with the canvas's geometry. */
 	void HandleWidgetMouseMove(const FGeometry& CanvasGeometry, const FPointerEvent& Event);
+	/** Collapses the snap and axis guide lines. */
 	void HideGuideLines();
+	/** Shows the axis line through Point, horizontal or vertical. */
+	void UpdateAxisLine(FVector2D Point, bool bHorizontal);
+	/** Shows the snap line for Snap. */
+	void UpdateSnapLine(const FSnapPoint& Snap);
+	/**
+	 * Snaps Position in place for beams and columns: onto Reference's axes, then to the first wall in list order
+	 * with a corner or midpoint within reach, else to the nearest guide line of a wall's nearer end.
+	 */
+	void FindSnapPoint(FVector2D& Position, const FVector2D& Reference);
 	/** A finished or recreated wall joins the plan: its thickness becomes the default, it follows the views. */
 	void RegisterWall(UGUIWallBase* Wall);
 	/** A wall widget that goes away leaves every list of the canvas and the room manager; a running wall tool ends. */

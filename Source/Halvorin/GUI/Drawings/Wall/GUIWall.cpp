@@ -1,5 +1,6 @@
 #include "GUI/Drawings/Wall/GUIWall.h"
 
+#include "Actors/WallDynamic.h"
 #include "Components/EditableTextBox.h"
 #include "Components/SizeBox.h"
 #include "GUI/Drawings/GUIMeasurement.h"
@@ -136,4 +137,28 @@ void UGUIWall::UpdateWallMeasurements()
 		EndPosition = StartPosition + WallDirection * Length;
 	}
 	CalculateWallPolygon();
+}
+
+void UGUIWall::OnMeasurementCommitted(const FText& Text, ETextCommit::Type CommitMethod)
+{
+	if (CommitMethod != ETextCommit::OnEnter)
+	{
+		return;
+	}
+	const float Value = ReadTypedLength(Text);
+	AWallDynamic* Actor = WallActor;
+	if (Actor)
+	{
+		Actor->BeginUndoTransaction();
+	}
+	SaveUndoSnapshots();
+	SetWallLength(Value);
+	if (!bIsFinished)
+	{
+		FinishCreateWall();
+	}
+	if (Actor)
+	{
+		Actor->EndUndoTransaction();
+	}
 }

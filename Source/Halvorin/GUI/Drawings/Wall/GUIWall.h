@@ -25,4 +25,6 @@ public:
 	void UpdateWallMeasurements() override;
 	UGUIMeasurement* GetUpperMeasurement() const override { return UpperWallMeasurement; }
 	UGUIMeasurement* GetLowerMeasurement() const override { return LowerWallMeasurement; }
+	/** A length typed into either label, on Enter only; typed while drawing, it also finishes the wall. */
+	void OnMeasurementCommitted(const FText& Text, ETextCommit::Type CommitMethod) override;
 };

@@ -8,6 +8,7 @@
 #include "Components/SizeBox.h"
 #include "Engine/World.h"
 #include "GUI/Drawings/GUIDrawingField.h"
+#include "GUI/Drawings/GUIWallHandle.h"
 #include "GUI/Drawings/GUIMeasurement.h"
 #include "GUI/Slate/CustomPolygon.h"
 
@@ -421,7 +422,7 @@ void UGUIWallBase::SaveUndoSnapshots()
 void UGUIWallBase::UpdateHandleOffsets()
 {
 	const float Offset = GetDrawnLineY() - Thickness * 0.5f;
-	for (UUserWidget* Handle : {LeftHandle.Get(), RightHandle.Get()})
+	for (UGUIWallHandle* Handle : {LeftHandle.Get(), RightHandle.Get()})
 	{
 		if (Handle)
 		{
@@ -446,28 +447,6 @@ void UGUIWallBase::ProcessAffectedWalls(const TSet<UGUIWallBase*>& AffectedWalls
 			Wall->WallActor->UpdateDynamicMesh();
 		}
 	}
-}
-
-void UGUIWallBase::UpdateConnectedWalls()
-{
-	TSet<UGUIWallBase*> Affected;
-	CalculateJoint(true, Affected);
-	CalculateJoint(false, Affected);
-	ProcessAffectedWalls(Affected);
-}
-
-void UGUIWallBase::FinishWallConnections()
-{
-	TSet<UGUIWallBase*> Affected;
-	Affected.Add(this);
-	for (bool bStart : {true, false})
-	{
-		for (UGUIWallBase* Joined : GetJoinedWalls(bStart))
-		{
-			Affected.Add(Joined);
-		}
-	}
-	ProcessAffectedWalls(Affected);
 }
 
 bool UGUIWallBase::IsEndLocked(bool bStart) const
@@ -495,7 +474,12 @@ void UGUIWallBase::SetWallLength(float NewLength)
 		return;
 	}
 	EWallResizeDirection Mode = PreferredResizeDirection;
-	if (bStartLocked)
+	if (bIsBeingDrawn)
+	{
+		// A length typed while drawing keeps the end that was placed first.
+		Mode = bMovingStart ? EWallResizeDirection::MoveStart : EWallResizeDirection::MoveEnd;
+	}
+	else if (bStartLocked)
 	{
 		Mode = EWallResizeDirection::MoveEnd;
 	}
@@ -541,17 +525,22 @@ void UGUIWallBase::SetWallLength(float NewLength)
 	UpdatePoints(NewStart, NewEnd);
 
 	TSet<UGUIWallBase*> Affected;
+	TSet<UGUIWallHandle*> HandlesToSolve;
 	Affected.Add(this);
 	if (PointsDiffer(NewStart, OldStart))
 	{
-		MoveJoinedWalls(true, NewStart - OldStart, -Direction, Affected);
+		MoveJoinedWalls(LeftHandle, NewStart - OldStart, -Direction, HandlesToSolve, Affected);
 	}
 	if (PointsDiffer(NewEnd, OldEnd))
 	{
-		MoveJoinedWalls(false, NewEnd - OldEnd, Direction, Affected);
+		MoveJoinedWalls(RightHandle, NewEnd - OldEnd, Direction, HandlesToSolve, Affected);
 	}
-	CalculateJoint(true, Affected);
-	CalculateJoint(false, Affected);
+	CalculateJoint(LeftHandle, nullptr, &Affected);
+	CalculateJoint(RightHandle, nullptr, &Affected);
+	for (UGUIWallHandle* Handle : HandlesToSolve)
+	{
+		CalculateJoint(Handle, nullptr, &Affected);
+	}
 	ProcessAffectedWalls(Affected);
 }
 
@@ -596,7 +585,7 @@ void UGUIWallBase::SetWallAngle(float NewAngle)
 	StartPosition = DrawnStart - GetAlignmentOffset();
 	EndPosition = StartPosition + WallDirection * Length;
 	SetSlotPosition();
-	UpdateConnectedHandles(false, GetAlignedEndpoint(false));
+	UpdateConnectedHandles(RightHandle, GetAlignedEndpoint(false));
 	UpdateConnectedWalls();
 	SetRenderTransformAngle(Angle);
 	UpdateWallMeasurements();
@@ -708,13 +697,25 @@ void UGUIWallBase::SetSelected(bool bSelected)
 	{
 		CanvasSlot->SetZOrder(bSelected || bActorLocked ? 2 : 1);
 	}
-	SetHandlesSelected(bSelected);
+	for (UGUIWallHandle* Handle : {LeftHandle.Get(), RightHandle.Get()})
+	{
+		if (Handle)
+		{
+			Handle->SetSelected(bSelected);
+		}
+	}
 	SetMeasurementsVisibility(ESlateVisibility::Visible);
 }
 
 void UGUIWallBase::SetLocked(bool bLocked)
 {
-	SetHandlesLocked(bLocked);
+	for (UGUIWallHandle* Handle : {LeftHandle.Get(), RightHandle.Get()})
+	{
+		if (Handle)
+		{
+			Handle->SetLocked(bLocked);
+		}
+	}
 	if (bLocked && bIsSplitMode)
 	{
 		SetSplitMode(false);
@@ -855,12 +856,27 @@ void UGUIWallBase::UpdateVisibilityPawnMode(EPawnMode NewMode)
 
 void UGUIWallBase::DestroyObject()
 {
-	TryMergeNeighborsBeforeDestroy();
-	DisconnectHandles();
+	// While an undo or redo is replayed, the replay owns the steps: no merge and no transaction of its own.
+	AWallDynamic* Actor = WallActor;
+	const bool bReplaying = Actor && Actor->IsUndoRedoInProgress();
+	if (Actor && !bReplaying)
+	{
+		Actor->BeginUndoTransaction();
+	}
+	if (bIsFinished && !bReplaying)
+	{
+		TryMergeNeighborsBeforeDestroy();
+	}
 	if (DrawingField)
 	{
 		DrawingField->RemoveWall(this);
 	}
+	DrawingField = nullptr;
+	DisconnectHandles();
 	WallActor = nullptr;
 	RemoveFromParent();
+	if (Actor && !bReplaying)
+	{
+		Actor->EndUndoTransaction();
+	}
 }

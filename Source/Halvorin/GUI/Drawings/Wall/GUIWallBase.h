@@ -5,6 +5,7 @@
 #include "Components/SlateWrapperTypes.h"
 #include "Core/HVPawnMode.h"
 #include "GUI/Drawings/DrawingTypes.h"
+#include "GUI/Drawings/GUIHandleOwner.h"
 #include "GUIWallBase.generated.h"
 
 class AWallDynamic;
@@ -12,6 +13,7 @@ class SCustomPolygon;
 class UButton;
 class UGUIDrawingField;
 class UGUIMeasurement;
+class UGUIWallHandle;
 class UNativeWidgetHost;
 class UOverlay;
 class USizeBox;
@@ -30,11 +32,13 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnWallDragFinished);
  * Thickness; the widget is laid out in that frame (its size box is Length x Thickness) and turned about its point
  * (0, Thickness / 2), which sits on StartPosition.
  *
- * End handles, joins and snapping, drawing, dragging, copying, splitting and merging build on this class; where
- * they are called before they exist, a protected hook named after the operation does nothing.
+ * The two end handles join wall ends into a graph: joined ends share one point, their footprints are mitred
+ * against each other, and moving one end moves the joined ends with it. Dragging, copying, splitting and merging
+ * build on this class; where they are called before they exist, a protected hook named after the operation does
+ * nothing.
  */
 UCLASS()
-class UGUIWallBase : public UUserWidget
+class UGUIWallBase : public UUserWidget, public IGUIHandleOwner
 {
 	GENERATED_BODY()
 
@@ -95,10 +99,10 @@ public:
 
 	/** The start (index 0) and end (index 1) handles. */
 	UPROPERTY(meta = (BindWidgetOptional))
-	TObjectPtr<UUserWidget> LeftHandle;
+	TObjectPtr<UGUIWallHandle> LeftHandle;
 
 	UPROPERTY(meta = (BindWidgetOptional))
-	TObjectPtr<UUserWidget> RightHandle;
+	TObjectPtr<UGUIWallHandle> RightHandle;
 
 	/** Length x thickness. */
 	UPROPERTY(meta = (BindWidgetOptional))
@@ -233,13 +237,80 @@ public:
 	void OnBtnMoveStartClicked();
 	UFUNCTION()
 	void OnBtnMoveEndClicked();
+	/** A typed thickness, on Enter only; never below 5. */
 	UFUNCTION()
-	void OnThicknessCommitted(const FText& Text, ETextCommit::Type CommitMethod) {}
+	void OnThicknessCommitted(const FText& Text, ETextCommit::Type CommitMethod);
 	/** Enters or leaves split mode, which builds on this class; locking leaves it. */
 	virtual void SetSplitMode(bool bSplit) {}
 	/** Joins both ends to the walls nearby and refreshes the walls touched. */
 	UFUNCTION()
-	virtual void ConnectHandlesToNearbyWalls() {}
+	virtual void ConnectHandlesToNearbyWalls();
+
+	// --- Drawing ---
+	/** The wall tool's preview: the start follows the pointer until the first click. */
+	UFUNCTION()
+	void StartPreviewingWall(FVector2D Position);
+	UFUNCTION()
+	void UpdateWallStartPreview(FVector2D MousePosition);
+	/** The first click: the start stays and the end follows the pointer. */
+	UFUNCTION()
+	void LockStartAndBeginDrawing();
+	/** The next wall of a chain, starting at the last corner. */
+	UFUNCTION()
+	void StartCreateWall(FVector2D Position);
+	/** The moving end follows the (snapped) pointer, and the ends joined to it follow too. */
+	UFUNCTION()
+	void HandleDrag(FVector2D MousePosition);
+	/** The second click, or a length typed while drawing: the wall joins the plan and the next one starts. */
+	UFUNCTION()
+	void FinishCreateWall();
+	/** One-step finish for loading, undo, the rectangle tool and the builder. */
+	void FinishWall();
+	/** Snaps a plan point for the moving end to the fixed end's axes and to the other walls; shows the guides. */
+	void FindEndpointSnap(FVector2D& Point);
+
+	// --- Joins ---
+	/**
+	 * Joins Handle, whose end is drawn at Point, to the wall end it touches among Walls (the canvas's walls), or
+	 * leaves it free; the joint is solved again.
+	 */
+	void ConnectHandle(FVector2D Point, UGUIWallHandle* Handle, const TArray<UGUIWallBase*>& Walls);
+	/**
+	 * Solves the joint of Handle's group. The walls it changes, except ExcludedWall, are refreshed at once, or
+	 * collected into AffectedWalls when one is given.
+	 */
+	void CalculateJoint(UGUIWallHandle* Handle, UGUIWallBase* ExcludedWall, TSet<UGUIWallBase*>* AffectedWalls);
+	/** The mitre values of every wall of one joint, from the angular gaps between neighbours around it. */
+	void SolveJointCorners(const TArray<UGUIWallHandle*>& Group, UGUIWallBase* ExcludedWall, TSet<UGUIWallBase*>* AffectedWalls);
+	/** A free end is squared off; a joined one is solved again. */
+	void ResetEndJoin(bool bStart);
+	/** The ends joined to Handle follow to the drawn point: each joined wall turns about its far end. */
+	void UpdateConnectedHandles(UGUIWallHandle* Handle, FVector2D DrawnPoint);
+	/**
+	 * The wall joined at that end with the smallest (or largest) angle turning from this wall's end direction;
+	 * OutAngle is that wall's end angle. None when the end is free.
+	 */
+	UGUIWallBase* GetNeighborWall(bool bStart, bool bLargestAngle, float* OutAngle = nullptr) const;
+	/**
+	 * The walls beyond a moved end follow its Displacement, breadth first, each wall once: a wall across the push
+	 * moves as a whole, one along it stretches unless its far end is free and ahead. The handles whose joints
+	 * must be solved again and the walls to refresh are collected.
+	 */
+	void MoveJoinedWalls(UGUIWallHandle* Handle, const FVector2D& Displacement, const FVector2D& OutwardDirection, TSet<UGUIWallHandle*>& HandlesToSolve, TSet<UGUIWallBase*>& AffectedWalls);
+	/** The end handle of that end. */
+	UGUIWallHandle* GetHandle(bool bStart) const;
+	/** The walls whose handles are joined to this wall's start (or end) handle, in ConnectedHandles order. */
+	TArray<UGUIWallBase*> GetJoinedWalls(bool bStart) const;
+
+	// IGUIHandleOwner
+	void OnHandleDragStart(uint8 HandleIndex) override;
+	void OnHandleDragEnd() override;
+
+	/** Ends any drag of this wall: its ghosts go, its ends join what they now touch, its actor follows. */
+	void DragCancelled();
+
+	/** A typed number in the display unit, in centimetres: a decimal comma reads as a point, empty text as 0. */
+	static float ReadTypedLength(const FText& Text);
 
 	// --- Native operations ---
 	/** Both centre points at once, then direction, length and footprint. */
@@ -265,13 +336,14 @@ public:
 	void UpdateDynamicWall();
 	/** An undo snapshot of this wall's actor and of every wall joined at either end, each once. */
 	void SaveUndoSnapshots();
-	/** Unregisters the widget and removes it; the actor's deletion calls this and owns the actor. */
+	/** Unregisters the widget, frees its ends and removes it; the actor's deletion calls this and owns the actor. */
+	UFUNCTION()
 	virtual void DestroyObject();
 	/** Refreshes footprint, measurements, actor position and mesh of every wall of the set that still exists. */
 	void ProcessAffectedWalls(const TSet<UGUIWallBase*>& AffectedWalls);
 	/** Re-solves the joints at both ends and refreshes the walls there. */
 	virtual void UpdateConnectedWalls();
-	/** Refreshes the actors of every wall joined through both ends, this one included. */
+	/** Re-solves the joints at both ends, this wall included, and refreshes every wall there. */
 	virtual void FinishWallConnections();
 
 	/** The wall's clipped footprint in its local frame, as last computed. */
@@ -290,30 +362,22 @@ protected:
 	void SetSlotPosition();
 	void ApplyLook();
 
-	// Hooks into the end handles and joins, which build on this class.
-	/** UGUIWallHandle::Init of both handles with this wall as owner (start 0, end 1). */
-	virtual void InitHandles() {}
-	/** UGUIWallHandle::SetSelected of both handles. */
-	virtual void SetHandlesSelected(bool bSelected) {}
-	/** UGUIWallHandle::SetLocked of both handles. */
-	virtual void SetHandlesLocked(bool bLocked) {}
-	/** The walls whose handles are joined to this wall's start (or end) handle, in ConnectedHandles order. */
-	virtual TArray<UGUIWallBase*> GetJoinedWalls(bool bStart) const { return TArray<UGUIWallBase*>(); }
-	/** Whether a handle joined to that end, or its wall, is locked (the handle lock of UGUIWallHandle). */
-	virtual bool IsJoinedHandleLocked(bool bStart) const { return false; }
-	/**
-	 * MoveJoinedWalls of the join graph: the walls beyond a moved end follow its displacement; the joints to
-	 * re-solve and the walls to refresh are collected.
-	 */
-	virtual void MoveJoinedWalls(bool bStart, const FVector2D& Displacement, const FVector2D& OutwardDirection, TSet<UGUIWallBase*>& AffectedWalls) {}
-	/** CalculateJoint of the join graph for one end, collecting the walls it touches. */
-	virtual void CalculateJoint(bool bStart, TSet<UGUIWallBase*>& AffectedWalls) {}
-	/** UpdateConnectedHandles: the ends joined to this wall's end follow to the drawn point. */
-	virtual void UpdateConnectedHandles(bool bStart, const FVector2D& DrawnPoint) {}
+	FReply NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
+
+	/** Both handles with this wall as owner (start 0, end 1). */
+	void InitHandles();
+	/** Whether a handle joined to that end, or its wall, is locked. */
+	bool IsJoinedHandleLocked(bool bStart) const;
+	/** Spawns the wall actor of this widget's class and hands it this widget; false when it cannot be spawned. */
+	bool SpawnWallActor();
+	/** Ends the drawing of this wall on the canvas: its pointer handlers and its finish handler go. */
+	void UnbindDrawingHandlers();
+	/** Binds the drawing-phase handlers: the end follows the pointer, a click finishes, a cancel destroys. */
+	void BindDrawingHandlers();
 	/** TryMergeNeighborsBeforeDestroy: collinear neighbours merge when the wall goes. */
 	virtual void TryMergeNeighborsBeforeDestroy() {}
-	/** DisconnectAndUpdate of both handles when the wall goes. */
-	virtual void DisconnectHandles() {}
+	/** DisconnectAndUpdate of both handles when the wall goes, the end handle first. */
+	void DisconnectHandles();
 
 	/** The actor class a wall of this widget class spawns. */
 	virtual UClass* GetWallActorClass() const;

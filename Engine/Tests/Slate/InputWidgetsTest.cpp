@@ -1,6 +1,7 @@
 #include "SlateTestHelpers.h"
 
 #include "Widgets/Colors/SColorPicker.h"
+#include "Widgets/Colors/SColorSquare.h"
 #include "Widgets/Input/SCheckBox.h"
 #include "Widgets/Input/SSlider.h"
 #include "Widgets/Input/SSpinBox.h"
@@ -188,7 +189,9 @@ TEST_F(FSlateInputWidgetsTest, ColorPickerReportsInteractivePicksAndCancel)
 															  { Events.Add(TEXT("End")); }));
 	App().AddWindow(PickerWindow);
 	App().Tick();
-	EXPECT_EQ(PickerWindow->GetSizeInScreen(), FVector2D(206, 180));
+	// The gradient square with its hue strip sits at the picker's top-left.
+	ASSERT_TRUE(Picker->GetColorSquare().IsValid());
+	EXPECT_EQ(RectOf(Picker->GetColorSquare().ToSharedRef()), FSlateRect(0, 0, 206, 180));
 
 	// Top-left of the square is white whatever the hue; the drag only commits on release.
 	App().MoveMouse(FVector2D(90, 90));

@@ -7,6 +7,7 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/PlatformApplicationMisc.h"
 #include "InputCoreTypes.h"
+#include "SecondaryWindows.h"
 
 #include <SDL.h>
 
@@ -118,6 +119,11 @@ void ResizeViewport(FIntPoint Size)
 	{
 		GEngine->GameViewport->SetViewportSize(Size);
 	}
+	// Dialogs (the colour picker) centre over the main window's client area, the interface's screen space.
+	if (FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Get().SetPreferredWorkArea(FSlateRect(0, 0, Size.X, Size.Y));
+	}
 }
 }
 
@@ -154,6 +160,22 @@ TUniquePtr<FGameWindow> FGameWindow::Create(FIntPoint InitialSize, const char* T
 	Result->Size = FIntPoint(Width, Height);
 	ResizeViewport(Result->Size);
 	SDL_StartTextInput();
+	Result->SecondaryWindows = MakeUnique<FSecondaryWindows>(Result->Window);
+	FGameWindow* Shown = Result.Get();
+	FPlatformApplicationMisc::SetScreenPixelColorHandler([Shown](const FVector2D& ScreenPosition)
+		{
+			FLinearColor Color = FLinearColor::Black;
+			if (Shown->SecondaryWindows && Shown->SecondaryWindows->SamplePixel(ScreenPosition, Color))
+			{
+				return Color;
+			}
+			const FIntPoint Pixel(FMath::FloorToInt(ScreenPosition.X), FMath::FloorToInt(ScreenPosition.Y));
+			if (Pixel.X >= 0 && Pixel.Y >= 0 && Pixel.X < Shown->LastFrameSize.X && Pixel.Y < Shown->LastFrameSize.Y && Shown->LastFrame.Num() >= Shown->LastFrameSize.X * Shown->LastFrameSize.Y)
+			{
+				Color = FLinearColor(Shown->LastFrame[Pixel.Y * Shown->LastFrameSize.X + Pixel.X]);
+			}
+			return Color;
+		});
 	// The desktop's clipboard, so text copied in a field can be pasted in other programs and back.
 	FPlatformApplicationMisc::SetClipboardHandlers([](const FString& Text) { SDL_SetClipboardText(FStringToUTF8(Text).c_str()); },
 		[]()
@@ -169,6 +191,8 @@ TUniquePtr<FGameWindow> FGameWindow::Create(FIntPoint InitialSize, const char* T
 FGameWindow::~FGameWindow()
 {
 	FPlatformApplicationMisc::SetClipboardHandlers(nullptr, nullptr);
+	FPlatformApplicationMisc::SetScreenPixelColorHandler(nullptr);
+	SecondaryWindows.Reset();
 	if (Texture)
 	{
 		SDL_DestroyTexture(Texture);
@@ -220,6 +244,11 @@ void FGameWindow::HandleEvent(const SDL_Event& Event)
 	{
 		return;
 	}
+	// The secondary windows' own events go to the interface only, never to the player.
+	if (SecondaryWindows && SecondaryWindows->HandleEvent(Event))
+	{
+		return;
+	}
 	FSlateApplication& Slate = FSlateApplication::Get();
 	APlayerController* Player = GamePlayer();
 	switch (Event.type)
@@ -228,7 +257,12 @@ void FGameWindow::HandleEvent(const SDL_Event& Event)
 		bQuit = true;
 		break;
 	case SDL_WINDOWEVENT:
-		if (Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+		// With a secondary window open the desktop sends no quit for the main one, only its close.
+		if (Event.window.event == SDL_WINDOWEVENT_CLOSE && Event.window.windowID == SDL_GetWindowID(Window))
+		{
+			bQuit = true;
+		}
+		else if (Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
 		{
 			Size = FIntPoint(Event.window.data1, Event.window.data2);
 			ResizeViewport(Size);
@@ -324,6 +358,8 @@ void FGameWindow::Present(const TArray<FColor>& Pixels, FIntPoint PixelSize)
 	{
 		return;
 	}
+	LastFrame = Pixels;
+	LastFrameSize = PixelSize;
 	SDL_UpdateTexture(Texture, nullptr, Pixels.GetData(), PixelSize.X * 4);
 	SDL_RenderClear(Renderer);
 	SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
@@ -334,4 +370,12 @@ void FGameWindow::Raise()
 {
 	SDL_RestoreWindow(Window);
 	SDL_RaiseWindow(Window);
+}
+
+void FGameWindow::SyncSecondaryWindows()
+{
+	if (SecondaryWindows)
+	{
+		SecondaryWindows->Sync();
+	}
 }

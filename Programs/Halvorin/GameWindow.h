@@ -8,6 +8,7 @@ struct SDL_Renderer;
 struct SDL_Texture;
 union SDL_Event;
 struct FKey;
+class FSecondaryWindows;
 
 /**
  * The application's desktop window: shows each composed frame, and turns the desktop's pointer, wheel, key, text
@@ -27,6 +28,8 @@ public:
 	FIntPoint GetSize() const { return Size; }
 	/** Brings the window to the front (a second start handed its link over). */
 	void Raise();
+	/** Opens, paints and closes the desktop windows of the interface's secondary windows (after the interface's frame). */
+	void SyncSecondaryWindows();
 
 private:
 	FGameWindow() = default;
@@ -39,4 +42,8 @@ private:
 	FIntPoint TextureSize = FIntPoint(0, 0);
 	FIntPoint Size = FIntPoint(0, 0);
 	bool bQuit = false;
+	TUniquePtr<FSecondaryWindows> SecondaryWindows;
+	// What the window showed last, for eye-droppers.
+	TArray<FColor> LastFrame;
+	FIntPoint LastFrameSize = FIntPoint(0, 0);
 };

@@ -2,10 +2,16 @@
 
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/Slate/SHVColorPicker.h"
+#include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/World.h"
 #include "GenericPlatform/ICursor.h"
+#include "HAL/IConsoleManager.h"
 #include "Misc/Paths.h"
 #include "Styling/CoreStyle.h"
 #include "Styling/SlateTypes.h"
+#include "TimerManager.h"
+#include "Utils/HVUtils.h"
 #include "Widgets/SWindow.h"
 
 TWeakPtr<SWindow> HVColorPickerUtils::ColorPickerWindow;
@@ -142,3 +148,32 @@ void* HVColorPickerUtils::GetEyedropperCursor()
 {
 	return EyedropperCursorOwner.IsValid() ? EyedropperCursor : nullptr;
 }
+
+namespace
+{
+/**
+ * For trying the picker by hand and for scripted runs (-ExecCmds): opens it as the light panels do, logs what it
+ * reports, and closes it through DestroyColorPicker after the given seconds when there are any.
+ */
+void OpenColorPickerCommand(const TArray<FString>& Args)
+{
+	UWorld* World = GEngine && GEngine->GameViewport ? GEngine->GameViewport->GetWorld() : nullptr;
+	HVColorPickerUtils::OpenColorPicker(FText::FromStringTable(FName(TEXT("UI_Strings")), TEXT("ST_RENK_SECICI")), FLinearColor::White, false, true,
+										FOnLinearColorValueChanged::CreateLambda([](FLinearColor Color)
+																				 { UE_LOG(LogHalvorinUtils, Display, TEXT("Colour picker committed (%.3f, %.3f, %.3f)"), Color.R, Color.G, Color.B); }),
+										FOnColorPickerCancelled::CreateLambda([](FLinearColor Color)
+																			  { UE_LOG(LogHalvorinUtils, Display, TEXT("Colour picker cancelled back to (%.3f, %.3f, %.3f)"), Color.R, Color.G, Color.B); }));
+	float Seconds = 0.0f;
+	if (World && Args.Num() > 0 && LexTryParseString(Seconds, *Args[0]) && Seconds > 0.0f)
+	{
+		FTimerHandle Handle;
+		World->GetTimerManager().SetTimer(Handle, FTimerDelegate::CreateLambda([]()
+																			   { HVColorPickerUtils::DestroyColorPicker(); }),
+										  Seconds, false);
+	}
+}
+
+FAutoConsoleCommand OpenColorPickerConsoleCommand(TEXT("HV.OpenColorPicker"), TEXT("HV.OpenColorPicker [SECONDS]: opens the shared colour picker (closed again after SECONDS when given)"),
+												  FConsoleCommandWithArgsDelegate::CreateStatic(&OpenColorPickerCommand));
+FAutoConsoleCommand DestroyColorPickerConsoleCommand(TEXT("HV.DestroyColorPicker"), TEXT("Closes the shared colour picker"), FConsoleCommandDelegate::CreateStatic(&HVColorPickerUtils::DestroyColorPicker));
+} // namespace

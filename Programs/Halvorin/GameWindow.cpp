@@ -6,6 +6,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "HAL/PlatformApplicationMisc.h"
 #include "InputCoreTypes.h"
+#include "SecondaryWindows.h"
 #include "ViewportFrameRenderer.h"
 
 #include <SDL.h>
@@ -21,7 +22,7 @@ FKey KeyOf(SDL_Keycode Code)
 	if (Code >= SDLK_a && Code <= SDLK_z)
 	{
 		const FKey Letters[] = {EKeys::A, EKeys::B, EKeys::C, EKeys::D, EKeys::E, EKeys::F, EKeys::G, EKeys::H, EKeys::I, EKeys::J, EKeys::K, EKeys::L, EKeys::M,
-			EKeys::N, EKeys::O, EKeys::P, EKeys::Q, EKeys::R, EKeys::S, EKeys::T, EKeys::U, EKeys::V, EKeys::W, EKeys::X, EKeys::Y, EKeys::Z};
+								EKeys::N, EKeys::O, EKeys::P, EKeys::Q, EKeys::R, EKeys::S, EKeys::T, EKeys::U, EKeys::V, EKeys::W, EKeys::X, EKeys::Y, EKeys::Z};
 		return Letters[Code - SDLK_a];
 	}
 	if (Code >= SDLK_0 && Code <= SDLK_9)
@@ -36,59 +37,111 @@ FKey KeyOf(SDL_Keycode Code)
 	}
 	switch (Code)
 	{
-	case SDLK_ESCAPE: return EKeys::Escape;
+	case SDLK_ESCAPE:
+		return EKeys::Escape;
 	case SDLK_RETURN:
-	case SDLK_KP_ENTER: return EKeys::Enter;
-	case SDLK_SPACE: return EKeys::SpaceBar;
-	case SDLK_BACKSPACE: return EKeys::BackSpace;
-	case SDLK_TAB: return EKeys::Tab;
-	case SDLK_DELETE: return EKeys::Delete;
-	case SDLK_INSERT: return EKeys::Insert;
-	case SDLK_HOME: return EKeys::Home;
-	case SDLK_END: return EKeys::End;
-	case SDLK_PAGEUP: return EKeys::PageUp;
-	case SDLK_PAGEDOWN: return EKeys::PageDown;
-	case SDLK_LEFT: return EKeys::Left;
-	case SDLK_RIGHT: return EKeys::Right;
-	case SDLK_UP: return EKeys::Up;
-	case SDLK_DOWN: return EKeys::Down;
-	case SDLK_LSHIFT: return EKeys::LeftShift;
-	case SDLK_RSHIFT: return EKeys::RightShift;
-	case SDLK_LCTRL: return EKeys::LeftControl;
-	case SDLK_RCTRL: return EKeys::RightControl;
-	case SDLK_LALT: return EKeys::LeftAlt;
-	case SDLK_RALT: return EKeys::RightAlt;
-	case SDLK_LGUI: return EKeys::LeftCommand;
-	case SDLK_RGUI: return EKeys::RightCommand;
-	case SDLK_CAPSLOCK: return EKeys::CapsLock;
-	case SDLK_PAUSE: return EKeys::Pause;
-	case SDLK_SEMICOLON: return EKeys::Semicolon;
-	case SDLK_EQUALS: return EKeys::Equals;
-	case SDLK_COMMA: return EKeys::Comma;
-	case SDLK_MINUS: return EKeys::Hyphen;
-	case SDLK_PERIOD: return EKeys::Period;
-	case SDLK_SLASH: return EKeys::Slash;
-	case SDLK_BACKQUOTE: return EKeys::Tilde;
-	case SDLK_LEFTBRACKET: return EKeys::LeftBracket;
-	case SDLK_RIGHTBRACKET: return EKeys::RightBracket;
-	case SDLK_BACKSLASH: return EKeys::Backslash;
-	case SDLK_QUOTE: return EKeys::Apostrophe;
-	case SDLK_KP_0: return EKeys::NumPadZero;
-	case SDLK_KP_1: return EKeys::NumPadOne;
-	case SDLK_KP_2: return EKeys::NumPadTwo;
-	case SDLK_KP_3: return EKeys::NumPadThree;
-	case SDLK_KP_4: return EKeys::NumPadFour;
-	case SDLK_KP_5: return EKeys::NumPadFive;
-	case SDLK_KP_6: return EKeys::NumPadSix;
-	case SDLK_KP_7: return EKeys::NumPadSeven;
-	case SDLK_KP_8: return EKeys::NumPadEight;
-	case SDLK_KP_9: return EKeys::NumPadNine;
-	case SDLK_KP_PLUS: return EKeys::Add;
-	case SDLK_KP_MINUS: return EKeys::Subtract;
-	case SDLK_KP_MULTIPLY: return EKeys::Multiply;
-	case SDLK_KP_DIVIDE: return EKeys::Divide;
-	case SDLK_KP_PERIOD: return EKeys::Decimal;
-	default: return FKey();
+	case SDLK_KP_ENTER:
+		return EKeys::Enter;
+	case SDLK_SPACE:
+		return EKeys::SpaceBar;
+	case SDLK_BACKSPACE:
+		return EKeys::BackSpace;
+	case SDLK_TAB:
+		return EKeys::Tab;
+	case SDLK_DELETE:
+		return EKeys::Delete;
+	case SDLK_INSERT:
+		return EKeys::Insert;
+	case SDLK_HOME:
+		return EKeys::Home;
+	case SDLK_END:
+		return EKeys::End;
+	case SDLK_PAGEUP:
+		return EKeys::PageUp;
+	case SDLK_PAGEDOWN:
+		return EKeys::PageDown;
+	case SDLK_LEFT:
+		return EKeys::Left;
+	case SDLK_RIGHT:
+		return EKeys::Right;
+	case SDLK_UP:
+		return EKeys::Up;
+	case SDLK_DOWN:
+		return EKeys::Down;
+	case SDLK_LSHIFT:
+		return EKeys::LeftShift;
+	case SDLK_RSHIFT:
+		return EKeys::RightShift;
+	case SDLK_LCTRL:
+		return EKeys::LeftControl;
+	case SDLK_RCTRL:
+		return EKeys::RightControl;
+	case SDLK_LALT:
+		return EKeys::LeftAlt;
+	case SDLK_RALT:
+		return EKeys::RightAlt;
+	case SDLK_LGUI:
+		return EKeys::LeftCommand;
+	case SDLK_RGUI:
+		return EKeys::RightCommand;
+	case SDLK_CAPSLOCK:
+		return EKeys::CapsLock;
+	case SDLK_PAUSE:
+		return EKeys::Pause;
+	case SDLK_SEMICOLON:
+		return EKeys::Semicolon;
+	case SDLK_EQUALS:
+		return EKeys::Equals;
+	case SDLK_COMMA:
+		return EKeys::Comma;
+	case SDLK_MINUS:
+		return EKeys::Hyphen;
+	case SDLK_PERIOD:
+		return EKeys::Period;
+	case SDLK_SLASH:
+		return EKeys::Slash;
+	case SDLK_BACKQUOTE:
+		return EKeys::Tilde;
+	case SDLK_LEFTBRACKET:
+		return EKeys::LeftBracket;
+	case SDLK_RIGHTBRACKET:
+		return EKeys::RightBracket;
+	case SDLK_BACKSLASH:
+		return EKeys::Backslash;
+	case SDLK_QUOTE:
+		return EKeys::Apostrophe;
+	case SDLK_KP_0:
+		return EKeys::NumPadZero;
+	case SDLK_KP_1:
+		return EKeys::NumPadOne;
+	case SDLK_KP_2:
+		return EKeys::NumPadTwo;
+	case SDLK_KP_3:
+		return EKeys::NumPadThree;
+	case SDLK_KP_4:
+		return EKeys::NumPadFour;
+	case SDLK_KP_5:
+		return EKeys::NumPadFive;
+	case SDLK_KP_6:
+		return EKeys::NumPadSix;
+	case SDLK_KP_7:
+		return EKeys::NumPadSeven;
+	case SDLK_KP_8:
+		return EKeys::NumPadEight;
+	case SDLK_KP_9:
+		return EKeys::NumPadNine;
+	case SDLK_KP_PLUS:
+		return EKeys::Add;
+	case SDLK_KP_MINUS:
+		return EKeys::Subtract;
+	case SDLK_KP_MULTIPLY:
+		return EKeys::Multiply;
+	case SDLK_KP_DIVIDE:
+		return EKeys::Divide;
+	case SDLK_KP_PERIOD:
+		return EKeys::Decimal;
+	default:
+		return FKey();
 	}
 }
 
@@ -96,12 +149,18 @@ FKey ButtonOf(uint8 Button)
 {
 	switch (Button)
 	{
-	case SDL_BUTTON_LEFT: return EKeys::LeftMouseButton;
-	case SDL_BUTTON_RIGHT: return EKeys::RightMouseButton;
-	case SDL_BUTTON_MIDDLE: return EKeys::MiddleMouseButton;
-	case SDL_BUTTON_X1: return EKeys::ThumbMouseButton;
-	case SDL_BUTTON_X2: return EKeys::ThumbMouseButton2;
-	default: return FKey();
+	case SDL_BUTTON_LEFT:
+		return EKeys::LeftMouseButton;
+	case SDL_BUTTON_RIGHT:
+		return EKeys::RightMouseButton;
+	case SDL_BUTTON_MIDDLE:
+		return EKeys::MiddleMouseButton;
+	case SDL_BUTTON_X1:
+		return EKeys::ThumbMouseButton;
+	case SDL_BUTTON_X2:
+		return EKeys::ThumbMouseButton2;
+	default:
+		return FKey();
 	}
 }
 
@@ -111,8 +170,13 @@ void ResizeViewport(FIntPoint Size)
 	{
 		GEngine->GameViewport->SetViewportSize(Size);
 	}
+	// Dialogs (the colour picker) centre over the main window's client area, the interface's screen space.
+	if (FSlateApplication::IsInitialized())
+	{
+		FSlateApplication::Get().SetPreferredWorkArea(FSlateRect(0, 0, Size.X, Size.Y));
+	}
 }
-}
+} // namespace
 
 TUniquePtr<FGameWindow> FGameWindow::Create(FIntPoint InitialSize, const char* Title, bool bOpenGL)
 {
@@ -180,6 +244,23 @@ TUniquePtr<FGameWindow> FGameWindow::Create(FIntPoint InitialSize, const char* T
 	Result->Size = FIntPoint(Width, Height);
 	ResizeViewport(Result->Size);
 	SDL_StartTextInput();
+	Result->SecondaryWindows = MakeUnique<FSecondaryWindows>(Result->Window);
+	FGameWindow* Shown = Result.Get();
+	FPlatformApplicationMisc::SetScreenPixelColorHandler([Shown](const FVector2D& ScreenPosition)
+														 {
+			FLinearColor Color = FLinearColor::Black;
+			// OpenGL frames are read back from now on; the sample below is the last one read (a frame behind at most).
+			Shown->FramesToCopy = 30;
+			if (Shown->SecondaryWindows && Shown->SecondaryWindows->SamplePixel(ScreenPosition, Color))
+			{
+				return Color;
+			}
+			const FIntPoint Pixel(FMath::FloorToInt(ScreenPosition.X), FMath::FloorToInt(ScreenPosition.Y));
+			if (Pixel.X >= 0 && Pixel.Y >= 0 && Pixel.X < Shown->LastFrameSize.X && Pixel.Y < Shown->LastFrameSize.Y && Shown->LastFrame.Num() >= Shown->LastFrameSize.X * Shown->LastFrameSize.Y)
+			{
+				Color = FLinearColor(Shown->LastFrame[Pixel.Y * Shown->LastFrameSize.X + Pixel.X]);
+			}
+			return Color; });
 	// The desktop's clipboard, so text copied in a field can be pasted in other programs and back.
 	FPlatformApplicationMisc::SetClipboardHandlers([](const FString& Text)
 												   { SDL_SetClipboardText(FStringToUTF8(Text).c_str()); },
@@ -246,6 +327,8 @@ void FGameWindow::SwapBuffers() const
 FGameWindow::~FGameWindow()
 {
 	FPlatformApplicationMisc::SetClipboardHandlers(nullptr, nullptr);
+	FPlatformApplicationMisc::SetScreenPixelColorHandler(nullptr);
+	SecondaryWindows.Reset();
 	DestroyGLContext();
 	if (Texture)
 	{
@@ -281,12 +364,17 @@ void FGameWindow::RouteKey(const FKey& Key, bool bPressed, bool bRepeat)
 	// What the interface leaves goes to the player, as the engine's viewport passes it on.
 	const bool bHandled = bPressed ? FViewportInputRouter::PressKey(Key, bRepeat) : FViewportInputRouter::ReleaseKey(Key);
 	UE_LOG(LogHalvorinWindow, Verbose, TEXT("Key %s %s (%s)"), *Key.ToString(), bPressed ? TEXT("pressed") : TEXT("released"),
-		bHandled ? TEXT("the interface took it") : TEXT("to the player"));
+		   bHandled ? TEXT("the interface took it") : TEXT("to the player"));
 }
 
 void FGameWindow::HandleEvent(const SDL_Event& Event)
 {
 	if (!FSlateApplication::IsInitialized())
+	{
+		return;
+	}
+	// The secondary windows' own events go to the interface only, never to the player.
+	if (SecondaryWindows && SecondaryWindows->HandleEvent(Event))
 	{
 		return;
 	}
@@ -297,7 +385,12 @@ void FGameWindow::HandleEvent(const SDL_Event& Event)
 		bQuit = true;
 		break;
 	case SDL_WINDOWEVENT:
-		if (Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+		// With a secondary window open the desktop sends no quit for the main one, only its close.
+		if (Event.window.event == SDL_WINDOWEVENT_CLOSE && Event.window.windowID == SDL_GetWindowID(Window))
+		{
+			bQuit = true;
+		}
+		else if (Event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
 		{
 			Size = FIntPoint(Event.window.data1, Event.window.data2);
 			ResizeViewport(Size);
@@ -327,7 +420,7 @@ void FGameWindow::HandleEvent(const SDL_Event& Event)
 		const bool bPressed = Event.type == SDL_MOUSEBUTTONDOWN;
 		const bool bHandled = bPressed ? FViewportInputRouter::PressMouseButton(Button) : FViewportInputRouter::ReleaseMouseButton(Button);
 		UE_LOG(LogHalvorinWindow, Verbose, TEXT("%s %s at (%d, %d) (%s)"), *Button.ToString(), bPressed ? TEXT("pressed") : TEXT("released"), Event.button.x, Event.button.y,
-			bHandled ? TEXT("the interface took it") : TEXT("to the player"));
+			   bHandled ? TEXT("the interface took it") : TEXT("to the player"));
 		break;
 	}
 	case SDL_MOUSEWHEEL:
@@ -368,6 +461,8 @@ void FGameWindow::Present(const TArray<FColor>& Pixels, FIntPoint PixelSize)
 	{
 		return;
 	}
+	LastFrame = Pixels;
+	LastFrameSize = PixelSize;
 	SDL_UpdateTexture(Texture, nullptr, Pixels.GetData(), PixelSize.X * 4);
 	SDL_RenderClear(Renderer);
 	SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
@@ -378,4 +473,23 @@ void FGameWindow::Raise()
 {
 	SDL_RestoreWindow(Window);
 	SDL_RaiseWindow(Window);
+}
+
+TArray<FColor>* FGameWindow::GetFrameCopyTarget(FIntPoint FrameSize)
+{
+	if (FramesToCopy <= 0)
+	{
+		return nullptr;
+	}
+	--FramesToCopy;
+	LastFrameSize = FrameSize;
+	return &LastFrame;
+}
+
+void FGameWindow::SyncSecondaryWindows()
+{
+	if (SecondaryWindows)
+	{
+		SecondaryWindows->Sync();
+	}
 }

@@ -9,6 +9,7 @@ struct SDL_Texture;
 union SDL_Event;
 typedef void* SDL_GLContext;
 struct FKey;
+class FSecondaryWindows;
 
 /**
  * The application's desktop window: shows each composed frame, and turns the desktop's pointer, wheel, key, text
@@ -38,6 +39,13 @@ public:
 	FIntPoint GetSize() const { return Size; }
 	/** Brings the window to the front (a second start handed its link over). */
 	void Raise();
+	/** Opens, paints and closes the desktop windows of the interface's secondary windows (after the interface's frame). */
+	void SyncSecondaryWindows();
+	/**
+	 * Where an OpenGL frame should be read back to, or null: only while something samples the window (an eye-dropper),
+	 * since a read-back every frame would cost the 3D view for nothing.
+	 */
+	TArray<FColor>* GetFrameCopyTarget(FIntPoint FrameSize);
 
 private:
 	FGameWindow() = default;
@@ -53,4 +61,10 @@ private:
 	FIntPoint TextureSize = FIntPoint(0, 0);
 	FIntPoint Size = FIntPoint(0, 0);
 	bool bQuit = false;
+	TUniquePtr<FSecondaryWindows> SecondaryWindows;
+	// What the window showed last, for eye-droppers.
+	TArray<FColor> LastFrame;
+	FIntPoint LastFrameSize = FIntPoint(0, 0);
+	// OpenGL frames still to read back since the window was last sampled.
+	int32 FramesToCopy = 0;
 };

@@ -16,6 +16,7 @@
 #include "Misc/ProjectDirSearch.h"
 #include "Blueprint/ViewportLayers.h"
 #include "Engine/Engine.h"
+#include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GameWindow.h"
 #include "HAL/MainWindowActivation.h"
@@ -37,6 +38,7 @@ const char* const UsageText =
 	"  -serviceroot=URL  the web service to talk to (also HALVORIN_SERVICE_ROOT; default: the built-in one)\n"
 	"  -LogCmds=\"...\"    log verbosity per category, e.g. \"LogHalvorin Verbose\"\n"
 	"  -ExitAfter=SECONDS end a scripted run after that much game time\n"
+	"  -ExecCmds=\"A, B\" console commands to run once the first frame is up\n"
 	"  -headless         run without a window (the default when there is no display)\n"
 	"  -ResX=W -ResY=H   the window's first size (default 1280 x 720)\n"
 	"  -softwarerenderer draw the 3D view on the CPU instead of OpenGL (also HALVORIN_SOFTWARE_RENDERER=1)\n"
@@ -101,6 +103,10 @@ int32 RunEngine(const TCHAR* CommandLine)
 	{
 		FMainWindowActivation::SetRaiseHandler([&Window]() { Window->Raise(); });
 	}
+	// Console commands for a scripted run, once the first frame has made the interface's windows.
+	FString ExecCmds;
+	FParse::Value(CommandLine, TEXT("ExecCmds="), ExecCmds, false);
+	bool bExecCmdsPending = !ExecCmds.IsEmpty();
 	double GameTime = 0.0;
 	double LastFrame = FPlatformTime::Seconds();
 	double NextFrame = LastFrame;
@@ -124,8 +130,23 @@ int32 RunEngine(const TCHAR* CommandLine)
 		Loop.Tick(DeltaSeconds);
 		FSlateApplication::Get().Tick();
 		GameTime += DeltaSeconds;
+		if (bExecCmdsPending)
+		{
+			bExecCmdsPending = false;
+			TArray<FString> Commands;
+			ExecCmds.TrimQuotes().ParseIntoArray(Commands, TEXT(","), true);
+			for (const FString& Command : Commands)
+			{
+				UE_LOG(LogHalvorin, Display, TEXT("Running \"%s\""), *Command.TrimStartAndEnd());
+				if (GEngine)
+				{
+					GEngine->Exec(GEngine->GameViewport ? GEngine->GameViewport->GetWorld() : nullptr, *Command.TrimStartAndEnd());
+				}
+			}
+		}
 		if (Window)
 		{
+			Window->SyncSecondaryWindows();
 			const FViewportLayers* Layers = FViewportLayers::GetForGameViewport(false);
 			const TSharedPtr<SWindow> Interface = Layers ? Layers->GetWindow() : nullptr;
 			const FSlateWindowElementList* Elements = Interface ? FSlateApplication::Get().GetDrawElements(Interface.ToSharedRef()) : nullptr;
@@ -133,7 +154,7 @@ int32 RunEngine(const TCHAR* CommandLine)
 			if (Window->HasOpenGL())
 			{
 				// Captures may have drawn in the headless context during the tick.
-				if (Window->MakeCurrent() && FViewportFrameRenderer::DrawFrameInCurrentContext(Viewport, Window->GetSize(), Elements))
+				if (Window->MakeCurrent() && FViewportFrameRenderer::DrawFrameInCurrentContext(Viewport, Window->GetSize(), Elements, Window->GetFrameCopyTarget(Window->GetSize())))
 				{
 					Window->SwapBuffers();
 				}

@@ -54,7 +54,7 @@ def run_once(program, extra_arguments, renderer_line):
 		env.pop("WAYLAND_DISPLAY", None)
 		# The desktop libraries keep some allocations for the process's life; leaks are checked by the headless start.
 		env["ASAN_OPTIONS"] = "detect_leaks=0:" + env.get("ASAN_OPTIONS", "")
-		app = subprocess.Popen([program, f"-saveddir={saved}", "-ExitAfter=4", "-ResX=480", "-ResY=270", "-serviceroot=http://127.0.0.1:9/",
+		app = subprocess.Popen([program, f"-saveddir={saved}", "-ExitAfter=8", "-ResX=480", "-ResY=270", "-serviceroot=http://127.0.0.1:9/",
 			"-LogCmds=LogHalvorinWindow Verbose", *extra_arguments], env=env,
 			stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
 		deadline = time.time() + 60
@@ -62,7 +62,9 @@ def run_once(program, extra_arguments, renderer_line):
 		while time.time() < deadline and app.poll() is None:
 			time.sleep(1.0)
 			log = os.path.join(saved, "Logs", "Halvorin.log")
-			if os.path.isfile(log) and "starting" in open(log, encoding="utf-8", errors="replace").read():
+			# The renderer's line is written as the window begins to draw: input sent before it may find no window mapped,
+			# which on a loaded machine can be seconds after the program starts.
+			if os.path.isfile(log) and renderer_line in open(log, encoding="utf-8", errors="replace").read():
 				time.sleep(1.0)
 				# Without a window manager the keyboard follows the pointer: point into the window, click, type.
 				for command in (["mousemove", "640", "400"], ["click", "1"], ["key", "F5"]):

@@ -1,6 +1,10 @@
 #include "SlateTestHelpers.h"
 
 #include "Widgets/Colors/SColorPicker.h"
+#include "Widgets/Colors/SColorSquare.h"
+#include "HAL/PlatformApplicationMisc.h"
+#include "Widgets/Input/SButton.h"
+#include "Widgets/Input/SEditableTextBox.h"
 #include "Widgets/Input/SCheckBox.h"
 #include "Widgets/Input/SSlider.h"
 #include "Widgets/Input/SSpinBox.h"
@@ -188,7 +192,9 @@ TEST_F(FSlateInputWidgetsTest, ColorPickerReportsInteractivePicksAndCancel)
 															  { Events.Add(TEXT("End")); }));
 	App().AddWindow(PickerWindow);
 	App().Tick();
-	EXPECT_EQ(PickerWindow->GetSizeInScreen(), FVector2D(206, 180));
+	// The gradient square with its hue strip sits at the picker's top-left.
+	ASSERT_TRUE(Picker->GetColorSquare().IsValid());
+	EXPECT_EQ(RectOf(Picker->GetColorSquare().ToSharedRef()), FSlateRect(0, 0, 206, 180));
 
 	// Top-left of the square is white whatever the hue; the drag only commits on release.
 	App().MoveMouse(FVector2D(90, 90));
@@ -236,4 +242,82 @@ TEST(SlateStyleContent, ShippedStyleFileLoadsOverTheBuiltInSet)
 	EXPECT_EQ(Set.GetFontStyle(FName(TEXT("NormalFont"))).Size, 9.0f);
 	EXPECT_EQ(Set.GetColor(FName(TEXT("Colors.Accent"))), FLinearColor(0.0f, 0.4f, 0.9f, 1));
 	EXPECT_EQ(FCoreStyle::Get().GetFontStyle(FName(TEXT("LargeFont"))).Size, 12.0f);
+}
+
+TEST(SlateColorPicker, HexCodesAreReadStrictly)
+{
+	struct FCase
+	{
+		const TCHAR* Text;
+		bool bAccepted;
+		FColor Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("FF0000"), true, FColor(255, 0, 0, 128)},
+		{TEXT(" #00ff80 "), true, FColor(0, 255, 128, 128)},
+		{TEXT("10203040"), true, FColor(16, 32, 48, 64)},
+		{TEXT("FF00"), false, FColor()},
+		{TEXT("GG0000"), false, FColor()},
+		{TEXT("FF0000FF00"), false, FColor()},
+		{TEXT(""), false, FColor()},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FLinearColor Color(0.1f, 0.2f, 0.3f, FColor(0, 0, 0, 128).ReinterpretAsLinear().A);
+		const FLinearColor Before = Color;
+		EXPECT_EQ(SColorPicker::ParseHexCode(Case.Text, Color), Case.bAccepted) << TCHAR_TO_UTF8(Case.Text);
+		if (Case.bAccepted)
+		{
+			EXPECT_EQ(Color.ToFColor(true), Case.Expected) << TCHAR_TO_UTF8(Case.Text);
+		}
+		else
+		{
+			EXPECT_EQ(Color, Before) << TCHAR_TO_UTF8(Case.Text);
+		}
+	}
+	EXPECT_EQ(SColorPicker::ToHexCode(FLinearColor(FColor(16, 32, 48, 64)), false), FString(TEXT("102030")));
+	EXPECT_EQ(SColorPicker::ToHexCode(FLinearColor(FColor(16, 32, 48, 64)), true), FString(TEXT("10203040")));
+}
+
+TEST_F(FSlateInputWidgetsTest, ColorPickerEyeDropperPicksWhatTheScreenShowsAndCancelCommitsWithoutAListener)
+{
+	FPlatformApplicationMisc::SetScreenPixelColorHandler([](const FVector2D& Position)
+														 { return Position.X > 600 ? FLinearColor(0, 0, 1, 1) : FLinearColor(0, 1, 0, 1); });
+	TSharedPtr<SColorPicker> Picker;
+	TArray<FLinearColor> Commits;
+	int32 Begins = 0;
+	int32 Ends = 0;
+	TSharedRef<SWindow> PickerWindow = SNew(SWindow).CreateTitleBar(false).SizingRule(ESizingRule::Autosized);
+	PickerWindow->SetContent(SAssignNew(Picker, SColorPicker)
+								 .TargetColorAttribute(FLinearColor(1, 0, 0, 1))
+								 .UseAlpha(false)
+								 .OnlyRefreshOnMouseUp(true)
+								 .ParentWindow(PickerWindow)
+								 .OnColorCommitted_Lambda([&Commits](FLinearColor Color)
+														  { Commits.Add(Color); })
+								 .OnInteractivePickBegin_Lambda([&Begins]()
+																{ ++Begins; })
+								 .OnInteractivePickEnd_Lambda([&Ends]()
+															  { ++Ends; }));
+	App().AddWindow(PickerWindow);
+	App().Tick();
+	ASSERT_EQ(Picker->GetChannelSpinBox(EColorPickerChannel::Alpha)->GetParentWidget()->GetVisibility(), EVisibility::Collapsed);
+
+	App().ClickMouse(Picker->GetEyeDropperButton()->GetCachedGeometry().GetRenderBoundingRect().GetCenter());
+	ASSERT_TRUE(Picker->IsEyeDropperActive());
+	App().MoveMouse(FVector2D(700, 300));
+	EXPECT_EQ(App().GetCurrentCursor(), EMouseCursor::EyeDropper);
+	EXPECT_EQ(Picker->GetCurrentColor(), FLinearColor(0, 0, 1, 1));
+	EXPECT_TRUE(Commits.IsEmpty());
+	App().ClickMouse(FVector2D(500, 300));
+	EXPECT_FALSE(Picker->IsEyeDropperActive());
+	EXPECT_EQ(Commits, (TArray<FLinearColor>{FLinearColor(0, 1, 0, 1)}));
+	EXPECT_EQ(Picker->GetHexTextBox()->GetText().ToString(), FString(TEXT("00FF00")));
+	EXPECT_EQ(Begins, 1);
+	EXPECT_EQ(Ends, 1);
+
+	// Without a cancel listener, Cancel commits the colour the picker was opened with.
+	Picker->Cancel();
+	EXPECT_EQ(Commits.Last(), FLinearColor(1, 0, 0, 1));
+	FPlatformApplicationMisc::SetScreenPixelColorHandler(nullptr);
 }

@@ -238,7 +238,7 @@ bool FViewportFrameRenderer::CanDrawInCurrentContext()
 	return true;
 }
 
-bool FViewportFrameRenderer::DrawFrameInCurrentContext(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface)
+bool FViewportFrameRenderer::DrawFrameInCurrentContext(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface, TArray<FColor>* OutPixels)
 {
 	FSceneRenderView View;
 	if (!PlayerView(Viewport, Size, View) || !CanDrawInCurrentContext())
@@ -255,6 +255,10 @@ bool FViewportFrameRenderer::DrawFrameInCurrentContext(const UGameViewportClient
 		TArray<FColor> Overlay;
 		InterfacePainter().DrawWindow(*UserInterface, Size, Overlay);
 		Renderer->CompositeInterface(Overlay, Size);
+	}
+	if (OutPixels && !Renderer->ReadPixels(*OutPixels))
+	{
+		OutPixels->Reset();
 	}
 	Renderer->PresentToWindow(Size);
 	return true;

@@ -41,9 +41,10 @@ public:
 	/**
 	 * Draws the frame into the OpenGL context current on this thread (the window's) and copies it to the window's
 	 * framebuffer; the caller swaps. False when that context cannot draw the scene (the caller then shows
-	 * RenderFrame's pixels instead).
+	 * RenderFrame's pixels instead). With OutPixels the composed frame is also read back (top row first), for
+	 * whatever must sample what the window shows.
 	 */
-	static bool DrawFrameInCurrentContext(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface);
+	static bool DrawFrameInCurrentContext(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface, TArray<FColor>* OutPixels = nullptr);
 	/** Prepares DrawFrameInCurrentContext in the current context; false (logged) when it cannot draw the scene there. */
 	static bool CanDrawInCurrentContext();
 	/** Frees what DrawFrameInCurrentContext made, while the window's context is still current. */

@@ -113,7 +113,8 @@ FReply SButton::OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent
 	{
 		Reply = ExecuteOnClick();
 	}
-	if (HasMouseCapture())
+	// A click handler may hand the pointer on (an eye-dropper takes it); otherwise the button lets it go.
+	if (HasMouseCapture() && !Reply.GetMouseCaptor().IsValid())
 	{
 		Reply.ReleaseMouseCapture();
 	}

@@ -1,61 +1,31 @@
 #include "Widgets/Colors/SColorPicker.h"
 
+#include "HAL/PlatformApplicationMisc.h"
+#include "Widgets/Colors/SColorBlock.h"
+#include "Widgets/Colors/SColorSquare.h"
+#include "Widgets/Input/SButton.h"
+#include "Widgets/Input/SEditableTextBox.h"
+#include "Widgets/Input/SSpinBox.h"
+#include "Widgets/Layout/SBox.h"
+#include "Widgets/Layout/SSpacer.h"
+#include "Widgets/SBoxPanel.h"
 #include "Widgets/SWindow.h"
+#include "Widgets/Text/STextBlock.h"
 
 namespace
 {
-FLinearColor HSVToRGB(float Hue, float Saturation, float Value, float Alpha)
-{
-	const float H = FMath::Fmod(FMath::Max(Hue, 0.0f), 360.0f) / 60.0f;
-	const int32 Sector = FMath::Clamp((int32)H, 0, 5);
-	const float F = H - (float)Sector;
-	const float P = Value * (1.0f - Saturation);
-	const float Q = Value * (1.0f - Saturation * F);
-	const float T = Value * (1.0f - Saturation * (1.0f - F));
-	switch (Sector)
-	{
-	case 0:
-		return FLinearColor(Value, T, P, Alpha);
-	case 1:
-		return FLinearColor(Q, Value, P, Alpha);
-	case 2:
-		return FLinearColor(P, Value, T, Alpha);
-	case 3:
-		return FLinearColor(P, Q, Value, Alpha);
-	case 4:
-		return FLinearColor(T, P, Value, Alpha);
-	default:
-		return FLinearColor(Value, P, Q, Alpha);
-	}
+constexpr float ChannelWidth = 110.0f;
 }
 
-void RGBToHSV(const FLinearColor& Color, float& OutHue, float& OutSaturation, float& OutValue)
+SColorPicker::~SColorPicker()
 {
-	const float Max = FMath::Max(Color.R, FMath::Max(Color.G, Color.B));
-	const float Min = FMath::Min(Color.R, FMath::Min(Color.G, Color.B));
-	const float Range = Max - Min;
-	OutValue = Max;
-	OutSaturation = Max > 0 ? Range / Max : 0.0f;
-	if (Range <= 0)
+	// A picker that goes away mid-pick still ends it, so whoever paused for the pick resumes.
+	if (bIsInteractive)
 	{
-		return;
+		bIsInteractive = false;
+		OnInteractivePickEnd.ExecuteIfBound();
 	}
-	float Hue;
-	if (Max == Color.R)
-	{
-		Hue = 60.0f * FMath::Fmod((Color.G - Color.B) / Range, 6.0f);
-	}
-	else if (Max == Color.G)
-	{
-		Hue = 60.0f * ((Color.B - Color.R) / Range + 2.0f);
-	}
-	else
-	{
-		Hue = 60.0f * ((Color.R - Color.G) / Range + 4.0f);
-	}
-	OutHue = Hue < 0 ? Hue + 360.0f : Hue;
 }
-} // namespace
 
 void SColorPicker::Construct(const FArguments& InArgs)
 {
@@ -68,9 +38,356 @@ void SColorPicker::Construct(const FArguments& InArgs)
 	OnlyRefreshOnMouseUp = InArgs._OnlyRefreshOnMouseUp;
 	OnlyRefreshOnOk = InArgs._OnlyRefreshOnOk;
 	OriginalColor = InArgs._TargetColorAttribute.Get();
+	if (!UseAlpha.Get(true))
+	{
+		OriginalColor.A = 1.0f;
+	}
 	CurrentColor = OriginalColor;
-	RGBToHSV(CurrentColor, Hue, Saturation, Value);
-	Cursor = TOptional<EMouseCursor::Type>(EMouseCursor::Crosshairs);
+	const FLinearColor HSV = CurrentColor.LinearRGBToHSV();
+	Hue = HSV.R;
+	Saturation = HSV.G;
+	Value = HSV.B;
+
+	TSharedRef<SVerticalBox> Channels = SNew(SVerticalBox);
+	const TPair<EColorPickerChannel, const TCHAR*> ChannelLabels[] = {
+		{EColorPickerChannel::Red, TEXT("R")},
+		{EColorPickerChannel::Green, TEXT("G")},
+		{EColorPickerChannel::Blue, TEXT("B")},
+		{EColorPickerChannel::Alpha, TEXT("A")},
+		{EColorPickerChannel::Hue, TEXT("H")},
+		{EColorPickerChannel::Saturation, TEXT("S")},
+		{EColorPickerChannel::Value, TEXT("V")},
+	};
+	for (const TPair<EColorPickerChannel, const TCHAR*>& Entry : ChannelLabels)
+	{
+		Channels->AddSlot().AutoHeight().Padding(FMargin(0, 0, 0, 3))[MakeChannelSpinBox(Entry.Key, FText::FromString(Entry.Value))];
+	}
+
+	ChildSlot
+		[SNew(SVerticalBox) + SVerticalBox::Slot().AutoHeight()[SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth()[SAssignNew(ColorSquare, SColorSquare).Hue_Lambda([this]()
+																																										   { return Hue; })
+																															  .Saturation_Lambda([this]()
+																																				 { return Saturation; })
+																															  .Value_Lambda([this]()
+																																			{ return Value; })
+																															  .OnColorChanged(this, &SColorPicker::HandleSquareChanged)
+																															  .OnMouseCaptureBegin(this, &SColorPicker::BeginInteractivePick)
+																															  .OnMouseCaptureEnd(this, &SColorPicker::EndInteractivePick)] +
+																SHorizontalBox::Slot().AutoWidth().Padding(FMargin(10, 0, 0, 0))[Channels]] +
+		 SVerticalBox::Slot().AutoHeight().Padding(FMargin(0, 10, 0, 0))
+			 [SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(0, 0, 6, 0))[SNew(STextBlock).Text(FText::FromString(TEXT("Hex")))] + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[SNew(SBox).WidthOverride(90.0f)[SAssignNew(HexTextBox, SEditableTextBox).Text(this, &SColorPicker::GetHexText).SelectAllTextWhenFocused(true).RevertTextOnEscape(true).OnTextCommitted(this, &SColorPicker::HandleHexCommitted)]] + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(6, 0, 0, 0))[SAssignNew(EyeDropperButton, SButton).Text(FText::FromString(TEXT("Pick"))).ToolTipText(FText::FromString(TEXT("Pick a colour from the screen"))).OnClicked(this, &SColorPicker::HandleEyeDropperClicked)] + SHorizontalBox::Slot().FillWidth(1.0f)[SNew(SSpacer)] + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[SNew(SColorBlock).Size(FVector2D(32, 20)).Color_Lambda([this]()
+																																																																																																																																																																																																																																							{ return OriginalColor; })] +
+			  SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center)[SNew(SColorBlock).Size(FVector2D(32, 20)).Color_Lambda([this]()
+																															  { return CurrentColor; })]] +
+		 SVerticalBox::Slot().AutoHeight().Padding(FMargin(0, 10, 0, 0))
+			 [SNew(SHorizontalBox) + SHorizontalBox::Slot().FillWidth(1.0f)[SNew(SSpacer)] + SHorizontalBox::Slot().AutoWidth().Padding(FMargin(0, 0, 6, 0))[SAssignNew(OkButton, SButton).HAlign(HAlign_Center).ContentPadding(FMargin(14, 3)).Text(FText::FromString(TEXT("OK"))).OnClicked_Lambda([this]()
+																																																																									 {
+																																								   Ok();
+																																								   return FReply::Handled(); })] +
+			  SHorizontalBox::Slot().AutoWidth()
+				  [SAssignNew(CancelButton, SButton).HAlign(HAlign_Center).ContentPadding(FMargin(14, 3)).Text(FText::FromString(TEXT("Cancel"))).OnClicked_Lambda([this]()
+																																								   {
+																																									   Cancel();
+																																									   return FReply::Handled(); })]]];
+}
+
+TSharedRef<SWidget> SColorPicker::MakeChannelSpinBox(EColorPickerChannel Channel, const FText& Label)
+{
+	const float Max = Channel == EColorPickerChannel::Hue ? 359.999f : 1.0f;
+	TSharedPtr<SSpinBox<float>> SpinBox;
+	TSharedRef<SWidget> Result = SNew(SBox)
+									 .WidthOverride(ChannelWidth)
+									 .Visibility_Lambda([this, Channel]()
+														{ return Channel != EColorPickerChannel::Alpha || UseAlpha.Get(true) ? EVisibility::Visible : EVisibility::Collapsed; })
+										 [SAssignNew(SpinBox, SSpinBox<float>)
+											  .Label(Label)
+											  .MinValue(0.0f)
+											  .MaxValue(Max)
+											  .Value_Lambda([this, Channel]()
+															{ return GetChannelValue(Channel); })
+											  .OnBeginSliderMovement_Lambda([this]()
+																			{
+																				bSpinBoxDragging = true;
+																				BeginInteractivePick(); })
+											  .OnEndSliderMovement_Lambda([this](float)
+																		  {
+																			  bSpinBoxDragging = false;
+																			  bSpinBoxDragEnded = true;
+																			  EndInteractivePick(); })
+											  .OnValueChanged(this, &SColorPicker::HandleChannelChanged, Channel)
+											  .OnValueCommitted(this, &SColorPicker::HandleChannelCommitted, Channel)];
+	ChannelSpinBoxes.Add((uint8)Channel, SpinBox);
+	return Result;
+}
+
+TSharedPtr<SSpinBox<float>> SColorPicker::GetChannelSpinBox(EColorPickerChannel Channel) const
+{
+	const TSharedPtr<SSpinBox<float>>* Found = ChannelSpinBoxes.Find((uint8)Channel);
+	return Found ? *Found : TSharedPtr<SSpinBox<float>>();
+}
+
+float SColorPicker::GetChannelValue(EColorPickerChannel Channel) const
+{
+	switch (Channel)
+	{
+	case EColorPickerChannel::Red:
+		return CurrentColor.R;
+	case EColorPickerChannel::Green:
+		return CurrentColor.G;
+	case EColorPickerChannel::Blue:
+		return CurrentColor.B;
+	case EColorPickerChannel::Alpha:
+		return CurrentColor.A;
+	case EColorPickerChannel::Hue:
+		return Hue;
+	case EColorPickerChannel::Saturation:
+		return Saturation;
+	default:
+		return Value;
+	}
+}
+
+void SColorPicker::SetChannelValue(EColorPickerChannel Channel, float NewValue)
+{
+	FLinearColor Color = CurrentColor;
+	switch (Channel)
+	{
+	case EColorPickerChannel::Red:
+		Color.R = NewValue;
+		break;
+	case EColorPickerChannel::Green:
+		Color.G = NewValue;
+		break;
+	case EColorPickerChannel::Blue:
+		Color.B = NewValue;
+		break;
+	case EColorPickerChannel::Alpha:
+		if (UseAlpha.Get(true))
+		{
+			Color.A = NewValue;
+		}
+		break;
+	case EColorPickerChannel::Hue:
+		SetColorFromHSV(NewValue, Saturation, Value);
+		return;
+	case EColorPickerChannel::Saturation:
+		SetColorFromHSV(Hue, NewValue, Value);
+		return;
+	case EColorPickerChannel::Value:
+		SetColorFromHSV(Hue, Saturation, NewValue);
+		return;
+	}
+	SetColorFromRGB(Color);
+}
+
+void SColorPicker::HandleChannelChanged(float NewValue, EColorPickerChannel Channel)
+{
+	SetChannelValue(Channel, NewValue);
+	// A typed value is committed by its commit event; only a drag commits from here.
+	if (bSpinBoxDragging)
+	{
+		CommitInteractiveChange();
+	}
+}
+
+void SColorPicker::HandleChannelCommitted(float NewValue, ETextCommit::Type CommitType, EColorPickerChannel Channel)
+{
+	SetChannelValue(Channel, NewValue);
+	// The commit that closes a drag was already made when the pick ended (or during it).
+	if (bSpinBoxDragEnded)
+	{
+		bSpinBoxDragEnded = false;
+		return;
+	}
+	CommitIfLive();
+}
+
+void SColorPicker::HandleSquareChanged(float NewHue, float NewSaturation, float NewValue)
+{
+	SetColorFromHSV(NewHue, NewSaturation, NewValue);
+	CommitInteractiveChange();
+}
+
+FText SColorPicker::GetHexText() const
+{
+	return FText::FromString(ToHexCode(CurrentColor, UseAlpha.Get(true)));
+}
+
+void SColorPicker::HandleHexCommitted(const FText& Text, ETextCommit::Type CommitType)
+{
+	if (CommitType == ETextCommit::OnCleared)
+	{
+		return;
+	}
+	FLinearColor Parsed = CurrentColor;
+	if (!ParseHexCode(Text.ToString(), Parsed))
+	{
+		return;
+	}
+	if (!UseAlpha.Get(true))
+	{
+		Parsed.A = 1.0f;
+	}
+	SetColorFromRGB(Parsed);
+	CommitIfLive();
+}
+
+FString SColorPicker::ToHexCode(const FLinearColor& Color, bool bWithAlpha)
+{
+	const FColor Shown = Color.ToFColor(true);
+	return bWithAlpha ? FString::Printf(TEXT("%02X%02X%02X%02X"), Shown.R, Shown.G, Shown.B, Shown.A) : FString::Printf(TEXT("%02X%02X%02X"), Shown.R, Shown.G, Shown.B);
+}
+
+bool SColorPicker::ParseHexCode(const FString& Text, FLinearColor& InOutColor)
+{
+	FString Code = Text.TrimStartAndEnd();
+	if (Code.StartsWith(TEXT("#")))
+	{
+		Code.RightChopInline(1);
+	}
+	if (Code.Len() != 6 && Code.Len() != 8)
+	{
+		return false;
+	}
+	uint8 Bytes[4] = {0, 0, 0, 255};
+	for (int32 Index = 0; Index < Code.Len(); ++Index)
+	{
+		const TCHAR Character = Code[Index];
+		int32 Digit;
+		if (Character >= TEXT('0') && Character <= TEXT('9'))
+		{
+			Digit = Character - TEXT('0');
+		}
+		else if (Character >= TEXT('a') && Character <= TEXT('f'))
+		{
+			Digit = 10 + Character - TEXT('a');
+		}
+		else if (Character >= TEXT('A') && Character <= TEXT('F'))
+		{
+			Digit = 10 + Character - TEXT('A');
+		}
+		else
+		{
+			return false;
+		}
+		Bytes[Index / 2] = uint8(Bytes[Index / 2] * (Index % 2 ? 16 : 0) + Digit);
+	}
+	const float Alpha = InOutColor.A;
+	InOutColor = FLinearColor(FColor(Bytes[0], Bytes[1], Bytes[2], Bytes[3]));
+	if (Code.Len() == 6)
+	{
+		InOutColor.A = Alpha;
+	}
+	return true;
+}
+
+FReply SColorPicker::HandleEyeDropperClicked()
+{
+	if (bEyeDropperActive)
+	{
+		return FReply::Handled();
+	}
+	bEyeDropperActive = true;
+	ColorBeforeEyeDropper = CurrentColor;
+	BeginInteractivePick();
+	// The picker holds the pointer until the next press, wherever it goes on screen.
+	return FReply::Handled().CaptureMouse(AsShared());
+}
+
+void SColorPicker::SampleScreenAt(const FVector2D& ScreenPosition)
+{
+	FLinearColor Sampled = FPlatformApplicationMisc::GetScreenPixelColor(ScreenPosition);
+	Sampled.A = CurrentColor.A;
+	SetColorFromRGB(Sampled);
+}
+
+void SColorPicker::EndEyeDropper(bool bKeepSample)
+{
+	if (!bEyeDropperActive)
+	{
+		return;
+	}
+	bEyeDropperActive = false;
+	if (!bKeepSample)
+	{
+		SetColorFromRGB(ColorBeforeEyeDropper);
+	}
+	EndInteractivePick();
+}
+
+FReply SColorPicker::OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+	if (!bEyeDropperActive)
+	{
+		return FReply::Unhandled();
+	}
+	const bool bPick = MouseEvent.GetEffectingButton() == EKeys::LeftMouseButton;
+	if (bPick)
+	{
+		SampleScreenAt(MouseEvent.GetScreenSpacePosition());
+	}
+	// Any other button puts the colour back.
+	EndEyeDropper(bPick);
+	return FReply::Handled().ReleaseMouseCapture();
+}
+
+FReply SColorPicker::OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+	return bEyeDropperActive ? FReply::Handled() : FReply::Unhandled();
+}
+
+FReply SColorPicker::OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
+{
+	if (bEyeDropperActive && HasMouseCapture())
+	{
+		SampleScreenAt(MouseEvent.GetScreenSpacePosition());
+		CommitInteractiveChange();
+		return FReply::Handled();
+	}
+	return FReply::Unhandled();
+}
+
+FCursorReply SColorPicker::OnCursorQuery(const FGeometry& MyGeometry, const FPointerEvent& CursorEvent) const
+{
+	return bEyeDropperActive ? FCursorReply::Cursor(EMouseCursor::EyeDropper) : SCompoundWidget::OnCursorQuery(MyGeometry, CursorEvent);
+}
+
+void SColorPicker::OnMouseCaptureLost(const FCaptureLostEvent& CaptureLostEvent)
+{
+	// Losing the pointer (the window lost focus) keeps what was sampled last.
+	EndEyeDropper(true);
+}
+
+void SColorPicker::BeginInteractivePick()
+{
+	if (bIsInteractive)
+	{
+		return;
+	}
+	bIsInteractive = true;
+	OnInteractivePickBegin.ExecuteIfBound();
+}
+
+void SColorPicker::EndInteractivePick()
+{
+	if (!bIsInteractive)
+	{
+		return;
+	}
+	bIsInteractive = false;
+	if (OnlyRefreshOnMouseUp.Get(false))
+	{
+		CommitIfLive();
+	}
+	OnInteractivePickEnd.ExecuteIfBound();
+}
+
+void SColorPicker::CommitInteractiveChange()
+{
+	if (!OnlyRefreshOnMouseUp.Get(false))
+	{
+		CommitIfLive();
+	}
 }
 
 void SColorPicker::CommitIfLive()
@@ -81,15 +398,40 @@ void SColorPicker::CommitIfLive()
 	}
 }
 
-void SColorPicker::SetCurrentColor(const FLinearColor& NewColor)
+void SColorPicker::SetColorFromHSV(float NewHue, float NewSaturation, float NewValue)
+{
+	Hue = FMath::Clamp(NewHue, 0.0f, 359.999f);
+	Saturation = FMath::Clamp(NewSaturation, 0.0f, 1.0f);
+	Value = FMath::Max(NewValue, 0.0f);
+	const float Alpha = CurrentColor.A;
+	CurrentColor = FLinearColor(Hue, Saturation, Value, Alpha).HSVToLinearRGB();
+	Invalidate(EInvalidateWidgetReason::Paint);
+}
+
+void SColorPicker::SetColorFromRGB(const FLinearColor& NewColor)
 {
 	CurrentColor = NewColor;
 	if (!UseAlpha.Get(true))
 	{
 		CurrentColor.A = 1.0f;
 	}
-	RGBToHSV(CurrentColor, Hue, Saturation, Value);
+	const FLinearColor HSV = CurrentColor.LinearRGBToHSV();
+	// A grey or black has no hue (and black no saturation) of its own: keep the ones shown.
+	if (HSV.G > 0.0f)
+	{
+		Hue = HSV.R;
+	}
+	if (HSV.B > 0.0f)
+	{
+		Saturation = HSV.G;
+	}
+	Value = HSV.B;
 	Invalidate(EInvalidateWidgetReason::Paint);
+}
+
+void SColorPicker::SetCurrentColor(const FLinearColor& NewColor)
+{
+	SetColorFromRGB(NewColor);
 	CommitIfLive();
 }
 
@@ -104,6 +446,7 @@ void SColorPicker::SetAlpha(float NewAlpha)
 
 void SColorPicker::Ok()
 {
+	EndEyeDropper(true);
 	OnColorCommitted.ExecuteIfBound(CurrentColor);
 	if (TSharedPtr<SWindow> Window = ParentWindowPtr.Pin())
 	{
@@ -113,89 +456,32 @@ void SColorPicker::Ok()
 
 void SColorPicker::Cancel()
 {
-	CurrentColor = OriginalColor;
-	OnColorPickerCancelled.ExecuteIfBound(OriginalColor);
+	EndEyeDropper(false);
+	SetColorFromRGB(OriginalColor);
+	// Whoever opened the picker gets its colour back, through the cancel callback while that can still run.
+	if (OnColorPickerCancelled.IsBound())
+	{
+		OnColorPickerCancelled.Execute(OriginalColor);
+	}
+	else
+	{
+		OnColorCommitted.ExecuteIfBound(OriginalColor);
+	}
 	if (TSharedPtr<SWindow> Window = ParentWindowPtr.Pin())
 	{
 		Window->RequestDestroyWindow();
 	}
 }
 
-void SColorPicker::PickAt(const FGeometry& MyGeometry, const FVector2D& ScreenPosition)
-{
-	const FVector2D Local = MyGeometry.AbsoluteToLocal(ScreenPosition);
-	if (bDraggingHue)
-	{
-		Hue = (float)FMath::Clamp(Local.Y / SquareSize, 0.0, 1.0) * 359.999f;
-	}
-	else
-	{
-		Saturation = (float)FMath::Clamp(Local.X / SquareSize, 0.0, 1.0);
-		Value = 1.0f - (float)FMath::Clamp(Local.Y / SquareSize, 0.0, 1.0);
-	}
-	CurrentColor = HSVToRGB(Hue, Saturation, Value, CurrentColor.A);
-	Invalidate(EInvalidateWidgetReason::Paint);
-	if (!OnlyRefreshOnMouseUp.Get(false))
-	{
-		CommitIfLive();
-	}
-}
-
-FReply SColorPicker::OnMouseButtonDown(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
-{
-	if (MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
-	{
-		return FReply::Unhandled();
-	}
-	const FVector2D Local = MyGeometry.AbsoluteToLocal(MouseEvent.GetScreenSpacePosition());
-	if (Local.X > SquareSize && Local.X < SquareSize + Gap)
-	{
-		return FReply::Unhandled();
-	}
-	bDraggingHue = Local.X >= SquareSize + Gap;
-	bIsInteractive = true;
-	OnInteractivePickBegin.ExecuteIfBound();
-	PickAt(MyGeometry, MouseEvent.GetScreenSpacePosition());
-	return FReply::Handled().CaptureMouse(AsShared());
-}
-
-FReply SColorPicker::OnMouseMove(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
-{
-	if (bIsInteractive && HasMouseCapture())
-	{
-		PickAt(MyGeometry, MouseEvent.GetScreenSpacePosition());
-		return FReply::Handled();
-	}
-	return FReply::Unhandled();
-}
-
-FReply SColorPicker::OnMouseButtonUp(const FGeometry& MyGeometry, const FPointerEvent& MouseEvent)
-{
-	if (MouseEvent.GetEffectingButton() == EKeys::LeftMouseButton && bIsInteractive)
-	{
-		return FReply::Handled().ReleaseMouseCapture();
-	}
-	return FReply::Unhandled();
-}
-
-void SColorPicker::OnMouseCaptureLost(const FCaptureLostEvent& CaptureLostEvent)
-{
-	if (!bIsInteractive)
-	{
-		return;
-	}
-	bIsInteractive = false;
-	if (OnlyRefreshOnMouseUp.Get(false))
-	{
-		CommitIfLive();
-	}
-	OnInteractivePickEnd.ExecuteIfBound();
-}
-
 FReply SColorPicker::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InKeyEvent)
 {
 	if (InKeyEvent.GetKey() == EKeys::Escape)
 	{
+		if (bEyeDropperActive)
+		{
+			EndEyeDropper(false);
+			return FReply::Handled().ReleaseMouseCapture();
+		}
 		Cancel();
 		return FReply::Handled();
 	}
@@ -205,30 +491,4 @@ FReply SColorPicker::OnKeyDown(const FGeometry& MyGeometry, const FKeyEvent& InK
 		return FReply::Handled();
 	}
 	return FReply::Unhandled();
-}
-
-int32 SColorPicker::OnPaint(const FPaintArgs& Args, const FGeometry& AllottedGeometry, const FSlateRect& MyCullingRect, FSlateWindowElementList& OutDrawElements, int32 LayerId,
-							const FWidgetStyle& InWidgetStyle, bool bParentEnabled) const
-{
-	const ESlateDrawEffect Effects = ShouldBeEnabled(bParentEnabled) ? ESlateDrawEffect::None : ESlateDrawEffect::DisabledEffect;
-	static const FSlateColorBrush White(FLinearColor::White);
-	const FLinearColor Tint = InWidgetStyle.GetColorAndOpacityTint();
-	// The square: white to the hue across, black downwards, as a gradient pair.
-	FSlateDrawElement::MakeGradient(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(FVector2D(SquareSize, SquareSize), FSlateLayoutTransform()),
-									{FSlateGradientStop(FVector2D(0, 0), FLinearColor::White), FSlateGradientStop(FVector2D(SquareSize, 0), HSVToRGB(Hue, 1, 1, 1))}, Orient_Vertical, Effects);
-	FSlateDrawElement::MakeGradient(OutDrawElements, LayerId + 1, AllottedGeometry.ToPaintGeometry(FVector2D(SquareSize, SquareSize), FSlateLayoutTransform()),
-									{FSlateGradientStop(FVector2D(0, 0), FLinearColor::Transparent), FSlateGradientStop(FVector2D(0, SquareSize), FLinearColor::Black)}, Orient_Horizontal, Effects);
-	TArray<FSlateGradientStop> HueStops;
-	for (int32 Step = 0; Step <= 6; ++Step)
-	{
-		HueStops.Add(FSlateGradientStop(FVector2D(0, SquareSize * Step / 6.0f), HSVToRGB(60.0f * Step, 1, 1, 1)));
-	}
-	FSlateDrawElement::MakeGradient(OutDrawElements, LayerId, AllottedGeometry.ToPaintGeometry(FVector2D(HueStripWidth, SquareSize), FSlateLayoutTransform(FVector2D(SquareSize + Gap, 0))), HueStops,
-									Orient_Horizontal, Effects);
-	// Markers for the picked saturation/value and hue.
-	FSlateDrawElement::MakeBox(OutDrawElements, LayerId + 2, AllottedGeometry.ToPaintGeometry(FVector2D(5, 5), FSlateLayoutTransform(FVector2D(Saturation * SquareSize - 2.5f, (1 - Value) * SquareSize - 2.5f))),
-							   &White, Effects, Tint);
-	FSlateDrawElement::MakeBox(OutDrawElements, LayerId + 2, AllottedGeometry.ToPaintGeometry(FVector2D(HueStripWidth, 2), FSlateLayoutTransform(FVector2D(SquareSize + Gap, Hue / 360.0f * SquareSize - 1))),
-							   &White, Effects, Tint);
-	return LayerId + 2;
 }

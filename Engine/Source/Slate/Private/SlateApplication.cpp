@@ -55,6 +55,8 @@ void FSlateApplication::SetApplicationScale(float InScale)
 
 TSharedRef<SWindow> FSlateApplication::AddWindow(TSharedRef<SWindow> InSlateWindow, const bool bShowImmediately)
 {
+	const bool bCenter = InSlateWindow->GetAutoCenterRule() != EAutoCenter::None && !Windows.Contains(InSlateWindow);
+	const FSlateRect WorkArea = GetPreferredWorkArea();
 	Windows.AddUnique(InSlateWindow);
 	InSlateWindow->SetDPIScaleFactor(ApplicationScale);
 	if (bShowImmediately)
@@ -62,7 +64,26 @@ TSharedRef<SWindow> FSlateApplication::AddWindow(TSharedRef<SWindow> InSlateWind
 		InSlateWindow->ShowWindow();
 	}
 	InSlateWindow->PrepassWindow();
+	if (bCenter)
+	{
+		const FVector2D Size = InSlateWindow->GetSizeInScreen();
+		const FVector2D Centre = (FVector2D(WorkArea.Left, WorkArea.Top) + FVector2D(WorkArea.Right, WorkArea.Bottom)) * 0.5;
+		InSlateWindow->MoveWindowTo(FVector2D(FMath::RoundToDouble(Centre.X - Size.X * 0.5), FMath::RoundToDouble(Centre.Y - Size.Y * 0.5)));
+	}
 	return InSlateWindow;
+}
+
+FSlateRect FSlateApplication::GetPreferredWorkArea() const
+{
+	if (PreferredWorkArea.IsSet())
+	{
+		return PreferredWorkArea.GetValue();
+	}
+	if (TSharedPtr<SWindow> Active = GetActiveTopLevelWindow())
+	{
+		return Active->GetRectInScreen();
+	}
+	return FSlateRect(0, 0, 1920, 1080);
 }
 
 TSharedRef<SWindow> FSlateApplication::AddWindowAsNativeChild(TSharedRef<SWindow> InSlateWindow, TSharedRef<SWindow> InParentWindow, const bool bShowImmediately)

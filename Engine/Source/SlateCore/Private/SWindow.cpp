@@ -15,6 +15,7 @@ void SWindow::Construct(const FArguments& InArgs)
 	Style = InArgs._Style ? InArgs._Style : &FCoreStyle::Get().GetWidgetStyle<FWindowStyle>(FName(TEXT("Window")));
 	Title = InArgs._Title;
 	bDragAnywhere = InArgs._bDragAnywhere;
+	AutoCenterRule = InArgs._AutoCenter;
 	ScreenPosition = InArgs._ScreenPosition;
 	bCreateTitleBar = InArgs._CreateTitleBar && Type == EWindowType::Normal;
 	SizingRule = InArgs._SizingRule;

@@ -45,3 +45,31 @@ void FPlatformApplicationMisc::SetClipboardHandlers(TFunction<void(const FString
 	Board.Copy = MoveTemp(Copy);
 	Board.Paste = MoveTemp(Paste);
 }
+
+namespace
+{
+TFunction<FLinearColor(const FVector2D&)>& ScreenPixelHandler()
+{
+	static TFunction<FLinearColor(const FVector2D&)> Handler;
+	return Handler;
+}
+} // namespace
+
+FLinearColor FPlatformApplicationMisc::GetScreenPixelColor(const FVector2D& InScreenPos, float InGamma)
+{
+	const TFunction<FLinearColor(const FVector2D&)>& Handler = ScreenPixelHandler();
+	FLinearColor Color = Handler ? Handler(InScreenPos) : FLinearColor::Black;
+	// The handler answers in linear colour; a gamma other than 1 asks for the shown value raised to it.
+	if (InGamma > 0.0f && InGamma != 1.0f)
+	{
+		Color.R = FMath::Pow(FMath::Max(Color.R, 0.0f), InGamma);
+		Color.G = FMath::Pow(FMath::Max(Color.G, 0.0f), InGamma);
+		Color.B = FMath::Pow(FMath::Max(Color.B, 0.0f), InGamma);
+	}
+	return Color;
+}
+
+void FPlatformApplicationMisc::SetScreenPixelColorHandler(TFunction<FLinearColor(const FVector2D&)> Handler)
+{
+	ScreenPixelHandler() = MoveTemp(Handler);
+}

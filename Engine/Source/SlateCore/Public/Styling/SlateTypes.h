@@ -233,7 +233,10 @@ struct FWindowStyle : public FSlateWidgetStyle
 	FSlateColor OutlineColor = FLinearColor::Black;
 	FSlateColor ChildBackgroundColor = FLinearColor::White;
 	FTextBlockStyle TitleTextStyle;
-	FLinearColor FlashTitleBrush = FLinearColor::White;
+	// The title bar's fill while the window is active, inactive and flashing for attention.
+	FSlateBrush ActiveTitleBrush;
+	FSlateBrush InactiveTitleBrush;
+	FSlateBrush FlashTitleBrush;
 	FMargin BorderPadding = FMargin(5, 5, 5, 5);
 	float WindowCornerRadius = 0.0f;
 

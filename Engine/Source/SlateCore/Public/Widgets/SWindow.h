@@ -77,6 +77,8 @@ public:
 	bool IsDragAnywhere() const { return bDragAnywhere; }
 	bool IsTopmostWindow() const { return bIsTopmostWindow; }
 	bool IsPopupWindow() const { return bIsPopupWindow; }
+	// Where the application centres the window when it is added.
+	EAutoCenter GetAutoCenterRule() const { return AutoCenterRule; }
 	const FWindowStyle* GetStyle() const { return Style; }
 
 	FVector2D GetPositionInScreen() const { return ScreenPosition; }
@@ -134,6 +136,7 @@ private:
 	FVector2D Size = FVector2D(640, 480);
 	FVector2D DragOffset = FVector2D::ZeroVector;
 	EWindowType Type = EWindowType::Normal;
+	EAutoCenter AutoCenterRule = EAutoCenter::None;
 	ESizingRule SizingRule = ESizingRule::UserSized;
 	float DPIScale = 1.0f;
 	bool bCreateTitleBar = true;

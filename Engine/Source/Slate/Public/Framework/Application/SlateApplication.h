@@ -42,6 +42,9 @@ public:
 	TSharedPtr<SWindow> GetActiveTopLevelWindow() const;
 	TSharedPtr<SWindow> FindBestParentWindowForDialogs(const TSharedPtr<SWidget>& InWidget);
 	TSharedPtr<SWindow> FindWidgetWindow(TSharedRef<const SWidget> InWidget) const;
+	// Where auto-centred windows go: the area the platform set, else the active top-level window, else 1920 x 1080 at the origin.
+	FSlateRect GetPreferredWorkArea() const;
+	void SetPreferredWorkArea(const TOptional<FSlateRect>& InWorkArea) { PreferredWorkArea = InWorkArea; }
 
 	// Hit testing and paths
 
@@ -187,6 +190,7 @@ private:
 
 	TArray<TSharedRef<SWindow>> Windows;
 	TArray<TSharedRef<SWindow>> WindowDestroyQueue;
+	TOptional<FSlateRect> PreferredWorkArea;
 	TMap<const SWindow*, FSlateWindowElementList> ElementLists;
 
 	TArray<TWeakPtr<SWidget>> WidgetsUnderCursor;

@@ -53,6 +53,7 @@ public:
 	void SetFont(const TAttribute<FSlateFontInfo>& InNewFont);
 	FSlateFontInfo GetFont() const { return Font.IsSet() ? Font.Get() : Style.Font; }
 	void SetColorAndOpacity(const TAttribute<FSlateColor>& InColor) { ColorAndOpacity = InColor; }
+	FSlateColor GetColorAndOpacity() const { return ColorAndOpacity.IsSet() ? ColorAndOpacity.Get() : FSlateColor::UseForeground(); }
 	void SetTextStyle(const FEditableTextStyle* InStyle);
 	void SetIsReadOnly(TAttribute<bool> InIsReadOnly) { IsReadOnly = InIsReadOnly; }
 	void SetIsPassword(TAttribute<bool> InIsPassword) { IsPassword = InIsPassword; }

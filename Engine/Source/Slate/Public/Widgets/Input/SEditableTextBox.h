@@ -34,6 +34,9 @@ public:
 	void SetText(const TAttribute<FText>& InNewText) { EditableText->SetText(InNewText); }
 	void SetFont(const TAttribute<FSlateFontInfo>& InFont) { EditableText->SetFont(InFont); }
 	void SetStyle(const FEditableTextBoxStyle* InStyle);
+	// The field's fill (behind the text) and the colour its text inherits.
+	void SetTextBoxBackgroundColor(const TAttribute<FSlateColor>& InBackgroundColor) { SetBorderBackgroundColor(InBackgroundColor); }
+	void SetTextBoxForegroundColor(const TAttribute<FSlateColor>& InForegroundColor) { SetForegroundColor(InForegroundColor); }
 	void SelectAllText() { EditableText->SelectAllText(); }
 	TSharedRef<SEditableText> GetEditableText() const { return EditableText.ToSharedRef(); }
 	virtual bool SupportsKeyboardFocus() const override { return EditableText.IsValid() && EditableText->SupportsKeyboardFocus(); }

@@ -7,6 +7,7 @@
 #include "Widgets/DeclarativeSyntaxSupport.h"
 #include "Widgets/Input/SEditableText.h"
 #include "Widgets/SCompoundWidget.h"
+#include "Widgets/SBoxPanel.h"
 #include "Widgets/SOverlay.h"
 #include "Widgets/Text/STextBlock.h"
 
@@ -38,6 +39,8 @@ public:
 	SLATE_ATTRIBUTE(FSlateFontInfo, Font)
 	SLATE_ATTRIBUTE(float, MinDesiredWidth)
 	SLATE_ATTRIBUTE(ETextJustify::Type, Justification)
+	// Shown inside the field, left of the value (the channel letters of a colour picker).
+	SLATE_ATTRIBUTE(FText, Label)
 	SLATE_EVENT(FOnValueChanged, OnValueChanged)
 	SLATE_EVENT(FOnValueCommitted, OnValueCommitted)
 	SLATE_EVENT(FSimpleDelegate, OnBeginSliderMovement)
@@ -60,9 +63,16 @@ public:
 		Cursor = TOptional<EMouseCursor::Type>(EMouseCursor::ResizeLeftRight);
 		const TAttribute<FSlateFontInfo> Font = InArgs._Font.IsSet() ? InArgs._Font : TAttribute<FSlateFontInfo>(FCoreStyle::Get().GetFontStyle(FName(TEXT("NormalFont"))));
 
-		ChildSlot.Padding(Style->TextPadding)
-			[SNew(SOverlay) + SOverlay::Slot().VAlign(VAlign_Center)[SAssignNew(TextBlock, STextBlock).Text(this, &SSpinBox::GetValueAsText).Font(Font).Justification(InArgs._Justification).MinDesiredWidth(InArgs._MinDesiredWidth)] + SOverlay::Slot().VAlign(VAlign_Center)[SAssignNew(EditableText, SEditableText).Visibility(EVisibility::Collapsed).Text(this, &SSpinBox::GetValueAsText).Font(Font).Justification(InArgs._Justification).SelectAllTextWhenFocused(true).ClearKeyboardFocusOnCommit(true).RevertTextOnEscape(true).OnTextCommitted(this, &SSpinBox::TextCommitted)]];
+		TSharedRef<SWidget> Field = SNew(SOverlay) + SOverlay::Slot().VAlign(VAlign_Center)[SAssignNew(TextBlock, STextBlock).Text(this, &SSpinBox::GetValueAsText).Font(Font).Justification(InArgs._Justification).MinDesiredWidth(InArgs._MinDesiredWidth)] + SOverlay::Slot().VAlign(VAlign_Center)[SAssignNew(EditableText, SEditableText).Visibility(EVisibility::Collapsed).Text(this, &SSpinBox::GetValueAsText).Font(Font).Justification(InArgs._Justification).SelectAllTextWhenFocused(true).ClearKeyboardFocusOnCommit(true).RevertTextOnEscape(true).OnTextCommitted(this, &SSpinBox::TextCommitted)];
+		if (InArgs._Label.IsSet())
+		{
+			Field = SNew(SHorizontalBox) + SHorizontalBox::Slot().AutoWidth().VAlign(VAlign_Center).Padding(FMargin(0, 0, 6, 0))[SAssignNew(LabelBlock, STextBlock).Text(InArgs._Label).Font(Font)] + SHorizontalBox::Slot().FillWidth(1.0f).VAlign(VAlign_Center)[Field];
+		}
+		ChildSlot.Padding(Style->TextPadding)[Field];
 	}
+
+	// The label's text block, or null without a label.
+	TSharedPtr<STextBlock> GetLabelTextBlock() const { return LabelBlock; }
 
 	NumericType GetValue() const { return ValueAttribute.Get(); }
 	void SetValue(const TAttribute<NumericType>& InValue)
@@ -249,6 +259,7 @@ protected:
 	FSimpleDelegate OnBeginSliderMovement;
 	FOnValueChanged OnEndSliderMovement;
 	TSharedPtr<STextBlock> TextBlock;
+	TSharedPtr<STextBlock> LabelBlock;
 	TSharedPtr<SEditableText> EditableText;
 	FVector2D PressPosition = FVector2D::ZeroVector;
 	double DragValue = 0;

@@ -41,3 +41,8 @@ void UModelsTestListener::HandleTransform(FTransform NewTransform)
 {
 	Transforms.Add(NewTransform);
 }
+
+void UModelsTestListener::HandleReplace(const FString& InstanceUniqueID)
+{
+	Replaced.Add(InstanceUniqueID);
+}

@@ -63,8 +63,11 @@ public:
 	void HandleDragEnded(ABaseGLTFActor* Actor);
 	UFUNCTION()
 	void HandleTransform(FTransform NewTransform);
+	UFUNCTION()
+	void HandleReplace(const FString& InstanceUniqueID);
 
 	TArray<UObject*> Destroyed;
 	TArray<ABaseGLTFActor*> DragEnded;
 	TArray<FTransform> Transforms;
+	TArray<FString> Replaced;
 };

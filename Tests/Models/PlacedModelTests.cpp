@@ -279,3 +279,35 @@ TEST_F(FModelsTest, ACutterReachesTheModelsItOverlapsAndLetsThemGoWhenSwitchedOf
 	EXPECT_EQ(Listener->DragEnded.Num(), 2) << "the models it cut re-check it";
 	EXPECT_FALSE(Cutter->HasBooleanCuts());
 }
+
+TEST_F(FModelsTest, SelectionOverlayAndReplacementGoThroughTheController)
+{
+	StoreModel(TEXT("109"), MakeChair());
+	AModelsTestFloorModel* Model = SpawnModel(TEXT("109"));
+	ASSERT_NE(Model, nullptr);
+	ASSERT_EQ(Model->HVPlayerController, Controller());
+	UStaticMeshComponent* Seat = FindMesh(Model, TEXT("Seat"));
+
+	Model->HandleSelection();
+	EXPECT_TRUE(Model->GetSelected());
+	EXPECT_TRUE(Seat->bRenderCustomDepth) << "the selection outline";
+	Model->SetSelected(false);
+	EXPECT_FALSE(Seat->bRenderCustomDepth);
+
+	UMaterialInterface* Overlay = NewObject<UMaterialInstanceDynamic>();
+	Keep.Emplace(Overlay);
+	Controller()->OverlayMaterial = Overlay;
+	Model->ApplyOverlay();
+	EXPECT_EQ(Seat->GetOverlayMaterial(), Overlay);
+	Model->RemoveOverlay();
+	EXPECT_EQ(Seat->GetOverlayMaterial(), nullptr);
+
+	UModelsTestListener* Listener = NewObject<UModelsTestListener>();
+	Keep.Emplace(Listener);
+	Controller()->OnReplaceObject.BindDynamic(Listener, &UModelsTestListener::HandleReplace);
+	Model->RequestReplace();
+	EXPECT_EQ(Listener->Replaced, TArray<FString>({Model->GetInstanceUniqueId()}));
+	EXPECT_EQ(Model->GetSaveableActorType(), ESaveableActorType::GltfObject);
+	EXPECT_EQ(Model->GetSelectableType(), ESelectableTypes::FloorPlaceable);
+	EXPECT_EQ(Model->GetGroupType(), EGroupType::FloorGLTF);
+}

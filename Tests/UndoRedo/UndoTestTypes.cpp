@@ -149,26 +149,6 @@ void AUndoTestModelActor::BeginPlay()
 	Super::BeginPlay();
 }
 
-void AUndoTestModelActor::DeleteObject()
-{
-	if (AHVPlayerController* Controller = GetHVController())
-	{
-		Controller->RegisterActorDeleted(TScriptInterface<ISaveInterface>(this));
-	}
-	OnObjectDestroyed.Broadcast(TScriptInterface<IInteractable>(this));
-	Destroy();
-}
-
-FString AUndoTestModelActor::GetInstanceUniqueId()
-{
-	return FSaveIdentity::GetOrCreate(InstanceUniqueId, this, GetHVController());
-}
-
-void AUndoTestModelActor::SetInstanceUniqueId(const FString& NewId)
-{
-	FSaveIdentity::Set(InstanceUniqueId, NewId, this, GetHVController());
-}
-
 FInstancedStruct AUndoTestModelActor::ToSaveData()
 {
 	FUndoTestModelRecord Record;

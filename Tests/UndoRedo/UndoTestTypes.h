@@ -1,12 +1,12 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Actors/BaseGLTFActor.h"
 #include "Actors/Interfaces/Interactable.h"
 #include "Actors/Interfaces/SaveInterface.h"
 #include "Actors/SaveData/ActorSaveData.h"
 #include "GameFramework/Actor.h"
 #include "GameFramework/GameModeBase.h"
-#include "glTFRuntimeAssetActor.h"
 #include "UndoTestTypes.generated.h"
 
 class AHVPlayerController;
@@ -125,9 +125,9 @@ struct FUndoTestModelRecord : public FActorSaveData
 	FString ModelId;
 };
 
-/** A placed model as the scene has them: an actor of the glTF kit with both contracts. */
+/** A placed model as the scene has them, with a record of its own. */
 UCLASS()
-class AUndoTestModelActor : public AglTFRuntimeAssetActor, public IInteractable, public ISaveInterface
+class AUndoTestModelActor : public ABaseGLTFActor
 {
 	GENERATED_BODY()
 
@@ -135,26 +135,11 @@ public:
 	AHVPlayerController* GetHVController() const;
 
 	// IInteractable
-	void DeleteObject() override;
 	ESelectableTypes GetSelectableType() const override { return ESelectableTypes::FloorPlaceable; }
-	FOnObjectDestroyed* GetOnObjectDestroyedDelegate() override { return &OnObjectDestroyed; }
 
 	// ISaveInterface
-	FString GetInstanceUniqueId() override;
-	void SetInstanceUniqueId(const FString& NewId) override;
 	FInstancedStruct ToSaveData() override;
 	void ApplySaveData(const FInstancedStruct& SaveData) override;
-	ESaveableActorType GetSaveableActorType() const override { return ESaveableActorType::GltfObject; }
-	bool ShouldRegisterForUndo() const override { return true; }
-
-	UPROPERTY()
-	FOnObjectDestroyed OnObjectDestroyed;
-
-	UPROPERTY()
-	FString InstanceUniqueId;
-
-	UPROPERTY()
-	FString ModelId;
 
 	/** What the asset and its options were when the model began play. */
 	bool bHadAssetAtBeginPlay = false;

@@ -221,6 +221,8 @@ public:
 	bool bIsDraggingActor = false;
 	float DragHoldTime = 0.0f;
 	FTimerHandle DragDetectTimerHandle;
+	/** The one timer that moves the object following the mouse (every 0.02 s, looping); the dragged object owns its callback. */
+	FTimerHandle DragTimerHandle;
 	FTimerHandle AutoSaveTimerHandle;
 	bool bIsBoxSelecting = false;
 	/** Screen pixels. */

@@ -1,5 +1,6 @@
 #include "Managers/SelectionManager.h"
 
+#include "Actors/FloorGLTFActor.h"
 #include "Core/HVPlayerController.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -359,6 +360,11 @@ void ASelectionManager::CreateMultiSelection(const TArray<TScriptInterface<IInte
 		TemporaryGroupActor->SetIsWallGroup(bWallGroup);
 	}
 	RefreshGizmo();
+}
+
+bool ASelectionManager::IsFloorModelActor(const AActor* Actor) const
+{
+	return Actor && Actor->IsA<AFloorGLTFActor>();
 }
 
 TScriptInterface<IInteractable> ASelectionManager::SelectActorsInRect(const FVector2D& Start, const FVector2D& End, EPawnMode Mode)

@@ -99,7 +99,7 @@ protected:
 	/** Whether the actor is a wall (AWallDynamic or derived), which the plan marquee takes before anything else. */
 	virtual bool IsWallActor(const AActor* Actor) const { return false; }
 	/** Whether the actor is a placed floor model (AFloorGLTFActor), the only kind the 3D marquee takes. */
-	virtual bool IsFloorModelActor(const AActor* Actor) const { return false; }
+	virtual bool IsFloorModelActor(const AActor* Actor) const;
 	/** Spawns the transform gizmo (ACustomTransformGizmo or derived) in the manager's world. */
 	virtual AActor* SpawnTransformGizmo(TSubclassOf<AActor> GizmoClass) { return nullptr; }
 	/** ACustomTransformGizmo::UnAttach. */

@@ -686,6 +686,11 @@ void ITextureAssignable::RestoreMaterialFromSaveData(UMeshComponent* Component, 
 	SaveData.ApplyTo(Restored);
 	if (bSameMaterial)
 	{
+		// Later slots of the same shared group take this instance rather than making one of their own.
+		if (SharedInstances && Restored.bIsShared && Restored.MaterialInstanceID.IsValid() && !SharedInstances->Contains(Restored.MaterialInstanceID))
+		{
+			SharedInstances->Add(Restored.MaterialInstanceID, Cast<UMaterialInstanceDynamic>(Component->GetMaterial(MaterialIndex)));
+		}
 		ApplyMaterialTextureData(Component, MaterialIndex, Restored, false);
 		return;
 	}

@@ -1,5 +1,6 @@
 #include "Managers/UndoRedo/UndoRedoManager.h"
 
+#include "Actors/BaseGLTFActor.h"
 #include "Actors/Interfaces/SaveInterface.h"
 #include "Actors/SaveData/ActorSaveData.h"
 #include "Engine/World.h"
@@ -10,7 +11,6 @@
 #include "Projects/ModelDownloadLibrary.h"
 #include "TimerManager.h"
 #include "UObject/UnrealType.h"
-#include "glTFRuntimeAssetActor.h"
 #include "UObject/Package.h"
 
 DEFINE_LOG_CATEGORY(LogHalvorinUndo);
@@ -26,6 +26,18 @@ FString GetRecordModelId(const FInstancedStruct& SavedData)
 	const UScriptStruct* Struct = SavedData.GetScriptStruct();
 	const FStrProperty* Property = Struct ? CastField<FStrProperty>(Struct->FindPropertyByName(TEXT("ModelId"))) : nullptr;
 	return Property ? Property->GetPropertyValue_InContainer(SavedData.GetMemory()) : FString();
+}
+
+/** The catalog tags of a placed model's record (its name array "Tags"); none for any other record. */
+TArray<FName> GetRecordTags(const FInstancedStruct& SavedData)
+{
+	const UScriptStruct* Struct = SavedData.GetScriptStruct();
+	const FArrayProperty* Property = Struct ? CastField<FArrayProperty>(Struct->FindPropertyByName(TEXT("Tags"))) : nullptr;
+	if (!Property || !CastField<FNameProperty>(Property->Inner))
+	{
+		return TArray<FName>();
+	}
+	return *Property->ContainerPtrToValuePtr<TArray<FName>>(SavedData.GetMemory());
 }
 
 bool IsGoneOrGoing(const UObject* Object)
@@ -425,7 +437,7 @@ AActor* UUndoRedoManager::SpawnPlainly(const FInstancedStruct& SavedData, UClass
 	UWorld* World = GetWorld();
 	FActorSpawnParameters Parameters;
 	Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
-	if (ActorClass->IsChildOf(AglTFRuntimeAssetActor::StaticClass()))
+	if (ActorClass->IsChildOf(ABaseGLTFActor::StaticClass()))
 	{
 		const FString ModelId = GetRecordModelId(SavedData);
 		if (!ModelId.IsEmpty())
@@ -436,20 +448,12 @@ AActor* UUndoRedoManager::SpawnPlainly(const FInstancedStruct& SavedData, UClass
 				UE_LOG(LogHalvorinUndo, Warning, TEXT("Cannot re-create model %s: its file in the asset store does not load"), *ModelId);
 				return nullptr;
 			}
-			// The model's meshes are built in BeginPlay, so the asset and its mesh options go in before it.
-			Parameters.CustomPreSpawnInitalization = [Asset](AActor* Spawned)
+			// The model's meshes are built and its tags read in BeginPlay, so all of it goes in before: an undone
+			// rug is a rug again. Loading stays on the game thread, since the record is applied right after.
+			const TArray<FName> Tags = GetRecordTags(SavedData);
+			Parameters.CustomPreSpawnInitalization = [Asset, ModelId, Tags](AActor* Spawned)
 			{
-				AglTFRuntimeAssetActor* Model = Cast<AglTFRuntimeAssetActor>(Spawned);
-				if (!Model)
-				{
-					return;
-				}
-				Model->Asset = Asset;
-				Model->StaticMeshConfig.bBuildSimpleCollision = true;
-				Model->StaticMeshConfig.bBuildComplexCollision = true;
-				Model->StaticMeshConfig.CollisionComplexity = CTF_UseSimpleAndComplex;
-				Model->StaticMeshConfig.bAllowCPUAccess = true;
-				Model->StaticMeshConfig.MaterialsConfig.CacheMode = EglTFRuntimeCacheMode::None;
+				ABaseGLTFActor::PrepareForSpawn(Spawned, Asset, ModelId, Tags, true);
 			};
 		}
 	}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Core/HVPlayerController.h"
+#include "EngineTestHarness.h"
+#include "Framework/Application/SlateApplication.h"
+#include "ModelsTestGlb.h"
+#include "Templates/UniquePtr.h"
+#include "UObject/StrongObjectPtr.h"
+
+#include <gtest/gtest.h>
+
+class AFloorGLTFActor;
+class AModelsTestFloorModel;
+class AModelsTestSurface;
+class UMeshComponent;
+class UStaticMeshComponent;
+class UUndoRedoManager;
+
+/**
+ * The editing map of the project's own content (its collision profiles, controller, selection and undo
+ * managers), with a Slate application made first and shut down last. Models are written into the asset store of
+ * the harness's temporary saved folder and spawned as every spawner does: asset, mesh options, id and tags
+ * before BeginPlay.
+ */
+class FModelsTest : public ::testing::Test
+{
+protected:
+	void SetUp() override;
+	void TearDown() override;
+
+	/** Longer than the settle and undo quiet periods. */
+	void Quiet() { Harness->AdvanceSeconds(1.0); }
+
+	AHVPlayerController* Controller() const;
+	UUndoRedoManager* Undo() const;
+
+	/** Writes the model as "model.glb" of the store item Id. */
+	void StoreModel(const FString& Id, const FTestModel& Model);
+	/** Spawns the stored item Id (none when its file does not load). */
+	AModelsTestFloorModel* SpawnModel(const FString& Id, const TArray<FName>& Tags = TArray<FName>(), const FTransform& Transform = FTransform::Identity, bool bLoadAsync = false);
+	template <class T>
+	T* SpawnModelOf(const FString& Id, const TArray<FName>& Tags = TArray<FName>(), const FTransform& Transform = FTransform::Identity, bool bLoadAsync = false)
+	{
+		return Cast<T>(SpawnModelOfClass(T::StaticClass(), Id, Tags, Transform, bLoadAsync));
+	}
+	AActor* SpawnModelOfClass(UClass* Class, const FString& Id, const TArray<FName>& Tags, const FTransform& Transform, bool bLoadAsync);
+	AModelsTestSurface* SpawnSurface(const FVector& Center, const FVector& HalfExtent, FName Profile);
+
+	/** The model's static mesh component made from the node of that name. */
+	static UStaticMeshComponent* FindMesh(const AActor* Model, const FString& NodeName);
+
+	/** Three boxes: "Seat" and "Legs" share material 0, "Cushion" has material 1; together 100 x 40 x 80 cm. */
+	static FTestModel MakeChair();
+
+	TUniquePtr<FEngineTestHarness> Harness;
+	TArray<TStrongObjectPtr<UObject>> Keep;
+};

@@ -192,6 +192,18 @@ TArray<uint32> PrimitiveTriangles(const tinygltf::Model& Model, const tinygltf::
 	return Triangles;
 }
 
+/** True when the primitive has the attribute, Count elements of a type that can be read. */
+bool HasReadableAttribute(const tinygltf::Model& Model, const tinygltf::Primitive& Primitive, const char* Name, size_t Count)
+{
+	const auto Found = Primitive.attributes.find(Name);
+	if (Found == Primitive.attributes.end() || Found->second < 0 || Found->second >= int32(Model.accessors.size()))
+	{
+		return false;
+	}
+	const tinygltf::Accessor& Accessor = Model.accessors[Found->second];
+	return Accessor.count == Count && glTFRuntimeDocument::ElementSize(Accessor.type, Accessor.componentType) != 0;
+}
+
 bool IsDrawnAsTriangles(const tinygltf::Primitive& Primitive)
 {
 	return Primitive.mode < 0 || Primitive.mode == TINYGLTF_MODE_TRIANGLES || Primitive.mode == TINYGLTF_MODE_TRIANGLE_STRIP || Primitive.mode == TINYGLTF_MODE_TRIANGLE_FAN;
@@ -604,9 +616,9 @@ bool FglTFRuntimeMeshBuilder::Build(const FglTFRuntimeMeshRequest& Request, FglT
 			}
 		}
 		const bool bSkinnedPrimitive = JointMatrices.Num() > 0 && Primitive.attributes.count("JOINTS_0") && Primitive.attributes.count("WEIGHTS_0");
-		const bool bHasNormalAttribute = Primitive.attributes.count("NORMAL") > 0;
-		const bool bHasTangentAttribute = Primitive.attributes.count("TANGENT") > 0;
-		if (bAxisSwizzle && !Request.bHasVertexMatrix && !bSkinnedPrimitive && bHasNormalAttribute && (bHasTangentAttribute || !bAnyTangents))
+		const bool bReadable = HasReadableAttribute(Model, Primitive, "POSITION", size_t(VertexCount)) && HasReadableAttribute(Model, Primitive, "NORMAL", size_t(VertexCount)) &&
+							   (!bAnyTangents || HasReadableAttribute(Model, Primitive, "TANGENT", size_t(VertexCount)));
+		if (bAxisSwizzle && !Request.bHasVertexMatrix && !bSkinnedPrimitive && bReadable)
 		{
 			// What most files hold: vertices that only change axes and scale, with their own normals.
 			if (!BuildPrimitiveSwizzled(Primitive, Info.BaseColorSet, UVChannels, bAnyTangents, bFlipWinding, Out, Floats, Values))
@@ -879,7 +891,7 @@ bool FglTFRuntimeMeshBuilder::BuildPrimitiveSwizzled(const tinygltf::Primitive& 
 		// Channel 0 carries the base colour's set, which is what a renderer drawing one set shows.
 		const auto UV = Primitive.attributes.find("TEXCOORD_" + std::to_string(ChannelOfTexCoord(Channel, BaseColorSet)));
 		TArray<FVector2f>& Into = Data.UVs[Channel];
-		if (UV != Primitive.attributes.end() && ReadAccessorAs(Model, UV->second, 2, Floats))
+		if (UV != Primitive.attributes.end() && ReadAccessorAs(Model, UV->second, 2, Floats) && Floats.Num() == VertexCount * 2)
 		{
 			Into.Append(reinterpret_cast<const FVector2f*>(Floats.GetData()), VertexCount);
 		}

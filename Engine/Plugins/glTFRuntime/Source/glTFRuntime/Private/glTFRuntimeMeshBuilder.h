@@ -91,7 +91,7 @@ private:
 	/** A glTF vector in engine axes when the axis change is a swizzle. */
 	FVector Swizzle(const float* Value) const;
 	/**
-	 * One primitive without skin or baked placement that has its normals (and its tangents where they are needed),
+	 * One primitive without skin or baked placement that has readable normals (and tangents where they are needed),
 	 * appended to Out.Data straight from the accessors; false when a position overflows.
 	 */
 	bool BuildPrimitiveSwizzled(const tinygltf::Primitive& Primitive, int32 BaseColorSet, int32 UVChannels, bool bAnyTangents, bool bFlipWinding, FglTFRuntimeMeshData& Out,

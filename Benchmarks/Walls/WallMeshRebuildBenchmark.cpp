@@ -1,6 +1,7 @@
 // The wall actor's whole rebuild (extrusion, two cuts, repair, face slots, UVs, normals and tangents) of a
-// 400 x 280 x 20 cm wall with a door and a window, beside its two booleans alone, measured in the same run.
-// Goal: at most 5 ms per rebuild and at most twice the booleans alone (ratio_to_booleans <= 2).
+// 400 x 280 x 20 cm wall with a door and a window, beside the reference measured in the same run: CGAL's two
+// corefinement differences alone, on surface meshes made beforehand from the same extrusion and cutters.
+// Goal: at most 5 ms per rebuild and at most 1.5 times the reference (ratio_to_cgal <= 1.5).
 #include "CoreMinimal.h"
 #include "Actors/WallDynamic.h"
 #include "Components/DynamicMeshComponent.h"
@@ -13,6 +14,14 @@
 
 #include <benchmark/benchmark.h>
 
+// CGAL names members "check"; the engine's assertion macro must not rewrite them.
+#pragma push_macro("check")
+#undef check
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Polygon_mesh_processing/corefinement.h>
+#include <CGAL/Surface_mesh.h>
+#pragma pop_macro("check")
+
 #include <chrono>
 
 using namespace UE::Geometry;
@@ -20,6 +29,26 @@ using namespace UE::GeometryScript;
 
 namespace
 {
+using FKernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using FSurfaceMesh = CGAL::Surface_mesh<FKernel::Point_3>;
+
+FSurfaceMesh ToSurfaceMesh(const FDynamicMesh3& Mesh, const FTransform& Transform)
+{
+	FSurfaceMesh Surface;
+	TMap<int32, FSurfaceMesh::Vertex_index> Vertices;
+	for (int32 VertexID : Mesh.VertexIndicesItr())
+	{
+		const FVector3d P = Transform.TransformPosition(Mesh.GetVertex(VertexID));
+		Vertices.Add(VertexID, Surface.add_vertex(FKernel::Point_3(P.X, P.Y, P.Z)));
+	}
+	for (int32 TriangleID : Mesh.TriangleIndicesItr())
+	{
+		const FIndex3i Triangle = Mesh.GetTriangle(TriangleID);
+		Surface.add_face(Vertices[Triangle.A], Vertices[Triangle.B], Vertices[Triangle.C]);
+	}
+	return Surface;
+}
+
 struct FWallScene
 {
 	TUniquePtr<FEngineTestHarness> Harness;
@@ -65,17 +94,30 @@ struct FWallScene
 		Wall->WallMeshRebuild();
 	}
 
-	/** The two booleans the rebuild makes, on a fresh extrusion, with the rebuild's options. */
-	void BooleansOnly(const FDynamicMesh3& Extruded)
+	/** The library's two differences alone, the inputs copied outside the timing; returns their seconds. */
+	double CgalDifferencesSeconds(const FSurfaceMesh& Wall, const TArray<FSurfaceMesh>& CutterSurfaces) const
 	{
-		FDynamicMesh3 Mesh = Extruded;
-		FGeometryScriptMeshBooleanOptions Options;
-		Options.SimplifyPlanarTolerance = 0.01f;
+		FSurfaceMesh Mesh = Wall;
+		TArray<FSurfaceMesh> Tools = CutterSurfaces;
+		const auto Start = std::chrono::steady_clock::now();
+		for (FSurfaceMesh& Tool : Tools)
+		{
+			CGAL::Polygon_mesh_processing::corefine_and_compute_difference(Mesh, Tool, Mesh);
+		}
+		const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+		benchmark::DoNotOptimize(Mesh.number_of_faces());
+		return Seconds;
+	}
+
+	TArray<FSurfaceMesh> CutterSurfaces() const
+	{
+		TArray<FSurfaceMesh> Surfaces;
 		for (ADynamicMeshActor* Cutter : Cutters)
 		{
-			ApplyMeshBoolean(Mesh, FTransform::Identity, Cutter->GetDynamicMeshComponent()->GetDynamicMesh()->GetMeshRef(), Cutter->GetActorTransform(), EGeometryScriptBooleanOperation::Subtract, Options);
+			const FTransform Relative = Cutter->GetDynamicMeshComponent()->GetComponentTransform().GetRelativeTransform(Wall->GetActorTransform());
+			Surfaces.Add(ToSurfaceMesh(Cutter->GetDynamicMeshComponent()->GetDynamicMesh()->GetMeshRef(), Relative));
 		}
-		benchmark::DoNotOptimize(Mesh.TriangleCount());
+		return Surfaces;
 	}
 
 	FDynamicMesh3 Extrude() const
@@ -96,24 +138,26 @@ double SecondsSince(std::chrono::steady_clock::time_point Start)
 void BM_WallMeshRebuild(benchmark::State& State)
 {
 	FWallScene Scene;
-	const FDynamicMesh3 Extruded = Scene.Extrude();
+	// The rebuild sets the cutters' depth to the wall's first, so the reference takes them as the rebuild sees them.
+	Scene.Rebuild();
+	const FSurfaceMesh Wall = ToSurfaceMesh(Scene.Extrude(), FTransform::Identity);
+	const TArray<FSurfaceMesh> Cutters = Scene.CutterSurfaces();
 	double RebuildSeconds = 0.0;
-	double BooleanSeconds = 0.0;
+	double CgalSeconds = 0.0;
 	for (auto _ : State)
 	{
+		// Alternating, so that a change in the machine's load falls on both.
 		const auto RebuildStart = std::chrono::steady_clock::now();
 		Scene.Rebuild();
 		RebuildSeconds += SecondsSince(RebuildStart);
 		State.PauseTiming();
-		const auto BooleanStart = std::chrono::steady_clock::now();
-		Scene.BooleansOnly(Extruded);
-		BooleanSeconds += SecondsSince(BooleanStart);
+		CgalSeconds += Scene.CgalDifferencesSeconds(Wall, Cutters);
 		State.ResumeTiming();
 	}
 	const double Iterations = double(FMath::Max<int64>(1, State.iterations()));
 	State.counters["rebuild_ms"] = RebuildSeconds * 1000.0 / Iterations;
-	State.counters["booleans_ms"] = BooleanSeconds * 1000.0 / Iterations;
-	State.counters["ratio_to_booleans"] = BooleanSeconds > 0.0 ? RebuildSeconds / BooleanSeconds : 0.0;
+	State.counters["cgal_ms"] = CgalSeconds * 1000.0 / Iterations;
+	State.counters["ratio_to_cgal"] = CgalSeconds > 0.0 ? RebuildSeconds / CgalSeconds : 0.0;
 	State.counters["triangles"] = Scene.Wall->GetDynamicMeshComponent()->GetDynamicMesh()->GetTriangleCount();
 }
 BENCHMARK(BM_WallMeshRebuild)->Unit(benchmark::kMillisecond);

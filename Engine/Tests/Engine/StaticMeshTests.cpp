@@ -174,6 +174,42 @@ TEST(StaticMesh, PreparedOnAWorkerItBuildsAsTheDirectBuildDoes)
 	EXPECT_EQ(Mesh->GetNumTriangles(0), 4);
 }
 
+TEST(StaticMesh, MovedDataBuildsAsCopiedDataAndCollidesOnlyWhereAsked)
+{
+	const FStaticMeshBuildData Data = MakeTwoQuads();
+	FStaticMeshBuildData Moved = Data;
+	UStaticMesh* FromMoved = NewObject<UStaticMesh>();
+	ASSERT_TRUE(FromMoved->BuildFromPrepared(UStaticMesh::PrepareBuild(MoveTemp(Moved))));
+	UStaticMesh* FromCopy = NewObject<UStaticMesh>();
+	ASSERT_TRUE(FromCopy->BuildFromData(Data));
+	const FStaticMeshLODResources& A = FromMoved->GetRenderData()->LODResources[0];
+	const FStaticMeshLODResources& B = FromCopy->GetRenderData()->LODResources[0];
+	EXPECT_EQ(A.VertexBuffers.PositionVertexBuffer.Positions, B.VertexBuffers.PositionVertexBuffer.Positions);
+	EXPECT_EQ(A.VertexBuffers.StaticMeshVertexBuffer.TangentZ, B.VertexBuffers.StaticMeshVertexBuffer.TangentZ);
+	EXPECT_EQ(A.VertexBuffers.StaticMeshVertexBuffer.TexCoords[0], B.VertexBuffers.StaticMeshVertexBuffer.TexCoords[0]);
+	EXPECT_EQ(A.IndexBuffer.Indices, B.IndexBuffer.Indices);
+	ASSERT_EQ(A.Sections.Num(), 2);
+	EXPECT_EQ(A.Sections[1].MinVertexIndex, 4u);
+	EXPECT_EQ(A.Sections[1].MaxVertexIndex, 7u);
+	EXPECT_TRUE(FromMoved->GetBounds().GetBox().Equals(FromCopy->GetBounds().GetBox()));
+	EXPECT_EQ(FromMoved->GetCollisionTriangleMesh()->NumTriangles(), 4);
+
+	// No section asked for collision: the mesh builds, and queries miss it.
+	FStaticMeshBuildData Visual = MakeTwoQuads();
+	for (FStaticMeshBuildData::FSection& Section : Visual.Sections)
+	{
+		Section.bEnableCollision = false;
+	}
+	UStaticMesh* Shown = NewObject<UStaticMesh>();
+	ASSERT_TRUE(Shown->BuildFromPrepared(UStaticMesh::PrepareBuild(MoveTemp(Visual))));
+	EXPECT_EQ(Shown->GetNumTriangles(0), 4);
+	ASSERT_NE(Shown->GetCollisionTriangleMesh(), nullptr);
+	EXPECT_EQ(Shown->GetCollisionTriangleMesh()->NumTriangles(), 0);
+	FTriangleMeshHit Hit;
+	EXPECT_FALSE(Shown->GetCollisionTriangleMesh()->LineTrace(FVector(0.5, 0.5, 1), FVector(0.5, 0.5, -1), Hit));
+	EXPECT_EQ(Shown->GetSectionFromCollisionFaceIndex(0), INDEX_NONE);
+}
+
 TEST(StaticMeshComponent, SlotsComeFromTheMeshAndOverridesWin)
 {
 	UMaterial* Stone = NewObject<UMaterial>();

@@ -246,6 +246,67 @@ TEST(GeometryScriptBoolean, FailedBooleanLeavesTargetUnchanged)
 	EXPECT_EQ(Wall.TriangleCount(), 0);
 }
 
+TEST(GeometryScriptBoolean, SeveralToolsGiveWhatOneAfterTheOtherGives)
+{
+	const FDynamicMesh3 Door = DoorCutter();
+	const FDynamicMesh3 Window = MakeBox(FVector(250, -5, 90), FVector(370, 25, 210), 5);
+	// Overlaps the door's upper half and reaches past its side.
+	const FDynamicMesh3 Overlapping = MakeBox(FVector(150, -5, 100), FVector(230, 25, 250), 6);
+	FDynamicMesh3 InsideOut = MakeBox(FVector(20, -5, 20), FVector(60, 25, 60));
+	InsideOut.ReverseOrientation();
+	const double Wall = 400.0 * 20 * 280;
+	const double DoorVolume = 90.0 * 20 * 210;
+	const double WindowVolume = 120.0 * 20 * 120;
+	struct FCase
+	{
+		const char* Name;
+		TArray<FMeshBooleanTool> Tools;
+		EGeometryScriptBooleanOperation Operation;
+		int32 Applied;
+		double Volume;
+	};
+	const FCase Cases[] = {
+		{"door and window apart", {{&Door, FTransform::Identity}, {&Window, FTransform::Identity}}, EGeometryScriptBooleanOperation::Subtract, 2, Wall - DoorVolume - WindowVolume},
+		{"a tool overlapping the door", {{&Door, FTransform::Identity}, {&Overlapping, FTransform::Identity}}, EGeometryScriptBooleanOperation::Subtract, 2, Wall - DoorVolume - 80.0 * 20 * 150 + 40.0 * 20 * 110},
+		{"an inside-out tool between two good ones", {{&Door, FTransform::Identity}, {&InsideOut, FTransform::Identity}, {&Window, FTransform::Identity}}, EGeometryScriptBooleanOperation::Subtract, 2, Wall - DoorVolume - WindowVolume},
+		{"union with boxes apart", {{&Door, FTransform(FVector(0, 0, 300))}, {&Window, FTransform(FVector(0, 0, 300))}}, EGeometryScriptBooleanOperation::Union, 2, Wall + 90.0 * 40 * 211 + 120.0 * 30 * 120},
+		// Intersections stay one after the other: with the door the window's part is gone, so the second fails.
+		{"intersection", {{&Door, FTransform::Identity}, {&Window, FTransform::Identity}}, EGeometryScriptBooleanOperation::Intersection, 1, DoorVolume},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FDynamicMesh3 Together = MakeWall();
+		FDynamicMesh3 OneByOne = MakeWall();
+		const FGeometryScriptMeshBooleanOptions Options;
+		EXPECT_EQ(ApplyMeshBooleanWithTools(Together, FTransform::Identity, Case.Tools, Case.Operation, Options), Case.Applied) << Case.Name;
+		for (const FMeshBooleanTool& Tool : Case.Tools)
+		{
+			ApplyMeshBoolean(OneByOne, FTransform::Identity, *Tool.Mesh, Tool.Transform, Case.Operation, Options);
+		}
+		EXPECT_NEAR(Volume(Together), Case.Volume, 1e-2) << Case.Name;
+		EXPECT_NEAR(Volume(Together), Volume(OneByOne), 1e-2) << Case.Name;
+		EXPECT_TRUE(Together.IsClosed()) << Case.Name;
+		EXPECT_TRUE(Together.CheckValidity()) << Case.Name;
+		// Every face keeps the material of the mesh it came from.
+		TMap<int32, double> Areas;
+		TMap<int32, double> ExpectedAreas;
+		bool bValid;
+		for (int32 TriangleID : Together.TriangleIndicesItr())
+		{
+			Areas.FindOrAdd(GetTriangleMaterialID(Together, TriangleID, bValid)) += Together.GetTriArea(TriangleID);
+		}
+		for (int32 TriangleID : OneByOne.TriangleIndicesItr())
+		{
+			ExpectedAreas.FindOrAdd(GetTriangleMaterialID(OneByOne, TriangleID, bValid)) += OneByOne.GetTriArea(TriangleID);
+		}
+		ASSERT_EQ(Areas.Num(), ExpectedAreas.Num()) << Case.Name;
+		for (const TPair<int32, double>& Area : ExpectedAreas)
+		{
+			EXPECT_NEAR(Areas.FindRef(Area.Key), Area.Value, 1e-2) << Case.Name << " material " << Area.Key;
+		}
+	}
+}
+
 TEST(GeometryScriptBoolean, HoleFillingClosesAnOpenToolFirst)
 {
 	FDynamicMesh3 Wall = MakeWall();

@@ -27,6 +27,17 @@ namespace
 {
 const FName WallCollisionProfile(TEXT("Wall"));
 constexpr int32 FaceSlotCount = 6;
+
+FGeometryScriptMeshBooleanOptions CutOptions()
+{
+	FGeometryScriptMeshBooleanOptions Options;
+	Options.bFillHoles = true;
+	Options.bSimplifyOutput = true;
+	Options.SimplifyPlanarTolerance = 0.01f;
+	Options.bAllowEmptyResult = false;
+	Options.OutputTransformSpace = EGeometryScriptBooleanOutputSpace::TargetTransformSpace;
+	return Options;
+}
 } // namespace
 
 const TArray<FString>& AWallDynamic::GetFaceSlotLabelKeys()
@@ -208,6 +219,7 @@ void AWallDynamic::WallMeshRebuild()
 	ApplyMeshCollisionSettings();
 
 	const float WallThickness = GUIWall ? GUIWall->Thickness : 0.0f;
+	TArray<FMeshBooleanTool> Cuts;
 	for (AActor* Placeable : TArray<TObjectPtr<AActor>>(PlacedPlaceables))
 	{
 		if (!IsValid(Placeable))
@@ -215,7 +227,19 @@ void AWallDynamic::WallMeshRebuild()
 			continue;
 		}
 		SetPlaceableAttachedWallThickness(Placeable, WallThickness);
-		ApplyPlaceableCut(Placeable);
+		UDynamicMesh* Cutter = nullptr;
+		FTransform RelativeTransform;
+		if (GetPlaceableCutter(Placeable, Cutter, RelativeTransform))
+		{
+			Cuts.Add({&Cutter->GetMeshRef(), RelativeTransform});
+		}
+	}
+	if (Cuts.Num() > 0 && WallMesh->GetTriangleCount() > 0)
+	{
+		// Openings that lie apart are cut in one boolean; each one that fails leaves the wall as it was.
+		WallMesh->EditMesh([&Cuts](FDynamicMesh3& Mesh)
+						   { ApplyMeshBooleanWithTools(Mesh, FTransform::Identity, Cuts, EGeometryScriptBooleanOperation::Subtract, CutOptions()); });
+		ReleaseAllComputeMeshes();
 	}
 
 	const float WallLength = GUIWall ? GUIWall->Length : 0.0f;
@@ -261,12 +285,7 @@ bool AWallDynamic::ApplyCut(UDynamicMesh* CutterMesh, const FTransform& Relative
 	{
 		return false;
 	}
-	FGeometryScriptMeshBooleanOptions Options;
-	Options.bFillHoles = true;
-	Options.bSimplifyOutput = true;
-	Options.SimplifyPlanarTolerance = 0.01f;
-	Options.bAllowEmptyResult = false;
-	Options.OutputTransformSpace = EGeometryScriptBooleanOutputSpace::TargetTransformSpace;
+	const FGeometryScriptMeshBooleanOptions Options = CutOptions();
 	bool bCut = false;
 	const FDynamicMesh3& Tool = CutterMesh->GetMeshRef();
 	DynamicMeshComponent->GetDynamicMesh()->EditMesh([&](FDynamicMesh3& Mesh)

@@ -31,7 +31,12 @@ FVector2f FStaticMeshVertexBuffer::GetVertexUV(uint32 VertexIndex, uint32 UVInde
 
 void FRawStaticIndexBuffer::SetIndices(const TArray<uint32>& InIndices, bool bForce32Bit)
 {
-	Indices = InIndices;
+	SetIndices(TArray<uint32>(InIndices), bForce32Bit);
+}
+
+void FRawStaticIndexBuffer::SetIndices(TArray<uint32>&& InIndices, bool bForce32Bit)
+{
+	Indices = MoveTemp(InIndices);
 	uint32 Largest = 0;
 	for (uint32 Index : Indices)
 	{
@@ -120,36 +125,11 @@ FStaticMeshPreparedBuild::~FStaticMeshPreparedBuild() = default;
 FStaticMeshPreparedBuild::FStaticMeshPreparedBuild(FStaticMeshPreparedBuild&&) = default;
 FStaticMeshPreparedBuild& FStaticMeshPreparedBuild::operator=(FStaticMeshPreparedBuild&&) = default;
 
-FStaticMeshLODResources UStaticMesh::MakeLOD(const FStaticMeshBuildData& Data)
+FStaticMeshLODResources UStaticMesh::MakeLOD(FStaticMeshBuildData Data)
 {
 	FStaticMeshLODResources LOD;
-	LOD.VertexBuffers.PositionVertexBuffer.Init(Data.Positions);
-	FStaticMeshVertexBuffer& Attributes = LOD.VertexBuffers.StaticMeshVertexBuffer;
 	const int32 NumVertices = Data.Positions.Num();
-	Attributes.TangentZ = Data.Normals.Num() == NumVertices ? Data.Normals : TArray<FVector3f>();
-	Attributes.TangentZ.SetNum(NumVertices);
-	Attributes.TangentX = Data.Tangents.Num() == NumVertices ? Data.Tangents : TArray<FVector3f>();
-	Attributes.TangentX.SetNum(NumVertices);
-	if (Data.Tangents.Num() == NumVertices && Data.BinormalSigns.Num() == NumVertices)
-	{
-		Attributes.BinormalSign = Data.BinormalSigns;
-	}
-	else
-	{
-		Attributes.BinormalSign.Init(1.0f, NumVertices);
-	}
-	Attributes.TexCoords = Data.UVs;
-	if (Attributes.TexCoords.Num() == 0)
-	{
-		// Drawing code expects at least one UV channel.
-		Attributes.TexCoords.AddDefaulted();
-		Attributes.TexCoords[0].SetNum(NumVertices);
-	}
-	Attributes.bUseFullPrecisionUVs = Data.bUseFullPrecisionUVs;
-	LOD.VertexBuffers.ColorVertexBuffer = Data.Colors;
-	LOD.IndexBuffer.SetIndices(Data.Indices);
-
-	TArray<FStaticMeshBuildData::FSection> Sections = Data.Sections;
+	TArray<FStaticMeshBuildData::FSection> Sections = MoveTemp(Data.Sections);
 	if (Sections.Num() == 0 && Data.Indices.Num() > 0)
 	{
 		FStaticMeshBuildData::FSection All;
@@ -175,10 +155,41 @@ FStaticMeshLODResources UStaticMesh::MakeLOD(const FStaticMeshBuildData& Data)
 		Section.MaxVertexIndex = MaxVertex;
 		LOD.Sections.Add(Section);
 	}
+
+	LOD.VertexBuffers.PositionVertexBuffer.Init(MoveTemp(Data.Positions));
+	FStaticMeshVertexBuffer& Attributes = LOD.VertexBuffers.StaticMeshVertexBuffer;
+	const bool bHasTangents = Data.Tangents.Num() == NumVertices;
+	Attributes.TangentZ = Data.Normals.Num() == NumVertices ? MoveTemp(Data.Normals) : TArray<FVector3f>();
+	Attributes.TangentZ.SetNum(NumVertices);
+	if (bHasTangents && Data.BinormalSigns.Num() == NumVertices)
+	{
+		Attributes.BinormalSign = MoveTemp(Data.BinormalSigns);
+	}
+	else
+	{
+		Attributes.BinormalSign.Init(1.0f, NumVertices);
+	}
+	Attributes.TangentX = bHasTangents ? MoveTemp(Data.Tangents) : TArray<FVector3f>();
+	Attributes.TangentX.SetNum(NumVertices);
+	Attributes.TexCoords = MoveTemp(Data.UVs);
+	if (Attributes.TexCoords.Num() == 0)
+	{
+		// Drawing code expects at least one UV channel.
+		Attributes.TexCoords.AddDefaulted();
+		Attributes.TexCoords[0].SetNum(NumVertices);
+	}
+	Attributes.bUseFullPrecisionUVs = Data.bUseFullPrecisionUVs;
+	LOD.VertexBuffers.ColorVertexBuffer = MoveTemp(Data.Colors);
+	LOD.IndexBuffer.SetIndices(MoveTemp(Data.Indices));
 	return LOD;
 }
 
 FStaticMeshPreparedBuild UStaticMesh::PrepareBuild(const FStaticMeshBuildData& Data)
+{
+	return PrepareBuild(FStaticMeshBuildData(Data));
+}
+
+FStaticMeshPreparedBuild UStaticMesh::PrepareBuild(FStaticMeshBuildData&& Data)
 {
 	FStaticMeshPreparedBuild Prepared;
 	if (!ValidateBuildData(Data, Prepared.Problem))
@@ -192,7 +203,7 @@ FStaticMeshPreparedBuild UStaticMesh::PrepareBuild(const FStaticMeshBuildData& D
 		Box += FVector(Position.X, Position.Y, Position.Z);
 	}
 	Prepared.RenderData->Bounds = Box.IsValid ? FBoxSphereBounds(Box) : FBoxSphereBounds(ForceInit);
-	Prepared.RenderData->LODResources.Add(MakeLOD(Data));
+	Prepared.RenderData->LODResources.Add(MakeLOD(MoveTemp(Data)));
 	BuildCollision(Prepared);
 	return Prepared;
 }
@@ -244,12 +255,6 @@ void UStaticMesh::BuildCollision(FStaticMeshPreparedBuild& Prepared)
 	Prepared.CollisionMesh = MakeUnique<FCollisionTriangleMesh>();
 	Prepared.SectionFirstCollisionFace.Reset();
 	const FStaticMeshLODResources& LOD = Prepared.RenderData->LODResources[0];
-	TArray<FVector> Vertices;
-	Vertices.Reserve(LOD.GetNumVertices());
-	for (const FVector3f& Position : LOD.VertexBuffers.PositionVertexBuffer.Positions)
-	{
-		Vertices.Add(FVector(Position.X, Position.Y, Position.Z));
-	}
 	TArray<int32> Indices;
 	int32 Face = 0;
 	for (const FStaticMeshSection& Section : LOD.Sections)
@@ -260,11 +265,23 @@ void UStaticMesh::BuildCollision(FStaticMeshPreparedBuild& Prepared)
 			continue;
 		}
 		Prepared.SectionFirstCollisionFace.Add(Face);
+		Indices.Reserve(Indices.Num() + 3 * (int32)Section.NumTriangles);
 		for (uint32 At = Section.FirstIndex; At < Section.FirstIndex + 3 * Section.NumTriangles; ++At)
 		{
 			Indices.Add((int32)LOD.IndexBuffer.Indices[(int32)At]);
 		}
 		Face += (int32)Section.NumTriangles;
+	}
+	if (Face == 0)
+	{
+		// Nothing was asked to collide: the empty tree answers every query with a miss.
+		return;
+	}
+	TArray<FVector> Vertices;
+	Vertices.Reserve(LOD.GetNumVertices());
+	for (const FVector3f& Position : LOD.VertexBuffers.PositionVertexBuffer.Positions)
+	{
+		Vertices.Add(FVector(Position.X, Position.Y, Position.Z));
 	}
 	Prepared.CollisionMesh->Build(Vertices, Indices);
 }

@@ -51,6 +51,7 @@ public:
 	FVector3f& VertexPosition(uint32 VertexIndex) { return Positions[(int32)VertexIndex]; }
 	const FVector3f& VertexPosition(uint32 VertexIndex) const { return Positions[(int32)VertexIndex]; }
 	void Init(const TArray<FVector3f>& InPositions) { Positions = InPositions; }
+	void Init(TArray<FVector3f>&& InPositions) { Positions = MoveTemp(InPositions); }
 
 	TArray<FVector3f> Positions;
 };
@@ -91,6 +92,7 @@ public:
 	const TArray<uint32>& GetArrayView() const { return Indices; }
 	bool Is32Bit() const { return b32Bit; }
 	void SetIndices(const TArray<uint32>& InIndices, bool bForce32Bit = false);
+	void SetIndices(TArray<uint32>&& InIndices, bool bForce32Bit = false);
 
 	TArray<uint32> Indices;
 	bool b32Bit = false;
@@ -189,8 +191,12 @@ public:
 	 */
 	bool BuildFromData(const FStaticMeshBuildData& Data, int32 LODIndex = 0);
 
-	/** Checks Data and makes LOD 0 with its collision; touches no object, so any thread may call it. */
+	/**
+	 * Checks Data and makes LOD 0 with its collision (only for sections that have it on); touches no object, so any
+	 * thread may call it. The rvalue form moves the arrays into the LOD instead of copying them.
+	 */
 	static FStaticMeshPreparedBuild PrepareBuild(const FStaticMeshBuildData& Data);
+	static FStaticMeshPreparedBuild PrepareBuild(FStaticMeshBuildData&& Data);
 	/** Takes a prepared LOD 0 as BuildFromData(Data, 0) would have built it; false (and nothing changes) for a refused one. */
 	bool BuildFromPrepared(FStaticMeshPreparedBuild&& Prepared);
 
@@ -229,7 +235,8 @@ public:
 	int32 LightMapCoordinateIndex = 0;
 
 private:
-	static FStaticMeshLODResources MakeLOD(const FStaticMeshBuildData& Data);
+	/** Takes the arrays of a checked Data; callers copy or move it in. */
+	static FStaticMeshLODResources MakeLOD(FStaticMeshBuildData Data);
 	static void BuildCollision(FStaticMeshPreparedBuild& Prepared);
 
 	UPROPERTY()

@@ -3,6 +3,7 @@
 #include "glTFRuntimeDocument.h"
 #include "glTFRuntimeExtensions.h"
 #include "glTFRuntimeMeshBuilder.h"
+#include "glTFRuntimeParallel.h"
 #include "Async/Async.h"
 #include "TextureResource.h"
 #include "UObject/Package.h"
@@ -442,7 +443,7 @@ UStaticMesh* UglTFRuntimeAsset::MakeStaticMesh(const FglTFRuntimeMeshRequest& Re
 	}
 	if (Built->Prepared.IsValid() || Built->Data.Indices.Num() > 0)
 	{
-		const bool bBuilt = Built->Prepared.IsValid() ? StaticMesh->BuildFromPrepared(MoveTemp(Built->Prepared)) : StaticMesh->BuildFromData(Built->Data);
+		const bool bBuilt = StaticMesh->BuildFromPrepared(Built->Prepared.IsValid() ? MoveTemp(Built->Prepared) : UStaticMesh::PrepareBuild(MoveTemp(Built->Data)));
 		if (!bBuilt)
 		{
 			UE_LOG(LogglTFRuntime, Warning, TEXT("glTF mesh %d could not be built"), Request.MeshIndex);
@@ -504,6 +505,91 @@ TArray<FTransform> UglTFRuntimeAsset::GetNodeInstances(int32 NodeIndex) const
 	return Instances;
 }
 
+void UglTFRuntimeAsset::CollectPreparation(const TArray<int32>& NodeIndices, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig, TArray<FglTFRuntimeMeshRequest>& OutMeshes,
+										   TArray<int32>& OutImages) const
+{
+	if (!Document)
+	{
+		return;
+	}
+	TSet<int64> Meshes;
+	TSet<int32> Images;
+	for (int32 NodeIndex : NodeIndices)
+	{
+		FglTFRuntimeMeshRequest Request;
+		if (!MakeMeshRequest(NodeIndex, StaticMeshConfig, Request) || Meshes.Contains(Request.CacheKey()) || PreparedMeshes.Contains(Request.CacheKey()) ||
+			(CacheReads(StaticMeshConfig.CacheMode) && StaticMeshesCache.Contains(Request.CacheKey())))
+		{
+			continue;
+		}
+		Meshes.Add(Request.CacheKey());
+		OutMeshes.Add(Request);
+		for (const tinygltf::Primitive& Primitive : Document->meshes[Request.MeshIndex].primitives)
+		{
+			if (Primitive.material < 0)
+			{
+				continue;
+			}
+			const tinygltf::Material& Material = Document->materials[Primitive.material];
+			for (int Texture : {Material.pbrMetallicRoughness.baseColorTexture.index, Material.pbrMetallicRoughness.metallicRoughnessTexture.index, Material.normalTexture.index,
+								Material.emissiveTexture.index, Material.occlusionTexture.index})
+			{
+				const int32 Image = Texture >= 0 ? Document->textures[Texture].source : INDEX_NONE;
+				if (Image >= 0 && !PreparedImages.Contains(Image) && !Images.Contains(Image))
+				{
+					Images.Add(Image);
+					OutImages.Add(Image);
+				}
+			}
+		}
+	}
+}
+
+void UglTFRuntimeAsset::PrepareNodes(const TArray<int32>& NodeIndices, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig)
+{
+	TArray<FglTFRuntimeMeshRequest> Requests;
+	TArray<int32> Images;
+	CollectPreparation(NodeIndices, StaticMeshConfig, Requests, Images);
+	if (Requests.Num() + Images.Num() == 0)
+	{
+		return;
+	}
+	// The largest images first, so that no worker is left with a long one at the end.
+	Images.Sort([this](int32 A, int32 B)
+				{ return Document->images[A].image.size() > Document->images[B].image.size(); });
+	TArray<TSharedPtr<FglTFRuntimeImageData>> Decoded;
+	TArray<TSharedPtr<FglTFRuntimeMeshData>> Built;
+	Decoded.SetNum(Images.Num());
+	Built.SetNum(Requests.Num());
+	const FglTFRuntimeMeshBuilder Builder(Document, Basis, Config.SceneScale);
+	glTFRuntimeParallel::RunOnWorkersAndHere(Images.Num() + Requests.Num(), [&](int32 Job)
+											 {
+		if (Job < Images.Num())
+		{
+			TSharedPtr<FglTFRuntimeImageData> Image = MakeShared<FglTFRuntimeImageData>();
+			if (Builder.DecodeImage(Images[Job], *Image))
+			{
+				Image->MakePlatformData();
+				Decoded[Job] = Image;
+			}
+			return;
+		}
+		const int32 Mesh = Job - Images.Num();
+		Built[Mesh] = MakeShared<FglTFRuntimeMeshData>();
+		Builder.BuildAndPrepare(Requests[Mesh], *Built[Mesh]); });
+	for (int32 Image = 0; Image < Images.Num(); ++Image)
+	{
+		if (Decoded[Image])
+		{
+			PreparedImages.Add(Images[Image], Decoded[Image]);
+		}
+	}
+	for (int32 Mesh = 0; Mesh < Requests.Num(); ++Mesh)
+	{
+		PreparedMeshes.Add(Requests[Mesh].CacheKey(), Built[Mesh]);
+	}
+}
+
 void UglTFRuntimeAsset::PrepareNodesAsync(const TArray<int32>& NodeIndices, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig, TFunction<void()> OnReady)
 {
 	struct FPending
@@ -523,36 +609,14 @@ void UglTFRuntimeAsset::PrepareNodesAsync(const TArray<int32>& NodeIndices, cons
 			Pending->OnReady();
 		}
 	};
+	TArray<FglTFRuntimeMeshRequest> Requests;
+	TArray<int32> Images;
+	CollectPreparation(NodeIndices, StaticMeshConfig, Requests, Images);
 	if (Document)
 	{
 		const FglTFRuntimeMeshBuilder Builder(Document, Basis, Config.SceneScale);
-		TSet<int64> Meshes;
-		TSet<int32> Images;
-		for (int32 NodeIndex : NodeIndices)
+		for (const FglTFRuntimeMeshRequest& Request : Requests)
 		{
-			FglTFRuntimeMeshRequest Request;
-			if (!MakeMeshRequest(NodeIndex, StaticMeshConfig, Request) || Meshes.Contains(Request.CacheKey()) ||
-				(CacheReads(StaticMeshConfig.CacheMode) && StaticMeshesCache.Contains(Request.CacheKey())))
-			{
-				continue;
-			}
-			Meshes.Add(Request.CacheKey());
-			for (const tinygltf::Primitive& Primitive : Document->meshes[Request.MeshIndex].primitives)
-			{
-				if (Primitive.material < 0)
-				{
-					continue;
-				}
-				const tinygltf::Material& Material = Document->materials[Primitive.material];
-				for (int Texture : {Material.pbrMetallicRoughness.baseColorTexture.index, Material.pbrMetallicRoughness.metallicRoughnessTexture.index, Material.normalTexture.index,
-									Material.emissiveTexture.index, Material.occlusionTexture.index})
-				{
-					if (Texture >= 0 && Document->textures[Texture].source >= 0)
-					{
-						Images.Add(Document->textures[Texture].source);
-					}
-				}
-			}
 			++Pending->Remaining;
 			Async(EAsyncExecution::ThreadPool, [Builder, Request, WeakThis, Generation, Finish]() mutable
 				  {
@@ -570,10 +634,6 @@ void UglTFRuntimeAsset::PrepareNodesAsync(const TArray<int32>& NodeIndices, cons
 		}
 		for (int32 Image : Images)
 		{
-			if (PreparedImages.Contains(Image))
-			{
-				continue;
-			}
 			++Pending->Remaining;
 			Async(EAsyncExecution::ThreadPool, [Builder, Image, WeakThis, Generation, Finish]() mutable
 				  {

@@ -30,9 +30,9 @@ AglTFRuntimeAssetActor::AglTFRuntimeAssetActor()
 
 void AglTFRuntimeAssetActor::BeginPlay()
 {
-	if (Asset && bLoadAsync)
+	TArray<int32> Nodes;
+	if (Asset)
 	{
-		TArray<int32> Nodes;
 		for (const FglTFRuntimeScene& Scene : Asset->GetScenes())
 		{
 			if (Scene.Index == Asset->GetDefaultSceneIndex())
@@ -43,6 +43,9 @@ void AglTFRuntimeAssetActor::BeginPlay()
 				}
 			}
 		}
+	}
+	if (Asset && bLoadAsync)
+	{
 		TWeakObjectPtr<AglTFRuntimeAssetActor> WeakThis(this);
 		Asset->PrepareNodesAsync(Nodes, StaticMeshConfig, [WeakThis]()
 								 {
@@ -54,6 +57,11 @@ void AglTFRuntimeAssetActor::BeginPlay()
 	}
 	else
 	{
+		if (Asset)
+		{
+			// Meshes and images are made on every core first; the components then take them.
+			Asset->PrepareNodes(Nodes, StaticMeshConfig);
+		}
 		BuildScenes();
 	}
 	Super::BeginPlay();

@@ -6,47 +6,144 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace
 {
-double ReadComponent(const uint8* Element, int ComponentType, bool bNormalized)
+/** One component as the caller's type; normalised integers map to [0, 1] or [-1, 1] as glTF says. */
+template <typename ComponentType, bool bNormalized, typename OutType>
+OutType ConvertComponent(const uint8* At)
+{
+	ComponentType Value;
+	FMemory::Memcpy(&Value, At, sizeof(ComponentType));
+	if constexpr (bNormalized && std::is_integral_v<ComponentType>)
+	{
+		constexpr double Largest = double(std::numeric_limits<ComponentType>::max());
+		if constexpr (std::is_signed_v<ComponentType>)
+		{
+			return OutType(FMath::Max(double(Value) / Largest, -1.0));
+		}
+		else
+		{
+			return OutType(double(Value) / Largest);
+		}
+	}
+	else
+	{
+		return OutType(Value);
+	}
+}
+
+/** Copies Count elements Stride bytes apart, the component type fixed for the whole run. */
+template <typename ComponentType, bool bNormalized, typename OutType>
+void CopyElements(const uint8* Data, size_t Stride, size_t Count, int32 Copied, int32 Components, OutType* Out)
+{
+	for (size_t Element = 0; Element < Count; ++Element)
+	{
+		const uint8* Source = Data + Element * Stride;
+		OutType* Target = Out + Element * size_t(Components);
+		for (int32 Component = 0; Component < Copied; ++Component)
+		{
+			Target[Component] = ConvertComponent<ComponentType, bNormalized, OutType>(Source + size_t(Component) * sizeof(ComponentType));
+		}
+	}
+}
+
+template <typename ComponentType, typename OutType>
+void CopyElementsOf(bool bNormalized, const uint8* Data, size_t Stride, size_t Count, int32 Copied, int32 Components, OutType* Out)
+{
+	if (bNormalized)
+	{
+		CopyElements<ComponentType, true>(Data, Stride, Count, Copied, Components, Out);
+	}
+	else
+	{
+		CopyElements<ComponentType, false>(Data, Stride, Count, Copied, Components, Out);
+	}
+}
+
+/** The one switch over the component type, outside the loop over elements; false for an unknown type. */
+template <typename OutType>
+bool CopyTyped(int ComponentType, bool bNormalized, const uint8* Data, size_t Stride, size_t Count, int32 Copied, int32 Components, OutType* Out)
 {
 	switch (ComponentType)
 	{
 	case TINYGLTF_COMPONENT_TYPE_FLOAT:
-	{
-		float Value;
-		FMemory::Memcpy(&Value, Element, 4);
-		return Value;
-	}
+		CopyElements<float, false>(Data, Stride, Count, Copied, Components, Out);
+		return true;
 	case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
-		return bNormalized ? Element[0] / 255.0 : Element[0];
+		CopyElementsOf<uint8>(bNormalized, Data, Stride, Count, Copied, Components, Out);
+		return true;
 	case TINYGLTF_COMPONENT_TYPE_BYTE:
-	{
-		const double Value = int8(Element[0]);
-		return bNormalized ? FMath::Max(Value / 127.0, -1.0) : Value;
-	}
+		CopyElementsOf<int8>(bNormalized, Data, Stride, Count, Copied, Components, Out);
+		return true;
 	case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
-	{
-		uint16 Value;
-		FMemory::Memcpy(&Value, Element, 2);
-		return bNormalized ? Value / 65535.0 : Value;
-	}
+		CopyElementsOf<uint16>(bNormalized, Data, Stride, Count, Copied, Components, Out);
+		return true;
 	case TINYGLTF_COMPONENT_TYPE_SHORT:
-	{
-		int16 Value;
-		FMemory::Memcpy(&Value, Element, 2);
-		return bNormalized ? FMath::Max(Value / 32767.0, -1.0) : double(Value);
-	}
+		CopyElementsOf<int16>(bNormalized, Data, Stride, Count, Copied, Components, Out);
+		return true;
 	case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-	{
-		uint32 Value;
-		FMemory::Memcpy(&Value, Element, 4);
-		return Value;
-	}
+		CopyElements<uint32, false>(Data, Stride, Count, Copied, Components, Out);
+		return true;
 	default:
-		return 0.0;
+		return false;
 	}
+}
+
+/** A checked document's accessor as Components values of OutType per element (missing ones 0), sparse values applied. */
+template <typename OutType>
+bool ReadAccessorAs(const tinygltf::Model& Model, int32 AccessorIndex, int32 Components, TArray<OutType>& Out)
+{
+	if (AccessorIndex < 0 || AccessorIndex >= int32(Model.accessors.size()))
+	{
+		return false;
+	}
+	const tinygltf::Accessor& Accessor = Model.accessors[AccessorIndex];
+	const int32 Have = int32(glTFRuntimeDocument::ElementSize(Accessor.type, TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE));
+	const size_t ElementBytes = glTFRuntimeDocument::ElementSize(Accessor.type, Accessor.componentType);
+	if (Have == 0 || ElementBytes == 0)
+	{
+		return false;
+	}
+	const int32 Copied = FMath::Min(Have, Components);
+	// Reset keeps the allocation, so a scratch array read into again and again grows only once.
+	Out.Reset();
+	if (Accessor.bufferView != -1 && Have >= Components)
+	{
+		// Every value is written below.
+		Out.AddUninitialized(int32(Accessor.count) * Components);
+	}
+	else
+	{
+		Out.AddZeroed(int32(Accessor.count) * Components);
+	}
+	if (Accessor.bufferView != -1)
+	{
+		const tinygltf::BufferView& View = Model.bufferViews[Accessor.bufferView];
+		const uint8* Data = Model.buffers[View.buffer].data.data() + View.byteOffset + Accessor.byteOffset;
+		const size_t Stride = View.byteStride != 0 ? size_t(View.byteStride) : ElementBytes;
+		CopyTyped(Accessor.componentType, Accessor.normalized, Data, Stride, Accessor.count, Copied, Components, Out.GetData());
+	}
+	if (Accessor.sparse.isSparse)
+	{
+		const auto& Sparse = Accessor.sparse;
+		const tinygltf::BufferView& IndexView = Model.bufferViews[Sparse.indices.bufferView];
+		const tinygltf::BufferView& ValueView = Model.bufferViews[Sparse.values.bufferView];
+		const uint8* Indices = Model.buffers[IndexView.buffer].data.data() + IndexView.byteOffset + Sparse.indices.byteOffset;
+		const uint8* Values = Model.buffers[ValueView.buffer].data.data() + ValueView.byteOffset + Sparse.values.byteOffset;
+		const size_t IndexBytes = glTFRuntimeDocument::ElementSize(TINYGLTF_TYPE_SCALAR, Sparse.indices.componentType);
+		for (int32 Entry = 0; Entry < Sparse.count; ++Entry)
+		{
+			uint64 Target = 0;
+			CopyTyped(Sparse.indices.componentType, false, Indices + size_t(Entry) * IndexBytes, IndexBytes, 1, 1, 1, &Target);
+			if (Target < Accessor.count)
+			{
+				CopyTyped(Accessor.componentType, Accessor.normalized, Values + size_t(Entry) * ElementBytes, ElementBytes, 1, Copied, Components, Out.GetData() + Target * size_t(Components));
+			}
+		}
+	}
+	return true;
 }
 
 int32 NumComponentsOf(int Type)
@@ -60,13 +157,7 @@ TArray<uint32> PrimitiveTriangles(const tinygltf::Model& Model, const tinygltf::
 	TArray<uint32> Corners;
 	if (Primitive.indices != -1)
 	{
-		TArray<double> Values;
-		FglTFRuntimeMeshBuilder::ReadAccessor(Model, Primitive.indices, 1, Values);
-		Corners.Reserve(Values.Num());
-		for (double Value : Values)
-		{
-			Corners.Add(uint32(Value));
-		}
+		ReadAccessorAs(Model, Primitive.indices, 1, Corners);
 	}
 	else
 	{
@@ -99,6 +190,18 @@ TArray<uint32> PrimitiveTriangles(const tinygltf::Model& Model, const tinygltf::
 		}
 	}
 	return Triangles;
+}
+
+/** True when the primitive has the attribute, Count elements of a type that can be read. */
+bool HasReadableAttribute(const tinygltf::Model& Model, const tinygltf::Primitive& Primitive, const char* Name, size_t Count)
+{
+	const auto Found = Primitive.attributes.find(Name);
+	if (Found == Primitive.attributes.end() || Found->second < 0 || Found->second >= int32(Model.accessors.size()))
+	{
+		return false;
+	}
+	const tinygltf::Accessor& Accessor = Model.accessors[Found->second];
+	return Accessor.count == Count && glTFRuntimeDocument::ElementSize(Accessor.type, Accessor.componentType) != 0;
 }
 
 bool IsDrawnAsTriangles(const tinygltf::Primitive& Primitive)
@@ -247,58 +350,37 @@ void ComputeTangents(FPrimitiveVertices& Vertices, const TArray<uint32>& Triangl
 FglTFRuntimeMeshBuilder::FglTFRuntimeMeshBuilder(TSharedPtr<const tinygltf::Model> InDocument, const FMatrix& InBasis, float InSceneScale)
 	: Document(MoveTemp(InDocument)), Basis(InBasis), SceneScale(InSceneScale)
 {
+	// An axis change that only swaps and mirrors axes (every one the loader offers but an arbitrary matrix) is
+	// applied by picking components, which is exact and far cheaper than a matrix per vertex.
+	bAxisSwizzle = true;
+	for (int32 Column = 0; Column < 3; ++Column)
+	{
+		int32 Found = 0;
+		for (int32 Row = 0; Row < 3; ++Row)
+		{
+			const double Value = Basis.M[Row][Column];
+			if (Value == 1.0 || Value == -1.0)
+			{
+				AxisSources[Column] = Row;
+				AxisSigns[Column] = Value;
+				++Found;
+			}
+			else if (Value != 0.0)
+			{
+				Found = 2;
+			}
+		}
+		bAxisSwizzle &= Found == 1;
+	}
+	for (int32 Column = 0; Column < 3 && bAxisSwizzle; ++Column)
+	{
+		bAxisSwizzle = AxisSources[(Column + 1) % 3] != AxisSources[Column];
+	}
 }
 
 bool FglTFRuntimeMeshBuilder::ReadAccessor(const tinygltf::Model& Model, int32 AccessorIndex, int32 Components, TArray<double>& Out)
 {
-	if (AccessorIndex < 0 || AccessorIndex >= int32(Model.accessors.size()))
-	{
-		return false;
-	}
-	const tinygltf::Accessor& Accessor = Model.accessors[AccessorIndex];
-	const int32 Have = NumComponentsOf(Accessor.type);
-	const size_t ElementBytes = glTFRuntimeDocument::ElementSize(Accessor.type, Accessor.componentType);
-	const size_t ComponentBytes = Have > 0 ? ElementBytes / size_t(Have) : 0;
-	if (Have == 0 || ComponentBytes == 0)
-	{
-		return false;
-	}
-	Out.SetNumZeroed(int32(Accessor.count) * Components);
-	auto ReadElement = [&](const uint8* Element, size_t Into)
-	{
-		for (int32 Component = 0; Component < FMath::Min(Have, Components); ++Component)
-		{
-			Out[int32(Into) * Components + Component] = ReadComponent(Element + Component * ComponentBytes, Accessor.componentType, Accessor.normalized);
-		}
-	};
-	if (Accessor.bufferView != -1)
-	{
-		const tinygltf::BufferView& View = Model.bufferViews[Accessor.bufferView];
-		const uint8* Data = Model.buffers[View.buffer].data.data() + View.byteOffset + Accessor.byteOffset;
-		const size_t Stride = View.byteStride != 0 ? size_t(View.byteStride) : ElementBytes;
-		for (size_t Element = 0; Element < Accessor.count; ++Element)
-		{
-			ReadElement(Data + Element * Stride, Element);
-		}
-	}
-	if (Accessor.sparse.isSparse)
-	{
-		const auto& Sparse = Accessor.sparse;
-		const tinygltf::BufferView& IndexView = Model.bufferViews[Sparse.indices.bufferView];
-		const tinygltf::BufferView& ValueView = Model.bufferViews[Sparse.values.bufferView];
-		const uint8* Indices = Model.buffers[IndexView.buffer].data.data() + IndexView.byteOffset + Sparse.indices.byteOffset;
-		const uint8* Values = Model.buffers[ValueView.buffer].data.data() + ValueView.byteOffset + Sparse.values.byteOffset;
-		const size_t IndexBytes = glTFRuntimeDocument::ElementSize(TINYGLTF_TYPE_SCALAR, Sparse.indices.componentType);
-		for (int32 Entry = 0; Entry < Sparse.count; ++Entry)
-		{
-			const size_t Target = size_t(ReadComponent(Indices + Entry * IndexBytes, Sparse.indices.componentType, false));
-			if (Target < Accessor.count)
-			{
-				ReadElement(Values + Entry * ElementBytes, Target);
-			}
-		}
-	}
-	return true;
+	return ReadAccessorAs(Model, AccessorIndex, Components, Out);
 }
 
 FMatrix FglTFRuntimeMeshBuilder::NodeMatrix(const tinygltf::Node& Node)
@@ -407,20 +489,20 @@ FVector FglTFRuntimeMeshBuilder::ConvertDirection(const FVector& GltfDirection) 
 
 bool FglTFRuntimeMeshBuilder::CheckPositionsFit(const tinygltf::Model& Model, double Scale, FString& OutError)
 {
-	TArray<double> Values;
+	TArray<float> Values;
 	for (size_t MeshIndex = 0; MeshIndex < Model.meshes.size(); ++MeshIndex)
 	{
 		for (const tinygltf::Primitive& Primitive : Model.meshes[MeshIndex].primitives)
 		{
 			const auto Position = Primitive.attributes.find("POSITION");
-			if (Position == Primitive.attributes.end() || !ReadAccessor(Model, Position->second, 3, Values))
+			if (Position == Primitive.attributes.end() || !ReadAccessorAs(Model, Position->second, 3, Values))
 			{
 				continue;
 			}
 			const double Largest = std::numeric_limits<float>::max();
-			for (double Value : Values)
+			for (float Value : Values)
 			{
-				if (!std::isfinite(Value) || FMath::Abs(Value * Scale) > Largest)
+				if (!std::isfinite(Value) || FMath::Abs(double(Value) * Scale) > Largest)
 				{
 					OutError = FString::Printf(TEXT("mesh %d has vertex positions that overflow once scaled to engine units"), int32(MeshIndex));
 					return false;
@@ -502,8 +584,10 @@ bool FglTFRuntimeMeshBuilder::Build(const FglTFRuntimeMeshRequest& Request, FglT
 	}
 	FStaticMeshBuildData& Data = Out.Data;
 	Data.UVs.SetNum(UVChannels);
+	ReserveVertices(Model, Mesh, Data);
 
 	TArray<double> Values;
+	TArray<float> Floats;
 	for (int32 PrimitiveIndex = 0; PrimitiveIndex < int32(Mesh.primitives.size()); ++PrimitiveIndex)
 	{
 		const tinygltf::Primitive& Primitive = Mesh.primitives[PrimitiveIndex];
@@ -514,12 +598,11 @@ bool FglTFRuntimeMeshBuilder::Build(const FglTFRuntimeMeshRequest& Request, FglT
 			continue;
 		}
 		const auto Position = Primitive.attributes.find("POSITION");
-		TArray<double> Positions;
-		if (Position == Primitive.attributes.end() || !ReadAccessor(Model, Position->second, 3, Positions))
+		if (Position == Primitive.attributes.end() || Position->second < 0 || Position->second >= int32(Model.accessors.size()))
 		{
 			continue;
 		}
-		const int32 VertexCount = Positions.Num() / 3;
+		const int32 VertexCount = int32(Model.accessors[Position->second].count);
 		TArray<uint32> Triangles = PrimitiveTriangles(Model, Primitive, uint32(VertexCount));
 		if (Triangles.Num() == 0)
 		{
@@ -531,6 +614,25 @@ bool FglTFRuntimeMeshBuilder::Build(const FglTFRuntimeMeshRequest& Request, FglT
 			{
 				Swap(Triangles[Corner + 1], Triangles[Corner + 2]);
 			}
+		}
+		const bool bSkinnedPrimitive = JointMatrices.Num() > 0 && Primitive.attributes.count("JOINTS_0") && Primitive.attributes.count("WEIGHTS_0");
+		const bool bReadable = HasReadableAttribute(Model, Primitive, "POSITION", size_t(VertexCount)) && HasReadableAttribute(Model, Primitive, "NORMAL", size_t(VertexCount)) &&
+							   (!bAnyTangents || HasReadableAttribute(Model, Primitive, "TANGENT", size_t(VertexCount)));
+		if (bAxisSwizzle && !Request.bHasVertexMatrix && !bSkinnedPrimitive && bReadable)
+		{
+			// What most files hold: vertices that only change axes and scale, with their own normals.
+			if (!BuildPrimitiveSwizzled(Primitive, Info.BaseColorSet, UVChannels, bAnyTangents, bFlipWinding, Out, Floats, Values))
+			{
+				Out.Error = FString::Printf(TEXT("mesh %d has vertex positions that overflow once placed in engine units"), Request.MeshIndex);
+				return false;
+			}
+			AppendSection(Data, Out, Triangles, uint32(Data.Positions.Num() - VertexCount), Primitive.material, Request.bEnableCollision);
+			continue;
+		}
+		TArray<double> Positions;
+		if (!ReadAccessor(Model, Position->second, 3, Positions))
+		{
+			continue;
 		}
 
 		// Skinning weights: each vertex is posed by the joints it follows.
@@ -687,17 +789,129 @@ bool FglTFRuntimeMeshBuilder::Build(const FglTFRuntimeMeshRequest& Request, FglT
 			Data.UVs[Channel].Append(Vertices.UVs[Channel]);
 		}
 		Data.Colors.Append(Vertices.Colors);
+		AppendSection(Data, Out, Triangles, Base, Primitive.material, Request.bEnableCollision);
+	}
+	return true;
+}
 
-		FStaticMeshBuildData::FSection& Section = Data.Sections.AddDefaulted_GetRef();
-		Section.MaterialIndex = Out.SectionMaterials.Num();
-		Section.FirstIndex = Data.Indices.Num();
-		Section.NumTriangles = Triangles.Num() / 3;
-		Section.bEnableCollision = Request.bEnableCollision;
-		for (uint32 Corner : Triangles)
+void FglTFRuntimeMeshBuilder::ReserveVertices(const tinygltf::Model& Model, const tinygltf::Mesh& Mesh, FStaticMeshBuildData& Data)
+{
+	int32 Vertices = 0;
+	int32 Corners = 0;
+	for (const tinygltf::Primitive& Primitive : Mesh.primitives)
+	{
+		const auto Position = Primitive.attributes.find("POSITION");
+		if (Position == Primitive.attributes.end() || Position->second < 0 || Position->second >= int32(Model.accessors.size()))
 		{
-			Data.Indices.Add(Base + Corner);
+			continue;
 		}
-		Out.SectionMaterials.Add(Primitive.material);
+		Vertices += int32(Model.accessors[Position->second].count);
+		const bool bIndexed = Primitive.indices >= 0 && Primitive.indices < int32(Model.accessors.size());
+		Corners += bIndexed ? int32(Model.accessors[Primitive.indices].count) : int32(Model.accessors[Position->second].count);
+	}
+	// A hint only: unwelded and unrolled primitives grow past it.
+	Data.Positions.Reserve(Vertices);
+	Data.Normals.Reserve(Vertices);
+	for (TArray<FVector2f>& Channel : Data.UVs)
+	{
+		Channel.Reserve(Vertices);
+	}
+	Data.Indices.Reserve(Corners);
+	Data.Sections.Reserve(int32(Mesh.primitives.size()));
+}
+
+void FglTFRuntimeMeshBuilder::AppendSection(FStaticMeshBuildData& Data, FglTFRuntimeMeshData& Out, const TArray<uint32>& Triangles, uint32 Base, int32 Material, bool bEnableCollision)
+{
+	FStaticMeshBuildData::FSection& Section = Data.Sections.AddDefaulted_GetRef();
+	Section.MaterialIndex = Out.SectionMaterials.Num();
+	Section.FirstIndex = Data.Indices.Num();
+	Section.NumTriangles = Triangles.Num() / 3;
+	Section.bEnableCollision = bEnableCollision;
+	const int32 First = Data.Indices.Num();
+	Data.Indices.AddUninitialized(Triangles.Num());
+	uint32* Into = Data.Indices.GetData() + First;
+	for (int32 Corner = 0; Corner < Triangles.Num(); ++Corner)
+	{
+		Into[Corner] = Base + Triangles[Corner];
+	}
+	Out.SectionMaterials.Add(Material);
+}
+
+FVector FglTFRuntimeMeshBuilder::Swizzle(const float* Value) const
+{
+	return FVector(AxisSigns[0] * double(Value[AxisSources[0]]), AxisSigns[1] * double(Value[AxisSources[1]]), AxisSigns[2] * double(Value[AxisSources[2]]));
+}
+
+bool FglTFRuntimeMeshBuilder::BuildPrimitiveSwizzled(const tinygltf::Primitive& Primitive, int32 BaseColorSet, int32 UVChannels, bool bAnyTangents, bool bFlipWinding,
+													 FglTFRuntimeMeshData& Out, TArray<float>& Floats, TArray<double>& Values) const
+{
+	const tinygltf::Model& Model = *Document;
+	FStaticMeshBuildData& Data = Out.Data;
+	const int32 Base = Data.Positions.Num();
+	ReadAccessorAs(Model, Primitive.attributes.at("POSITION"), 3, Floats);
+	const int32 VertexCount = Floats.Num() / 3;
+	const double Largest = std::numeric_limits<float>::max();
+	Data.Positions.AddUninitialized(VertexCount);
+	FVector3f* Positions = Data.Positions.GetData() + Base;
+	for (int32 At = 0; At < VertexCount; ++At)
+	{
+		const FVector Point = Swizzle(&Floats[At * 3]) * SceneScale;
+		if (!(FMath::Abs(Point.X) <= Largest && FMath::Abs(Point.Y) <= Largest && FMath::Abs(Point.Z) <= Largest))
+		{
+			return false;
+		}
+		Positions[At] = FVector3f(Point);
+	}
+
+	ReadAccessorAs(Model, Primitive.attributes.at("NORMAL"), 3, Floats);
+	Data.Normals.AddUninitialized(VertexCount);
+	FVector3f* Normals = Data.Normals.GetData() + Base;
+	for (int32 At = 0; At < VertexCount; ++At)
+	{
+		Normals[At] = FVector3f(Swizzle(&Floats[At * 3]).GetSafeNormal());
+	}
+
+	if (bAnyTangents)
+	{
+		ReadAccessorAs(Model, Primitive.attributes.at("TANGENT"), 4, Floats);
+		Data.Tangents.AddUninitialized(VertexCount);
+		Data.BinormalSigns.AddUninitialized(VertexCount);
+		FVector3f* Tangents = Data.Tangents.GetData() + Base;
+		float* Signs = Data.BinormalSigns.GetData() + Base;
+		for (int32 At = 0; At < VertexCount; ++At)
+		{
+			Tangents[At] = FVector3f(Swizzle(&Floats[At * 4]).GetSafeNormal());
+			// glTF's bitangent is normal x tangent x w; a mirroring change of space turns that cross product over.
+			Signs[At] = (Floats[At * 4 + 3] < 0.0f) != bFlipWinding ? -1.0f : 1.0f;
+		}
+	}
+
+	for (int32 Channel = 0; Channel < UVChannels; ++Channel)
+	{
+		// Channel 0 carries the base colour's set, which is what a renderer drawing one set shows.
+		const auto UV = Primitive.attributes.find("TEXCOORD_" + std::to_string(ChannelOfTexCoord(Channel, BaseColorSet)));
+		TArray<FVector2f>& Into = Data.UVs[Channel];
+		if (UV != Primitive.attributes.end() && ReadAccessorAs(Model, UV->second, 2, Floats) && Floats.Num() == VertexCount * 2)
+		{
+			Into.Append(reinterpret_cast<const FVector2f*>(Floats.GetData()), VertexCount);
+		}
+		else
+		{
+			Into.AddZeroed(VertexCount);
+		}
+	}
+
+	if (Out.bAnyColors)
+	{
+		const auto Color = Primitive.attributes.find("COLOR_0");
+		const bool bHave = Color != Primitive.attributes.end() && ReadAccessor(Model, Color->second, 4, Values);
+		const bool bRgb = bHave && NumComponentsOf(Model.accessors[Color->second].type) == 3;
+		Data.Colors.Reserve(Data.Colors.Num() + VertexCount);
+		for (int32 At = 0; At < VertexCount; ++At)
+		{
+			const FLinearColor Linear = bHave ? FLinearColor(float(Values[At * 4]), float(Values[At * 4 + 1]), float(Values[At * 4 + 2]), bRgb ? 1.0f : float(Values[At * 4 + 3])) : FLinearColor::White;
+			Data.Colors.Add(Linear.ToFColor(true));
+		}
 	}
 	return true;
 }

@@ -88,8 +88,23 @@ public:
 
 private:
 	FVector ConvertDirection(const FVector& GltfDirection) const;
+	/** A glTF vector in engine axes when the axis change is a swizzle. */
+	FVector Swizzle(const float* Value) const;
+	/**
+	 * One primitive without skin or baked placement that has readable normals (and tangents where they are needed),
+	 * appended to Out.Data straight from the accessors; false when a position overflows.
+	 */
+	bool BuildPrimitiveSwizzled(const tinygltf::Primitive& Primitive, int32 BaseColorSet, int32 UVChannels, bool bAnyTangents, bool bFlipWinding, FglTFRuntimeMeshData& Out,
+								TArray<float>& Floats, TArray<double>& Values) const;
+	static void ReserveVertices(const tinygltf::Model& Model, const tinygltf::Mesh& Mesh, FStaticMeshBuildData& Data);
+	/** The triangles of one primitive (vertices from Base on) as the next section. */
+	static void AppendSection(FStaticMeshBuildData& Data, FglTFRuntimeMeshData& Out, const TArray<uint32>& Triangles, uint32 Base, int32 Material, bool bEnableCollision);
 
 	TSharedPtr<const tinygltf::Model> Document;
 	FMatrix Basis = FMatrix::Identity;
 	double SceneScale = 100.0;
+	/** Set when Basis only swaps and mirrors axes: engine axis i is AxisSigns[i] times glTF axis AxisSources[i]. */
+	bool bAxisSwizzle = false;
+	int32 AxisSources[3] = {0, 1, 2};
+	double AxisSigns[3] = {1.0, 1.0, 1.0};
 };

@@ -87,6 +87,9 @@ public:
 	 */
 	void PrepareNodesAsync(const TArray<int32>& NodeIndices, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig, TFunction<void()> OnReady);
 
+	/** The work of PrepareNodesAsync shared between the worker pool and the calling thread, done when it returns. */
+	void PrepareNodes(const TArray<int32>& NodeIndices, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig);
+
 	/** Image ImageIndex decoded into a transient texture (sRGB unless bLinear); null when it cannot be decoded. */
 	UTexture2D* LoadImage(int32 ImageIndex, bool bLinear = false);
 
@@ -101,6 +104,9 @@ private:
 	/** The node's world matrix in engine space, as the file means it. */
 	FMatrix NodeWorldMatrix(int32 NodeIndex) const;
 	bool MakeMeshRequest(int32 NodeIndex, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig, FglTFRuntimeMeshRequest& OutRequest) const;
+	/** The meshes of these nodes and the images their materials use that are neither made nor prepared yet. */
+	void CollectPreparation(const TArray<int32>& NodeIndices, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig, TArray<FglTFRuntimeMeshRequest>& OutMeshes,
+							TArray<int32>& OutImages) const;
 	UStaticMesh* MakeStaticMesh(const FglTFRuntimeMeshRequest& Request, const FglTFRuntimeStaticMeshConfig& StaticMeshConfig);
 	UTexture2D* LoadTexture(int32 TextureIndex, bool bLinear);
 	/** A metallic-roughness texture made from a specular-glossiness texture's glossiness. */

@@ -79,9 +79,12 @@ FVector3f TransformNormal(const FMatrix& NormalMatrix, const FVector3f& Normal)
 	return FVector3f((float)Direction.X, (float)Direction.Y, (float)Direction.Z);
 }
 
-bool BuildSurfaceMesh(const FPlacedInput& Input, int32 OriginOffset, FSurfaceMesh& Out, FOriginMap& OutOrigin)
+// Appends the placed input to Out, its faces numbered from OriginOffset in Origin; false for a point that is not finite
+// or a face CGAL cannot add.
+bool AppendSurfaceMesh(const FPlacedInput& Input, int32 OriginOffset, FSurfaceMesh& Out, FOriginMap& Origin)
 {
 	TArray<FSurfaceMesh::Vertex_index> Vertices;
+	Vertices.Reserve(Input.WorldPositions.Num());
 	for (const FVector3d& P : Input.WorldPositions)
 	{
 		if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z))
@@ -90,7 +93,6 @@ bool BuildSurfaceMesh(const FPlacedInput& Input, int32 OriginOffset, FSurfaceMes
 		}
 		Vertices.Add(Out.add_vertex(FKernel::Point_3(P.X, P.Y, P.Z)));
 	}
-	OutOrigin = Out.add_property_map<FFaceIndex, int32>("f:origin", -1).first;
 	for (int32 Triangle = 0; Triangle < Input.Soup.TriangleCount(); ++Triangle)
 	{
 		FIndex3i Tri = Input.Soup.Triangles[Triangle];
@@ -103,9 +105,22 @@ bool BuildSurfaceMesh(const FPlacedInput& Input, int32 OriginOffset, FSurfaceMes
 		{
 			return false;
 		}
-		OutOrigin[Face] = OriginOffset + Triangle;
+		Origin[Face] = OriginOffset + Triangle;
 	}
-	return CGAL::is_closed(Out) && CGAL::is_triangle_mesh(Out);
+	return true;
+}
+
+void ReserveSurfaceMesh(const TArray<FPlacedInput>& Inputs, int32 First, int32 End, FSurfaceMesh& Out)
+{
+	int32 Vertices = 0;
+	int32 Faces = 0;
+	for (int32 Index = First; Index < End; ++Index)
+	{
+		Vertices += Inputs[Index].WorldPositions.Num();
+		Faces += Inputs[Index].Soup.TriangleCount();
+	}
+	// A closed triangle mesh has three half-edge pairs for every two faces.
+	Out.reserve(FSurfaceMesh::size_type(Vertices), FSurfaceMesh::size_type(Faces * 3 / 2), FSurfaceMesh::size_type(Faces));
 }
 
 double SignedVolume(const FDynamicMesh3& Mesh, const FTransform& Transform)
@@ -146,39 +161,124 @@ VectorType Interpolate(const VectorType* Corners, const FVector3d& Weights)
 }
 } // namespace
 
+bool FMeshBoolean::ToolsAreApart(const FTool& First, const FTool& Second)
+{
+	auto PlacedBounds = [](const FTool& Tool)
+	{
+		const FBox Local = Tool.Mesh->GetBounds();
+		FBox Placed(ForceInit);
+		for (int32 Corner = 0; Corner < 8; ++Corner)
+		{
+			const FVector3d Point((Corner & 1) ? Local.Max.X : Local.Min.X, (Corner & 2) ? Local.Max.Y : Local.Min.Y, (Corner & 4) ? Local.Max.Z : Local.Min.Z);
+			Placed += Tool.Transform.TransformPosition(Point);
+		}
+		return Placed;
+	};
+	if (!First.Mesh || !Second.Mesh)
+	{
+		return false;
+	}
+	const FBox A = PlacedBounds(First);
+	const FBox B = PlacedBounds(Second);
+	if (!A.IsValid || !B.IsValid)
+	{
+		return false;
+	}
+	// Boxes that only touch may hold tools that share a face, which would not bound two volumes.
+	const double Gap = 1e-6 * FMath::Max(1.0, FMath::Max((A.Max - A.Min).GetMax(), (B.Max - B.Min).GetMax()));
+	return A.Max.X + Gap < B.Min.X || B.Max.X + Gap < A.Min.X || A.Max.Y + Gap < B.Min.Y || B.Max.Y + Gap < A.Min.Y || A.Max.Z + Gap < B.Min.Z || B.Max.Z + Gap < A.Min.Z;
+}
+
 bool FMeshBoolean::Compute()
 {
 	ErrorMessage.Reset();
-	if (!MeshA || !MeshB || !OutputMesh)
+	if (!MeshA || !OutputMesh || Tools.Num() == 0)
 	{
 		ErrorMessage = TEXT("missing mesh");
 		return false;
 	}
-	if (!MeshA->IsClosed() || !MeshB->IsClosed())
+	for (const FTool& Tool : Tools)
+	{
+		if (!Tool.Mesh)
+		{
+			ErrorMessage = TEXT("missing mesh");
+			return false;
+		}
+	}
+	if (!MeshA->IsClosed())
 	{
 		ErrorMessage = TEXT("an input mesh is not closed");
 		return false;
 	}
+	for (const FTool& Tool : Tools)
+	{
+		if (!Tool.Mesh->IsClosed())
+		{
+			ErrorMessage = TEXT("an input mesh is not closed");
+			return false;
+		}
+	}
 
 	// An inside-out input would turn a difference into a union; the full nesting test of CGAL costs more than the
 	// boolean itself, and a negative signed volume catches the meshes that really occur (flipped or mirrored).
-	if (SignedVolume(*MeshA, TransformA) <= 0 || SignedVolume(*MeshB, TransformB) <= 0)
+	if (SignedVolume(*MeshA, TransformA) <= 0)
 	{
 		ErrorMessage = TEXT("an input mesh does not bound a volume");
 		return false;
 	}
+	for (const FTool& Tool : Tools)
+	{
+		if (SignedVolume(*Tool.Mesh, Tool.Transform) <= 0)
+		{
+			ErrorMessage = TEXT("an input mesh does not bound a volume");
+			return false;
+		}
+	}
+	for (int32 First = 0; First < Tools.Num(); ++First)
+	{
+		for (int32 Second = First + 1; Second < Tools.Num(); ++Second)
+		{
+			if (!ToolsAreApart(Tools[First], Tools[Second]))
+			{
+				ErrorMessage = TEXT("the tools of one boolean overlap");
+				return false;
+			}
+		}
+	}
 
-	FPlacedInput InputA;
-	FPlacedInput InputB;
-	PlaceInput(*MeshA, TransformA, InputA);
-	PlaceInput(*MeshB, TransformB, InputB);
+	// Input 0 is mesh A, input 1 + k is tool k; origins number the faces of all inputs one after the other.
+	TArray<FPlacedInput> Inputs;
+	TArray<int32> FirstOrigin;
+	TArray<int32> GroupOffset;
+	Inputs.SetNum(Tools.Num() + 1);
+	PlaceInput(*MeshA, TransformA, Inputs[0]);
+	FirstOrigin.Add(0);
+	GroupOffset.Add(0);
+	int32 NextGroup = MeshA->MaxGroupID();
+	for (int32 Tool = 0; Tool < Tools.Num(); ++Tool)
+	{
+		PlaceInput(*Tools[Tool].Mesh, Tools[Tool].Transform, Inputs[Tool + 1]);
+		FirstOrigin.Add(FirstOrigin.Last() + Inputs[Tool].Soup.TriangleCount());
+		GroupOffset.Add(NextGroup);
+		NextGroup += Tools[Tool].Mesh->MaxGroupID();
+	}
+	const int32 OriginCount = FirstOrigin.Last() + Inputs.Last().Soup.TriangleCount();
 
 	FSurfaceMesh SurfaceA;
 	FSurfaceMesh SurfaceB;
 	FOriginVisitor Visitor;
 	Visitor.MeshA = &SurfaceA;
 	Visitor.MeshB = &SurfaceB;
-	if (!BuildSurfaceMesh(InputA, 0, SurfaceA, Visitor.OriginA) || !BuildSurfaceMesh(InputB, InputA.Soup.TriangleCount(), SurfaceB, Visitor.OriginB))
+	ReserveSurfaceMesh(Inputs, 0, 1, SurfaceA);
+	ReserveSurfaceMesh(Inputs, 1, Inputs.Num(), SurfaceB);
+	Visitor.OriginA = SurfaceA.add_property_map<FFaceIndex, int32>("f:origin", -1).first;
+	Visitor.OriginB = SurfaceB.add_property_map<FFaceIndex, int32>("f:origin", -1).first;
+	bool bBuilt = AppendSurfaceMesh(Inputs[0], 0, SurfaceA, Visitor.OriginA);
+	for (int32 Input = 1; bBuilt && Input < Inputs.Num(); ++Input)
+	{
+		bBuilt = AppendSurfaceMesh(Inputs[Input], FirstOrigin[Input], SurfaceB, Visitor.OriginB);
+	}
+	if (!bBuilt || !CGAL::is_closed(SurfaceA) || !CGAL::is_triangle_mesh(SurfaceA) || !CGAL::is_closed(SurfaceB) || !CGAL::is_triangle_mesh(SurfaceB))
 	{
 		ErrorMessage = TEXT("an input mesh is not a closed triangle mesh");
 		return false;
@@ -214,18 +314,31 @@ bool FMeshBoolean::Compute()
 	}
 
 	FMeshTriangleSoup Result;
-	Result.SetLayout(InputA.Soup.bHasAttributes || InputB.Soup.bHasAttributes, FMath::Max(InputA.Soup.NumUVLayers(), InputB.Soup.NumUVLayers()),
-					 FMath::Max(InputA.Soup.NumNormalLayers(), InputB.Soup.NumNormalLayers()), InputA.Soup.bHasMaterialIDs || InputB.Soup.bHasMaterialIDs,
-					 InputA.Soup.bHasGroups || InputB.Soup.bHasGroups);
+	bool bAttributes = false;
+	bool bMaterialIDs = false;
+	bool bGroups = false;
+	int32 UVLayers = 0;
+	int32 NormalLayers = 0;
+	for (const FPlacedInput& Input : Inputs)
+	{
+		bAttributes |= Input.Soup.bHasAttributes;
+		bMaterialIDs |= Input.Soup.bHasMaterialIDs;
+		bGroups |= Input.Soup.bHasGroups;
+		UVLayers = FMath::Max(UVLayers, Input.Soup.NumUVLayers());
+		NormalLayers = FMath::Max(NormalLayers, Input.Soup.NumNormalLayers());
+	}
+	Result.SetLayout(bAttributes, UVLayers, NormalLayers, bMaterialIDs, bGroups);
 	const FTransform OutputTransform = bPutResultInInputSpace ? TransformA : FTransform::Identity;
-	TMap<uint32, int32> VertexMap;
+	// Vertex indices of a surface mesh stay below its vertex count plus the removed ones, so a plain array maps them.
+	TArray<int32> VertexMap;
+	VertexMap.Init(INDEX_NONE, int32(SurfaceA.number_of_vertices() + SurfaceA.number_of_removed_vertices()));
+	Result.Positions.Reserve(int32(SurfaceA.number_of_vertices()));
 	for (FSurfaceMesh::Vertex_index Vertex : SurfaceA.vertices())
 	{
 		const FKernel::Point_3& P = SurfaceA.point(Vertex);
-		VertexMap.Add((uint32)Vertex, Result.AppendVertex(OutputTransform.InverseTransformPosition(FVector3d(P.x(), P.y(), P.z()))));
+		VertexMap[int32(Vertex)] = Result.AppendVertex(OutputTransform.InverseTransformPosition(FVector3d(P.x(), P.y(), P.z())));
 	}
 	const FMatrix OutputNormalMatrix = OutputTransform.ToMatrixWithScale().GetTransposed();
-	const int32 GroupOffsetB = MeshA->MaxGroupID();
 	for (FFaceIndex Face : SurfaceA.faces())
 	{
 		FIndex3i Tri;
@@ -235,7 +348,7 @@ bool FMeshBoolean::Compute()
 		{
 			if (Corner < 3)
 			{
-				Tri[Corner] = VertexMap[(uint32)Vertex];
+				Tri[Corner] = VertexMap[int32(Vertex)];
 				const FKernel::Point_3& P = SurfaceA.point(Vertex);
 				World[Corner] = FVector3d(P.x(), P.y(), P.z());
 			}
@@ -247,17 +360,19 @@ bool FMeshBoolean::Compute()
 			return false;
 		}
 		const int32 Origin = Visitor.OriginA[Face];
-		const bool bFromA = Origin >= 0 && Origin < InputA.Soup.TriangleCount();
-		const bool bFromB = Origin >= InputA.Soup.TriangleCount() && Origin < InputA.Soup.TriangleCount() + InputB.Soup.TriangleCount();
-		if (!bFromA && !bFromB)
+		if (Origin < 0 || Origin >= OriginCount)
 		{
-			const int32 New = Result.AppendTriangle(Tri);
-			(void)New;
+			Result.AppendTriangle(Tri);
 			continue;
 		}
-		const FPlacedInput& Input = bFromA ? InputA : InputB;
-		const int32 SourceTriangle = bFromA ? Origin : Origin - InputA.Soup.TriangleCount();
-		const int32 Group = Input.Soup.bHasGroups ? Input.Soup.Groups[SourceTriangle] + (bFromA ? 0 : GroupOffsetB) : 0;
+		int32 InputIndex = Inputs.Num() - 1;
+		while (FirstOrigin[InputIndex] > Origin)
+		{
+			--InputIndex;
+		}
+		const FPlacedInput& Input = Inputs[InputIndex];
+		const int32 SourceTriangle = Origin - FirstOrigin[InputIndex];
+		const int32 Group = Input.Soup.bHasGroups ? Input.Soup.Groups[SourceTriangle] + GroupOffset[InputIndex] : 0;
 		const int32 New = Result.AppendTriangle(Tri, Group, Input.Soup.MaterialIDs[SourceTriangle]);
 
 		FIndex3i SourceTri = Input.Soup.Triangles[SourceTriangle];

@@ -19,11 +19,29 @@ public:
 		Intersect
 	};
 
+	// One closed mesh placed by its transform: the second operand, or one part of it.
+	struct FTool
+	{
+		const FDynamicMesh3* Mesh = nullptr;
+		FTransform Transform;
+	};
+
 	FMeshBoolean(const FDynamicMesh3* InMeshA, const FTransform& InTransformA, const FDynamicMesh3* InMeshB, const FTransform& InTransformB,
 				 FDynamicMesh3* InOutputMesh, EBooleanOp InOperation)
-		: MeshA(InMeshA), TransformA(InTransformA), MeshB(InMeshB), TransformB(InTransformB), OutputMesh(InOutputMesh), Operation(InOperation)
+		: MeshA(InMeshA), TransformA(InTransformA), Tools({FTool{InMeshB, InTransformB}}), OutputMesh(InOutputMesh), Operation(InOperation)
 	{
 	}
+
+	// The second operand is the union of several tools that do not touch each other (see ToolsAreApart), so that
+	// subtracting or adding them all takes one corefinement instead of one per tool. Each tool's faces keep their
+	// values and its groups follow those of the tools before it.
+	FMeshBoolean(const FDynamicMesh3* InMeshA, const FTransform& InTransformA, TArray<FTool> InTools, FDynamicMesh3* InOutputMesh, EBooleanOp InOperation)
+		: MeshA(InMeshA), TransformA(InTransformA), Tools(MoveTemp(InTools)), OutputMesh(InOutputMesh), Operation(InOperation)
+	{
+	}
+
+	// True when the placed bounds of the two tools are apart, so that together they still bound two separate volumes.
+	static bool ToolsAreApart(const FTool& First, const FTool& Second);
 
 	// The result is written in MeshA's space when set, else in world space.
 	bool bPutResultInInputSpace = true;
@@ -38,8 +56,7 @@ public:
 private:
 	const FDynamicMesh3* MeshA;
 	FTransform TransformA;
-	const FDynamicMesh3* MeshB;
-	FTransform TransformB;
+	TArray<FTool> Tools;
 	FDynamicMesh3* OutputMesh;
 	EBooleanOp Operation;
 };

@@ -67,6 +67,71 @@ bool ApplyMeshBoolean(FDynamicMesh3& TargetMesh, const FTransform& TargetTransfo
 	return true;
 }
 
+int32 ApplyMeshBooleanWithTools(FDynamicMesh3& TargetMesh, const FTransform& TargetTransform, TConstArrayView<FMeshBooleanTool> Tools, EGeometryScriptBooleanOperation Operation,
+								const FGeometryScriptMeshBooleanOptions& Options)
+{
+	int32 Applied = 0;
+	auto ApplyEach = [&](TConstArrayView<FMeshBooleanTool> Batch)
+	{
+		for (const FMeshBooleanTool& Tool : Batch)
+		{
+			Applied += Tool.Mesh && ApplyMeshBoolean(TargetMesh, TargetTransform, *Tool.Mesh, Tool.Transform, Operation, Options) ? 1 : 0;
+		}
+	};
+	// An intersection with tools apart is not the intersections one after the other; other output spaces move the
+	// target between tools.
+	if (Operation == EGeometryScriptBooleanOperation::Intersection || Options.OutputTransformSpace != EGeometryScriptBooleanOutputSpace::TargetTransformSpace)
+	{
+		ApplyEach(Tools);
+		return Applied;
+	}
+	const FMeshBoolean::EBooleanOp Op = Operation == EGeometryScriptBooleanOperation::Union ? FMeshBoolean::EBooleanOp::Union : FMeshBoolean::EBooleanOp::Difference;
+	int32 First = 0;
+	while (First < Tools.Num())
+	{
+		// The longest run of tools from First on that lie apart from each other; the order of the tools is kept.
+		TArray<FMeshBoolean::FTool> Batch;
+		TArray<FDynamicMesh3> Filled;
+		Filled.SetNum(Tools.Num() - First);
+		int32 End = First;
+		for (; End < Tools.Num() && Tools[End].Mesh; ++End)
+		{
+			const FMeshBoolean::FTool Candidate{ClosedInput(*Tools[End].Mesh, Options.bFillHoles, Filled[End - First]), Tools[End].Transform};
+			bool bApart = true;
+			for (const FMeshBoolean::FTool& Taken : Batch)
+			{
+				bApart &= FMeshBoolean::ToolsAreApart(Taken, Candidate);
+			}
+			if (!bApart)
+			{
+				break;
+			}
+			Batch.Add(Candidate);
+		}
+		if (Batch.Num() < 2)
+		{
+			ApplyEach(Tools.Slice(First, 1));
+			++First;
+			continue;
+		}
+		FDynamicMesh3 FilledTarget;
+		FDynamicMesh3 Result;
+		FMeshBoolean Boolean(ClosedInput(TargetMesh, Options.bFillHoles, FilledTarget), TargetTransform, MoveTemp(Batch), &Result, Op);
+		Boolean.bAllowEmptyResult = Options.bAllowEmptyResult;
+		if (Boolean.Compute())
+		{
+			TargetMesh = MoveTemp(Result);
+			Applied += End - First;
+		}
+		else
+		{
+			ApplyEach(Tools.Slice(First, End - First));
+		}
+		First = End;
+	}
+	return Applied;
+}
+
 bool ApplyMeshPlaneCut(FDynamicMesh3& TargetMesh, const FTransform& CutFrame, const FGeometryScriptMeshPlaneCutOptions& Options)
 {
 	FVector3d Normal = CutFrame.GetRotation().GetAxisZ();

@@ -65,6 +65,20 @@ namespace UE::GeometryScript
 bool ApplyMeshBoolean(FDynamicMesh3& TargetMesh, const FTransform& TargetTransform, const FDynamicMesh3& ToolMesh, const FTransform& ToolTransform,
 					  EGeometryScriptBooleanOperation Operation, const FGeometryScriptMeshBooleanOptions& Options);
 
+// One tool of ApplyMeshBooleanWithTools: a mesh and its placement.
+struct FMeshBooleanTool
+{
+	const UE::Geometry::FDynamicMesh3* Mesh = nullptr;
+	FTransform Transform;
+};
+
+// The same as ApplyMeshBoolean with each tool in turn, but a subtraction or union takes the tools that lie apart from
+// each other together in one boolean, which costs little more than one of them alone. Tools that overlap another, or
+// whose shared boolean fails, are applied one by one; each failing tool leaves the target as it was. Returns how many
+// tools were applied.
+int32 ApplyMeshBooleanWithTools(FDynamicMesh3& TargetMesh, const FTransform& TargetTransform, TConstArrayView<FMeshBooleanTool> Tools, EGeometryScriptBooleanOperation Operation,
+								const FGeometryScriptMeshBooleanOptions& Options);
+
 // Removes the part of the mesh on the side the cut frame's Z axis points to (the other side with bFlipCutSide) and
 // closes the openings in the plane.
 bool ApplyMeshPlaneCut(FDynamicMesh3& TargetMesh, const FTransform& CutFrame, const FGeometryScriptMeshPlaneCutOptions& Options);

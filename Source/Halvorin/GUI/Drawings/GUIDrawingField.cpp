@@ -7,6 +7,7 @@
 #include "Core/HVPlayerController.h"
 #include "GUI/Base/GUITool.h"
 #include "GUI/Drawings/GUIAxisLine.h"
+#include "GUI/Drawings/GUIMeasurementTool.h"
 #include "GUI/Drawings/GUISnapLine.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
 #include "Managers/RoomManager.h"
@@ -660,8 +661,15 @@ void UGUIDrawingField::StartMeasurementDrawing()
 	{
 		return;
 	}
-	// The measuring line is created from MeasurementClass, added to the canvas, given the controller and the
-	// canvas, its handles and delete button set up, and started (StartCreation) once the measuring line lands.
+	UUserWidget* Widget = HVPlayerController ? CreateWidget<UUserWidget>(HVPlayerController.Get(), MeasurementClass) : CreateWidget<UUserWidget>(this, MeasurementClass);
+	UGUIMeasurementTool* Line = Cast<UGUIMeasurementTool>(Widget);
+	if (!Line || !AddWidgetToCanvas(Line))
+	{
+		return;
+	}
+	// The mode stays Measurement until the line finishes and ends the tool.
+	Line->Init(this, HVPlayerController);
+	Line->StartCreation();
 }
 
 void UGUIDrawingField::StartRectangleWallDrawing()

@@ -196,6 +196,10 @@ TEST_F(FMeasurementToolTest, TheEndSnapsToTheStartsAxesWithinTheSnapDistance)
 	}
 	ClickAt(FVector2D(80, 260));
 	EXPECT_FALSE(Canvas()->AxisLine->IsVisible()) << "finishing hides the guide";
+
+	UGUIMeasurementTool* FromOrigin = DrawLine(FVector2D(0, 0), FVector2D(150, 14));
+	ASSERT_NE(FromOrigin, nullptr);
+	ExpectNear(FromOrigin->EndPosition, FVector2D(150, 0), TEXT("the end of a line from the origin snaps onto y = 0"));
 }
 
 TEST_F(FMeasurementToolTest, TheLabelTurnsOverSoThatItNeverReadsUpsideDown)

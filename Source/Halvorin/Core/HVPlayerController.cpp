@@ -16,6 +16,7 @@
 #include "EnhancedInputComponent.h"
 #include "EnhancedInputSubsystems.h"
 #include "GUI/Drawings/GUIDrawingField.h"
+#include "GUI/Drawings/GUISelectionBox.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
 #include "InputAction.h"
 #include "InputActionValue.h"
@@ -415,9 +416,34 @@ void AHVPlayerController::EscapeActiveTool()
 	}
 }
 
+UUserWidget* AHVPlayerController::CreateSelectionBoxWidget()
+{
+	return CreateWidget<UGUISelectionBox>(this, UGUISelectionBox::StaticClass());
+}
+
+void AHVPlayerController::StartSelectionBox(const FVector2D& Position)
+{
+	if (UGUISelectionBox* Box = Cast<UGUISelectionBox>(SelectionBoxWidget))
+	{
+		Box->StartSelection(Position);
+	}
+}
+
+void AHVPlayerController::UpdateSelectionBox(const FVector2D& Position)
+{
+	if (UGUISelectionBox* Box = Cast<UGUISelectionBox>(SelectionBoxWidget))
+	{
+		Box->UpdateSelection(Position);
+	}
+}
+
 void AHVPlayerController::EndSelectionBox()
 {
-	if (SelectionBoxWidget)
+	if (UGUISelectionBox* Box = Cast<UGUISelectionBox>(SelectionBoxWidget))
+	{
+		Box->EndSelection();
+	}
+	else if (SelectionBoxWidget)
 	{
 		SelectionBoxWidget->SetVisibility(ESlateVisibility::Collapsed);
 	}

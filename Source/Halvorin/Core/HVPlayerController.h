@@ -386,7 +386,7 @@ protected:
 	/** UPartEditModeManager made with the controller as outer, then UPartEditModeManager::Initialize. */
 	virtual void CreatePartEditModeManager() {}
 	/** The marquee (UGUISelectionBox) made with the controller as owner. */
-	virtual UUserWidget* CreateSelectionBoxWidget() { return nullptr; }
+	virtual UUserWidget* CreateSelectionBoxWidget();
 	/** UPartEditModeManager::ExitPartEditMode (false). */
 	virtual void ExitPartEditMode() {}
 	/** UPartEditModeManager::HandleEscapePressed; false lets Escape drop the drawing tool. */
@@ -405,7 +405,7 @@ protected:
 	virtual void ClickToolbarSave() {}
 	/** UGUIDrawingTools::Initialize (controller), once the toolbar is in the viewport. */
 	virtual void InitializeDrawingTools() {}
-	/** UGUISelectionBox::EndSelection; until the marquee exists its widget is only collapsed. */
+	/** UGUISelectionBox::EndSelection; any other widget in its place is only collapsed. */
 	virtual void EndSelectionBox();
 	/** UGUISelectionWidget::InitWidget (object, controller). */
 	virtual void InitSelectionWidget(UUserWidget* Widget, TScriptInterface<IInteractable> Object) {}
@@ -432,9 +432,9 @@ protected:
 	/** UPartEditModeManager::EnterPartEditMode with the object when it is an AFloorGLTFActor, else none. */
 	virtual void EnterPartEditMode(UObject* Object) {}
 	/** UGUISelectionBox::StartSelection at a viewport position. */
-	virtual void StartSelectionBox(const FVector2D& Position) {}
+	virtual void StartSelectionBox(const FVector2D& Position);
 	/** UGUISelectionBox::UpdateSelection with the pointer's viewport position. */
-	virtual void UpdateSelectionBox(const FVector2D& Position) {}
+	virtual void UpdateSelectionBox(const FVector2D& Position);
 	/** AHVSpectatorPawn::SmoothMoveCameraTo (location, rotation, seconds). */
 	virtual void SmoothMoveSpectatorCamera(const FVector& Location, const FRotator& Rotation, float Seconds) {}
 	/** Whether the 3D pawn is orbiting; the rotate keys leave the camera alone then. */

@@ -7,6 +7,7 @@
 #include "Core/HVPlayerController.h"
 #include "GUI/Base/GUITool.h"
 #include "GUI/Drawings/GUIAxisLine.h"
+#include "GUI/Drawings/GUIMeasurementTool.h"
 #include "GUI/Drawings/GUISnapLine.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
 #include "Managers/RoomManager.h"
@@ -543,7 +544,10 @@ void UGUIDrawingField::OnToolSelected(UGUITool* Tool)
 
 void UGUIDrawingField::SetMode(EDrawingTools Tool)
 {
-	CancelList.Broadcast();
+	{
+		TGuardValue<bool> SwitchingGuard(bIsSwitchingTool, true);
+		CancelList.Broadcast();
+	}
 	if (CurrentMode == EDrawingTools::RectangleDrawing)
 	{
 		ClickList.RemoveDynamic(this, &UGUIDrawingField::StartRectangleWallDrawing);
@@ -657,25 +661,108 @@ void UGUIDrawingField::StartMeasurementDrawing()
 	{
 		return;
 	}
-	// The measuring line is created from MeasurementClass, added to the canvas, given the controller and the
-	// canvas, its handles and delete button set up, and started (StartCreation) once the measuring line lands.
+	UUserWidget* Widget = HVPlayerController ? CreateWidget<UUserWidget>(HVPlayerController.Get(), MeasurementClass) : CreateWidget<UUserWidget>(this, MeasurementClass);
+	UGUIMeasurementTool* Line = Cast<UGUIMeasurementTool>(Widget);
+	if (!Line || !AddWidgetToCanvas(Line))
+	{
+		return;
+	}
+	// The mode stays Measurement until the line finishes and ends the tool.
+	Line->Init(this, HVPlayerController);
+	Line->StartCreation();
 }
 
 void UGUIDrawingField::StartRectangleWallDrawing()
 {
 	RectangleStart = MousePositionOnCanvas;
-	// The four walls of the rectangle are created here and bound to the move, click and cancel lists once the
-	// wall widgets land.
+	RectangleWalls.Empty();
+	UClass* WallClass = GetToolWidgetClass();
+	// Without a widget class the tool stays armed for the next click.
+	if (!WallClass)
+	{
+		return;
+	}
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		UUserWidget* Widget = HVPlayerController ? CreateWidget<UUserWidget>(HVPlayerController.Get(), WallClass) : CreateWidget<UUserWidget>(this, WallClass);
+		UGUIWallBase* Wall = Cast<UGUIWallBase>(Widget);
+		if (!Wall || !AddWidgetToCanvas(Wall))
+		{
+			continue;
+		}
+		Wall->Init(this);
+		Wall->StartAtPosition(MousePositionOnCanvas);
+		// Walls that follow the pointer must leave the finishing click to the canvas.
+		Wall->SetVisibility(ESlateVisibility::HitTestInvisible);
+		RectangleWalls.Add(Wall);
+	}
+	UpdateRectangleWalls(RectangleStart);
+	PointerMoveList.AddDynamic(this, &UGUIDrawingField::UpdateRectangleWalls);
+	ClickList.RemoveDynamic(this, &UGUIDrawingField::StartRectangleWallDrawing);
+	ClickList.AddDynamic(this, &UGUIDrawingField::FinishRectangleWallDrawing);
+	CancelList.AddDynamic(this, &UGUIDrawingField::CancelRectangleWallDrawing);
 }
 
 void UGUIDrawingField::UpdateRectangleWalls(FVector2D Position)
 {
+	if (RectangleWalls.Num() != 4)
+	{
+		return;
+	}
+	const double MinX = FMath::Min(RectangleStart.X, Position.X);
+	const double MaxX = FMath::Max(RectangleStart.X, Position.X);
+	const double MinY = FMath::Min(RectangleStart.Y, Position.Y);
+	const double MaxY = FMath::Max(RectangleStart.Y, Position.Y);
+	// Clockwise on screen (y grows downwards) whichever way the pointer went, so the alignment puts every wall on
+	// the same side of the rectangle.
+	const FVector2D Corners[4] = {FVector2D(MinX, MinY), FVector2D(MaxX, MinY), FVector2D(MaxX, MaxY), FVector2D(MinX, MaxY)};
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		if (UGUIWallBase* Wall = RectangleWalls[Index]; IsValid(Wall))
+		{
+			Wall->UpdateWallPoints(Corners[Index], Corners[(Index + 1) % 4]);
+		}
+	}
+}
+
+void UGUIDrawingField::UnbindRectangleStretchHandlers()
+{
+	ClickList.RemoveDynamic(this, &UGUIDrawingField::FinishRectangleWallDrawing);
+	PointerMoveList.RemoveDynamic(this, &UGUIDrawingField::UpdateRectangleWalls);
+	CancelList.RemoveDynamic(this, &UGUIDrawingField::CancelRectangleWallDrawing);
 }
 
 void UGUIDrawingField::FinishRectangleWallDrawing()
 {
+	UnbindRectangleStretchHandlers();
+	OnToolSelected(nullptr);
+	// Taken first: each finish may destroy its wall, and the walls are gone from the gesture either way.
+	const TArray<TObjectPtr<UGUIWallBase>> Walls = MoveTemp(RectangleWalls);
+	RectangleWalls.Empty();
+	for (UGUIWallBase* Wall : Walls)
+	{
+		if (IsValid(Wall))
+		{
+			Wall->FinishWall();
+		}
+	}
 }
 
 void UGUIDrawingField::CancelRectangleWallDrawing()
 {
+	UnbindRectangleStretchHandlers();
+	const TArray<TObjectPtr<UGUIWallBase>> Walls = MoveTemp(RectangleWalls);
+	RectangleWalls.Empty();
+	for (UGUIWallBase* Wall : Walls)
+	{
+		if (IsValid(Wall))
+		{
+			Wall->DestroyObject();
+		}
+	}
+	// A cancel that comes from a tool switch must not end the tool that is being chosen.
+	if (!bIsSwitchingTool)
+	{
+		OnToolSelected(nullptr);
+	}
 }

@@ -79,6 +79,10 @@ public:
 	UPROPERTY(Transient)
 	TObjectPtr<AHVPlayerController> HVPlayerController;
 
+	/** The four walls of the rectangle being drawn, clockwise from the top. */
+	UPROPERTY(Transient)
+	TArray<TObjectPtr<UGUIWallBase>> RectangleWalls;
+
 	/** Created with the canvas; its Walls lists every registered wall widget. */
 	UPROPERTY(Transient)
 	TObjectPtr<URoomManager> RoomManager;
@@ -192,6 +196,7 @@ private:
 	FReply UnhandledWithPanDetection(const FKey& Button);
 	void UpdateMousePosition(const FGeometry& Geometry, const FPointerEvent& Event);
 	void DeselectCurrentTool();
+	void UnbindRectangleStretchHandlers();
 	/** The object selection and its pop-up go away when a tool button is pressed. */
 	void ClearObjectSelection();
 	/** The current button's widget class when it is a user-widget class, else null. */
@@ -205,4 +210,6 @@ private:
 	/** Both components always equal. */
 	FVector2D Zoom = FVector2D(1.0, 1.0);
 	FVector2D RectangleStart = FVector2D::ZeroVector;
+	/** Set while SetMode tells the previous tool to cancel: the tool is changing anyway, so a cancel ends nothing. */
+	bool bIsSwitchingTool = false;
 };

@@ -100,7 +100,11 @@ TEST_F(FDimensionWidgetTest, TheTypedNumberIsReportedAsTypedOnEnterOnly)
 	TickFrame();
 	Type(TEXT("250"), true);
 	EXPECT_EQ(Listener->Values, TArray<float>({250.0f}));
-	Label->InputDistance->SetKeyboardFocus();
+	// A second click straight after Enter gives it the keyboard again.
+	App().MoveMouse(LabelCentre);
+	App().PressMouseButton();
+	App().ReleaseMouseButton();
+	TickFrame();
 	Type(TEXT("300"), false);
 	EXPECT_FALSE(TextHasFocus());
 	EXPECT_EQ(Listener->Values, TArray<float>({250.0f})) << "leaving the field by a click reports nothing";

@@ -73,6 +73,21 @@ TEST_F(FSlateEditableTextTest, ClickSelectsAllThenTypingReplacesAndEnterCommits)
 	EXPECT_EQ(Field->GetText().ToString(), FString(TEXT("35")));
 }
 
+TEST_F(FSlateEditableTextTest, AClickRightAfterEnterTakesTheKeyboardAgain)
+{
+	App().ClickMouse(FieldCentre);
+	App().TypeText(TEXT("34"));
+	EXPECT_TRUE(App().TypeKey(EKeys::Enter));
+	EXPECT_FALSE(Field->HasKeyboardFocus());
+	// Within the double-click time the second click arrives as a double click.
+	App().ClickMouse(FieldCentre);
+	EXPECT_TRUE(Field->HasKeyboardFocus());
+	EXPECT_EQ(Field->GetSelectedText().ToString(), FString(TEXT("34")));
+	App().TypeText(TEXT("5"));
+	EXPECT_TRUE(App().TypeKey(EKeys::Enter));
+	EXPECT_EQ(Commits, (TArray<FCommit>{{TEXT("34"), ETextCommit::OnEnter}, {TEXT("5"), ETextCommit::OnEnter}}));
+}
+
 TEST_F(FSlateEditableTextTest, ClickingElsewhereCommitsOnUserMovedFocus)
 {
 	App().ClickMouse(FieldCentre);

@@ -408,7 +408,12 @@ void SEditableText::Commit(ETextCommit::Type CommitType)
 FReply SEditableText::OnFocusReceived(const FGeometry& MyGeometry, const FFocusEvent& InFocusEvent)
 {
 	BeginEditing();
-	if (SelectAllTextWhenFocused.Get(false))
+	if (bSelectAllWhenFocused)
+	{
+		bSelectAllWhenFocused = false;
+		SelectAllText();
+	}
+	else if (SelectAllTextWhenFocused.Get(false))
 	{
 		SelectAllText();
 		bSelectAllOnMouseUp = InFocusEvent.GetCause() == EFocusCause::Mouse;
@@ -675,6 +680,13 @@ FReply SEditableText::OnMouseButtonDoubleClick(const FGeometry& MyGeometry, cons
 	if (MouseEvent.GetEffectingButton() != EKeys::LeftMouseButton)
 	{
 		return FReply::Unhandled();
+	}
+	if (!HasKeyboardFocus())
+	{
+		// The pair's first press may have left the field already (Enter commits and clears the focus): the second
+		// press still takes the keyboard, or the field could not be clicked into again until the pair times out.
+		bSelectAllWhenFocused = true;
+		return FReply::Handled().SetUserFocus(AsShared(), EFocusCause::Mouse);
 	}
 	SelectAllText();
 	return FReply::Handled();

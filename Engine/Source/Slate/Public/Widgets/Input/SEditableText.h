@@ -132,4 +132,6 @@ protected:
 	// Set when the press that focused the field selected everything; the release must not collapse it.
 	bool bSelectAllOnMouseUp = false;
 	bool bClearFocusRequested = false;
+	// A double click that focused the field: the focus it brings selects everything, as the double click asks.
+	bool bSelectAllWhenFocused = false;
 };

@@ -1,13 +1,65 @@
 #include "Managers/RoomManager.h"
 
+#include "Actors/RoomDynamic.h"
+#include "Actors/SaveData/RoomSaveData.h"
+#include "Algo/AllOf.h"
+#include "Algo/Count.h"
+#include "Algo/Reverse.h"
+#include "Core/HVPlayerController.h"
 #include "Engine/World.h"
+#include "GUI/Drawings/GUIWallHandle.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
+#include "Managers/RoomFaceWalk.h"
 #include "TimerManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
 constexpr float RoomDetectionDelay = 1.0f;
+constexpr float MinRoomArea = 100.0f;
+/** Outline points this close (squared cm) to the previous one are the same corner. */
+constexpr double SameCornerDistanceSquared = 1.0;
+/** A moved outline point counts as a change beyond this (cm, per axis). */
+constexpr double OutlineChangeTolerance = 0.1;
+/** How many destroyed rooms' records are kept for their loops to come back. */
+constexpr int32 MaxDestroyedRoomRecords = 64;
+
+FBox2D BoundsOf(const TArray<FVector2D>& Points)
+{
+	FBox2D Box(ForceInit);
+	for (const FVector2D& Point : Points)
+	{
+		Box += Point;
+	}
+	return Box;
 }
+
+bool OutlineChanged(const TArray<FVector2D>& Old, const TArray<FVector2D>& New)
+{
+	if (Old.Num() != New.Num())
+	{
+		return true;
+	}
+	for (int32 Index = 0; Index < Old.Num(); ++Index)
+	{
+		if (FMath::Abs(Old[Index].X - New[Index].X) > OutlineChangeTolerance || FMath::Abs(Old[Index].Y - New[Index].Y) > OutlineChangeTolerance)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void AppendCorner(TArray<FVector2D>& Outline, const FVector2D& Point)
+{
+	if (Outline.Num() == 0 || FVector2D::DistSquared(Outline.Last(), Point) > SameCornerDistanceSquared)
+	{
+		Outline.Add(Point);
+	}
+}
+} // namespace
 
 void URoomManager::AddWall(UGUIWallBase* Wall)
 {
@@ -45,6 +97,566 @@ void URoomManager::DetectRooms()
 	{
 		return;
 	}
-	bRoomDetectionRequested = false;
 	FindAndUpdateRooms();
+	bRoomDetectionRequested = false;
+}
+
+FRoomData URoomManager::MakeRoomData(const TArray<UGUIWallBase*>& LoopWalls, const TArray<FVector2D>& Outline, const FString& Name)
+{
+	FRoomData Data;
+	Data.Walls.Reserve(LoopWalls.Num());
+	for (UGUIWallBase* Wall : LoopWalls)
+	{
+		Data.Walls.Add(Wall);
+	}
+	Data.Vertices = Outline;
+	Data.Area = ComputePolygonArea(Outline);
+	FVector2D Sum = FVector2D::ZeroVector;
+	for (const FVector2D& Point : Outline)
+	{
+		Sum += Point;
+	}
+	Data.Centroid = Outline.Num() > 0 ? Sum / double(Outline.Num()) : FVector2D::ZeroVector;
+	if (Name.IsEmpty())
+	{
+		++RoomCounter;
+		Data.RoomName = FString::Printf(TEXT("Room %d"), RoomCounter);
+	}
+	else
+	{
+		Data.RoomName = Name;
+	}
+	return Data;
+}
+
+float URoomManager::ComputePolygonArea(const TArray<FVector2D>& Polygon)
+{
+	if (Polygon.Num() < 3)
+	{
+		return 0.0f;
+	}
+	float Sum = 0.0f;
+	for (int32 Index = 0; Index < Polygon.Num(); ++Index)
+	{
+		const FVector2D& A = Polygon[Index];
+		const FVector2D& B = Polygon[(Index + 1) % Polygon.Num()];
+		Sum += float(A.X * B.Y - B.X * A.Y);
+	}
+	return FMath::Abs(Sum * 0.5f);
+}
+
+bool URoomManager::IsPointInPolygon(const FVector2D& Point, const TArray<FVector2D>& Polygon)
+{
+	if (Polygon.Num() < 3)
+	{
+		return false;
+	}
+	double Winding = 0.0;
+	for (int32 Index = 0; Index < Polygon.Num(); ++Index)
+	{
+		const FVector2D A = Polygon[Index] - Point;
+		const FVector2D B = Polygon[(Index + 1) % Polygon.Num()] - Point;
+		Winding += std::atan2(A.X * B.Y - A.Y * B.X, A.X * B.X + A.Y * B.Y);
+	}
+	return FMath::Abs(Winding) > 0.001;
+}
+
+FVector2D URoomManager::GetLoopTestPoint(const TArray<UGUIWallBase*>& LoopWalls, const TArray<FVector2D>& Outline)
+{
+	for (const UGUIWallBase* Wall : LoopWalls)
+	{
+		if (!Wall)
+		{
+			continue;
+		}
+		const FVector2D Middle = (Wall->StartPosition + Wall->EndPosition) * 0.5;
+		const FVector2D Normal(-Wall->WallDirection.Y, Wall->WallDirection.X);
+		const double Offset = Wall->Thickness * 0.5 + 10.0;
+		for (const double Side : {1.0, -1.0})
+		{
+			const FVector2D Candidate = Middle + Normal * (Offset * Side);
+			if (IsPointInPolygon(Candidate, Outline))
+			{
+				return Candidate;
+			}
+		}
+	}
+	FVector2D Sum = FVector2D::ZeroVector;
+	for (const FVector2D& Point : Outline)
+	{
+		Sum += Point;
+	}
+	return Outline.Num() > 0 ? Sum / double(Outline.Num()) : FVector2D::ZeroVector;
+}
+
+bool URoomManager::IsRoomOnRightSide(const UGUIWallBase* Wall, const TArray<FVector2D>& Outline)
+{
+	if (!Wall)
+	{
+		return false;
+	}
+	const FVector2D Middle = (Wall->StartPosition + Wall->EndPosition) * 0.5;
+	const FVector2D Normal(-Wall->WallDirection.Y, Wall->WallDirection.X);
+	return IsPointInPolygon(Middle + Normal * (Wall->Thickness + 10.0), Outline);
+}
+
+void URoomManager::SortLoopsByArea(TArray<FRoomLoop>& Loops)
+{
+	std::stable_sort(Loops.GetData(), Loops.GetData() + Loops.Num(), [](const FRoomLoop& A, const FRoomLoop& B)
+					 {
+		if (A.Area != B.Area)
+		{
+			return A.Area < B.Area;
+		}
+		return std::lexicographical_compare(A.WallPlaces.GetData(), A.WallPlaces.GetData() + A.WallPlaces.Num(), B.WallPlaces.GetData(), B.WallPlaces.GetData() + B.WallPlaces.Num()); });
+}
+
+TArray<FRoomLoop> URoomManager::FindRoomLoops() const
+{
+	// The edges: every registered wall with both handles, in Walls order.
+	TArray<int32> EdgeWallPlace;
+	EdgeWallPlace.Reserve(Walls.Num());
+	int32 MinId = MAX_int32;
+	int32 MaxId = MIN_int32;
+	for (int32 Place = 0; Place < Walls.Num(); ++Place)
+	{
+		const UGUIWallBase* Wall = Walls[Place];
+		if (IsValid(Wall) && Wall->LeftHandle && Wall->RightHandle)
+		{
+			EdgeWallPlace.Add(Place);
+			for (const UGUIWallHandle* Handle : {Wall->LeftHandle.Get(), Wall->RightHandle.Get()})
+			{
+				MinId = FMath::Min(MinId, Handle->GetUniqueID());
+				MaxId = FMath::Max(MaxId, Handle->GetUniqueID());
+			}
+		}
+	}
+	const int32 NumEdges = EdgeWallPlace.Num();
+	if (NumEdges == 0)
+	{
+		return TArray<FRoomLoop>();
+	}
+
+	// Joints: the handle ends that are joined to each other. Handles are found by their object index, which is
+	// dense, rather than hashed; an index is trusted only when it names the very handle.
+	TArray<int32> SlotOfId;
+	SlotOfId.Init(INDEX_NONE, MaxId - MinId + 1);
+	TArray<const UGUIWallHandle*> HandleOfSlot;
+	HandleOfSlot.SetNumUninitialized(NumEdges * 2);
+	for (int32 Edge = 0; Edge < NumEdges; ++Edge)
+	{
+		const UGUIWallBase* Wall = Walls[EdgeWallPlace[Edge]];
+		HandleOfSlot[Edge * 2] = Wall->LeftHandle;
+		HandleOfSlot[Edge * 2 + 1] = Wall->RightHandle;
+		SlotOfId[Wall->LeftHandle->GetUniqueID() - MinId] = Edge * 2;
+		SlotOfId[Wall->RightHandle->GetUniqueID() - MinId] = Edge * 2 + 1;
+	}
+	TArray<int32> Parent;
+	Parent.SetNumUninitialized(NumEdges * 2);
+	for (int32 Slot = 0; Slot < NumEdges * 2; ++Slot)
+	{
+		Parent[Slot] = Slot;
+	}
+	auto FindRoot = [&Parent](int32 Slot)
+	{
+		while (Parent[Slot] != Slot)
+		{
+			Parent[Slot] = Parent[Parent[Slot]];
+			Slot = Parent[Slot];
+		}
+		return Slot;
+	};
+	for (int32 Slot = 0; Slot < NumEdges * 2; ++Slot)
+	{
+		for (const UGUIWallHandle* Other : HandleOfSlot[Slot]->ConnectedHandles)
+		{
+			if (!Other)
+			{
+				continue;
+			}
+			const int32 Id = Other->GetUniqueID() - MinId;
+			if (Id < 0 || Id >= SlotOfId.Num() || SlotOfId[Id] == INDEX_NONE || HandleOfSlot[SlotOfId[Id]] != Other)
+			{
+				continue;
+			}
+			const int32 A = FindRoot(Slot);
+			const int32 B = FindRoot(SlotOfId[Id]);
+			if (A != B)
+			{
+				Parent[FMath::Max(A, B)] = FMath::Min(A, B);
+			}
+		}
+	}
+	TArray<int32> JointOfRoot;
+	JointOfRoot.Init(INDEX_NONE, NumEdges * 2);
+	int32 NumJoints = 0;
+	TArray<FRoomFaceWalk::FEdge> Edges;
+	Edges.SetNum(NumEdges);
+	TArray<FVector2D> Curve;
+	for (int32 Edge = 0; Edge < NumEdges; ++Edge)
+	{
+		const UGUIWallBase* Wall = Walls[EdgeWallPlace[Edge]];
+		FRoomFaceWalk::FEdge& Out = Edges[Edge];
+		for (int32 End = 0; End < 2; ++End)
+		{
+			const int32 Root = FindRoot(Edge * 2 + End);
+			if (JointOfRoot[Root] == INDEX_NONE)
+			{
+				JointOfRoot[Root] = NumJoints++;
+			}
+			(End == 0 ? Out.StartJoint : Out.EndJoint) = JointOfRoot[Root];
+		}
+		Out.StartPoint = Wall->GetAlignedEndpoint(true);
+		Out.EndPoint = Wall->GetAlignedEndpoint(false);
+		Curve.Reset();
+		if (GetWallCurvePoints(Wall, Curve) && Curve.Num() >= 3)
+		{
+			// An arched wall leaves each end along its first segment there.
+			Out.StartDirection = Curve[1] - Curve[0];
+			Out.EndDirection = Curve[Curve.Num() - 2] - Curve.Last();
+		}
+		else
+		{
+			Out.StartDirection = Out.EndPoint - Out.StartPoint;
+			Out.EndDirection = Out.StartPoint - Out.EndPoint;
+		}
+	}
+
+	FRoomFaceWalk FaceWalk;
+	FaceWalk.Reset(NumJoints, MoveTemp(Edges));
+	FaceWalk.Walk();
+
+	struct FCandidate
+	{
+		FRoomLoop Loop;
+		int32 Part = INDEX_NONE;
+		FBox2D Bounds;
+	};
+	TArray<FCandidate> Candidates;
+	TArray<UGUIWallBase*> LoopWalls;
+	for (const FRoomFaceWalk::FFace& Face : FaceWalk.GetFaces())
+	{
+		const int32 Count = Face.HalfEdges.Num();
+		if (Face.bRepeatsJoint || Count <= 2)
+		{
+			continue;
+		}
+		// The loop starts with its first wall in Walls and leaves it by that wall's start joint.
+		int32 FirstIndex = 0;
+		for (int32 Index = 1; Index < Count; ++Index)
+		{
+			if (FRoomFaceWalk::EdgeOf(Face.HalfEdges[Index]) < FRoomFaceWalk::EdgeOf(Face.HalfEdges[FirstIndex]))
+			{
+				FirstIndex = Index;
+			}
+		}
+		const bool bReversed = FRoomFaceWalk::LeavesStart(Face.HalfEdges[FirstIndex]);
+		auto HalfEdgeAt = [&](int32 Step)
+		{
+			const int32 Index = bReversed ? (FirstIndex - Step % Count + Count) % Count : (FirstIndex + Step) % Count;
+			// Walked backwards, a half-edge runs against the loop: its twin runs with it.
+			return bReversed ? Face.HalfEdges[Index] ^ 1 : Face.HalfEdges[Index];
+		};
+		FCandidate Candidate;
+		Candidate.Part = Face.Part;
+		FRoomLoop& Loop = Candidate.Loop;
+		Loop.Walls.Reserve(Count);
+		Loop.WallPlaces.Reserve(Count);
+		Loop.Vertices.Reserve(Count);
+		for (int32 Step = 0; Step < Count; ++Step)
+		{
+			const int32 HalfEdge = HalfEdgeAt(Step);
+			const int32 Edge = FRoomFaceWalk::EdgeOf(HalfEdge);
+			Loop.Walls.Add(Walls[EdgeWallPlace[Edge]]);
+			Loop.WallPlaces.Add(EdgeWallPlace[Edge]);
+		}
+		for (int32 Step = 0; Step < Count; ++Step)
+		{
+			const int32 HalfEdge = HalfEdgeAt(Step);
+			const int32 NextHalfEdge = HalfEdgeAt(Step + 1);
+			AppendCorner(Loop.Vertices, (FaceWalk.TargetPoint(HalfEdge) + FaceWalk.OriginPoint(NextHalfEdge)) * 0.5);
+			// The next wall's own bend, in travel order, lies between its two corners.
+			Curve.Reset();
+			const UGUIWallBase* NextWall = Walls[EdgeWallPlace[FRoomFaceWalk::EdgeOf(NextHalfEdge)]];
+			if (GetWallCurvePoints(NextWall, Curve) && Curve.Num() >= 3)
+			{
+				if (!FRoomFaceWalk::LeavesStart(NextHalfEdge))
+				{
+					Algo::Reverse(Curve);
+				}
+				for (int32 Index = 1; Index + 1 < Curve.Num(); ++Index)
+				{
+					AppendCorner(Loop.Vertices, Curve[Index]);
+				}
+			}
+		}
+		Loop.Area = ComputePolygonArea(Loop.Vertices);
+		if (Loop.Area <= MinRoomArea || Loop.Vertices.Num() < 3)
+		{
+			continue;
+		}
+		Candidate.Bounds = BoundsOf(Loop.Vertices);
+		Candidates.Add(MoveTemp(Candidate));
+	}
+
+	// A loop holding another part of the plan (a room in a room) is no room: only the inner one stays. Each part
+	// is represented by the test point of its first loop.
+	struct FPartPoint
+	{
+		int32 Part;
+		FVector2D Point;
+		float Area;
+	};
+	TArray<FPartPoint> PartPoints;
+	{
+		TArray<bool> bSeen;
+		bSeen.Init(false, FaceWalk.GetNumParts());
+		for (const FCandidate& Candidate : Candidates)
+		{
+			if (Candidate.Part != INDEX_NONE && !bSeen[Candidate.Part])
+			{
+				bSeen[Candidate.Part] = true;
+				PartPoints.Add({Candidate.Part, GetLoopTestPoint(Candidate.Loop.Walls, Candidate.Loop.Vertices), Candidate.Loop.Area});
+			}
+		}
+	}
+	TArray<FRoomLoop> Loops;
+	Loops.Reserve(Candidates.Num());
+	for (FCandidate& Candidate : Candidates)
+	{
+		bool bHoldsPart = false;
+		if (PartPoints.Num() > 1)
+		{
+			for (const FPartPoint& PartPoint : PartPoints)
+			{
+				if (PartPoint.Part != Candidate.Part && PartPoint.Area + 1.0f < Candidate.Loop.Area && Candidate.Bounds.IsInside(PartPoint.Point) && IsPointInPolygon(PartPoint.Point, Candidate.Loop.Vertices))
+				{
+					bHoldsPart = true;
+					break;
+				}
+			}
+		}
+		if (!bHoldsPart)
+		{
+			Loops.Add(MoveTemp(Candidate.Loop));
+		}
+	}
+	SortLoopsByArea(Loops);
+	return Loops;
+}
+
+ARoomDynamic* URoomManager::SpawnRoom()
+{
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return nullptr;
+	}
+	FActorSpawnParameters Parameters;
+	Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	const FVector Location = FVector::ZeroVector;
+	const FRotator Rotation = FRotator::ZeroRotator;
+	return Cast<ARoomDynamic>(World->SpawnActor(ARoomDynamic::StaticClass(), &Location, &Rotation, Parameters));
+}
+
+void URoomManager::FindAndUpdateRooms()
+{
+	TArray<ARoomDynamic*> OldRooms;
+	for (ARoomDynamic* Room : DetectedRooms)
+	{
+		if (IsValid(Room))
+		{
+			OldRooms.Add(Room);
+		}
+	}
+	const TArray<FRoomLoop> Loops = FindRoomLoops();
+
+	TArray<bool> bTaken;
+	bTaken.Init(false, OldRooms.Num());
+	TArray<ARoomDynamic*> KeptRooms;
+	struct FNewRoom
+	{
+		FRoomData Data;
+		int32 Record = INDEX_NONE;
+	};
+	TArray<FNewRoom> RoomsToCreate;
+	TArray<bool> bRecordUsed;
+	bRecordUsed.Init(false, DestroyedRoomRecords.Num());
+	for (const FRoomLoop& Loop : Loops)
+	{
+		int32 Match = INDEX_NONE;
+		for (int32 Index = 0; Index < OldRooms.Num() && Match == INDEX_NONE; ++Index)
+		{
+			const TArray<TObjectPtr<UGUIWallBase>>& OldWalls = OldRooms[Index]->RoomData.Walls;
+			if (!bTaken[Index] && OldWalls.Num() == Loop.Walls.Num() && Algo::AllOf(Loop.Walls, [&OldWalls](UGUIWallBase* Wall)
+																					{ return OldWalls.Contains(Wall); }))
+			{
+				Match = Index;
+			}
+		}
+		if (Match != INDEX_NONE)
+		{
+			ARoomDynamic* Room = OldRooms[Match];
+			const FRoomData Data = MakeRoomData(Loop.Walls, Loop.Vertices, Room->RoomData.RoomName);
+			if (OutlineChanged(Room->RoomData.Vertices, Data.Vertices))
+			{
+				Room->SetRoomData(Data);
+			}
+			bTaken[Match] = true;
+			KeptRooms.Add(Room);
+			continue;
+		}
+		int32 Best = INDEX_NONE;
+		int32 BestShared = 0;
+		for (int32 Index = 0; Index < OldRooms.Num(); ++Index)
+		{
+			if (bTaken[Index])
+			{
+				continue;
+			}
+			const TArray<TObjectPtr<UGUIWallBase>>& OldWalls = OldRooms[Index]->RoomData.Walls;
+			const int32 Shared = Algo::CountIf(Loop.Walls, [&OldWalls](UGUIWallBase* Wall)
+											   { return OldWalls.Contains(Wall); });
+			if (Shared > BestShared)
+			{
+				Best = Index;
+				BestShared = Shared;
+			}
+		}
+		if (Best != INDEX_NONE)
+		{
+			ARoomDynamic* Room = OldRooms[Best];
+			Room->SetRoomData(MakeRoomData(Loop.Walls, Loop.Vertices, Room->RoomData.RoomName));
+			bTaken[Best] = true;
+			KeptRooms.Add(Room);
+			continue;
+		}
+		// A loop of walls whose room detection once destroyed (an undone wall deletion) gets that room back.
+		TArray<FString> WallIds;
+		for (const UGUIWallBase* Wall : Loop.Walls)
+		{
+			WallIds.Add(Wall->GetWallUniqueId());
+		}
+		FNewRoom NewRoom;
+		for (int32 Index = DestroyedRoomRecords.Num() - 1; Index >= 0; --Index)
+		{
+			const FRoomSaveData* Record = DestroyedRoomRecords[Index].GetPtr<FRoomSaveData>();
+			if (!bRecordUsed[Index] && Record && ARoomDynamic::WallIdsMatch(Record->ConnectedWallIds, WallIds))
+			{
+				NewRoom.Record = Index;
+				bRecordUsed[Index] = true;
+				break;
+			}
+		}
+		const FString RecordName = NewRoom.Record != INDEX_NONE ? DestroyedRoomRecords[NewRoom.Record].GetPtr<FRoomSaveData>()->RoomName : FString();
+		NewRoom.Data = MakeRoomData(Loop.Walls, Loop.Vertices, RecordName);
+		RoomsToCreate.Add(MoveTemp(NewRoom));
+	}
+
+	AHVPlayerController* Controller = GetWorld() ? Cast<AHVPlayerController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+	TArray<FInstancedStruct> NewRecords;
+	for (int32 Index = 0; Index < OldRooms.Num(); ++Index)
+	{
+		if (bTaken[Index])
+		{
+			continue;
+		}
+		ARoomDynamic* Room = OldRooms[Index];
+		for (UGUIWallBase* Wall : Room->RoomData.Walls)
+		{
+			if (!IsValid(Wall))
+			{
+				continue;
+			}
+			if (IsRoomOnRightSide(Wall, Room->RoomData.Vertices))
+			{
+				Wall->SetRightNeighborExists(false);
+			}
+			else
+			{
+				Wall->SetLeftNeighborExists(false);
+			}
+		}
+		NewRecords.Add(Room->ToSaveData());
+		// The project save walks the registered ids: a destroyed room must not stay among them.
+		if (Controller && !Room->InstanceUniqueId.IsEmpty())
+		{
+			Controller->UnregisterActor(Room->InstanceUniqueId);
+		}
+		Room->Destroy();
+	}
+
+	TArray<ARoomDynamic*> NewRooms;
+	for (const FNewRoom& NewRoom : RoomsToCreate)
+	{
+		if (NewRoom.Data.Walls.Num() <= 2 || NewRoom.Data.Vertices.Num() <= 2)
+		{
+			continue;
+		}
+		ARoomDynamic* Room = SpawnRoom();
+		if (!Room)
+		{
+			continue;
+		}
+		Room->SetRoomData(NewRoom.Data);
+		if (NewRoom.Record != INDEX_NONE)
+		{
+			Room->ApplySaveData(DestroyedRoomRecords[NewRoom.Record]);
+		}
+		NewRooms.Add(Room);
+	}
+	for (int32 Index = DestroyedRoomRecords.Num() - 1; Index >= 0; --Index)
+	{
+		if (bRecordUsed[Index])
+		{
+			DestroyedRoomRecords.RemoveAt(Index);
+		}
+	}
+	DestroyedRoomRecords.Append(MoveTemp(NewRecords));
+	if (DestroyedRoomRecords.Num() > MaxDestroyedRoomRecords)
+	{
+		DestroyedRoomRecords.RemoveAt(0, DestroyedRoomRecords.Num() - MaxDestroyedRoomRecords);
+	}
+
+	DetectedRooms.Reset();
+	for (ARoomDynamic* Room : KeptRooms)
+	{
+		DetectedRooms.Add(Room);
+	}
+	for (ARoomDynamic* Room : NewRooms)
+	{
+		DetectedRooms.Add(Room);
+	}
+
+	for (UGUIWallBase* Wall : Walls)
+	{
+		if (IsValid(Wall))
+		{
+			Wall->SetLeftNeighborExists(false);
+			Wall->SetRightNeighborExists(false);
+		}
+	}
+	for (ARoomDynamic* Room : DetectedRooms)
+	{
+		const FRoomData& Data = Room->RoomData;
+		if (Data.Walls.Num() <= 2 || Data.Vertices.Num() <= 2)
+		{
+			continue;
+		}
+		for (UGUIWallBase* Wall : Data.Walls)
+		{
+			if (!IsValid(Wall))
+			{
+				continue;
+			}
+			if (IsRoomOnRightSide(Wall, Data.Vertices))
+			{
+				Wall->SetRightNeighborExists(true);
+			}
+			else
+			{
+				Wall->SetLeftNeighborExists(true);
+			}
+		}
+	}
 }

@@ -17,6 +17,16 @@ TArray<UGUIWall*> FRoomTest::MakeLoop(const TArray<FVector2D>& Points, float Thi
 
 TArray<UGUIWall*> FRoomTest::MakeGrid(int32 Columns, int32 Rows, double Size, FVector2D Origin)
 {
+	// Finished one after another without a frame between them, as loading a plan does.
+	auto MakeJoinedWall = [this](FVector2D Start, FVector2D End)
+	{
+		UGUIWall* Wall = MakeWallWidget(Start, End);
+		if (Wall)
+		{
+			Wall->FinishWall();
+		}
+		return Wall;
+	};
 	TArray<UGUIWall*> Made;
 	for (int32 Row = 0; Row <= Rows; ++Row)
 	{
@@ -32,6 +42,7 @@ TArray<UGUIWall*> FRoomTest::MakeGrid(int32 Columns, int32 Rows, double Size, FV
 			Made.Add(MakeJoinedWall(Origin + FVector2D(Column * Size, Row * Size), Origin + FVector2D(Column * Size, (Row + 1) * Size)));
 		}
 	}
+	TickFrame();
 	return Made;
 }
 

@@ -4,6 +4,9 @@
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/Wall/GUIWall.h"
 #include "Managers/RoomManager.h"
+#include "Materials/Material.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "Web/HVCatalogSubsystem.h"
 
 TArray<UGUIWall*> FRoomTest::MakeLoop(const TArray<FVector2D>& Points, float Thickness)
 {
@@ -65,4 +68,14 @@ TArray<ARoomDynamic*> FRoomTest::LiveRooms() const
 		}
 	}
 	return Live;
+}
+
+void FRoomTest::GiveCatalogADefaultWallMaterial()
+{
+	UHVCatalogSubsystem* Catalog = Harness->GetGameInstanceSubsystem<UHVCatalogSubsystem>();
+	ASSERT_NE(Catalog, nullptr);
+	UMaterial* Parent = NewObject<UMaterial>(Catalog);
+	Parent->DeclareVectorParameter(TEXT("baseColorFactor"), FLinearColor(0.9f, 0.9f, 0.9f, 1.0f));
+	Catalog->DefaultWallMaterial = UMaterialInstanceDynamic::Create(Parent, Catalog);
+	Catalog->TextureData.MaterialId = TEXT("wall-default");
 }

@@ -18,6 +18,8 @@ protected:
 	URoomManager* Rooms() const;
 	/** Past the detection's quiet second. */
 	void WaitForDetection() { Harness->AdvanceSeconds(1.5); }
+	/** The catalog's default wall material, as project loading makes it: rooms made afterwards fill their slots. */
+	void GiveCatalogADefaultWallMaterial();
 	/** The manager's live rooms that still exist. */
 	TArray<ARoomDynamic*> LiveRooms() const;
 };

@@ -190,6 +190,11 @@ void ARoomDynamic::SetRoomData(FRoomData NewRoomData)
 	BindWallActors(RoomData, false);
 	RoomData = MoveTemp(NewRoomData);
 	bHasValidRoomData = true;
+	KnownWallIds.Reset();
+	for (const UGUIWallBase* Wall : RoomData.Walls)
+	{
+		KnownWallIds.Add(IsValid(Wall) ? Wall->GetWallUniqueId() : FString());
+	}
 	GetInstanceUniqueId();
 	BindWallActors(RoomData, true);
 	if (HasActorBegunPlay())
@@ -477,9 +482,16 @@ FInstancedStruct ARoomDynamic::ToSaveData()
 		Sum /= double(RoomData.Vertices.Num());
 		Record.ActorTransform = FTransform(FVector(Sum.X, Sum.Y, 0.0));
 	}
-	for (const UGUIWallBase* Wall : RoomData.Walls)
+	for (int32 Index = 0; Index < RoomData.Walls.Num(); ++Index)
 	{
-		Record.ConnectedWallIds.Add(IsValid(Wall) ? Wall->GetWallUniqueId() : FString());
+		// A wall deleted since (the room is saved as detection removes it) still names the loop it closed.
+		const UGUIWallBase* Wall = RoomData.Walls[Index];
+		FString Id = IsValid(Wall) ? Wall->GetWallUniqueId() : FString();
+		if (Id.IsEmpty() && KnownWallIds.IsValidIndex(Index))
+		{
+			Id = KnownWallIds[Index];
+		}
+		Record.ConnectedWallIds.Add(Id);
 	}
 	auto SaveSlots = [&Record](const TMap<TObjectPtr<UMeshComponent>, FMaterialTextureMap>& Slots, UMeshComponent* Component, const TCHAR* Key)
 	{

@@ -78,6 +78,8 @@ public:
 	bool bIsLocked = false;
 	FOnObjectDestroyed OnObjectDestroyed;
 	FTimerHandle WallRebuildTimerHandle;
+	/** The walls' ids as they were when the room data came, for walls that are gone by the time the room is saved. */
+	TArray<FString> KnownWallIds;
 
 	UFUNCTION()
 	FRoomData GetRoomData() const { return RoomData; }

@@ -228,6 +228,8 @@ void FRoomFaceWalk::Walk()
 	TArray<double> OuterArea;
 	OuterArea.Init(0.0, NumParts);
 	TArray<FFace> AllFaces;
+	FaceHalfEdges.Reset();
+	FaceHalfEdges.Reserve(NumHalfEdges);
 	for (int32 First = 0; First < NumHalfEdges; ++First)
 	{
 		if (bWalked[First] || !bOnCycle[EdgeOf(First)])
@@ -235,6 +237,7 @@ void FRoomFaceWalk::Walk()
 			continue;
 		}
 		FFace Face;
+		Face.First = FaceHalfEdges.Num();
 		const int32 FaceIndex = AllFaces.Num();
 		Face.Part = PartOfJoint[OriginOf(First)];
 		double SignedArea2 = 0.0;
@@ -244,7 +247,7 @@ void FRoomFaceWalk::Walk()
 		do
 		{
 			bWalked[HalfEdge] = true;
-			Face.HalfEdges.Add(HalfEdge);
+			FaceHalfEdges.Add(HalfEdge);
 			const int32 Joint = TargetOf(HalfEdge);
 			if (JointStamp[Joint] == FaceIndex)
 			{
@@ -266,12 +269,13 @@ void FRoomFaceWalk::Walk()
 			HalfEdge = Next;
 		} while (HalfEdge != First && !bWalked[HalfEdge]);
 		SignedArea2 += PreviousPoint.X * FirstPoint.Y - FirstPoint.X * PreviousPoint.Y;
+		Face.Count = FaceHalfEdges.Num() - Face.First;
 		if (Face.Part != INDEX_NONE && (OuterFace[Face.Part] == INDEX_NONE || SignedArea2 < OuterArea[Face.Part]))
 		{
 			OuterFace[Face.Part] = FaceIndex;
 			OuterArea[Face.Part] = SignedArea2;
 		}
-		AllFaces.Add(MoveTemp(Face));
+		AllFaces.Add(Face);
 	}
 
 	TArray<bool> bOuter;
@@ -288,7 +292,7 @@ void FRoomFaceWalk::Walk()
 	{
 		if (!bOuter[FaceIndex])
 		{
-			Faces.Add(MoveTemp(AllFaces[FaceIndex]));
+			Faces.Add(AllFaces[FaceIndex]);
 		}
 	}
 }

@@ -25,10 +25,14 @@ public:
 		FVector2D EndDirection = FVector2D::ZeroVector;
 	};
 
-	/** One bounded face: the half-edges of its walk in order (edge * 2 leaves the edge's start, edge * 2 + 1 its end). */
+	/**
+	 * One bounded face: Count half-edges of its walk in order from First in GetFaceHalfEdges (edge * 2 leaves the
+	 * edge's start, edge * 2 + 1 its end).
+	 */
 	struct FFace
 	{
-		TArray<int32> HalfEdges;
+		int32 First = 0;
+		int32 Count = 0;
 		int32 Part = INDEX_NONE;
 		/** The walk passes some joint more than once. */
 		bool bRepeatsJoint = false;
@@ -42,6 +46,8 @@ public:
 
 	const TArray<FEdge>& GetEdges() const { return Edges; }
 	const TArray<FFace>& GetFaces() const { return Faces; }
+	/** The walks of all faces, one after another. */
+	const TArray<int32>& GetFaceHalfEdges() const { return FaceHalfEdges; }
 	int32 GetNumParts() const { return NumParts; }
 	/** Whether the edge lies on some cycle. */
 	bool IsCycleEdge(int32 Edge) const { return bOnCycle[Edge]; }
@@ -70,4 +76,5 @@ private:
 	TArray<int32> FanIndex;
 	TArray<int32> PartOfJoint;
 	TArray<FFace> Faces;
+	TArray<int32> FaceHalfEdges;
 };

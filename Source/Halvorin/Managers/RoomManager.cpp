@@ -97,8 +97,9 @@ void URoomManager::DetectRooms()
 	{
 		return;
 	}
-	FindAndUpdateRooms();
+	// Cleared first: a change raised while the rooms are being updated asks for the next detection.
 	bRoomDetectionRequested = false;
+	FindAndUpdateRooms();
 }
 
 FRoomData URoomManager::MakeRoomData(const TArray<UGUIWallBase*>& LoopWalls, const TArray<FVector2D>& Outline, const FString& Name)
@@ -334,9 +335,11 @@ TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 	};
 	TArray<FCandidate> Candidates;
 	TArray<UGUIWallBase*> LoopWalls;
+	const TArray<int32>& FaceHalfEdges = FaceWalk.GetFaceHalfEdges();
 	for (const FRoomFaceWalk::FFace& Face : FaceWalk.GetFaces())
 	{
-		const int32 Count = Face.HalfEdges.Num();
+		const int32 Count = Face.Count;
+		const int32* HalfEdges = FaceHalfEdges.GetData() + Face.First;
 		if (Face.bRepeatsJoint || Count <= 2)
 		{
 			continue;
@@ -345,17 +348,17 @@ TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 		int32 FirstIndex = 0;
 		for (int32 Index = 1; Index < Count; ++Index)
 		{
-			if (FRoomFaceWalk::EdgeOf(Face.HalfEdges[Index]) < FRoomFaceWalk::EdgeOf(Face.HalfEdges[FirstIndex]))
+			if (FRoomFaceWalk::EdgeOf(HalfEdges[Index]) < FRoomFaceWalk::EdgeOf(HalfEdges[FirstIndex]))
 			{
 				FirstIndex = Index;
 			}
 		}
-		const bool bReversed = FRoomFaceWalk::LeavesStart(Face.HalfEdges[FirstIndex]);
+		const bool bReversed = FRoomFaceWalk::LeavesStart(HalfEdges[FirstIndex]);
 		auto HalfEdgeAt = [&](int32 Step)
 		{
 			const int32 Index = bReversed ? (FirstIndex - Step % Count + Count) % Count : (FirstIndex + Step) % Count;
 			// Walked backwards, a half-edge runs against the loop: its twin runs with it.
-			return bReversed ? Face.HalfEdges[Index] ^ 1 : Face.HalfEdges[Index];
+			return bReversed ? HalfEdges[Index] ^ 1 : HalfEdges[Index];
 		};
 		FCandidate Candidate;
 		Candidate.Part = Face.Part;

@@ -11,6 +11,13 @@ void FRoomFaceWalk::Reset(int32 InNumJoints, TArray<FEdge>&& InEdges)
 	NumParts = 0;
 }
 
+void FRoomFaceWalk::Reset(int32 InNumJoints)
+{
+	NumJoints = FMath::Max(0, InNumJoints);
+	Faces.Reset();
+	NumParts = 0;
+}
+
 int32 FRoomFaceWalk::OriginOf(int32 HalfEdge) const
 {
 	const FEdge& Edge = Edges[EdgeOf(HalfEdge)];
@@ -41,7 +48,7 @@ void FRoomFaceWalk::FindCycleEdges()
 	bOnCycle.Init(false, NumEdges);
 
 	// Every usable half-edge by the joint it leaves; an edge from a joint back to itself closes no room.
-	TArray<int32> Start;
+	TArray<int32>& Start = ScratchStart;
 	Start.Init(0, NumJoints + 1);
 	auto IsUsable = [this](const FEdge& Edge)
 	{
@@ -59,9 +66,10 @@ void FRoomFaceWalk::FindCycleEdges()
 	{
 		Start[Joint + 1] += Start[Joint];
 	}
-	TArray<int32> Adjacent;
+	TArray<int32>& Adjacent = ScratchAdjacent;
 	Adjacent.SetNumUninitialized(Start[NumJoints]);
-	TArray<int32> Fill(Start);
+	TArray<int32>& Fill = ScratchFill;
+	Fill = Start;
 	for (int32 EdgeIndex = 0; EdgeIndex < NumEdges; ++EdgeIndex)
 	{
 		const FEdge& Edge = Edges[EdgeIndex];
@@ -74,17 +82,12 @@ void FRoomFaceWalk::FindCycleEdges()
 
 	// Bridges by depth-first discovery times, without recursion so that long chains of walls cannot overflow the
 	// stack. The edge we came by is skipped by its index, so two walls between the same joints form a cycle.
-	TArray<int32> Discovery;
+	TArray<int32>& Discovery = ScratchDiscovery;
 	Discovery.Init(-1, NumJoints);
-	TArray<int32> Low;
+	TArray<int32>& Low = ScratchLow;
 	Low.Init(0, NumJoints);
-	struct FFrame
-	{
-		int32 Joint;
-		int32 ParentEdge;
-		int32 Next;
-	};
-	TArray<FFrame> Stack;
+	TArray<FFrame>& Stack = ScratchStack;
+	Stack.Reset();
 	int32 Time = 0;
 	for (int32 Root = 0; Root < NumJoints; ++Root)
 	{
@@ -147,7 +150,8 @@ void FRoomFaceWalk::SortJointFans()
 		FanStart[Joint + 1] += FanStart[Joint];
 	}
 	FanHalfEdges.SetNumUninitialized(FanStart[NumJoints]);
-	TArray<int32> Fill(FanStart);
+	TArray<int32>& Fill = ScratchFill;
+	Fill = FanStart;
 	for (int32 EdgeIndex = 0; EdgeIndex < Edges.Num(); ++EdgeIndex)
 	{
 		if (bOnCycle[EdgeIndex])
@@ -157,7 +161,7 @@ void FRoomFaceWalk::SortJointFans()
 		}
 	}
 
-	TArray<double> Angle;
+	TArray<double>& Angle = ScratchAngle;
 	Angle.SetNumUninitialized(NumHalfEdges);
 	for (int32 EdgeIndex = 0; EdgeIndex < Edges.Num(); ++EdgeIndex)
 	{
@@ -191,7 +195,7 @@ void FRoomFaceWalk::Walk()
 	// Parts: joints linked by cycle edges.
 	PartOfJoint.Init(INDEX_NONE, NumJoints);
 	NumParts = 0;
-	TArray<int32> Queue;
+	TArray<int32>& Queue = ScratchQueue;
 	for (int32 Root = 0; Root < NumJoints; ++Root)
 	{
 		if (PartOfJoint[Root] != INDEX_NONE || FanStart[Root] == FanStart[Root + 1])
@@ -218,16 +222,17 @@ void FRoomFaceWalk::Walk()
 	}
 
 	const int32 NumHalfEdges = Edges.Num() * 2;
-	TArray<bool> bWalked;
+	TArray<bool>& bWalked = ScratchWalked;
 	bWalked.Init(false, NumHalfEdges);
-	TArray<int32> JointStamp;
+	TArray<int32>& JointStamp = ScratchJointStamp;
 	JointStamp.Init(INDEX_NONE, NumJoints);
 	// Per part the walk with the smallest signed area: the outer face runs the other way round.
-	TArray<int32> OuterFace;
+	TArray<int32>& OuterFace = ScratchOuterFace;
 	OuterFace.Init(INDEX_NONE, NumParts);
-	TArray<double> OuterArea;
+	TArray<double>& OuterArea = ScratchOuterArea;
 	OuterArea.Init(0.0, NumParts);
-	TArray<FFace> AllFaces;
+	TArray<FFace>& AllFaces = ScratchAllFaces;
+	AllFaces.Reset();
 	FaceHalfEdges.Reset();
 	FaceHalfEdges.Reserve(NumHalfEdges);
 	for (int32 First = 0; First < NumHalfEdges; ++First)
@@ -278,7 +283,7 @@ void FRoomFaceWalk::Walk()
 		AllFaces.Add(Face);
 	}
 
-	TArray<bool> bOuter;
+	TArray<bool>& bOuter = ScratchOuter;
 	bOuter.Init(false, AllFaces.Num());
 	for (const int32 Face : OuterFace)
 	{

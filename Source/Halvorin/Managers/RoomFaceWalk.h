@@ -40,6 +40,9 @@ public:
 
 	/** Replaces the graph; joints are numbered 0 to NumJoints - 1. */
 	void Reset(int32 NumJoints, TArray<FEdge>&& InEdges);
+	/** Replaces the graph with edges written into EditEdges, whose storage is kept from walk to walk. */
+	void Reset(int32 NumJoints);
+	TArray<FEdge>& EditEdges() { return Edges; }
 
 	/** Walks every face and keeps the bounded ones, in the order of their first half-edge. */
 	void Walk();
@@ -77,4 +80,26 @@ private:
 	TArray<int32> PartOfJoint;
 	TArray<FFace> Faces;
 	TArray<int32> FaceHalfEdges;
+
+	// Working storage, kept so that repeated walks of a large plan reuse it.
+	struct FFrame
+	{
+		int32 Joint;
+		int32 ParentEdge;
+		int32 Next;
+	};
+	TArray<int32> ScratchStart;
+	TArray<int32> ScratchAdjacent;
+	TArray<int32> ScratchFill;
+	TArray<int32> ScratchDiscovery;
+	TArray<int32> ScratchLow;
+	TArray<FFrame> ScratchStack;
+	TArray<double> ScratchAngle;
+	TArray<int32> ScratchQueue;
+	TArray<bool> ScratchWalked;
+	TArray<int32> ScratchJointStamp;
+	TArray<int32> ScratchOuterFace;
+	TArray<double> ScratchOuterArea;
+	TArray<FFace> ScratchAllFaces;
+	TArray<bool> ScratchOuter;
 };

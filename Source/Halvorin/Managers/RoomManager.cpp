@@ -61,6 +61,17 @@ void AppendCorner(TArray<FVector2D>& Outline, const FVector2D& Point)
 }
 } // namespace
 
+struct FRoomLoopScratch
+{
+	FRoomFaceWalk FaceWalk;
+	TArray<int32> EdgeWallPlace;
+	TArray<const UGUIWallHandle*> TableKeys;
+	TArray<int32> TableSlots;
+	TArray<const UGUIWallHandle*> HandleOfSlot;
+	TArray<int32> Parent;
+	TArray<int32> JointOfRoot;
+};
+
 void URoomManager::AddWall(UGUIWallBase* Wall)
 {
 	if (!Wall || Walls.Contains(Wall))
@@ -203,33 +214,57 @@ bool URoomManager::IsRoomOnRightSide(const UGUIWallBase* Wall, const TArray<FVec
 
 void URoomManager::SortLoopsByArea(TArray<FRoomLoop>& Loops)
 {
-	std::stable_sort(Loops.GetData(), Loops.GetData() + Loops.Num(), [](const FRoomLoop& A, const FRoomLoop& B)
-					 {
+	// The order is found on indices, so that the loops themselves move once.
+	TArray<int32> Order;
+	Order.SetNumUninitialized(Loops.Num());
+	for (int32 Index = 0; Index < Loops.Num(); ++Index)
+	{
+		Order[Index] = Index;
+	}
+	std::sort(Order.GetData(), Order.GetData() + Order.Num(), [&Loops](int32 IndexA, int32 IndexB)
+			  {
+		const FRoomLoop& A = Loops[IndexA];
+		const FRoomLoop& B = Loops[IndexB];
 		if (A.Area != B.Area)
 		{
 			return A.Area < B.Area;
 		}
-		return std::lexicographical_compare(A.WallPlaces.GetData(), A.WallPlaces.GetData() + A.WallPlaces.Num(), B.WallPlaces.GetData(), B.WallPlaces.GetData() + B.WallPlaces.Num()); });
+		const int32* PlacesA = A.WallPlaces.GetData();
+		const int32* PlacesB = B.WallPlaces.GetData();
+		if (std::lexicographical_compare(PlacesA, PlacesA + A.WallPlaces.Num(), PlacesB, PlacesB + B.WallPlaces.Num()))
+		{
+			return true;
+		}
+		if (std::lexicographical_compare(PlacesB, PlacesB + B.WallPlaces.Num(), PlacesA, PlacesA + A.WallPlaces.Num()))
+		{
+			return false;
+		}
+		return IndexA < IndexB; });
+	TArray<FRoomLoop> Sorted;
+	Sorted.Reserve(Loops.Num());
+	for (const int32 Index : Order)
+	{
+		Sorted.Add(MoveTemp(Loops[Index]));
+	}
+	Loops = MoveTemp(Sorted);
 }
 
 TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 {
+	if (!LoopScratch)
+	{
+		LoopScratch = MakeShared<FRoomLoopScratch>();
+	}
+	FRoomLoopScratch& Scratch = *LoopScratch;
 	// The edges: every registered wall with both handles, in Walls order.
-	TArray<int32> EdgeWallPlace;
-	EdgeWallPlace.Reserve(Walls.Num());
-	int32 MinId = MAX_int32;
-	int32 MaxId = MIN_int32;
+	TArray<int32>& EdgeWallPlace = Scratch.EdgeWallPlace;
+	EdgeWallPlace.Reset(Walls.Num());
 	for (int32 Place = 0; Place < Walls.Num(); ++Place)
 	{
 		const UGUIWallBase* Wall = Walls[Place];
 		if (IsValid(Wall) && Wall->LeftHandle && Wall->RightHandle)
 		{
 			EdgeWallPlace.Add(Place);
-			for (const UGUIWallHandle* Handle : {Wall->LeftHandle.Get(), Wall->RightHandle.Get()})
-			{
-				MinId = FMath::Min(MinId, Handle->GetUniqueID());
-				MaxId = FMath::Max(MaxId, Handle->GetUniqueID());
-			}
 		}
 	}
 	const int32 NumEdges = EdgeWallPlace.Num();
@@ -238,21 +273,54 @@ TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 		return TArray<FRoomLoop>();
 	}
 
-	// Joints: the handle ends that are joined to each other. Handles are found by their object index, which is
-	// dense, rather than hashed; an index is trusted only when it names the very handle.
-	TArray<int32> SlotOfId;
-	SlotOfId.Init(INDEX_NONE, MaxId - MinId + 1);
-	TArray<const UGUIWallHandle*> HandleOfSlot;
+	// Joints: the handle ends that are joined to each other. Joined handles are found by their address in an
+	// open-addressed table, so that the search never has to touch the joined handle object itself.
+	int32 TableBits = 4;
+	while ((1 << TableBits) < NumEdges * 8)
+	{
+		++TableBits;
+	}
+	const uint32 TableMask = (1u << TableBits) - 1;
+	TArray<const UGUIWallHandle*>& TableKeys = Scratch.TableKeys;
+	TableKeys.Init(nullptr, 1 << TableBits);
+	TArray<int32>& TableSlots = Scratch.TableSlots;
+	TableSlots.SetNumUninitialized(1 << TableBits);
+	auto Bucket = [TableBits](const UGUIWallHandle* Handle)
+	{
+		return uint32((uint64(UPTRINT(Handle)) * 0x9E3779B97F4A7C15ull) >> (64 - TableBits));
+	};
+	TArray<const UGUIWallHandle*>& HandleOfSlot = Scratch.HandleOfSlot;
 	HandleOfSlot.SetNumUninitialized(NumEdges * 2);
 	for (int32 Edge = 0; Edge < NumEdges; ++Edge)
 	{
 		const UGUIWallBase* Wall = Walls[EdgeWallPlace[Edge]];
 		HandleOfSlot[Edge * 2] = Wall->LeftHandle;
 		HandleOfSlot[Edge * 2 + 1] = Wall->RightHandle;
-		SlotOfId[Wall->LeftHandle->GetUniqueID() - MinId] = Edge * 2;
-		SlotOfId[Wall->RightHandle->GetUniqueID() - MinId] = Edge * 2 + 1;
 	}
-	TArray<int32> Parent;
+	for (int32 Slot = 0; Slot < NumEdges * 2; ++Slot)
+	{
+		uint32 Index = Bucket(HandleOfSlot[Slot]);
+		while (TableKeys[Index] && TableKeys[Index] != HandleOfSlot[Slot])
+		{
+			Index = (Index + 1) & TableMask;
+		}
+		TableKeys[Index] = HandleOfSlot[Slot];
+		TableSlots[Index] = Slot;
+	}
+	auto SlotOf = [&](const UGUIWallHandle* Handle)
+	{
+		uint32 Index = Bucket(Handle);
+		while (TableKeys[Index])
+		{
+			if (TableKeys[Index] == Handle)
+			{
+				return TableSlots[Index];
+			}
+			Index = (Index + 1) & TableMask;
+		}
+		return int32(INDEX_NONE);
+	};
+	TArray<int32>& Parent = Scratch.Parent;
 	Parent.SetNumUninitialized(NumEdges * 2);
 	for (int32 Slot = 0; Slot < NumEdges * 2; ++Slot)
 	{
@@ -269,30 +337,33 @@ TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 	};
 	for (int32 Slot = 0; Slot < NumEdges * 2; ++Slot)
 	{
+		// The ends meeting at one point are all joined to each other, so a handle already grouped by another
+		// one's list brings nobody new; skipping it spares reading every handle of a large plan.
+		if (Parent[Slot] != Slot)
+		{
+			continue;
+		}
 		for (const UGUIWallHandle* Other : HandleOfSlot[Slot]->ConnectedHandles)
 		{
-			if (!Other)
-			{
-				continue;
-			}
-			const int32 Id = Other->GetUniqueID() - MinId;
-			if (Id < 0 || Id >= SlotOfId.Num() || SlotOfId[Id] == INDEX_NONE || HandleOfSlot[SlotOfId[Id]] != Other)
+			const int32 OtherSlot = Other ? SlotOf(Other) : INDEX_NONE;
+			if (OtherSlot == INDEX_NONE)
 			{
 				continue;
 			}
 			const int32 A = FindRoot(Slot);
-			const int32 B = FindRoot(SlotOfId[Id]);
+			const int32 B = FindRoot(OtherSlot);
 			if (A != B)
 			{
 				Parent[FMath::Max(A, B)] = FMath::Min(A, B);
 			}
 		}
 	}
-	TArray<int32> JointOfRoot;
+	TArray<int32>& JointOfRoot = Scratch.JointOfRoot;
 	JointOfRoot.Init(INDEX_NONE, NumEdges * 2);
 	int32 NumJoints = 0;
-	TArray<FRoomFaceWalk::FEdge> Edges;
-	Edges.SetNum(NumEdges);
+	FRoomFaceWalk& FaceWalk = Scratch.FaceWalk;
+	TArray<FRoomFaceWalk::FEdge>& Edges = FaceWalk.EditEdges();
+	Edges.SetNumUninitialized(NumEdges);
 	TArray<FVector2D> Curve;
 	for (int32 Edge = 0; Edge < NumEdges; ++Edge)
 	{
@@ -323,8 +394,7 @@ TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 		}
 	}
 
-	FRoomFaceWalk FaceWalk;
-	FaceWalk.Reset(NumJoints, MoveTemp(Edges));
+	FaceWalk.Reset(NumJoints);
 	FaceWalk.Walk();
 
 	struct FCandidate
@@ -334,7 +404,7 @@ TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 		FBox2D Bounds;
 	};
 	TArray<FCandidate> Candidates;
-	TArray<UGUIWallBase*> LoopWalls;
+	Candidates.Reserve(FaceWalk.GetFaces().Num());
 	const TArray<int32>& FaceHalfEdges = FaceWalk.GetFaceHalfEdges();
 	for (const FRoomFaceWalk::FFace& Face : FaceWalk.GetFaces())
 	{
@@ -360,7 +430,7 @@ TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 			// Walked backwards, a half-edge runs against the loop: its twin runs with it.
 			return bReversed ? HalfEdges[Index] ^ 1 : HalfEdges[Index];
 		};
-		FCandidate Candidate;
+		FCandidate& Candidate = Candidates.AddDefaulted_GetRef();
 		Candidate.Part = Face.Part;
 		FRoomLoop& Loop = Candidate.Loop;
 		Loop.Walls.Reserve(Count);
@@ -396,10 +466,10 @@ TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 		Loop.Area = ComputePolygonArea(Loop.Vertices);
 		if (Loop.Area <= MinRoomArea || Loop.Vertices.Num() < 3)
 		{
+			Candidates.Pop(EAllowShrinking::No);
 			continue;
 		}
 		Candidate.Bounds = BoundsOf(Loop.Vertices);
-		Candidates.Add(MoveTemp(Candidate));
 	}
 
 	// A loop holding another part of the plan (a room in a room) is no room: only the inner one stays. Each part

@@ -9,6 +9,7 @@
 
 class ARoomDynamic;
 class UGUIWallBase;
+struct FRoomLoopScratch;
 
 /** A closed loop of walls that may become a room, before it is matched with the rooms that exist. */
 struct FRoomLoop
@@ -101,4 +102,7 @@ protected:
 
 	/** Saved records of destroyed rooms, newest last. */
 	TArray<FInstancedStruct> DestroyedRoomRecords;
+
+	/** The loop finding's working storage, kept from one detection to the next. */
+	mutable TSharedPtr<FRoomLoopScratch> LoopScratch;
 };

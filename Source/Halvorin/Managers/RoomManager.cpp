@@ -1,13 +1,76 @@
 #include "Managers/RoomManager.h"
 
+#include "Actors/RoomDynamic.h"
+#include "Actors/SaveData/RoomSaveData.h"
+#include "Algo/AllOf.h"
+#include "Algo/Count.h"
+#include "Algo/Reverse.h"
+#include "Core/HVPlayerController.h"
 #include "Engine/World.h"
+#include "GUI/Drawings/GUIWallHandle.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
+#include "Managers/RoomFaceWalk.h"
 #include "TimerManager.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
 constexpr float RoomDetectionDelay = 1.0f;
+constexpr float MinRoomArea = 100.0f;
+/** Outline points this close (squared cm) to the previous one are the same corner. */
+constexpr double SameCornerDistanceSquared = 1.0;
+/** A moved outline point counts as a change beyond this (cm, per axis). */
+constexpr double OutlineChangeTolerance = 0.1;
+/** How many destroyed rooms' records are kept for their loops to come back. */
+constexpr int32 MaxDestroyedRoomRecords = 64;
+
+FBox2D BoundsOf(const TArray<FVector2D>& Points)
+{
+	FBox2D Box(ForceInit);
+	for (const FVector2D& Point : Points)
+	{
+		Box += Point;
+	}
+	return Box;
 }
+
+bool OutlineChanged(const TArray<FVector2D>& Old, const TArray<FVector2D>& New)
+{
+	if (Old.Num() != New.Num())
+	{
+		return true;
+	}
+	for (int32 Index = 0; Index < Old.Num(); ++Index)
+	{
+		if (FMath::Abs(Old[Index].X - New[Index].X) > OutlineChangeTolerance || FMath::Abs(Old[Index].Y - New[Index].Y) > OutlineChangeTolerance)
+		{
+			return true;
+		}
+	}
+	return false;
+}
+
+void AppendCorner(TArray<FVector2D>& Outline, const FVector2D& Point)
+{
+	if (Outline.Num() == 0 || FVector2D::DistSquared(Outline.Last(), Point) > SameCornerDistanceSquared)
+	{
+		Outline.Add(Point);
+	}
+}
+} // namespace
+
+struct FRoomLoopScratch
+{
+	FRoomFaceWalk FaceWalk;
+	TArray<int32> EdgeWallPlace;
+	TArray<const UGUIWallHandle*> TableKeys;
+	TArray<int32> TableSlots;
+	TArray<const UGUIWallHandle*> HandleOfSlot;
+	TArray<int32> Parent;
+	TArray<int32> JointOfRoot;
+};
 
 void URoomManager::AddWall(UGUIWallBase* Wall)
 {
@@ -45,6 +108,628 @@ void URoomManager::DetectRooms()
 	{
 		return;
 	}
+	// Cleared first: a change raised while the rooms are being updated asks for the next detection.
 	bRoomDetectionRequested = false;
 	FindAndUpdateRooms();
+}
+
+FRoomData URoomManager::MakeRoomData(const TArray<UGUIWallBase*>& LoopWalls, const TArray<FVector2D>& Outline, const FString& Name)
+{
+	FRoomData Data;
+	Data.Walls.Reserve(LoopWalls.Num());
+	for (UGUIWallBase* Wall : LoopWalls)
+	{
+		Data.Walls.Add(Wall);
+	}
+	Data.Vertices = Outline;
+	Data.Area = ComputePolygonArea(Outline);
+	FVector2D Sum = FVector2D::ZeroVector;
+	for (const FVector2D& Point : Outline)
+	{
+		Sum += Point;
+	}
+	Data.Centroid = Outline.Num() > 0 ? Sum / double(Outline.Num()) : FVector2D::ZeroVector;
+	if (Name.IsEmpty())
+	{
+		++RoomCounter;
+		Data.RoomName = FString::Printf(TEXT("Room %d"), RoomCounter);
+	}
+	else
+	{
+		Data.RoomName = Name;
+	}
+	return Data;
+}
+
+float URoomManager::ComputePolygonArea(const TArray<FVector2D>& Polygon)
+{
+	if (Polygon.Num() < 3)
+	{
+		return 0.0f;
+	}
+	float Sum = 0.0f;
+	for (int32 Index = 0; Index < Polygon.Num(); ++Index)
+	{
+		const FVector2D& A = Polygon[Index];
+		const FVector2D& B = Polygon[(Index + 1) % Polygon.Num()];
+		Sum += float(A.X * B.Y - B.X * A.Y);
+	}
+	return FMath::Abs(Sum * 0.5f);
+}
+
+bool URoomManager::IsPointInPolygon(const FVector2D& Point, const TArray<FVector2D>& Polygon)
+{
+	if (Polygon.Num() < 3)
+	{
+		return false;
+	}
+	double Winding = 0.0;
+	for (int32 Index = 0; Index < Polygon.Num(); ++Index)
+	{
+		const FVector2D A = Polygon[Index] - Point;
+		const FVector2D B = Polygon[(Index + 1) % Polygon.Num()] - Point;
+		Winding += std::atan2(A.X * B.Y - A.Y * B.X, A.X * B.X + A.Y * B.Y);
+	}
+	return FMath::Abs(Winding) > 0.001;
+}
+
+FVector2D URoomManager::GetLoopTestPoint(const TArray<UGUIWallBase*>& LoopWalls, const TArray<FVector2D>& Outline)
+{
+	for (const UGUIWallBase* Wall : LoopWalls)
+	{
+		if (!Wall)
+		{
+			continue;
+		}
+		const FVector2D Middle = (Wall->StartPosition + Wall->EndPosition) * 0.5;
+		const FVector2D Normal(-Wall->WallDirection.Y, Wall->WallDirection.X);
+		const double Offset = Wall->Thickness * 0.5 + 10.0;
+		for (const double Side : {1.0, -1.0})
+		{
+			const FVector2D Candidate = Middle + Normal * (Offset * Side);
+			if (IsPointInPolygon(Candidate, Outline))
+			{
+				return Candidate;
+			}
+		}
+	}
+	FVector2D Sum = FVector2D::ZeroVector;
+	for (const FVector2D& Point : Outline)
+	{
+		Sum += Point;
+	}
+	return Outline.Num() > 0 ? Sum / double(Outline.Num()) : FVector2D::ZeroVector;
+}
+
+bool URoomManager::IsRoomOnRightSide(const UGUIWallBase* Wall, const TArray<FVector2D>& Outline)
+{
+	if (!Wall)
+	{
+		return false;
+	}
+	const FVector2D Middle = (Wall->StartPosition + Wall->EndPosition) * 0.5;
+	const FVector2D Normal(-Wall->WallDirection.Y, Wall->WallDirection.X);
+	return IsPointInPolygon(Middle + Normal * (Wall->Thickness + 10.0), Outline);
+}
+
+void URoomManager::SortLoopsByArea(TArray<FRoomLoop>& Loops)
+{
+	// The order is found on indices, so that the loops themselves move once.
+	TArray<int32> Order;
+	Order.SetNumUninitialized(Loops.Num());
+	for (int32 Index = 0; Index < Loops.Num(); ++Index)
+	{
+		Order[Index] = Index;
+	}
+	std::sort(Order.GetData(), Order.GetData() + Order.Num(), [&Loops](int32 IndexA, int32 IndexB)
+			  {
+		const FRoomLoop& A = Loops[IndexA];
+		const FRoomLoop& B = Loops[IndexB];
+		if (A.Area != B.Area)
+		{
+			return A.Area < B.Area;
+		}
+		const int32* PlacesA = A.WallPlaces.GetData();
+		const int32* PlacesB = B.WallPlaces.GetData();
+		if (std::lexicographical_compare(PlacesA, PlacesA + A.WallPlaces.Num(), PlacesB, PlacesB + B.WallPlaces.Num()))
+		{
+			return true;
+		}
+		if (std::lexicographical_compare(PlacesB, PlacesB + B.WallPlaces.Num(), PlacesA, PlacesA + A.WallPlaces.Num()))
+		{
+			return false;
+		}
+		return IndexA < IndexB; });
+	TArray<FRoomLoop> Sorted;
+	Sorted.Reserve(Loops.Num());
+	for (const int32 Index : Order)
+	{
+		Sorted.Add(MoveTemp(Loops[Index]));
+	}
+	Loops = MoveTemp(Sorted);
+}
+
+TArray<FRoomLoop> URoomManager::FindRoomLoops() const
+{
+	if (!LoopScratch)
+	{
+		LoopScratch = MakeShared<FRoomLoopScratch>();
+	}
+	FRoomLoopScratch& Scratch = *LoopScratch;
+	// The edges: every registered wall with both handles, in Walls order.
+	TArray<int32>& EdgeWallPlace = Scratch.EdgeWallPlace;
+	EdgeWallPlace.Reset(Walls.Num());
+	for (int32 Place = 0; Place < Walls.Num(); ++Place)
+	{
+		const UGUIWallBase* Wall = Walls[Place];
+		if (IsValid(Wall) && Wall->LeftHandle && Wall->RightHandle)
+		{
+			EdgeWallPlace.Add(Place);
+		}
+	}
+	const int32 NumEdges = EdgeWallPlace.Num();
+	if (NumEdges == 0)
+	{
+		return TArray<FRoomLoop>();
+	}
+
+	// Joints: the handle ends that are joined to each other. Joined handles are found by their address in an
+	// open-addressed table, so that the search never has to touch the joined handle object itself.
+	int32 TableBits = 4;
+	while ((1 << TableBits) < NumEdges * 8)
+	{
+		++TableBits;
+	}
+	const uint32 TableMask = (1u << TableBits) - 1;
+	TArray<const UGUIWallHandle*>& TableKeys = Scratch.TableKeys;
+	TableKeys.Init(nullptr, 1 << TableBits);
+	TArray<int32>& TableSlots = Scratch.TableSlots;
+	TableSlots.SetNumUninitialized(1 << TableBits);
+	auto Bucket = [TableBits](const UGUIWallHandle* Handle)
+	{
+		return uint32((uint64(UPTRINT(Handle)) * 0x9E3779B97F4A7C15ull) >> (64 - TableBits));
+	};
+	TArray<const UGUIWallHandle*>& HandleOfSlot = Scratch.HandleOfSlot;
+	HandleOfSlot.SetNumUninitialized(NumEdges * 2);
+	for (int32 Edge = 0; Edge < NumEdges; ++Edge)
+	{
+		const UGUIWallBase* Wall = Walls[EdgeWallPlace[Edge]];
+		HandleOfSlot[Edge * 2] = Wall->LeftHandle;
+		HandleOfSlot[Edge * 2 + 1] = Wall->RightHandle;
+	}
+	for (int32 Slot = 0; Slot < NumEdges * 2; ++Slot)
+	{
+		uint32 Index = Bucket(HandleOfSlot[Slot]);
+		while (TableKeys[Index] && TableKeys[Index] != HandleOfSlot[Slot])
+		{
+			Index = (Index + 1) & TableMask;
+		}
+		TableKeys[Index] = HandleOfSlot[Slot];
+		TableSlots[Index] = Slot;
+	}
+	auto SlotOf = [&](const UGUIWallHandle* Handle)
+	{
+		uint32 Index = Bucket(Handle);
+		while (TableKeys[Index])
+		{
+			if (TableKeys[Index] == Handle)
+			{
+				return TableSlots[Index];
+			}
+			Index = (Index + 1) & TableMask;
+		}
+		return int32(INDEX_NONE);
+	};
+	TArray<int32>& Parent = Scratch.Parent;
+	Parent.SetNumUninitialized(NumEdges * 2);
+	for (int32 Slot = 0; Slot < NumEdges * 2; ++Slot)
+	{
+		Parent[Slot] = Slot;
+	}
+	auto FindRoot = [&Parent](int32 Slot)
+	{
+		while (Parent[Slot] != Slot)
+		{
+			Parent[Slot] = Parent[Parent[Slot]];
+			Slot = Parent[Slot];
+		}
+		return Slot;
+	};
+	for (int32 Slot = 0; Slot < NumEdges * 2; ++Slot)
+	{
+		// The ends meeting at one point are all joined to each other, so a handle already grouped by another
+		// one's list brings nobody new; skipping it spares reading every handle of a large plan.
+		if (Parent[Slot] != Slot)
+		{
+			continue;
+		}
+		for (const UGUIWallHandle* Other : HandleOfSlot[Slot]->ConnectedHandles)
+		{
+			const int32 OtherSlot = Other ? SlotOf(Other) : INDEX_NONE;
+			if (OtherSlot == INDEX_NONE)
+			{
+				continue;
+			}
+			const int32 A = FindRoot(Slot);
+			const int32 B = FindRoot(OtherSlot);
+			if (A != B)
+			{
+				Parent[FMath::Max(A, B)] = FMath::Min(A, B);
+			}
+		}
+	}
+	TArray<int32>& JointOfRoot = Scratch.JointOfRoot;
+	JointOfRoot.Init(INDEX_NONE, NumEdges * 2);
+	int32 NumJoints = 0;
+	FRoomFaceWalk& FaceWalk = Scratch.FaceWalk;
+	TArray<FRoomFaceWalk::FEdge>& Edges = FaceWalk.EditEdges();
+	Edges.SetNumUninitialized(NumEdges);
+	TArray<FVector2D> Curve;
+	for (int32 Edge = 0; Edge < NumEdges; ++Edge)
+	{
+		const UGUIWallBase* Wall = Walls[EdgeWallPlace[Edge]];
+		FRoomFaceWalk::FEdge& Out = Edges[Edge];
+		for (int32 End = 0; End < 2; ++End)
+		{
+			const int32 Root = FindRoot(Edge * 2 + End);
+			if (JointOfRoot[Root] == INDEX_NONE)
+			{
+				JointOfRoot[Root] = NumJoints++;
+			}
+			(End == 0 ? Out.StartJoint : Out.EndJoint) = JointOfRoot[Root];
+		}
+		Out.StartPoint = Wall->GetAlignedEndpoint(true);
+		Out.EndPoint = Wall->GetAlignedEndpoint(false);
+		Curve.Reset();
+		if (GetWallCurvePoints(Wall, Curve) && Curve.Num() >= 3)
+		{
+			// An arched wall leaves each end along its first segment there.
+			Out.StartDirection = Curve[1] - Curve[0];
+			Out.EndDirection = Curve[Curve.Num() - 2] - Curve.Last();
+		}
+		else
+		{
+			Out.StartDirection = Out.EndPoint - Out.StartPoint;
+			Out.EndDirection = Out.StartPoint - Out.EndPoint;
+		}
+	}
+
+	FaceWalk.Reset(NumJoints);
+	FaceWalk.Walk();
+
+	struct FCandidate
+	{
+		FRoomLoop Loop;
+		int32 Part = INDEX_NONE;
+		FBox2D Bounds;
+	};
+	TArray<FCandidate> Candidates;
+	Candidates.Reserve(FaceWalk.GetFaces().Num());
+	const TArray<int32>& FaceHalfEdges = FaceWalk.GetFaceHalfEdges();
+	for (const FRoomFaceWalk::FFace& Face : FaceWalk.GetFaces())
+	{
+		const int32 Count = Face.Count;
+		const int32* HalfEdges = FaceHalfEdges.GetData() + Face.First;
+		if (Face.bRepeatsJoint || Count <= 2)
+		{
+			continue;
+		}
+		// The loop starts with its first wall in Walls and leaves it by that wall's start joint.
+		int32 FirstIndex = 0;
+		for (int32 Index = 1; Index < Count; ++Index)
+		{
+			if (FRoomFaceWalk::EdgeOf(HalfEdges[Index]) < FRoomFaceWalk::EdgeOf(HalfEdges[FirstIndex]))
+			{
+				FirstIndex = Index;
+			}
+		}
+		const bool bReversed = FRoomFaceWalk::LeavesStart(HalfEdges[FirstIndex]);
+		auto HalfEdgeAt = [&](int32 Step)
+		{
+			const int32 Index = bReversed ? (FirstIndex - Step % Count + Count) % Count : (FirstIndex + Step) % Count;
+			// Walked backwards, a half-edge runs against the loop: its twin runs with it.
+			return bReversed ? HalfEdges[Index] ^ 1 : HalfEdges[Index];
+		};
+		FCandidate& Candidate = Candidates.AddDefaulted_GetRef();
+		Candidate.Part = Face.Part;
+		FRoomLoop& Loop = Candidate.Loop;
+		Loop.Walls.Reserve(Count);
+		Loop.WallPlaces.Reserve(Count);
+		Loop.Vertices.Reserve(Count);
+		for (int32 Step = 0; Step < Count; ++Step)
+		{
+			const int32 HalfEdge = HalfEdgeAt(Step);
+			const int32 Edge = FRoomFaceWalk::EdgeOf(HalfEdge);
+			Loop.Walls.Add(Walls[EdgeWallPlace[Edge]]);
+			Loop.WallPlaces.Add(EdgeWallPlace[Edge]);
+		}
+		for (int32 Step = 0; Step < Count; ++Step)
+		{
+			const int32 HalfEdge = HalfEdgeAt(Step);
+			const int32 NextHalfEdge = HalfEdgeAt(Step + 1);
+			AppendCorner(Loop.Vertices, (FaceWalk.TargetPoint(HalfEdge) + FaceWalk.OriginPoint(NextHalfEdge)) * 0.5);
+			// The next wall's own bend, in travel order, lies between its two corners.
+			Curve.Reset();
+			const UGUIWallBase* NextWall = Walls[EdgeWallPlace[FRoomFaceWalk::EdgeOf(NextHalfEdge)]];
+			if (GetWallCurvePoints(NextWall, Curve) && Curve.Num() >= 3)
+			{
+				if (!FRoomFaceWalk::LeavesStart(NextHalfEdge))
+				{
+					Algo::Reverse(Curve);
+				}
+				for (int32 Index = 1; Index + 1 < Curve.Num(); ++Index)
+				{
+					AppendCorner(Loop.Vertices, Curve[Index]);
+				}
+			}
+		}
+		Loop.Area = ComputePolygonArea(Loop.Vertices);
+		if (Loop.Area <= MinRoomArea || Loop.Vertices.Num() < 3)
+		{
+			Candidates.Pop(EAllowShrinking::No);
+			continue;
+		}
+		Candidate.Bounds = BoundsOf(Loop.Vertices);
+	}
+
+	// A loop holding another part of the plan (a room in a room) is no room: only the inner one stays. Each part
+	// is represented by the test point of its first loop.
+	struct FPartPoint
+	{
+		int32 Part;
+		FVector2D Point;
+		float Area;
+	};
+	TArray<FPartPoint> PartPoints;
+	{
+		TArray<bool> bSeen;
+		bSeen.Init(false, FaceWalk.GetNumParts());
+		for (const FCandidate& Candidate : Candidates)
+		{
+			if (Candidate.Part != INDEX_NONE && !bSeen[Candidate.Part])
+			{
+				bSeen[Candidate.Part] = true;
+				PartPoints.Add({Candidate.Part, GetLoopTestPoint(Candidate.Loop.Walls, Candidate.Loop.Vertices), Candidate.Loop.Area});
+			}
+		}
+	}
+	TArray<FRoomLoop> Loops;
+	Loops.Reserve(Candidates.Num());
+	for (FCandidate& Candidate : Candidates)
+	{
+		bool bHoldsPart = false;
+		if (PartPoints.Num() > 1)
+		{
+			for (const FPartPoint& PartPoint : PartPoints)
+			{
+				if (PartPoint.Part != Candidate.Part && PartPoint.Area + 1.0f < Candidate.Loop.Area && Candidate.Bounds.IsInside(PartPoint.Point) && IsPointInPolygon(PartPoint.Point, Candidate.Loop.Vertices))
+				{
+					bHoldsPart = true;
+					break;
+				}
+			}
+		}
+		if (!bHoldsPart)
+		{
+			Loops.Add(MoveTemp(Candidate.Loop));
+		}
+	}
+	SortLoopsByArea(Loops);
+	return Loops;
+}
+
+ARoomDynamic* URoomManager::SpawnRoom()
+{
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return nullptr;
+	}
+	FActorSpawnParameters Parameters;
+	Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	const FVector Location = FVector::ZeroVector;
+	const FRotator Rotation = FRotator::ZeroRotator;
+	return Cast<ARoomDynamic>(World->SpawnActor(ARoomDynamic::StaticClass(), &Location, &Rotation, Parameters));
+}
+
+void URoomManager::FindAndUpdateRooms()
+{
+	TArray<ARoomDynamic*> OldRooms;
+	for (ARoomDynamic* Room : DetectedRooms)
+	{
+		if (IsValid(Room))
+		{
+			OldRooms.Add(Room);
+		}
+	}
+	const TArray<FRoomLoop> Loops = FindRoomLoops();
+
+	TArray<bool> bTaken;
+	bTaken.Init(false, OldRooms.Num());
+	TArray<ARoomDynamic*> KeptRooms;
+	struct FNewRoom
+	{
+		FRoomData Data;
+		int32 Record = INDEX_NONE;
+	};
+	TArray<FNewRoom> RoomsToCreate;
+	TArray<bool> bRecordUsed;
+	bRecordUsed.Init(false, DestroyedRoomRecords.Num());
+	for (const FRoomLoop& Loop : Loops)
+	{
+		int32 Match = INDEX_NONE;
+		for (int32 Index = 0; Index < OldRooms.Num() && Match == INDEX_NONE; ++Index)
+		{
+			const TArray<TObjectPtr<UGUIWallBase>>& OldWalls = OldRooms[Index]->RoomData.Walls;
+			if (!bTaken[Index] && OldWalls.Num() == Loop.Walls.Num() && Algo::AllOf(Loop.Walls, [&OldWalls](UGUIWallBase* Wall)
+																					{ return OldWalls.Contains(Wall); }))
+			{
+				Match = Index;
+			}
+		}
+		if (Match != INDEX_NONE)
+		{
+			ARoomDynamic* Room = OldRooms[Match];
+			const FRoomData Data = MakeRoomData(Loop.Walls, Loop.Vertices, Room->RoomData.RoomName);
+			if (OutlineChanged(Room->RoomData.Vertices, Data.Vertices))
+			{
+				Room->SetRoomData(Data);
+			}
+			bTaken[Match] = true;
+			KeptRooms.Add(Room);
+			continue;
+		}
+		int32 Best = INDEX_NONE;
+		int32 BestShared = 0;
+		for (int32 Index = 0; Index < OldRooms.Num(); ++Index)
+		{
+			if (bTaken[Index])
+			{
+				continue;
+			}
+			const TArray<TObjectPtr<UGUIWallBase>>& OldWalls = OldRooms[Index]->RoomData.Walls;
+			const int32 Shared = Algo::CountIf(Loop.Walls, [&OldWalls](UGUIWallBase* Wall)
+											   { return OldWalls.Contains(Wall); });
+			if (Shared > BestShared)
+			{
+				Best = Index;
+				BestShared = Shared;
+			}
+		}
+		if (Best != INDEX_NONE)
+		{
+			ARoomDynamic* Room = OldRooms[Best];
+			Room->SetRoomData(MakeRoomData(Loop.Walls, Loop.Vertices, Room->RoomData.RoomName));
+			bTaken[Best] = true;
+			KeptRooms.Add(Room);
+			continue;
+		}
+		// A loop of walls whose room detection once destroyed (an undone wall deletion) gets that room back.
+		TArray<FString> WallIds;
+		for (const UGUIWallBase* Wall : Loop.Walls)
+		{
+			WallIds.Add(Wall->GetWallUniqueId());
+		}
+		FNewRoom NewRoom;
+		for (int32 Index = DestroyedRoomRecords.Num() - 1; Index >= 0; --Index)
+		{
+			const FRoomSaveData* Record = DestroyedRoomRecords[Index].GetPtr<FRoomSaveData>();
+			if (!bRecordUsed[Index] && Record && ARoomDynamic::WallIdsMatch(Record->ConnectedWallIds, WallIds))
+			{
+				NewRoom.Record = Index;
+				bRecordUsed[Index] = true;
+				break;
+			}
+		}
+		const FString RecordName = NewRoom.Record != INDEX_NONE ? DestroyedRoomRecords[NewRoom.Record].GetPtr<FRoomSaveData>()->RoomName : FString();
+		NewRoom.Data = MakeRoomData(Loop.Walls, Loop.Vertices, RecordName);
+		RoomsToCreate.Add(MoveTemp(NewRoom));
+	}
+
+	AHVPlayerController* Controller = GetWorld() ? Cast<AHVPlayerController>(GetWorld()->GetFirstPlayerController()) : nullptr;
+	TArray<FInstancedStruct> NewRecords;
+	for (int32 Index = 0; Index < OldRooms.Num(); ++Index)
+	{
+		if (bTaken[Index])
+		{
+			continue;
+		}
+		ARoomDynamic* Room = OldRooms[Index];
+		for (UGUIWallBase* Wall : Room->RoomData.Walls)
+		{
+			if (!IsValid(Wall))
+			{
+				continue;
+			}
+			if (IsRoomOnRightSide(Wall, Room->RoomData.Vertices))
+			{
+				Wall->SetRightNeighborExists(false);
+			}
+			else
+			{
+				Wall->SetLeftNeighborExists(false);
+			}
+		}
+		NewRecords.Add(Room->ToSaveData());
+		// The project save walks the registered ids: a destroyed room must not stay among them.
+		if (Controller && !Room->InstanceUniqueId.IsEmpty())
+		{
+			Controller->UnregisterActor(Room->InstanceUniqueId);
+		}
+		Room->Destroy();
+	}
+
+	TArray<ARoomDynamic*> NewRooms;
+	for (const FNewRoom& NewRoom : RoomsToCreate)
+	{
+		if (NewRoom.Data.Walls.Num() <= 2 || NewRoom.Data.Vertices.Num() <= 2)
+		{
+			continue;
+		}
+		ARoomDynamic* Room = SpawnRoom();
+		if (!Room)
+		{
+			continue;
+		}
+		Room->SetRoomData(NewRoom.Data);
+		if (NewRoom.Record != INDEX_NONE)
+		{
+			Room->ApplySaveData(DestroyedRoomRecords[NewRoom.Record]);
+		}
+		NewRooms.Add(Room);
+	}
+	for (int32 Index = DestroyedRoomRecords.Num() - 1; Index >= 0; --Index)
+	{
+		if (bRecordUsed[Index])
+		{
+			DestroyedRoomRecords.RemoveAt(Index);
+		}
+	}
+	DestroyedRoomRecords.Append(MoveTemp(NewRecords));
+	if (DestroyedRoomRecords.Num() > MaxDestroyedRoomRecords)
+	{
+		DestroyedRoomRecords.RemoveAt(0, DestroyedRoomRecords.Num() - MaxDestroyedRoomRecords);
+	}
+
+	DetectedRooms.Reset();
+	for (ARoomDynamic* Room : KeptRooms)
+	{
+		DetectedRooms.Add(Room);
+	}
+	for (ARoomDynamic* Room : NewRooms)
+	{
+		DetectedRooms.Add(Room);
+	}
+
+	for (UGUIWallBase* Wall : Walls)
+	{
+		if (IsValid(Wall))
+		{
+			Wall->SetLeftNeighborExists(false);
+			Wall->SetRightNeighborExists(false);
+		}
+	}
+	for (ARoomDynamic* Room : DetectedRooms)
+	{
+		const FRoomData& Data = Room->RoomData;
+		if (Data.Walls.Num() <= 2 || Data.Vertices.Num() <= 2)
+		{
+			continue;
+		}
+		for (UGUIWallBase* Wall : Data.Walls)
+		{
+			if (!IsValid(Wall))
+			{
+				continue;
+			}
+			if (IsRoomOnRightSide(Wall, Data.Vertices))
+			{
+				Wall->SetRightNeighborExists(true);
+			}
+			else
+			{
+				Wall->SetLeftNeighborExists(true);
+			}
+		}
+	}
 }

@@ -228,3 +228,46 @@ TEST_F(FOpeningsTest, AFirstPlacementWhereItIsInvalidIsDiscarded)
 	EXPECT_EQ(Wall->WallActor->PlacedPlaceables.Num(), 1);
 	EXPECT_TRUE(Fixed->bIsPlacementValid);
 }
+
+TEST_F(FOpeningsTest, AnUndoPutsBackTheRecordedPositionWithoutTheClamp)
+{
+	UGUIWall* Wall = MakeWall(FVector2D(0, 0), FVector2D(400, 0));
+	AWallPlaceableActor* Door = PlaceOpening(EPlaceableTypes::InDoor, Wall, 300.0f);
+	ASSERT_NE(Door, nullptr);
+	const FString Id = Door->GetInstanceUniqueId();
+	// A position beyond the clamp (340 for a 120 wide door on 400), recorded by the deletion.
+	Door->SetActorRelativeLocation(FVector(390.0, 0.0, 0.0));
+	Door->DeleteObject();
+	TickFrame();
+	Quiet();
+	Undo()->Undo();
+	TickFrame();
+	Quiet();
+	AWallPlaceableActor* Restored = Cast<AWallPlaceableActor>(Controller()->FindActorById(Id).GetObject());
+	ASSERT_NE(Restored, nullptr);
+	ASSERT_NE(Restored->GUIPlaceable, nullptr);
+	EXPECT_NEAR(Restored->GUIPlaceable->WallPosition, 390.0f, 0.01);
+	EXPECT_NEAR(CentreOf(Restored), 390.0f, 0.01);
+	// Outside an undo the same position is clamped again.
+	Restored->GUIPlaceable->UpdateWallPosition(390.0f, true);
+	EXPECT_NEAR(Restored->GUIPlaceable->WallPosition, 340.0f, 0.01);
+}
+
+TEST_F(FOpeningsTest, ARejectedOrMissingModelLeavesTheWidgetWithoutAnActorAndFinishingRemovesIt)
+{
+	UGUIWall* Wall = MakeWall(FVector2D(0, 0), FVector2D(400, 0));
+	const TCHAR* const ModelIds[] = {TEXT("../../etc/passwd"), TEXT("no such id"), TEXT("999999")};
+	for (const TCHAR* ModelId : ModelIds)
+	{
+		UGUIPlaceable* Widget = CreateWidget<UGUIPlaceable>(Controller(), Controller()->PlaceableWidgetClass.Get());
+		ASSERT_NE(Widget, nullptr);
+		Widget->Init(Canvas(), EPlaceableTypes::InDoor, true, ModelId);
+		EXPECT_EQ(Widget->PlaceableActor, nullptr) << TCHAR_TO_UTF8(ModelId);
+		Widget->HandleWallInteraction(Wall, true, 200.0f);
+		Widget->FinalizeWallPlacement();
+		EXPECT_EQ(Widget->GetParent(), nullptr) << TCHAR_TO_UTF8(ModelId);
+		EXPECT_EQ(Controller()->SpawnWallPlaceable(EPlaceableTypes::InDoor, ModelId, FTransform::Identity, FString(), true), nullptr) << TCHAR_TO_UTF8(ModelId);
+	}
+	EXPECT_EQ(PlaceablesOnCanvas(Canvas()).Num(), 0);
+	EXPECT_EQ(Wall->WallActor->PlacedPlaceables.Num(), 0);
+}

@@ -617,6 +617,11 @@ void UGUIPlaceable::DestroyPlaceable()
 	{
 		ClearWallInteraction();
 	}
+	// The wall's footprint may still slide and fix this widget; it gets its own click back.
+	if (OwnerWall)
+	{
+		OwnerWall->ResetPolygonEvents();
+	}
 	OwnerWall = nullptr;
 	if (AWallPlaceableActor* Actor = PlaceableActor)
 	{

@@ -2,6 +2,7 @@
 
 #include "Actors/SaveData/SaveIdentity.h"
 #include "Actors/SaveData/WallSaveData.h"
+#include "Actors/WallBooleanBaseActor.h"
 #include "Components/DynamicMeshComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Core/HVGameInstance.h"
@@ -256,8 +257,32 @@ void AWallDynamic::WallMeshRebuild()
 	OnWallMeshGenerated.Broadcast();
 }
 
+void AWallDynamic::SetPlaceableAttachedWallThickness(AActor* Placeable, float Thickness)
+{
+	if (AWallBooleanBaseActor* Opening = Cast<AWallBooleanBaseActor>(Placeable))
+	{
+		Opening->SetAttachedWallThickness(Thickness);
+	}
+}
+
+bool AWallDynamic::IsPlaceableAttachedToThisWall(AActor* Placeable) const
+{
+	const AWallBooleanBaseActor* Opening = Cast<AWallBooleanBaseActor>(Placeable);
+	return !Opening || Opening->OwnerWall == this;
+}
+
 bool AWallDynamic::GetPlaceableCutter(AActor* Placeable, UDynamicMesh*& OutCutter, FTransform& OutRelativeTransform) const
 {
+	if (const AWallBooleanBaseActor* Opening = Cast<AWallBooleanBaseActor>(Placeable))
+	{
+		if (!Opening->DynamicMeshComponent || !Opening->DynamicMeshComponent->GetDynamicMesh())
+		{
+			return false;
+		}
+		OutCutter = Opening->DynamicMeshComponent->GetDynamicMesh();
+		OutRelativeTransform = Opening->GetHoleRelativeTransform();
+		return true;
+	}
 	UDynamicMeshComponent* Cutter = Placeable ? Placeable->FindComponentByClass<UDynamicMeshComponent>() : nullptr;
 	if (!Cutter || !Cutter->GetDynamicMesh())
 	{

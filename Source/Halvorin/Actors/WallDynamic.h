@@ -154,16 +154,17 @@ protected:
 	/** The six face slots with instances of the default wall material. */
 	void SetupFaceSlots();
 
-	// Hooks into the opening actors, which come later; until then any actor with a dynamic mesh cuts as itself.
+	// How the wall reaches its openings (AWallBooleanBaseActor); any other listed actor with a dynamic mesh cuts as
+	// itself.
 	/** AWallBooleanBaseActor::SetAttachedWallThickness: the opening sizes its cutter to the wall. */
-	virtual void SetPlaceableAttachedWallThickness(AActor* Placeable, float Thickness) {}
+	virtual void SetPlaceableAttachedWallThickness(AActor* Placeable, float Thickness);
 	/**
-	 * The opening's cutter mesh and AWallBooleanBaseActor::GetHoleRelativeTransform. Until openings exist, the
-	 * cutter is the actor's first dynamic mesh, placed where that component stands relative to the wall.
+	 * An opening's cutter mesh (its DynamicMeshComponent) at AWallBooleanBaseActor::GetHoleRelativeTransform. For
+	 * another actor the cutter is its first dynamic mesh, placed where that component stands relative to the wall.
 	 */
 	virtual bool GetPlaceableCutter(AActor* Placeable, UDynamicMesh*& OutCutter, FTransform& OutRelativeTransform) const;
-	/** Whether the opening still sits on this wall (its attached wall); until openings exist, every listed one does. */
-	virtual bool IsPlaceableAttachedToThisWall(AActor* Placeable) const { return true; }
+	/** Whether the opening's owner wall is this wall; any other listed actor counts as on it. */
+	virtual bool IsPlaceableAttachedToThisWall(AActor* Placeable) const;
 
 	int32 RebuildCount = 0;
 };

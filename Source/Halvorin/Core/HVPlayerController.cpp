@@ -2,8 +2,10 @@
 
 #include "Actors/Interfaces/SaveInterface.h"
 #include "Actors/SaveData/ActorSaveData.h"
+#include "Actors/SaveData/WallPlaceableSaveData.h"
 #include "Actors/SaveData/WallSaveData.h"
 #include "Actors/WallDynamic.h"
+#include "Actors/WallPlaceableActor.h"
 #include "Blueprint/UserWidget.h"
 #include "CineCameraComponent.h"
 #include "Core/HVBasePawn.h"
@@ -17,12 +19,15 @@
 #include "EnhancedInputSubsystems.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/GUISelectionBox.h"
+#include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
 #include "InputAction.h"
 #include "InputActionValue.h"
 #include "InputMappingContext.h"
 #include "Managers/NotificationSubsystem.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
+#include "Misc/Paths.h"
+#include "Projects/ModelDownloadLibrary.h"
 #include "Projects/HVProjectSubsystem.h"
 #include "TimerManager.h"
 
@@ -697,6 +702,101 @@ AActor* AHVPlayerController::SpawnWallPlaceable(EPlaceableTypes Type, const FStr
 	Placeable->SetActorTransform(Transform);
 	FinishPlaceable(Widget, Placeable, Transform, OwnerWallInstanceId, bFromData);
 	return Placeable;
+}
+
+bool AHVPlayerController::GetBuiltinOpeningModel(EPlaceableTypes Type, FString& OutModelId, bool& bOutIsDoor, float& OutBottomHeight)
+{
+	struct FOpeningModel
+	{
+		EPlaceableTypes Type;
+		const TCHAR* ModelId;
+		bool bIsDoor;
+		float BottomHeight;
+	};
+	static const FOpeningModel Models[] = {
+		{EPlaceableTypes::WindowOpening, TEXT("12"), false, 90.0f},
+		{EPlaceableTypes::Window, TEXT("12"), false, 90.0f},
+		{EPlaceableTypes::DoubleWindow, TEXT("9"), false, 90.0f},
+		{EPlaceableTypes::DoorOpening, TEXT("1"), true, 0.0f},
+		{EPlaceableTypes::InDoor, TEXT("2"), true, 0.0f},
+		{EPlaceableTypes::OutDoor, TEXT("5"), true, 0.0f},
+		{EPlaceableTypes::DoubleDoor, TEXT("3"), true, 0.0f},
+		{EPlaceableTypes::GlassDoor, TEXT("4"), true, 0.0f},
+		{EPlaceableTypes::UnequalDoor, TEXT("7"), true, 0.0f},
+		{EPlaceableTypes::SlidingDoor, TEXT("6"), true, 0.0f},
+		{EPlaceableTypes::FrenchWindow, TEXT("10"), false, 0.0f},
+	};
+	OutModelId.Empty();
+	bOutIsDoor = false;
+	OutBottomHeight = 0.0f;
+	for (const FOpeningModel& Model : Models)
+	{
+		if (Model.Type == Type)
+		{
+			OutModelId = Model.ModelId;
+			bOutIsDoor = Model.bIsDoor;
+			OutBottomHeight = Model.BottomHeight;
+			return FPaths::FileExists(UModelDownloadLibrary::GetModelFilePath(OutModelId));
+		}
+	}
+	return false;
+}
+
+UClass* AHVPlayerController::GetWallPlaceableActorClass() const
+{
+	return AWallPlaceableActor::StaticClass();
+}
+
+bool AHVPlayerController::ReadWallPlaceableRecord(const FInstancedStruct& SaveData, EPlaceableTypes& OutType, FString& OutModelId, FString& OutOwnerWallInstanceId) const
+{
+	const FWallPlaceableSaveData* Record = SaveData.GetPtr<FWallPlaceableSaveData>();
+	if (!Record)
+	{
+		return false;
+	}
+	OutType = Record->PlaceableType;
+	OutModelId = Record->ModelId;
+	OutOwnerWallInstanceId = Record->OwnerWallInstanceId;
+	return true;
+}
+
+AActor* AHVPlayerController::InitPlaceable(UUserWidget* Widget, EPlaceableTypes Type, bool bStartPlacing, const FString& ModelId)
+{
+	UGUIPlaceable* Placeable = Cast<UGUIPlaceable>(Widget);
+	if (!Placeable)
+	{
+		return nullptr;
+	}
+	Placeable->Init(DrawingField, Type, bStartPlacing, ModelId);
+	return Placeable->PlaceableActor;
+}
+
+void AHVPlayerController::FinishPlaceable(UUserWidget* Widget, AActor* Placeable, const FTransform& Transform, const FString& OwnerWallInstanceId, bool bFromData)
+{
+	UGUIPlaceable* PlaceableWidget = Cast<UGUIPlaceable>(Widget);
+	AWallPlaceableActor* Opening = Cast<AWallPlaceableActor>(Placeable);
+	if (!PlaceableWidget || !Opening)
+	{
+		return;
+	}
+	const FBox Bounds = Opening->GetModelBounds();
+	PlaceableWidget->SetPlaceableWidth(float((Bounds.IsValid ? Bounds.GetSize().X : 0.0) * FMath::Abs(Transform.GetScale3D().X)), true);
+	AWallDynamic* Wall = OwnerWallInstanceId.IsEmpty() ? nullptr : Cast<AWallDynamic>(FindActorById(OwnerWallInstanceId).GetObject());
+	if (Wall)
+	{
+		Opening->AttachToActor(Wall, FAttachmentTransformRules(EAttachmentRule::KeepWorld, EAttachmentRule::SnapToTarget, EAttachmentRule::KeepRelative, false));
+		Opening->SetOwnerWall(Wall);
+		Wall->AddPlaceable(Opening);
+		Opening->SetObjectLocation(Transform.GetLocation());
+		if (Wall->GUIWall)
+		{
+			PlaceableWidget->AttachToWall(Wall->GUIWall, float(Opening->GetRootComponent()->GetRelativeLocation().X));
+		}
+	}
+	if (bFromData)
+	{
+		PlaceableWidget->ForceFinishPlacement();
+	}
 }
 
 void AHVPlayerController::RegisterRecreateFactories()

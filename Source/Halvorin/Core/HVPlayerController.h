@@ -333,6 +333,11 @@ public:
 	AActor* SpawnBeam(uint8 Type, bool bRecordCreation);
 	/** A door or window; placed interactively only in the plan view when not built from a record. */
 	AActor* SpawnWallPlaceable(EPlaceableTypes Type, const FString& ModelId, const FTransform& Transform, const FString& OwnerWallInstanceId, bool bFromData);
+	/**
+	 * The built-in catalog model of a kind of door or window, whether the kind is a door, and the height of its
+	 * bottom above the wall's base (cm); false when the kind has no model or its file is not in the asset store.
+	 */
+	static bool GetBuiltinOpeningModel(EPlaceableTypes Type, FString& OutModelId, bool& bOutIsDoor, float& OutBottomHeight);
 
 	// --- Selection and pop-ups ---
 	UFUNCTION(BlueprintCallable, Category = "Selection")
@@ -449,9 +454,9 @@ protected:
 	/** UGUIBeam::Init (canvas, type), the skip-record flag and UGUIBeam::FinishCreate; the widget's beam actor. */
 	virtual AActor* BuildBeam(UUserWidget* Widget, uint8 Type, bool bRecordCreation) { return nullptr; }
 	/** UGUIPlaceable::Init (canvas, type, placing, model id); the widget's door or window actor. */
-	virtual AActor* InitPlaceable(UUserWidget* Widget, EPlaceableTypes Type, bool bStartPlacing, const FString& ModelId) { return nullptr; }
+	virtual AActor* InitPlaceable(UUserWidget* Widget, EPlaceableTypes Type, bool bStartPlacing, const FString& ModelId);
 	/** The rest of a door's or window's placement: width, owner wall, attachment and the end of placement. */
-	virtual void FinishPlaceable(UUserWidget* Widget, AActor* Placeable, const FTransform& Transform, const FString& OwnerWallInstanceId, bool bFromData) {}
+	virtual void FinishPlaceable(UUserWidget* Widget, AActor* Placeable, const FTransform& Transform, const FString& OwnerWallInstanceId, bool bFromData);
 
 	// The scene classes whose deleted objects the undo manager brings back through the spawners above, and the
 	// records those spawners need; none until each class and record exists.
@@ -462,11 +467,11 @@ protected:
 	/** ABeamDynamic::StaticClass, beams and columns. */
 	virtual UClass* GetBeamDynamicClass() const { return nullptr; }
 	/** AWallPlaceableActor::StaticClass, doors and windows. */
-	virtual UClass* GetWallPlaceableActorClass() const { return nullptr; }
+	virtual UClass* GetWallPlaceableActorClass() const;
 	/** The Type of an FBeamSaveData; false for any other record. */
 	virtual bool ReadBeamRecordType(const FInstancedStruct& SaveData, uint8& OutType) const { return false; }
 	/** PlaceableType, ModelId and OwnerWallInstanceId of an FWallPlaceableSaveData; false for any other record. */
-	virtual bool ReadWallPlaceableRecord(const FInstancedStruct& SaveData, EPlaceableTypes& OutType, FString& OutModelId, FString& OutOwnerWallInstanceId) const { return false; }
+	virtual bool ReadWallPlaceableRecord(const FInstancedStruct& SaveData, EPlaceableTypes& OutType, FString& OutModelId, FString& OutOwnerWallInstanceId) const;
 
 	/** A UI-only scope or the pointer over the interface: game-and-UI input with the mouse free and shown. */
 	void ApplyGameAndUIInputMode();

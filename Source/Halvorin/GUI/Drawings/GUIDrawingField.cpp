@@ -8,6 +8,7 @@
 #include "GUI/Base/GUITool.h"
 #include "GUI/Drawings/GUIAxisLine.h"
 #include "GUI/Drawings/GUIMeasurementTool.h"
+#include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/GUISnapLine.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
 #include "Managers/RoomManager.h"
@@ -639,8 +640,12 @@ void UGUIDrawingField::CreatePlaceableWidget()
 		OnToolSelected(nullptr);
 		return;
 	}
-	// The door or window widget is created from PlaceableClass and placed (Init with the canvas, the button's
-	// PlaceableType, placement on and no model id) once the placeable widget lands.
+	UGUIPlaceable* Placeable = HVPlayerController ? CreateWidget<UGUIPlaceable>(HVPlayerController.Get(), PlaceableClass) : nullptr;
+	if (!Placeable)
+	{
+		return;
+	}
+	Placeable->Init(this, CurrentlySelectedTool->GetPlaceableType(), true, FString());
 }
 
 void UGUIDrawingField::StartStairDrawing()

@@ -1,13 +1,16 @@
 #include "GUI/Drawings/Wall/GUIWallBase.h"
 
 #include "Actors/WallDynamic.h"
+#include "Actors/WallPlaceableActor.h"
 #include "Components/Button.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Components/EditableTextBox.h"
 #include "Components/NativeWidgetHost.h"
+#include "Components/Overlay.h"
 #include "Components/SizeBox.h"
 #include "Engine/World.h"
 #include "GUI/Drawings/GUIDrawingField.h"
+#include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/GUIWallHandle.h"
 #include "GUI/Drawings/GUIMeasurement.h"
 #include "GUI/Slate/CustomPolygon.h"
@@ -570,6 +573,27 @@ void UGUIWallBase::SetWallThickness(float NewThickness)
 	CalculateWallPolygon();
 	UpdateHandleOffsets();
 	UpdateDynamicWall();
+}
+
+void UGUIWallBase::UpdatePlaceablesThickness(float NewThickness)
+{
+	if (!WallOverlay)
+	{
+		return;
+	}
+	for (int32 Index = 0; Index < WallOverlay->GetChildrenCount(); ++Index)
+	{
+		UGUIPlaceable* Placeable = Cast<UGUIPlaceable>(WallOverlay->GetChildAt(Index));
+		if (!Placeable)
+		{
+			continue;
+		}
+		Placeable->UpdateFromWallThickness(NewThickness);
+		if (Placeable->PlaceableActor)
+		{
+			Placeable->PlaceableActor->SetAttachedWallThickness(NewThickness);
+		}
+	}
 }
 
 void UGUIWallBase::SetWallAngle(float NewAngle)

@@ -382,7 +382,7 @@ protected:
 	/** The actor class a wall of this widget class spawns. */
 	virtual UClass* GetWallActorClass() const;
 	/** UGUIPlaceable::UpdateFromWallThickness and its actor's SetAttachedWallThickness, for every opening in WallOverlay. */
-	virtual void UpdatePlaceablesThickness(float NewThickness) {}
+	virtual void UpdatePlaceablesThickness(float NewThickness);
 	/** The split point follows the pointer's position along the wall (split mode). */
 	virtual void UpdateSplitPoint(float LocalX) {}
 	/** The split point's marker goes (split mode). */

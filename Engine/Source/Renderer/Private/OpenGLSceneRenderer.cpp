@@ -122,6 +122,10 @@ bool FOpenGLSceneRenderer::Initialize(FString* OutError)
 		glBindBuffer(GL_UNIFORM_BUFFER, R.LightBuffer);
 		glBufferData(GL_UNIFORM_BUFFER, MaxLights * LightVectors * sizeof(float) * 4, nullptr, GL_DYNAMIC_DRAW);
 		glBindBuffer(GL_UNIFORM_BUFFER, 0);
+		glGenTextures(1, &R.LightTexels);
+		glBindTexture(GL_TEXTURE_BUFFER, R.LightTexels);
+		glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, R.LightBuffer);
+		glBindTexture(GL_TEXTURE_BUFFER, 0);
 		R.FallbackShadowArray = MakeDepthFallback();
 		glGenTextures(1, &R.FallbackCube);
 		glBindTexture(GL_TEXTURE_CUBE_MAP, R.FallbackCube);
@@ -220,7 +224,7 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 	const USkyLightComponent* SkyLight = nullptr;
 	TMap<const UMaterialInterface*, int32> MaterialIndices;
 	R.Materials.Add(R.ResolveMaterial(nullptr));
-	FPrimitiveRenderGeometry Geometry;
+	FPrimitiveRenderGeometry& Geometry = R.Geometry;
 	for (TActorIterator<AActor> It(const_cast<UWorld*>(World)); World && It; ++It)
 	{
 		const AActor* Actor = *It;
@@ -554,7 +558,6 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 				SetVector3(Program->Uniform("CameraPosition"), CameraLocation);
 				SetVector3(Program->Uniform("CameraForward"), CameraForward);
 				glUniform1i(Program->Uniform("bOrthographic"), bOrthographic ? 1 : 0);
-				SetScreenUniforms(*Program);
 			}
 			R.SetMaterialUniforms(*Program, R.Materials[R.Items[Index].Material], true);
 			R.DrawItem(*Program, R.Items[Index], true);
@@ -592,6 +595,8 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 		}
 		glActiveTexture(GL_TEXTURE12);
 		glBindTexture(GL_TEXTURE_2D, R.Targets.TileLights);
+		glActiveTexture(GL_TEXTURE13);
+		glBindTexture(GL_TEXTURE_BUFFER, R.LightTexels);
 
 		// The light pass, over the pixels a surface covers: the depth buffer, only read, passes those in front of FarDepth.
 		if (const FGLProgram* Light = R.GetLitProgram(Lit_DeferredLight | FrameFeatures))

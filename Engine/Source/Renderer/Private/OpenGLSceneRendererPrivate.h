@@ -264,6 +264,8 @@ struct FOpenGLSceneRenderer::FImpl
 	OpenGLRendering::FGLProgram TileLights;
 	GLuint EmptyVertexArray = 0;
 	GLuint LightBuffer = 0;
+	/** LightBuffer seen as a buffer texture of four floats a texel. */
+	GLuint LightTexels = 0;
 	GLuint OverlayTexture = 0;
 	GLuint FallbackCube = 0;
 	GLuint FallbackShadowArray = 0;
@@ -287,6 +289,9 @@ struct FOpenGLSceneRenderer::FImpl
 	int32 LocalShadowArraySize = 0;
 	/** How many of LocalShadows this frame's lights use (the first ones). */
 	int32 LocalShadowCount = 0;
+
+	/** Kept between frames, so that its arrays keep their capacity. */
+	FPrimitiveRenderGeometry Geometry;
 
 	// This frame.
 	TArray<OpenGLRendering::FGLMaterial> Materials;

@@ -266,18 +266,31 @@ FGLMatrix FGLMatrix::operator*(const FGLMatrix& Other) const
 void FHasher::Bytes(const void* Data, int64 Count)
 {
 	const uint8* Bytes = static_cast<const uint8*>(Data);
-	uint64 Hash = Value;
+	constexpr uint64 Prime = 0x100000001B3ull;
+	// Four independent lanes over large inputs (meshes are hashed every frame): no multiply waits for the last.
+	uint64 Lanes[4] = {Value, Value ^ 0xC2B2AE3D27D4EB4Full, Value ^ 0x165667B19E3779F9ull, Value ^ 0x85EBCA77C2B2AE63ull};
 	int64 Index = 0;
+	for (; Index + 32 <= Count; Index += 32)
+	{
+		for (int32 Lane = 0; Lane < 4; ++Lane)
+		{
+			uint64 Word;
+			std::memcpy(&Word, Bytes + Index + Lane * 8, 8);
+			Lanes[Lane] = (Lanes[Lane] ^ Word) * Prime;
+			Lanes[Lane] ^= Lanes[Lane] >> 29;
+		}
+	}
+	uint64 Hash = Index > 0 ? (Lanes[0] ^ (Lanes[1] * 3) ^ (Lanes[2] * 5) ^ (Lanes[3] * 7)) * Prime : Value;
 	for (; Index + 8 <= Count; Index += 8)
 	{
 		uint64 Word;
 		std::memcpy(&Word, Bytes + Index, 8);
-		Hash = (Hash ^ Word) * 0x100000001B3ull;
+		Hash = (Hash ^ Word) * Prime;
 		Hash ^= Hash >> 29;
 	}
 	for (; Index < Count; ++Index)
 	{
-		Hash = (Hash ^ Bytes[Index]) * 0x100000001B3ull;
+		Hash = (Hash ^ Bytes[Index]) * Prime;
 	}
 	Value = Hash ^ uint64(Count);
 }
@@ -309,7 +322,7 @@ std::string ShaderPrefix(uint32 Features)
 void BindLitSamplers(const FGLProgram& Program)
 {
 	glUseProgram(Program.Name);
-	const std::pair<const char*, int> Units[] = {{"BaseColorTexture", 0}, {"NormalTexture", 1}, {"EmissiveTexture", 2}, {"MetallicRoughnessTexture", 3}, {"SkyIrradiance", 4}, {"SkySpecular", 5}, {"SunShadowMap", 6}, {"LocalShadowFaces", 7}, {"SceneDepth", 8}, {"GBufferEmissive", 9}, {"GBufferAlbedo", 10}, {"GBufferNormals", 11}, {"TileLights", 12}};
+	const std::pair<const char*, int> Units[] = {{"BaseColorTexture", 0}, {"NormalTexture", 1}, {"EmissiveTexture", 2}, {"MetallicRoughnessTexture", 3}, {"SkyIrradiance", 4}, {"SkySpecular", 5}, {"SunShadowMap", 6}, {"LocalShadowFaces", 7}, {"SceneDepth", 8}, {"GBufferEmissive", 9}, {"GBufferAlbedo", 10}, {"GBufferNormals", 11}, {"TileLights", 12}, {"LightTexels", 13}};
 	for (const auto& [Name, Unit] : Units)
 	{
 		glUniform1i(Program.Uniform(Name), Unit);
@@ -338,11 +351,12 @@ const FGLProgram* FOpenGLSceneRenderer::FImpl::GetLitProgram(uint32 Features)
 	bool bLinked = false;
 	if (Features & Lit_DeferredLight)
 	{
-		bLinked = LinkProgram(*Program, {FullscreenVertex}, {Prefix.c_str(), LightingCommon, ScreenCommon, DeferredLightFragment}, Error);
+		const std::string LightPrefix = Prefix + "#define LIGHTS_AS_TEXELS 1\n";
+		bLinked = LinkProgram(*Program, {FullscreenVertex}, {LightPrefix.c_str(), LightingCommon, ScreenCommon, DeferredLightFragment}, Error);
 	}
 	else if (Features & Lit_GBuffer)
 	{
-		bLinked = LinkProgram(*Program, {GBufferVertexPrefix.c_str(), SceneVertex}, {Prefix.c_str(), GBufferDefines.c_str(), MaterialCommon, LightingCommon, SurfaceCommon, ScreenCommon, GBufferFragment}, Error);
+		bLinked = LinkProgram(*Program, {GBufferVertexPrefix.c_str(), SceneVertex}, {Prefix.c_str(), GBufferDefines.c_str(), MaterialCommon, LightingCommon, SurfaceCommon, GBufferFragment}, Error);
 	}
 	else
 	{
@@ -468,6 +482,7 @@ FOpenGLSceneRenderer::FImpl::~FImpl()
 	DeleteTexture(FallbackCube);
 	DeleteTexture(FallbackShadowArray);
 	glDeleteBuffers(1, &LightBuffer);
+	DeleteTexture(LightTexels);
 	glDeleteVertexArrays(1, &EmptyVertexArray);
 	for (auto& [Features, Program] : LitPrograms)
 	{

@@ -103,6 +103,14 @@ layout(std140) uniform FrameLights
 {
 	vec4 LightData[MaxLights * 6];
 };
+// The same as texels, for the light pass: its light index differs per pixel, and a texel fetch per pixel is much
+// cheaper on a software rasteriser than gathering a uniform block's floats one by one.
+uniform samplerBuffer LightTexels;
+#if LIGHTS_AS_TEXELS
+#define LIGHT_AT(Index) texelFetch(LightTexels, Index)
+#else
+#define LIGHT_AT(Index) LightData[Index]
+#endif
 uniform vec3 AmbientColor;
 
 uniform samplerCube SkyIrradiance;
@@ -212,12 +220,12 @@ vec3 Shade(vec3 N, vec3 GeometryNormal, vec3 V, vec3 L, vec3 F0, float R, vec3 D
 // the facing term one, so a pixel lit by several kinds runs one body per light rather than every kind's.
 vec3 ShadeLocal(int Index, vec3 P, vec3 N, vec3 GeometryNormal, vec3 V, vec3 F0, float R, vec3 Diffuse, float Shadow)
 {
-	vec4 PositionType = LightData[Index * 6 + 0];
-	vec4 DirectionRadius = LightData[Index * 6 + 1];
-	vec4 ColorShadow = LightData[Index * 6 + 2];
-	vec4 Cone = LightData[Index * 6 + 3];
-	vec4 RectRight = LightData[Index * 6 + 4];
-	vec4 RectUp = LightData[Index * 6 + 5];
+	vec4 PositionType = LIGHT_AT(Index * 6 + 0);
+	vec4 DirectionRadius = LIGHT_AT(Index * 6 + 1);
+	vec4 ColorShadow = LIGHT_AT(Index * 6 + 2);
+	vec4 Cone = LIGHT_AT(Index * 6 + 3);
+	vec4 RectRight = LIGHT_AT(Index * 6 + 4);
+	vec4 RectUp = LIGHT_AT(Index * 6 + 5);
 	vec3 Delta = P - PositionType.xyz;
 	vec3 LightPosition = PositionType.xyz + RectRight.xyz * clamp(dot(Delta, RectRight.xyz), -Cone.z, Cone.z) + RectUp.xyz * clamp(dot(Delta, RectUp.xyz), -Cone.w, Cone.w);
 	vec3 L;
@@ -434,11 +442,13 @@ void main()
 		discard;
 	}
 #endif
-#if !VERTEX_POSITION
-	// Cheaper from the pixel's own depth than carried by every triangle.
-	vec3 WorldPosition = WorldAtWindow(gl_FragCoord.xyz);
-#endif
+#if VERTEX_POSITION
 	FSurface Surface = ReadSurface(Base, WorldPosition, WorldNormal, UV, ViewDirection(WorldPosition));
+#else
+	// Without a normal map only the light pass needs the position and the side the camera sees, and it finds both
+	// from the depth buffer: carried by each triangle they would cost setup work for every one.
+	FSurface Surface = ReadSurface(Base, vec3(0.0), WorldNormal, UV, WorldNormal);
+#endif
 	OutEmissive = vec4(Surface.Emissive, Surface.Roughness);
 	OutAlbedo = vec4(Surface.Albedo, Surface.Metallic);
 #if NORMAL_MAP
@@ -560,6 +570,12 @@ void main()
 	vec3 N = DecodeNormal(Normals.xy);
 	vec3 GeometryNormal = DecodeNormal(Normals.zw);
 	vec3 V = bOrthographic != 0 ? -CameraForward : normalize(CameraPosition - P);
+	// Surfaces are lit from whichever side the camera sees; without a normal map the G-buffer left that to here.
+	if (dot(GeometryNormal, V) < 0.0)
+	{
+		GeometryNormal = -GeometryNormal;
+		N = -N;
+	}
 	float R = EmissiveRoughness.a;
 	float M = AlbedoMetallic.a;
 	vec3 Diffuse = AlbedoMetallic.rgb * (1.0 - M);
@@ -588,7 +604,7 @@ void main()
 	{
 		int Index = LowestBit(Shadowed);
 		Shadowed &= Shadowed - 1u;
-		float Shadow = LocalShadow(int(LightData[Index * 6 + 2].w), P, GeometryNormal);
+		float Shadow = LocalShadow(int(LIGHT_AT(Index * 6 + 2).w), P, GeometryNormal);
 		Color += ShadeLocal(Index, P, N, GeometryNormal, V, F0, R, Diffuse, Shadow);
 	}
 	Color += SkyOrAmbient(N, V, F0, R, Diffuse) + EmissiveRoughness.rgb;

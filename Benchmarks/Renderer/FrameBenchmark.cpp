@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 namespace
 {
@@ -131,6 +132,13 @@ double Milliseconds(std::chrono::steady_clock::duration Duration)
 	return std::chrono::duration<double, std::milli>(Duration).count();
 }
 
+double ProcessCpuMilliseconds()
+{
+	timespec Time;
+	clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &Time);
+	return double(Time.tv_sec) * 1e3 + double(Time.tv_nsec) * 1e-6;
+}
+
 void BM_TenRoomFrame_Software(benchmark::State& State)
 {
 	FEngineTestHarness Harness(EmptyWorld());
@@ -172,6 +180,7 @@ void BM_TenRoomFrame_OpenGL(benchmark::State& State)
 		Renderer.Render(Harness.GetWorld(), View);
 		Renderer.Finish();
 		std::chrono::steady_clock::duration Total{};
+		const double CpuStart = ProcessCpuMilliseconds();
 		for (auto _ : State)
 		{
 			const auto Start = std::chrono::steady_clock::now();
@@ -181,8 +190,11 @@ void BM_TenRoomFrame_OpenGL(benchmark::State& State)
 		}
 		const double Frame = Milliseconds(Total) / double(State.iterations());
 		State.counters["frame_ms"] = Frame;
+		// All threads' processor time per frame, the driver's included: the work a frame is, whatever else the machine runs.
+		State.counters["cpu_ms"] = (ProcessCpuMilliseconds() - CpuStart) / double(State.iterations());
 		State.counters["triangles"] = Renderer.GetLastFrameStats().Triangles;
 		State.counters["shadow_maps"] = Renderer.GetLastFrameStats().ShadowMapsKept + Renderer.GetLastFrameStats().ShadowMapsDrawn;
+		State.counters["shadow_maps_drawn"] = Renderer.GetLastFrameStats().ShadowMapsDrawn;
 		if (SoftwareMilliseconds > 0.0)
 		{
 			State.counters["fraction_of_software"] = Frame / SoftwareMilliseconds;

@@ -2,11 +2,13 @@
 // behind them (shadows kept while nothing moves, malformed geometry refused, the software fallback).
 
 #include "Components/DirectionalLightComponent.h"
+#include "Components/PointLightComponent.h"
 #include "Components/RectLightComponent.h"
 #include "Components/SkyLightComponent.h"
 #include "Components/SpotLightComponent.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/DirectionalLight.h"
+#include "Engine/PointLight.h"
 #include "Engine/RectLight.h"
 #include "Engine/SkyLight.h"
 #include "Engine/SpotLight.h"
@@ -493,4 +495,62 @@ TEST_F(OpenGLSceneRendererTest, ViewPostProcessSettingsGradeTheImage)
 	Settings.VignetteIntensity = 0.0f;
 	const TArray<FColor> NoVignette = Draw();
 	EXPECT_GT(Brightness(At(NoVignette, 1, 1)), Brightness(At(Plain, 1, 1)));
+}
+
+TEST_F(OpenGLSceneRendererTest, OpaqueSurfacesAreLitAsTheForwardPassLightsThem)
+{
+	// The same floor drawn opaque (through the G-buffer and the screen tiles' light lists) and translucent at full
+	// opacity (shaded as drawn, by every light that reaches it): a light a tile's list left out shows as a difference.
+	UMaterial* Material = Colored(FLinearColor(0.7f, 0.7f, 0.65f, 1.0f), 0.4f);
+	UStaticMeshComponent* Ground = Floor(Material);
+	Ground->SetCastShadow(false);
+	// Opaque in both pictures, it shades the floor from the nearest lamps through their shadow cubes.
+	Mesh(MakeBox(FVector3f(40, 40, 60), Colored(FLinearColor(0.3f, 0.5f, 0.8f, 1.0f))), FVector(-60, -60, 60));
+	Sun(FRotator(-60, 40, 0), 2.0f);
+	struct FLampCase
+	{
+		FVector Location;
+		float Radius;
+	};
+	const FLampCase Lamps[] = {
+		{FVector(-300, -300, 120), 250.0f},
+		{FVector(-300, 300, 150), 400.0f},
+		{FVector(300, -300, 100), 150.0f},
+		{FVector(300, 300, 200), 500.0f},
+		{FVector(0, 0, 80), 180.0f},
+		{FVector(-150, 50, 60), 120.0f},
+		{FVector(150, -100, 250), 350.0f},
+		{FVector(400, 0, 60), 220.0f},
+	};
+	for (const FLampCase& Lamp : Lamps)
+	{
+		APointLight* Light = Harness.GetWorld()->SpawnActor<APointLight>(Lamp.Location, FRotator::ZeroRotator);
+		Light->GetPointLightComponent()->SetIntensity(20.0f);
+		Light->GetPointLightComponent()->SetAttenuationRadius(Lamp.Radius);
+	}
+	ASpotLight* Spot = Harness.GetWorld()->SpawnActor<ASpotLight>(FVector(-100, -250, 300), FRotator(-70, 30, 0));
+	Spot->GetSpotLightComponent()->SetAttenuationRadius(500.0f);
+	ARectLight* Panel = Harness.GetWorld()->SpawnActor<ARectLight>(FVector(200, 200, 80), FRotator(-40, 200, 0));
+	Panel->GetRectLightComponent()->SetIntensity(40.0f);
+	Panel->GetRectLightComponent()->SetAttenuationRadius(300.0f);
+	View.Size = FIntPoint(160, 120);
+	View.View.Location = FVector(-200, -750, 650);
+	View.View.Rotation = FRotator(-45, 75, 0);
+	View.bPostProcess = false;
+	const TArray<FColor> Deferred = Draw();
+	Material->BlendMode = BLEND_Translucent;
+	const TArray<FColor> Forward = Draw();
+	ASSERT_EQ(Deferred.Num(), Forward.Num());
+	int32 Lit = 0, Differing = 0, Worst = 0;
+	for (int32 Index = 0; Index < Deferred.Num(); ++Index)
+	{
+		const FColor& A = Deferred[Index];
+		const FColor& B = Forward[Index];
+		const int32 Difference = FMath::Max3(FMath::Abs(A.R - B.R), FMath::Abs(A.G - B.G), FMath::Abs(A.B - B.B));
+		Worst = FMath::Max(Worst, Difference);
+		Differing += Difference > 3 ? 1 : 0;
+		Lit += Brightness(B) > 60 ? 1 : 0;
+	}
+	EXPECT_GT(Lit, Deferred.Num() / 4) << "the lamps should light much of the floor";
+	EXPECT_EQ(Differing, 0) << "the worst pixel differs by " << Worst;
 }

@@ -56,27 +56,19 @@ bool IsOutsideView(const FMatrix& ViewProjection, const FBox& Box)
 	return false;
 }
 
-GLuint MakeDepthFallback(GLenum Target)
+/** A one-texel shadow array that lights everything, bound where a frame has no shadow map of a kind. */
+GLuint MakeDepthFallback()
 {
 	GLuint Name = 0;
 	glGenTextures(1, &Name);
-	glBindTexture(Target, Name);
+	glBindTexture(GL_TEXTURE_2D_ARRAY, Name);
 	const float Far = 1.0f;
-	if (Target == GL_TEXTURE_2D_ARRAY)
-	{
-		glTexImage3D(Target, 0, GL_DEPTH_COMPONENT32F, 1, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &Far);
-	}
-	else
-	{
-		for (int32 Face = 0; Face < 6; ++Face)
-		{
-			glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + Face, 0, GL_DEPTH_COMPONENT32F, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &Far);
-		}
-	}
-	glTexParameteri(Target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	glTexParameteri(Target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-	glTexParameteri(Target, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-	glTexParameteri(Target, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+	glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT32F, 1, 1, 1, 0, GL_DEPTH_COMPONENT, GL_FLOAT, &Far);
+	glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+	glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+	glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+	glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_MAX_LEVEL, 0);
 	return Name;
 }
 } // namespace
@@ -130,8 +122,11 @@ bool FOpenGLSceneRenderer::Initialize(FString* OutError)
 		glBindBuffer(GL_UNIFORM_BUFFER, R.LightBuffer);
 		glBufferData(GL_UNIFORM_BUFFER, MaxLights * LightVectors * sizeof(float) * 4, nullptr, GL_DYNAMIC_DRAW);
 		glBindBuffer(GL_UNIFORM_BUFFER, 0);
-		R.FallbackShadowArray = MakeDepthFallback(GL_TEXTURE_2D_ARRAY);
-		R.FallbackShadowCube = MakeDepthFallback(GL_TEXTURE_CUBE_MAP);
+		glGenTextures(1, &R.LightTexels);
+		glBindTexture(GL_TEXTURE_BUFFER, R.LightTexels);
+		glTexBuffer(GL_TEXTURE_BUFFER, GL_RGBA32F, R.LightBuffer);
+		glBindTexture(GL_TEXTURE_BUFFER, 0);
+		R.FallbackShadowArray = MakeDepthFallback();
 		glGenTextures(1, &R.FallbackCube);
 		glBindTexture(GL_TEXTURE_CUBE_MAP, R.FallbackCube);
 		const float Black[4] = {0, 0, 0, 1};
@@ -229,7 +224,7 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 	const USkyLightComponent* SkyLight = nullptr;
 	TMap<const UMaterialInterface*, int32> MaterialIndices;
 	R.Materials.Add(R.ResolveMaterial(nullptr));
-	FPrimitiveRenderGeometry Geometry;
+	FPrimitiveRenderGeometry& Geometry = R.Geometry;
 	for (TActorIterator<AActor> It(const_cast<UWorld*>(World)); World && It; ++It)
 	{
 		const AActor* Actor = *It;
@@ -393,35 +388,47 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 	const FGLMatrix GLViewProjection = FGLMatrix::FromEngine(ViewProjection);
 	const FGLMatrix GLInverseViewProjection = FGLMatrix::FromEngine(ViewProjection.Inverse());
 
-	glBindFramebuffer(GL_FRAMEBUFFER, R.Targets.SceneFramebuffer);
-	glViewport(0, 0, View.Size.X, View.Size.Y);
-	glDepthMask(GL_TRUE);
-	glClearDepth(0.0);
-	glClear(GL_DEPTH_BUFFER_BIT);
-
-	// The background: the sky's cube where there is one, else the view's colour.
 	const float Background[4] = {View.Background.R, View.Background.G, View.Background.B, 1.0f};
-	glClearBufferfv(GL_COLOR, 0, Background);
-	glDisable(GL_DEPTH_TEST);
-	glDisable(GL_CULL_FACE);
-	if (bSkyCube)
+	const auto IsTranslucent = [&R](const FDrawItem& Item)
+	{ return R.Materials[Item.Material].BlendMode >= BLEND_Translucent; };
+	// The background: the sky's cube where there is one, else the view's colour; at FarDepth, only where nothing was drawn.
+	const float FarDepth = R.bZeroToOneDepth ? 0.0f : -1.0f;
+	const auto DrawBackground = [&](bool bBehindScene)
 	{
+		glClearBufferfv(GL_COLOR, 0, Background);
+		if (!bSkyCube)
+		{
+			return;
+		}
 		glUseProgram(R.Background.Name);
+		glUniform1f(R.Background.Uniform("FullscreenDepth"), FarDepth);
 		glUniformMatrix4fv(R.Background.Uniform("InverseViewProjection"), 1, GL_FALSE, GLInverseViewProjection.M);
 		glUniform3f(R.Background.Uniform("SkyScale"), SkyScale.R, SkyScale.G, SkyScale.B);
 		glUniformMatrix3fv(R.Background.Uniform("SkyRotation"), 1, GL_FALSE, SkyRotation);
 		glActiveTexture(GL_TEXTURE4);
 		glBindTexture(GL_TEXTURE_CUBE_MAP, R.Sky.Radiance);
+		if (bBehindScene)
+		{
+			glEnable(GL_DEPTH_TEST);
+			glDepthFunc(GL_EQUAL);
+			glDepthMask(GL_FALSE);
+		}
 		glBindVertexArray(R.EmptyVertexArray);
 		glDrawArrays(GL_TRIANGLES, 0, 3);
-	}
+	};
 
-	glEnable(GL_DEPTH_TEST);
-	glDepthFunc(GL_GEQUAL);
-	const auto IsTranslucent = [&R](const FDrawItem& Item)
-	{ return R.Materials[Item.Material].BlendMode >= BLEND_Translucent; };
 	if (View.bWireframe)
 	{
+		glBindFramebuffer(GL_FRAMEBUFFER, R.Targets.SceneFramebuffer);
+		glViewport(0, 0, View.Size.X, View.Size.Y);
+		glDepthMask(GL_TRUE);
+		glClearDepth(0.0);
+		glClear(GL_DEPTH_BUFFER_BIT);
+		glDisable(GL_DEPTH_TEST);
+		glDisable(GL_CULL_FACE);
+		DrawBackground(false);
+		glEnable(GL_DEPTH_TEST);
+		glDepthFunc(GL_GEQUAL);
 		glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
 		glUseProgram(R.Unlit.Name);
 		glUniformMatrix4fv(R.Unlit.Uniform("ViewProjection"), 1, GL_FALSE, GLViewProjection.M);
@@ -436,44 +443,44 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 	}
 	else
 	{
-		// Depth first, so that the lit pass shades each pixel once.
-		glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-		for (const bool bMasked : {false, true})
-		{
-			const FGLProgram& Program = bMasked ? R.DepthOnlyMasked : R.DepthOnly;
-			glUseProgram(Program.Name);
-			glUniformMatrix4fv(Program.Uniform("ViewProjection"), 1, GL_FALSE, GLViewProjection.M);
-			for (int32 Index : Visible)
-			{
-				const FGLMaterial& Material = R.Materials[R.Items[Index].Material];
-				if (!IsTranslucent(R.Items[Index]) && (Material.BlendMode == BLEND_Masked) == bMasked)
-				{
-					R.SetMaterialUniforms(Program, Material, false);
-					R.DrawItem(Program, R.Items[Index], true);
-				}
-			}
-		}
-		glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-
-		// The lights, packed as the lit program reads them.
+		// The lights, packed as the lit programs read them. Kinds other than spots get a cone wide open, and only rects
+		// their size and facing term, so that one body of code shades every kind.
 		TArray<FGLVector4> LightData;
 		LightData.SetNumZeroed(MaxLights * LightVectors);
+		TArray<int32, TInlineAllocator<4>> Suns;
 		for (int32 Index = 0; Index < R.Lights.Num(); ++Index)
 		{
 			const FFrameLight& Light = R.Lights[Index];
 			FGLVector4* Out = &LightData[Index * LightVectors];
-			Out[0] = FGLVector4(Light.Position, float(Light.Type == LightType_Directional ? 0 : (Light.Type == LightType_Spot ? 2 : (Light.Type == LightType_Rect ? 3 : 1))));
+			const bool bSpot = Light.Type == LightType_Spot;
+			const bool bRect = Light.Type == LightType_Rect;
+			Out[0] = FGLVector4(Light.Position, float(Light.Type == LightType_Directional ? 0 : (bSpot ? 2 : (bRect ? 3 : 1))));
 			Out[1] = FGLVector4(Light.Direction, float(Light.Radius));
 			const int32 ShadowSlot = Light.Type == LightType_Directional ? (Light.ShadowSlot == 0 ? 4 : -1) : Light.ShadowSlot;
 			Out[2] = FGLVector4(Light.Brightness.R, Light.Brightness.G, Light.Brightness.B, float(ShadowSlot));
-			Out[3] = FGLVector4(Light.CosOuter, Light.CosInner, Light.HalfWidth, Light.HalfHeight);
+			Out[3] = FGLVector4(bSpot ? Light.CosOuter : -3.0f, bSpot ? Light.CosInner : -2.0f, bRect ? Light.HalfWidth : 0.0f, bRect ? Light.HalfHeight : 0.0f);
 			Out[4] = FGLVector4(Light.Right, Light.SpecularScale);
-			Out[5] = FGLVector4(Light.Up, 0.0f);
+			Out[5] = FGLVector4(Light.Up, bRect ? 1.0f : 0.0f);
+			if (Light.Type == LightType_Directional && Suns.Num() < 4)
+			{
+				Suns.Add(Index);
+			}
 		}
 		glBindBuffer(GL_UNIFORM_BUFFER, R.LightBuffer);
 		glBufferSubData(GL_UNIFORM_BUFFER, 0, LightData.Num() * sizeof(FGLVector4), LightData.GetData());
 		glBindBufferBase(GL_UNIFORM_BUFFER, 0, R.LightBuffer);
 
+		// What the forward and the deferred lit programs share: the view, the sky, the shadow maps.
+		FGLVector4 ShadowLights[4];
+		FGLVector4 ShadowExtents[4];
+		const float ArraySize = float(FMath::Max(R.LocalShadowArraySize, 1));
+		for (int32 Slot = 0; Slot < 4; ++Slot)
+		{
+			const FLocalShadow& Shadow = R.LocalShadows[Slot];
+			ShadowLights[Slot] = Shadow.Light;
+			const float Size = float(FMath::Clamp(Shadow.Size, 1, R.LocalShadowArraySize > 0 ? R.LocalShadowArraySize : 1));
+			ShadowExtents[Slot] = FGLVector4(Size / ArraySize, 0.5f / ArraySize, (Size - 0.5f) / ArraySize, 0.0f);
+		}
 		const auto SetFrameUniforms = [&](const FGLProgram& Lit)
 		{
 			glUseProgram(Lit.Name);
@@ -490,13 +497,128 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 			glUniformMatrix4fv(Lit.Uniform("SunShadowMatrices"), FSunShadow::MaxCascades, GL_FALSE, Sun.Lookup[0].M);
 			glUniform4fv(Lit.Uniform("CascadeEnds"), 1, Sun.Ends);
 			glUniform4fv(Lit.Uniform("CascadeTexel"), 1, Sun.TexelWorld);
-			FGLVector4 ShadowLights[4];
-			for (int32 Slot = 0; Slot < 4; ++Slot)
-			{
-				ShadowLights[Slot] = R.LocalShadows[Slot].Light;
-			}
 			glUniform4fv(Lit.Uniform("LocalShadowLights"), 4, &ShadowLights[0].X);
+			glUniform4fv(Lit.Uniform("LocalShadowExtents"), 4, &ShadowExtents[0].X);
 		};
+		const uint32 FrameFeatures = (bSkyCube ? uint32(Lit_SkyCube) : 0u) | (R.SunShadow.Count > 0 ? uint32(Lit_SunShadow) : 0u);
+		const auto MaterialFeatures = [&R](const FDrawItem& Item)
+		{
+			const FGLMaterial& Material = R.Materials[Item.Material];
+			const int32 Mask = Material.TextureMask;
+			return (Material.BlendMode == BLEND_Masked ? uint32(Lit_Masked) : 0u) | ((Mask & (1 << Slot_BaseColor)) ? uint32(Lit_BaseColorMap) : 0u) | ((Mask & (1 << Slot_Normal)) ? uint32(Lit_NormalMap) : 0u) |
+				   ((Mask & (1 << Slot_Emissive)) ? uint32(Lit_EmissiveMap) : 0u) | ((Mask & (1 << Slot_MetallicRoughness)) ? uint32(Lit_MetallicRoughnessMap) : 0u);
+		};
+
+		// Where the passes that work from pixels find them in the world.
+		const auto SetScreenUniforms = [&](const FGLProgram& Program)
+		{
+			glUniformMatrix4fv(Program.Uniform("InverseViewProjection"), 1, GL_FALSE, GLInverseViewProjection.M);
+			glUniform2f(Program.Uniform("ScreenSize"), float(View.Size.X), float(View.Size.Y));
+			glUniform1i(Program.Uniform("bZeroToOneDepth"), R.bZeroToOneDepth ? 1 : 0);
+			glUniform1i(Program.Uniform("TileSize"), FTargets::TileSize);
+		};
+
+		// Opaque surfaces into the G-buffer, grouped by program and near to far within a group. A software
+		// rasteriser shades whole blocks of pixels for every small triangle, so only this cheap pass sees the
+		// triangles; the lights are worked out once per pixel afterwards.
+		glBindFramebuffer(GL_FRAMEBUFFER, R.Targets.GBufferFramebuffer);
+		glViewport(0, 0, View.Size.X, View.Size.Y);
+		glDepthMask(GL_TRUE);
+		glClearDepth(0.0);
+		glClear(GL_DEPTH_BUFFER_BIT);
+		glEnable(GL_DEPTH_TEST);
+		glDepthFunc(GL_GEQUAL);
+		TArray<int32> Opaque;
+		for (int32 Index : Visible)
+		{
+			if (!IsTranslucent(R.Items[Index]))
+			{
+				Opaque.Add(Index);
+			}
+		}
+		const auto GBufferFeatures = [&MaterialFeatures](const FDrawItem& Item)
+		{ return uint32(Lit_GBuffer) | MaterialFeatures(Item) | (Item.Mesh->bVertexColors ? uint32(Lit_VertexColor) : 0u); };
+		std::stable_sort(Opaque.begin(), Opaque.end(), [&](int32 A, int32 B)
+						 {
+			const uint32 FeaturesA = GBufferFeatures(R.Items[A]), FeaturesB = GBufferFeatures(R.Items[B]);
+			return FeaturesA != FeaturesB ? FeaturesA < FeaturesB : R.Items[A].SortDepth < R.Items[B].SortDepth; });
+		const FGLProgram* Current = nullptr;
+		for (int32 Index : Opaque)
+		{
+			const FGLProgram* Program = R.GetLitProgram(GBufferFeatures(R.Items[Index]));
+			if (!Program)
+			{
+				continue;
+			}
+			if (Program != Current)
+			{
+				Current = Program;
+				glUseProgram(Program->Name);
+				glUniformMatrix4fv(Program->Uniform("ViewProjection"), 1, GL_FALSE, GLViewProjection.M);
+				SetVector3(Program->Uniform("CameraPosition"), CameraLocation);
+				SetVector3(Program->Uniform("CameraForward"), CameraForward);
+				glUniform1i(Program->Uniform("bOrthographic"), bOrthographic ? 1 : 0);
+			}
+			R.SetMaterialUniforms(*Program, R.Materials[R.Items[Index].Material], true);
+			R.DrawItem(*Program, R.Items[Index], true);
+		}
+
+		// Per tile of the screen, the local lights that reach its surfaces.
+		glDisable(GL_DEPTH_TEST);
+		glDisable(GL_CULL_FACE);
+		glActiveTexture(GL_TEXTURE8);
+		glBindTexture(GL_TEXTURE_2D, R.Targets.DepthTexture);
+		glBindFramebuffer(GL_FRAMEBUFFER, R.Targets.TileFramebuffer);
+		glViewport(0, 0, R.Targets.Tiles.X, R.Targets.Tiles.Y);
+		glUseProgram(R.TileLights.Name);
+		SetScreenUniforms(R.TileLights);
+		glUniform1i(R.TileLights.Uniform("LightCount"), R.Lights.Num());
+		glBindVertexArray(R.EmptyVertexArray);
+		glDrawArrays(GL_TRIANGLES, 0, 3);
+
+		glBindFramebuffer(GL_FRAMEBUFFER, R.Targets.SceneFramebuffer);
+		glViewport(0, 0, View.Size.X, View.Size.Y);
+		DrawBackground(true);
+		glActiveTexture(GL_TEXTURE4);
+		glBindTexture(GL_TEXTURE_CUBE_MAP, bSkyCube ? R.Sky.Irradiance : R.FallbackCube);
+		glActiveTexture(GL_TEXTURE5);
+		glBindTexture(GL_TEXTURE_CUBE_MAP, bSkyCube ? R.Sky.Specular : R.FallbackCube);
+		glActiveTexture(GL_TEXTURE6);
+		glBindTexture(GL_TEXTURE_2D_ARRAY, R.SunShadow.Count > 0 ? R.SunShadow.Texture : R.FallbackShadowArray);
+		glActiveTexture(GL_TEXTURE7);
+		glBindTexture(GL_TEXTURE_2D_ARRAY, R.LocalShadowArray ? R.LocalShadowArray : R.FallbackShadowArray);
+		const GLuint GBuffer[3] = {R.Targets.GBufferEmissive, R.Targets.GBufferAlbedo, R.Targets.GBufferNormals};
+		for (int32 Unit = 0; Unit < 3; ++Unit)
+		{
+			glActiveTexture(GL_TEXTURE9 + Unit);
+			glBindTexture(GL_TEXTURE_2D, GBuffer[Unit]);
+		}
+		glActiveTexture(GL_TEXTURE12);
+		glBindTexture(GL_TEXTURE_2D, R.Targets.TileLights);
+		glActiveTexture(GL_TEXTURE13);
+		glBindTexture(GL_TEXTURE_BUFFER, R.LightTexels);
+
+		// The light pass, over the pixels a surface covers: the depth buffer, only read, passes those in front of FarDepth.
+		if (const FGLProgram* Light = R.GetLitProgram(Lit_DeferredLight | FrameFeatures))
+		{
+			SetFrameUniforms(*Light);
+			SetScreenUniforms(*Light);
+			glUniform1f(Light->Uniform("FullscreenDepth"), FarDepth);
+			int32 SunIndices[4] = {0, 0, 0, 0};
+			for (int32 Index = 0; Index < Suns.Num(); ++Index)
+			{
+				SunIndices[Index] = Suns[Index];
+			}
+			glUniform1iv(Light->Uniform("SunLights"), 4, SunIndices);
+			glUniform1i(Light->Uniform("SunCount"), Suns.Num());
+			glEnable(GL_DEPTH_TEST);
+			glDepthMask(GL_FALSE);
+			glDepthFunc(GL_LESS);
+			glBindVertexArray(R.EmptyVertexArray);
+			glDrawArrays(GL_TRIANGLES, 0, 3);
+		}
+
+		// Translucent surfaces last, farthest first, over what is behind them; they leave depth alone.
 		const auto DrawLit = [&R](const FGLProgram& Lit, const FDrawItem& Item)
 		{
 			R.SetMaterialUniforms(Lit, R.Materials[Item.Material], true);
@@ -519,26 +641,8 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 			glUniform4i(Lit.Uniform("DrawLightCounts"), Counts[0], Counts[1], Counts[2], Counts[3]);
 			R.DrawItem(Lit, Item, true);
 		};
-		glActiveTexture(GL_TEXTURE4);
-		glBindTexture(GL_TEXTURE_CUBE_MAP, bSkyCube ? R.Sky.Irradiance : R.FallbackCube);
-		glActiveTexture(GL_TEXTURE5);
-		glBindTexture(GL_TEXTURE_CUBE_MAP, bSkyCube ? R.Sky.Specular : R.FallbackCube);
-		glActiveTexture(GL_TEXTURE6);
-		glBindTexture(GL_TEXTURE_2D_ARRAY, R.SunShadow.Count > 0 ? R.SunShadow.Texture : R.FallbackShadowArray);
-		for (int32 Slot = 0; Slot < 4; ++Slot)
+		const auto Features = [&R, &MaterialFeatures, FrameFeatures](const FDrawItem& Item)
 		{
-			glActiveTexture(GL_TEXTURE7 + Slot);
-			glBindTexture(GL_TEXTURE_CUBE_MAP, R.LocalShadows[Slot].Texture ? R.LocalShadows[Slot].Texture : R.FallbackShadowCube);
-		}
-
-		glDepthFunc(GL_EQUAL);
-		glDepthMask(GL_FALSE);
-		// Items grouped by the lit program their material and the frame need.
-		const uint32 FrameFeatures = (bSkyCube ? Lit_SkyCube : 0) | (R.SunShadow.Count > 0 ? Lit_SunShadow : 0);
-		const auto Features = [&R, FrameFeatures](const FDrawItem& Item)
-		{
-			const FGLMaterial& Material = R.Materials[Item.Material];
-			const int32 Mask = Material.TextureMask;
 			// Only the shadow cubes of lights that reach the item are read.
 			uint32 Shadows = 0;
 			for (int32 Light : Item.Lights)
@@ -548,40 +652,8 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 					Shadows |= 1u << R.Lights[Light].ShadowSlot;
 				}
 			}
-			return FrameFeatures | (Shadows << Lit_LocalShadowsShift) | (Material.BlendMode == BLEND_Masked ? Lit_Masked : 0) | ((Mask & (1 << Slot_BaseColor)) ? Lit_BaseColorMap : 0) |
-				   ((Mask & (1 << Slot_Normal)) ? Lit_NormalMap : 0) | ((Mask & (1 << Slot_Emissive)) ? Lit_EmissiveMap : 0) |
-				   ((Mask & (1 << Slot_MetallicRoughness)) ? Lit_MetallicRoughnessMap : 0);
+			return FrameFeatures | (Shadows << Lit_LocalShadowsShift) | MaterialFeatures(Item);
 		};
-		const FGLProgram* Current = nullptr;
-		const auto UseLit = [&](const FDrawItem& Item)
-		{
-			const FGLProgram* Program = R.GetLitProgram(Features(Item));
-			if (Program && Program != Current)
-			{
-				Current = Program;
-				SetFrameUniforms(*Program);
-			}
-			return Program;
-		};
-		TArray<int32> Opaque;
-		for (int32 Index : Visible)
-		{
-			if (!IsTranslucent(R.Items[Index]))
-			{
-				Opaque.Add(Index);
-			}
-		}
-		std::stable_sort(Opaque.begin(), Opaque.end(), [&](int32 A, int32 B)
-						 { return Features(R.Items[A]) < Features(R.Items[B]); });
-		for (int32 Index : Opaque)
-		{
-			if (const FGLProgram* Program = UseLit(R.Items[Index]))
-			{
-				DrawLit(*Program, R.Items[Index]);
-			}
-		}
-
-		// Translucent surfaces last, farthest first, over what is behind them; they leave depth alone.
 		TArray<int32> Translucent;
 		for (int32 Index : Visible)
 		{
@@ -594,8 +666,11 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 						 { return R.Items[A].SortDepth > R.Items[B].SortDepth; });
 		if (Translucent.Num() > 0)
 		{
+			glEnable(GL_DEPTH_TEST);
+			glDepthMask(GL_FALSE);
 			glDepthFunc(GL_GEQUAL);
 			glEnable(GL_BLEND);
+			Current = nullptr;
 			for (int32 Index : Translucent)
 			{
 				const FGLMaterial& Material = R.Materials[R.Items[Index].Material];
@@ -611,7 +686,13 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 					glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 					break;
 				}
-				if (const FGLProgram* Program = UseLit(R.Items[Index]))
+				const FGLProgram* Program = R.GetLitProgram(Features(R.Items[Index]));
+				if (Program && Program != Current)
+				{
+					Current = Program;
+					SetFrameUniforms(*Program);
+				}
+				if (Program)
 				{
 					DrawLit(*Program, R.Items[Index]);
 				}
@@ -652,10 +733,8 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 	}
 	glBindFramebuffer(GL_FRAMEBUFFER, R.Targets.FinalFramebuffer);
 	glViewport(0, 0, View.Size.X, View.Size.Y);
-	const FGLProgram& Post = R.Post;
+	const FGLProgram& Post = R.Post[(View.bPostProcess ? 1 : 0) | (bOutline ? 2 : 0)];
 	glUseProgram(Post.Name);
-	glUniform1i(Post.Uniform("bPostProcess"), View.bPostProcess ? 1 : 0);
-	glUniform1i(Post.Uniform("bOutline"), bOutline ? 1 : 0);
 	const FLinearColor& Outline = View.SelectionOutlineColor;
 	glUniform4f(Post.Uniform("OutlineColor"), Outline.R, Outline.G, Outline.B, Outline.A);
 	// The bias counts from the default, so a scene that leaves it alone keeps the brightness its lights were tuned to.

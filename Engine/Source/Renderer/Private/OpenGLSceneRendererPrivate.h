@@ -86,6 +86,7 @@ struct FGLMesh
 	 * points to, -1 the other side, 0 where the mesh mixes both or has no normals of its own (then drawn two-sided).
 	 */
 	int32 FrontWinding = 0;
+	bool bVertexColors = false;
 	FBox LocalBounds = FBox(ForceInit);
 	TArray<FPrimitiveRenderSection> Sections;
 	uint64 LastFrame = 0;
@@ -110,6 +111,11 @@ enum ELitFeature : uint32
 	Lit_SunShadow = 1 << 6,
 	/** Bits 7..10: which of the four local shadow cubes the draw reads. */
 	Lit_LocalShadowsShift = 7,
+	/** The pass: the forward lit program (translucent surfaces), the G-buffer's or the deferred light pass's. */
+	Lit_GBuffer = 1 << 11,
+	Lit_DeferredLight = 1 << 12,
+	/** The mesh's vertex colours are not all white (the G-buffer pass leaves them out otherwise). */
+	Lit_VertexColor = 1 << 13,
 };
 
 enum ETextureSlot
@@ -190,10 +196,9 @@ struct FSunShadow
 	float TexelWorld[MaxCascades] = {};
 };
 
+/** A local light's shadow cube: six layers of the renderer's shared array, Size texels square in their corner. */
 struct FLocalShadow
 {
-	GLuint Texture = 0;
-	GLuint Framebuffer = 0;
 	int32 Size = 0;
 	uint64 Hash = 0;
 	FGLVector4 Light = FGLVector4(0, 0, 0, 1);
@@ -211,10 +216,20 @@ struct FSkyEnvironment
 
 struct FTargets
 {
+	static constexpr int32 TileSize = 4;
 	FIntPoint Size = FIntPoint(0, 0);
 	GLuint SceneFramebuffer = 0;
 	GLuint SceneColor = 0;
-	GLuint DepthBuffer = 0;
+	GLuint DepthTexture = 0;
+	/** Emissive and roughness, albedo and metallic, the shading and geometry normals (octahedral). */
+	GLuint GBufferFramebuffer = 0;
+	GLuint GBufferEmissive = 0;
+	GLuint GBufferAlbedo = 0;
+	GLuint GBufferNormals = 0;
+	/** Per screen tile, the local lights that reach its surfaces. */
+	FIntPoint Tiles = FIntPoint(0, 0);
+	GLuint TileFramebuffer = 0;
+	GLuint TileLights = 0;
 	GLuint MaskFramebuffer = 0;
 	GLuint Mask = 0;
 	GLuint FinalFramebuffer = 0;
@@ -243,14 +258,17 @@ struct FOpenGLSceneRenderer::FImpl
 	OpenGLRendering::FGLProgram Background;
 	OpenGLRendering::FGLProgram Prefilter;
 	OpenGLRendering::FGLProgram Lut;
-	OpenGLRendering::FGLProgram Post;
+	/** Indexed by post-processing (1) and outline (2). */
+	OpenGLRendering::FGLProgram Post[4];
 	OpenGLRendering::FGLProgram Overlay;
+	OpenGLRendering::FGLProgram TileLights;
 	GLuint EmptyVertexArray = 0;
 	GLuint LightBuffer = 0;
+	/** LightBuffer seen as a buffer texture of four floats a texel. */
+	GLuint LightTexels = 0;
 	GLuint OverlayTexture = 0;
 	GLuint FallbackCube = 0;
 	GLuint FallbackShadowArray = 0;
-	GLuint FallbackShadowCube = 0;
 
 	OpenGLRendering::FTargets Targets;
 	bool bLastPostProcess = false;
@@ -266,8 +284,14 @@ struct FOpenGLSceneRenderer::FImpl
 	OpenGLRendering::FSkyEnvironment Sky;
 	OpenGLRendering::FSunShadow SunShadow;
 	OpenGLRendering::FLocalShadow LocalShadows[4];
+	GLuint LocalShadowArray = 0;
+	GLuint LocalShadowFramebuffer = 0;
+	int32 LocalShadowArraySize = 0;
 	/** How many of LocalShadows this frame's lights use (the first ones). */
 	int32 LocalShadowCount = 0;
+
+	/** Kept between frames, so that its arrays keep their capacity. */
+	FPrimitiveRenderGeometry Geometry;
 
 	// This frame.
 	TArray<OpenGLRendering::FGLMaterial> Materials;
@@ -276,7 +300,7 @@ struct FOpenGLSceneRenderer::FImpl
 
 	~FImpl();
 	bool BuildPrograms(FString& OutError);
-	/** The lit program for Features, built on first use; null (logged) if it does not build. */
+	/** The lit program for Features (with its pass bit), built on first use; null (logged) if it does not build. */
 	const OpenGLRendering::FGLProgram* GetLitProgram(uint32 Features);
 	bool EnsureTargets(FIntPoint Size);
 	void ReleaseTargets();

@@ -266,18 +266,31 @@ FGLMatrix FGLMatrix::operator*(const FGLMatrix& Other) const
 void FHasher::Bytes(const void* Data, int64 Count)
 {
 	const uint8* Bytes = static_cast<const uint8*>(Data);
-	uint64 Hash = Value;
+	constexpr uint64 Prime = 0x100000001B3ull;
+	// Four independent lanes over large inputs (meshes are hashed every frame): no multiply waits for the last.
+	uint64 Lanes[4] = {Value, Value ^ 0xC2B2AE3D27D4EB4Full, Value ^ 0x165667B19E3779F9ull, Value ^ 0x85EBCA77C2B2AE63ull};
 	int64 Index = 0;
+	for (; Index + 32 <= Count; Index += 32)
+	{
+		for (int32 Lane = 0; Lane < 4; ++Lane)
+		{
+			uint64 Word;
+			std::memcpy(&Word, Bytes + Index + Lane * 8, 8);
+			Lanes[Lane] = (Lanes[Lane] ^ Word) * Prime;
+			Lanes[Lane] ^= Lanes[Lane] >> 29;
+		}
+	}
+	uint64 Hash = Index > 0 ? (Lanes[0] ^ (Lanes[1] * 3) ^ (Lanes[2] * 5) ^ (Lanes[3] * 7)) * Prime : Value;
 	for (; Index + 8 <= Count; Index += 8)
 	{
 		uint64 Word;
 		std::memcpy(&Word, Bytes + Index, 8);
-		Hash = (Hash ^ Word) * 0x100000001B3ull;
+		Hash = (Hash ^ Word) * Prime;
 		Hash ^= Hash >> 29;
 	}
 	for (; Index < Count; ++Index)
 	{
-		Hash = (Hash ^ Bytes[Index]) * 0x100000001B3ull;
+		Hash = (Hash ^ Bytes[Index]) * Prime;
 	}
 	Value = Hash ^ uint64(Count);
 }
@@ -309,7 +322,7 @@ std::string ShaderPrefix(uint32 Features)
 void BindLitSamplers(const FGLProgram& Program)
 {
 	glUseProgram(Program.Name);
-	const std::pair<const char*, int> Units[] = {{"BaseColorTexture", 0}, {"NormalTexture", 1}, {"EmissiveTexture", 2}, {"MetallicRoughnessTexture", 3}, {"SkyIrradiance", 4}, {"SkySpecular", 5}, {"SunShadowMap", 6}, {"LocalShadow0", 7}, {"LocalShadow1", 8}, {"LocalShadow2", 9}, {"LocalShadow3", 10}};
+	const std::pair<const char*, int> Units[] = {{"BaseColorTexture", 0}, {"NormalTexture", 1}, {"EmissiveTexture", 2}, {"MetallicRoughnessTexture", 3}, {"SkyIrradiance", 4}, {"SkySpecular", 5}, {"SunShadowMap", 6}, {"LocalShadowFaces", 7}, {"SceneDepth", 8}, {"GBufferEmissive", 9}, {"GBufferAlbedo", 10}, {"GBufferNormals", 11}, {"TileLights", 12}, {"LightTexels", 13}};
 	for (const auto& [Name, Unit] : Units)
 	{
 		glUniform1i(Program.Uniform(Name), Unit);
@@ -331,7 +344,25 @@ const FGLProgram* FOpenGLSceneRenderer::FImpl::GetLitProgram(uint32 Features)
 	TUniquePtr<FGLProgram> Program = MakeUnique<FGLProgram>();
 	const std::string Prefix = ShaderPrefix(Features);
 	FString Error;
-	if (!LinkProgram(*Program, {OpenGLShaderSources::SceneVertex}, {Prefix.c_str(), OpenGLShaderSources::MaterialCommon, OpenGLShaderSources::LitFragment}, Error))
+	using namespace OpenGLShaderSources;
+	const uint32 TextureMaps = Lit_BaseColorMap | Lit_NormalMap | Lit_EmissiveMap | Lit_MetallicRoughnessMap;
+	const std::string GBufferDefines = std::string("#define VERTEX_POSITION ") + ((Features & Lit_NormalMap) ? "1" : "0") + "\n#define VERTEX_UV " + ((Features & TextureMaps) ? "1" : "0") + "\n#define VERTEX_COLOR " + ((Features & Lit_VertexColor) ? "1" : "0") + "\n";
+	const std::string GBufferVertexPrefix = "#version 330 core\n" + GBufferDefines;
+	bool bLinked = false;
+	if (Features & Lit_DeferredLight)
+	{
+		const std::string LightPrefix = Prefix + "#define LIGHTS_AS_TEXELS 1\n";
+		bLinked = LinkProgram(*Program, {FullscreenVertex}, {LightPrefix.c_str(), LightingCommon, ScreenCommon, DeferredLightFragment}, Error);
+	}
+	else if (Features & Lit_GBuffer)
+	{
+		bLinked = LinkProgram(*Program, {GBufferVertexPrefix.c_str(), SceneVertex}, {Prefix.c_str(), GBufferDefines.c_str(), MaterialCommon, LightingCommon, SurfaceCommon, GBufferFragment}, Error);
+	}
+	else
+	{
+		bLinked = LinkProgram(*Program, {SceneVertexPrefix, SceneVertex}, {Prefix.c_str(), MaterialCommon, LightingCommon, SurfaceCommon, LitFragment}, Error);
+	}
+	if (!bLinked)
 	{
 		UE_LOG(LogOpenGLRenderer, Error, TEXT("The lit program 0x%x did not build: %s"), Features, *Error);
 		glDeleteProgram(Program->Name);
@@ -361,17 +392,21 @@ bool FOpenGLSceneRenderer::FImpl::BuildPrograms(FString& OutError)
 		TArray<const char*> Fragment;
 	};
 	const FProgramSource Sources[] = {
-		{&DepthOnly, "depth", {SceneVertex}, {Version, MaterialCommon, DepthOnlyFragment}},
-		{&DepthOnlyMasked, "masked depth", {SceneVertex}, {MaskedVersion, MaterialCommon, DepthOnlyFragment}},
-		{&Unlit, "unlit", {SceneVertex}, {Version, MaterialCommon, UnlitFragment}},
-		{&Mask, "mask", {SceneVertex}, {MaskFragment}},
-		{&Distance, "distance", {SceneVertex}, {Version, MaterialCommon, DistanceFragment}},
-		{&DistanceMasked, "masked distance", {SceneVertex}, {MaskedVersion, MaterialCommon, DistanceFragment}},
+		{&DepthOnly, "depth", {SceneVertexPrefix, SceneVertex}, {Version, MaterialCommon, DepthOnlyFragment}},
+		{&DepthOnlyMasked, "masked depth", {SceneVertexPrefix, SceneVertex}, {MaskedVersion, MaterialCommon, DepthOnlyFragment}},
+		{&Unlit, "unlit", {SceneVertexPrefix, SceneVertex}, {Version, MaterialCommon, UnlitFragment}},
+		{&Mask, "mask", {SceneVertexPrefix, SceneVertex}, {MaskFragment}},
+		{&Distance, "distance", {SceneVertexPrefix, SceneVertex}, {Version, MaterialCommon, DistanceFragment}},
+		{&DistanceMasked, "masked distance", {SceneVertexPrefix, SceneVertex}, {MaskedVersion, MaterialCommon, DistanceFragment}},
 		{&Background, "background", {FullscreenVertex}, {Version, BackgroundFragment}},
 		{&Prefilter, "prefilter", {FullscreenVertex}, {Version, CubeFaceCommon, PrefilterFragment}},
 		{&Lut, "grading table", {FullscreenVertex}, {Version, GradingCommon, LutFragment}},
-		{&Post, "post", {FullscreenVertex}, {Version, PostFragment}},
+		{&Post[0], "post", {FullscreenVertex}, {Version, "#define POST_PROCESS 0\n#define OUTLINE 0\n", PostFragment}},
+		{&Post[1], "post", {FullscreenVertex}, {Version, "#define POST_PROCESS 1\n#define OUTLINE 0\n", PostFragment}},
+		{&Post[2], "post", {FullscreenVertex}, {Version, "#define POST_PROCESS 0\n#define OUTLINE 1\n", PostFragment}},
+		{&Post[3], "post", {FullscreenVertex}, {Version, "#define POST_PROCESS 1\n#define OUTLINE 1\n", PostFragment}},
 		{&Overlay, "overlay", {FullscreenVertex}, {Version, OverlayFragment}},
+		{&TileLights, "tile lights", {FullscreenVertex}, {Version, LightingCommon, ScreenCommon, TileLightsFragment}},
 	};
 	for (const FProgramSource& Source : Sources)
 	{
@@ -398,11 +433,19 @@ bool FOpenGLSceneRenderer::FImpl::BuildPrograms(FString& OutError)
 	Samplers(Unlit, {{"BaseColorTexture", 0}});
 	Samplers(Background, {{"SkyCube", 4}});
 	Samplers(Prefilter, {{"Source", 0}});
-	Samplers(Post, {{"SceneColor", 0}, {"SelectionMask", 1}, {"Grading", 2}});
+	for (const FGLProgram& Program : Post)
+	{
+		Samplers(Program, {{"SceneColor", 0}, {"SelectionMask", 1}, {"Grading", 2}});
+	}
 	Samplers(Overlay, {{"Overlay", 0}});
+	Samplers(TileLights, {{"SceneDepth", 8}});
+	if (const GLuint LightBlock = glGetUniformBlockIndex(TileLights.Name, "FrameLights"); LightBlock != GL_INVALID_INDEX)
+	{
+		glUniformBlockBinding(TileLights.Name, LightBlock, 0);
+	}
 	// The plainest and the fullest lit programs are built now, so that a driver that cannot build them is found at once.
 	const uint32 Fullest = Lit_Masked | Lit_BaseColorMap | Lit_NormalMap | Lit_EmissiveMap | Lit_MetallicRoughnessMap | Lit_SkyCube | Lit_SunShadow | (15u << Lit_LocalShadowsShift);
-	if (!GetLitProgram(0) || !GetLitProgram(Fullest))
+	if (!GetLitProgram(0) || !GetLitProgram(Fullest) || !GetLitProgram(Lit_GBuffer) || !GetLitProgram(Lit_DeferredLight | Lit_SkyCube | Lit_SunShadow))
 	{
 		OutError = TEXT("the lit program did not build (see the log)");
 		return false;
@@ -431,24 +474,21 @@ FOpenGLSceneRenderer::FImpl::~FImpl()
 	DeleteTexture(Sky.Irradiance);
 	DeleteTexture(SunShadow.Texture);
 	DeleteFramebuffer(SunShadow.Framebuffer);
-	for (FLocalShadow& Shadow : LocalShadows)
-	{
-		DeleteTexture(Shadow.Texture);
-		DeleteFramebuffer(Shadow.Framebuffer);
-	}
+	DeleteTexture(LocalShadowArray);
+	DeleteFramebuffer(LocalShadowFramebuffer);
 	DeleteTexture(OverlayTexture);
 	DeleteTexture(GradingTable);
 	DeleteFramebuffer(GradingFramebuffer);
 	DeleteTexture(FallbackCube);
 	DeleteTexture(FallbackShadowArray);
-	DeleteTexture(FallbackShadowCube);
 	glDeleteBuffers(1, &LightBuffer);
+	DeleteTexture(LightTexels);
 	glDeleteVertexArrays(1, &EmptyVertexArray);
 	for (auto& [Features, Program] : LitPrograms)
 	{
 		glDeleteProgram(Program->Name);
 	}
-	for (FGLProgram* Program : {&DepthOnly, &DepthOnlyMasked, &Unlit, &Mask, &Distance, &DistanceMasked, &Background, &Prefilter, &Lut, &Post, &Overlay})
+	for (FGLProgram* Program : {&DepthOnly, &DepthOnlyMasked, &Unlit, &Mask, &Distance, &DistanceMasked, &Background, &Prefilter, &Lut, &Post[0], &Post[1], &Post[2], &Post[3], &Overlay, &TileLights})
 	{
 		glDeleteProgram(Program->Name);
 	}
@@ -459,12 +499,11 @@ void FOpenGLSceneRenderer::FImpl::ReleaseTargets()
 	DeleteFramebuffer(Targets.SceneFramebuffer);
 	DeleteFramebuffer(Targets.MaskFramebuffer);
 	DeleteFramebuffer(Targets.FinalFramebuffer);
-	DeleteTexture(Targets.SceneColor);
-	DeleteTexture(Targets.Mask);
-	DeleteTexture(Targets.Final);
-	if (Targets.DepthBuffer)
+	DeleteFramebuffer(Targets.GBufferFramebuffer);
+	DeleteFramebuffer(Targets.TileFramebuffer);
+	for (GLuint* Texture : {&Targets.SceneColor, &Targets.Mask, &Targets.Final, &Targets.DepthTexture, &Targets.GBufferEmissive, &Targets.GBufferAlbedo, &Targets.GBufferNormals, &Targets.TileLights})
 	{
-		glDeleteRenderbuffers(1, &Targets.DepthBuffer);
+		DeleteTexture(*Texture);
 	}
 	Targets = FTargets();
 }
@@ -486,15 +525,34 @@ bool FOpenGLSceneRenderer::FImpl::EnsureTargets(FIntPoint Size)
 	Targets.SceneColor = MakeTexture2D(GL_RGBA16F, Size, GL_RGBA, GL_FLOAT, GL_LINEAR);
 	Targets.Mask = MakeTexture2D(GL_R8, Size, GL_RED, GL_UNSIGNED_BYTE, GL_NEAREST);
 	Targets.Final = MakeTexture2D(GL_RGBA8, Size, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR);
-	glGenRenderbuffers(1, &Targets.DepthBuffer);
-	glBindRenderbuffer(GL_RENDERBUFFER, Targets.DepthBuffer);
-	glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, Size.X, Size.Y);
+	// The light passes read depth and the G-buffer texel by texel.
+	Targets.DepthTexture = MakeTexture2D(GL_DEPTH_COMPONENT32F, Size, GL_DEPTH_COMPONENT, GL_FLOAT, GL_NEAREST);
+	Targets.GBufferEmissive = MakeTexture2D(GL_RGBA16F, Size, GL_RGBA, GL_FLOAT, GL_NEAREST);
+	Targets.GBufferAlbedo = MakeTexture2D(GL_RGBA16F, Size, GL_RGBA, GL_FLOAT, GL_NEAREST);
+	Targets.GBufferNormals = MakeTexture2D(GL_RGBA16F, Size, GL_RGBA, GL_FLOAT, GL_NEAREST);
+	Targets.Tiles = FIntPoint((Size.X + FTargets::TileSize - 1) / FTargets::TileSize, (Size.Y + FTargets::TileSize - 1) / FTargets::TileSize);
+	Targets.TileLights = MakeTexture2D(GL_RG32UI, Targets.Tiles, GL_RG_INTEGER, GL_UNSIGNED_INT, GL_NEAREST);
 
 	glGenFramebuffers(1, &Targets.SceneFramebuffer);
 	glBindFramebuffer(GL_FRAMEBUFFER, Targets.SceneFramebuffer);
 	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Targets.SceneColor, 0);
-	glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, Targets.DepthBuffer);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, Targets.DepthTexture, 0);
 	bool bComplete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+	glGenFramebuffers(1, &Targets.GBufferFramebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, Targets.GBufferFramebuffer);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Targets.GBufferEmissive, 0);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, Targets.GBufferAlbedo, 0);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, GL_TEXTURE_2D, Targets.GBufferNormals, 0);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, Targets.DepthTexture, 0);
+	const GLenum GBufferTargets[3] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1, GL_COLOR_ATTACHMENT2};
+	glDrawBuffers(3, GBufferTargets);
+	bComplete &= glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+	glGenFramebuffers(1, &Targets.TileFramebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, Targets.TileFramebuffer);
+	glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, Targets.TileLights, 0);
+	bComplete &= glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 
 	glGenFramebuffers(1, &Targets.MaskFramebuffer);
 	glBindFramebuffer(GL_FRAMEBUFFER, Targets.MaskFramebuffer);
@@ -563,6 +621,11 @@ const FGLMesh* FOpenGLSceneRenderer::FImpl::UploadMesh(const UPrimitiveComponent
 	// Producers of geometry do not agree on a winding, so it is read from the normals; a mesh that mixes both is
 	// drawn from both sides rather than lose faces.
 	Mesh.FrontWinding = 0;
+	Mesh.bVertexColors = false;
+	for (int32 Vertex = 0; Vertex < NumVertices && Geometry.Colors.IsValidIndex(Vertex) && !Mesh.bVertexColors; ++Vertex)
+	{
+		Mesh.bVertexColors = Geometry.Colors[Vertex] != FColor::White;
+	}
 	if (!bFlatNormals)
 	{
 		int32 Agree = 0, Disagree = 0;

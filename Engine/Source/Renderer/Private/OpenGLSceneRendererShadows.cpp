@@ -38,6 +38,11 @@ FVector4 ClipDepthRow(const FVector4& ZeroToOne, const FVector4& WRow, bool bZer
 	return bZeroToOne ? ZeroToOne : ZeroToOne * 2.0 - WRow;
 }
 
+int32 LocalShadowSize(const FFrameLight& Light)
+{
+	return FMath::Clamp(int32(512 * Light.ShadowResolutionScale), 64, 2048);
+}
+
 void ConfigureDepthTexture(GLenum Target)
 {
 	glTexParameteri(Target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -83,6 +88,28 @@ void FOpenGLSceneRenderer::FImpl::DrawShadows(const FVector& CameraLocation, con
 	std::stable_sort(Candidates.begin(), Candidates.end(), [this, &CameraLocation](int32 A, int32 B)
 					 { return FVector::DistSquared(Lights[A].Position, CameraLocation) < FVector::DistSquared(Lights[B].Position, CameraLocation); });
 	LocalShadowCount = FMath::Min(LocalShadowSlots, Candidates.Num());
+	// The cubes share one array, as big as the largest asks; a smaller cube uses a corner of its layers.
+	int32 ArraySize = 0;
+	for (int32 Slot = 0; Slot < LocalShadowCount; ++Slot)
+	{
+		ArraySize = FMath::Max(ArraySize, LocalShadowSize(Lights[Candidates[Slot]]));
+	}
+	if (ArraySize > 0 && (!LocalShadowArray || LocalShadowArraySize < ArraySize))
+	{
+		if (LocalShadowArray)
+		{
+			glDeleteTextures(1, &LocalShadowArray);
+		}
+		glGenTextures(1, &LocalShadowArray);
+		glBindTexture(GL_TEXTURE_2D_ARRAY, LocalShadowArray);
+		glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_DEPTH_COMPONENT32F, ArraySize, ArraySize, LocalShadowSlots * 6, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+		ConfigureDepthTexture(GL_TEXTURE_2D_ARRAY);
+		LocalShadowArraySize = ArraySize;
+		for (FLocalShadow& Shadow : LocalShadows)
+		{
+			Shadow.Hash = 0;
+		}
+	}
 	for (int32 Slot = 0; Slot < LocalShadowCount; ++Slot)
 	{
 		DrawLocalShadow(Slot, Lights[Candidates[Slot]]);
@@ -238,10 +265,11 @@ void FOpenGLSceneRenderer::FImpl::DrawSunShadow(FFrameLight& Sun, const FVector&
 void FOpenGLSceneRenderer::FImpl::DrawLocalShadow(int32 Slot, FFrameLight& Light)
 {
 	FLocalShadow& Shadow = LocalShadows[Slot];
-	const int32 Size = FMath::Clamp(int32(512 * Light.ShadowResolutionScale), 64, 2048);
+	const int32 Size = LocalShadowSize(Light);
 	const double Radius = Light.Radius;
 	const FVector Position = Light.Position;
 	Shadow.Light = FGLVector4(float(Position.X), float(Position.Y), float(Position.Z), float(Radius));
+	Shadow.Size = Size;
 	FHasher Hasher;
 	Hasher.Add(Size);
 	Hasher.Add(Shadow.Light);
@@ -256,33 +284,18 @@ void FOpenGLSceneRenderer::FImpl::DrawLocalShadow(int32 Slot, FFrameLight& Light
 			Hasher.Add(Item.FirstIndex);
 		}
 	}
-	if (Shadow.Texture && Shadow.Size == Size && Shadow.Hash == Hasher.Value)
+	if (Shadow.Hash == Hasher.Value)
 	{
 		++Stats.ShadowMapsKept;
 		return;
 	}
 	++Stats.ShadowMapsDrawn;
 	Shadow.Hash = Hasher.Value;
-	if (!Shadow.Texture || Shadow.Size != Size)
+	if (!LocalShadowFramebuffer)
 	{
-		if (Shadow.Texture)
-		{
-			glDeleteTextures(1, &Shadow.Texture);
-		}
-		glGenTextures(1, &Shadow.Texture);
-		glBindTexture(GL_TEXTURE_CUBE_MAP, Shadow.Texture);
-		for (int32 Face = 0; Face < 6; ++Face)
-		{
-			glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + Face, 0, GL_DEPTH_COMPONENT32F, Size, Size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-		}
-		ConfigureDepthTexture(GL_TEXTURE_CUBE_MAP);
-		Shadow.Size = Size;
+		glGenFramebuffers(1, &LocalShadowFramebuffer);
 	}
-	if (!Shadow.Framebuffer)
-	{
-		glGenFramebuffers(1, &Shadow.Framebuffer);
-	}
-	glBindFramebuffer(GL_FRAMEBUFFER, Shadow.Framebuffer);
+	glBindFramebuffer(GL_FRAMEBUFFER, LocalShadowFramebuffer);
 	glDrawBuffer(GL_NONE);
 	glReadBuffer(GL_NONE);
 	glViewport(0, 0, Size, Size);
@@ -290,6 +303,9 @@ void FOpenGLSceneRenderer::FImpl::DrawLocalShadow(int32 Slot, FFrameLight& Light
 	glDepthFunc(GL_LESS);
 	glDepthMask(GL_TRUE);
 	glClearDepth(1.0);
+	// The clear reaches only the cube's corner of the layer.
+	glEnable(GL_SCISSOR_TEST);
+	glScissor(0, 0, Size, Size);
 	for (const FGLProgram* Program : {&Distance, &DistanceMasked})
 	{
 		glUseProgram(Program->Name);
@@ -302,7 +318,7 @@ void FOpenGLSceneRenderer::FImpl::DrawLocalShadow(int32 Slot, FFrameLight& Light
 		const FVector4 Row3 = Row(Axes.Facing, -(Axes.Facing | Position));
 		const FVector4 Row2 = Row3 * Scale + FVector4(0, 0, 0, -LocalShadowNearPlane * Scale);
 		const FGLMatrix Projection = FGLMatrix::FromRows(Row(Axes.S, -(Axes.S | Position)), Row(Axes.T, -(Axes.T | Position)), ClipDepthRow(Row2, Row3, bZeroToOneDepth), Row3);
-		glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_CUBE_MAP_POSITIVE_X + Face, Shadow.Texture, 0);
+		glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, LocalShadowArray, 0, Slot * 6 + Face);
 		glClear(GL_DEPTH_BUFFER_BIT);
 		for (const bool bMasked : {false, true})
 		{
@@ -319,5 +335,6 @@ void FOpenGLSceneRenderer::FImpl::DrawLocalShadow(int32 Slot, FFrameLight& Light
 			}
 		}
 	}
+	glDisable(GL_SCISSOR_TEST);
 	glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

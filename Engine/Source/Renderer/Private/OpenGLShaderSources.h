@@ -6,8 +6,11 @@
 
 namespace OpenGLShaderSources
 {
+// What the scene's vertices carry to every pass but the G-buffer's, which leaves out what its material does not read.
+inline constexpr const char* SceneVertexPrefix = "#version 330 core\n#define VERTEX_POSITION 1\n#define VERTEX_UV 1\n#define VERTEX_COLOR 1\n";
+
+// Every value a triangle carries costs a software rasteriser setup work per triangle and interpolation per pixel.
 inline constexpr const char* SceneVertex = R"GLSL(
-#version 330 core
 layout(location = 0) in vec3 InPosition;
 layout(location = 1) in vec3 InNormal;
 layout(location = 2) in vec2 InUV;
@@ -15,19 +18,31 @@ layout(location = 3) in vec4 InColor;
 uniform mat4 ViewProjection;
 uniform mat4 Model;
 uniform mat3 NormalMatrix;
+#if VERTEX_POSITION
 out vec3 WorldPosition;
+#endif
 out vec3 WorldNormal;
+#if VERTEX_UV
 out vec2 UV;
+#endif
+#if VERTEX_COLOR
 out vec4 VertexColor;
-// The depth pre-pass and the lit pass must produce the same depth for their equality test.
+#endif
+// The translucent pass tests against the depth the G-buffer pass wrote for the same surfaces.
 invariant gl_Position;
 void main()
 {
 	vec4 World = Model * vec4(InPosition, 1.0);
+#if VERTEX_POSITION
 	WorldPosition = World.xyz;
+#endif
 	WorldNormal = NormalMatrix * InNormal;
+#if VERTEX_UV
 	UV = InUV;
+#endif
+#if VERTEX_COLOR
 	VertexColor = InColor;
+#endif
 	gl_Position = ViewProjection * World;
 }
 )GLSL";
@@ -75,34 +90,27 @@ void main()
 }
 )GLSL";
 
-inline constexpr const char* LitFragment = R"GLSL(
-in vec3 WorldPosition;
-in vec3 WorldNormal;
-in vec2 UV;
-in vec4 VertexColor;
-layout(location = 0) out vec4 OutColor;
-
-uniform float Metallic;
-uniform float Roughness;
-uniform vec3 EmissiveFactor;
-uniform float NormalScale;
-uniform sampler2D NormalTexture;
-uniform sampler2D EmissiveTexture;
-uniform sampler2D MetallicRoughnessTexture;
-
+// The lights, shadows and shading shared by the forward pass (translucent surfaces) and the deferred light pass.
+inline constexpr const char* LightingCommon = R"GLSL(
 uniform vec3 CameraPosition;
 uniform vec3 CameraForward;
 uniform int bOrthographic;
 
 const int MaxLights = 32;
+// Per light: position and kind, direction and radius, colour and shadow slot, cone (cosines, or the rect's half
+// sizes in zw), the rect's right axis and specular scale, its up axis and whether it is a rect.
 layout(std140) uniform FrameLights
 {
 	vec4 LightData[MaxLights * 6];
 };
-// The lights that reach this draw, as indices into the frame's lights.
-const int MaxDrawLights = 16;
-uniform int DrawLights[MaxDrawLights];
-uniform ivec4 DrawLightCounts;
+// The same as texels, for the light pass: its light index differs per pixel, and a texel fetch per pixel is much
+// cheaper on a software rasteriser than gathering a uniform block's floats one by one.
+uniform samplerBuffer LightTexels;
+#if LIGHTS_AS_TEXELS
+#define LIGHT_AT(Index) texelFetch(LightTexels, Index)
+#else
+#define LIGHT_AT(Index) LightData[Index]
+#endif
 uniform vec3 AmbientColor;
 
 uniform samplerCube SkyIrradiance;
@@ -117,28 +125,13 @@ uniform vec4 CascadeEnds;
 uniform vec4 CascadeTexel;
 uniform int CascadeCount;
 
-uniform samplerCubeShadow LocalShadow0;
-uniform samplerCubeShadow LocalShadow1;
-uniform samplerCubeShadow LocalShadow2;
-uniform samplerCubeShadow LocalShadow3;
+// The local lights' shadow cubes as six layers each of one array; xyz the light, w its radius.
+uniform sampler2DArrayShadow LocalShadowFaces;
 uniform vec4 LocalShadowLights[4];
+// Per slot, the share of a layer its cube uses (lights ask for different sizes) and the half texel clamped to.
+uniform vec4 LocalShadowExtents[4];
 
 const float Pi = 3.14159265;
-
-mat3 CotangentFrame(vec3 N, vec3 P, vec2 InUV)
-{
-	// Tangents from screen derivatives: meshes need not carry any.
-	vec3 DP1 = dFdx(P);
-	vec3 DP2 = dFdy(P);
-	vec2 DUV1 = dFdx(InUV);
-	vec2 DUV2 = dFdy(InUV);
-	vec3 DP2Perp = cross(DP2, N);
-	vec3 DP1Perp = cross(N, DP1);
-	vec3 T = DP2Perp * DUV1.x + DP1Perp * DUV2.x;
-	vec3 B = DP2Perp * DUV1.y + DP1Perp * DUV2.y;
-	float Scale = inversesqrt(max(max(dot(T, T), dot(B, B)), 1e-20));
-	return mat3(T * Scale, B * Scale, N);
-}
 
 float SunShadow(vec3 P, vec3 N)
 {
@@ -170,11 +163,21 @@ float SunShadow(vec3 P, vec3 N)
 	return Lit * 0.25;
 }
 
-vec4 LocalShadowLookup(int Slot, vec3 P, vec3 N)
+// A cube's face and coordinates picked as a cube lookup picks them, without selecting a sampler per slot.
+float LocalShadow(int Slot, vec3 P, vec3 N)
 {
 	vec4 Light = LocalShadowLights[Slot];
-	vec3 Offset = P + N - Light.xyz;
-	return vec4(Offset, length(Offset) / Light.w - 0.004);
+	vec3 D = P + N - Light.xyz;
+	vec3 A = abs(D);
+	bool bX = A.x >= A.y && A.x >= A.z;
+	bool bY = !bX && A.y >= A.z;
+	float Major = bX ? A.x : (bY ? A.y : A.z);
+	float Face = bX ? (D.x > 0.0 ? 0.0 : 1.0) : (bY ? (D.y > 0.0 ? 2.0 : 3.0) : (D.z > 0.0 ? 4.0 : 5.0));
+	float S = bX ? (D.x > 0.0 ? -D.z : D.z) : (bY ? D.x : (D.z > 0.0 ? D.x : -D.x));
+	float T = bY ? (D.y > 0.0 ? D.z : -D.z) : -D.y;
+	vec4 Extent = LocalShadowExtents[Slot];
+	vec2 UV = clamp((vec2(S, T) / max(Major, 1e-6) * 0.5 + 0.5) * Extent.x, Extent.yy, Extent.zz);
+	return texture(LocalShadowFaces, vec4(UV, float(Slot * 6) + Face, length(D) / Light.w - 0.004));
 }
 
 vec3 Specular(vec3 N, vec3 V, vec3 L, vec3 F0, float R)
@@ -188,14 +191,16 @@ vec3 Specular(vec3 N, vec3 V, vec3 L, vec3 F0, float R)
 	float D = A2 / (Pi * pow(NdotH * NdotH * (A2 - 1.0) + 1.0, 2.0));
 	float K = (R + 1.0) * (R + 1.0) / 8.0;
 	float G = NdotV / (NdotV * (1.0 - K) + K) * NdotL / (NdotL * (1.0 - K) + K);
-	vec3 F = F0 + (1.0 - F0) * pow(1.0 - max(dot(H, V), 0.0), 5.0);
+	float C = 1.0 - max(dot(H, V), 0.0);
+	float C2 = C * C;
+	vec3 F = F0 + (1.0 - F0) * (C2 * C2 * C);
 	return D * G * F / max(4.0 * NdotV * NdotL, 1e-4);
 }
 
 // Inverse square against a metre, windowed to reach zero at the attenuation radius; L towards the light.
-float LocalFalloff(vec3 LightPosition, float Radius, out vec3 L)
+float LocalFalloff(vec3 P, vec3 LightPosition, float Radius, out vec3 L)
 {
-	vec3 Delta = LightPosition - WorldPosition;
+	vec3 Delta = LightPosition - P;
 	float Distance = max(length(Delta), 1e-3);
 	L = Delta / Distance;
 	float Ratio = min(Distance / Radius, 1.0);
@@ -211,6 +216,141 @@ vec3 Shade(vec3 N, vec3 GeometryNormal, vec3 V, vec3 L, vec3 F0, float R, vec3 D
 	return NdotL > 0.0 ? Radiance * (NdotL * Facing) * (Diffuse + Specular(N, V, L, F0, R) * SpecularScale) : vec3(0.0);
 }
 
+// A point, spot or rect light in one piece of code: for the others the rect's sizes are zero, the cone wide open and
+// the facing term one, so a pixel lit by several kinds runs one body per light rather than every kind's.
+vec3 ShadeLocal(int Index, vec3 P, vec3 N, vec3 GeometryNormal, vec3 V, vec3 F0, float R, vec3 Diffuse, float Shadow)
+{
+	vec4 PositionType = LIGHT_AT(Index * 6 + 0);
+	vec4 DirectionRadius = LIGHT_AT(Index * 6 + 1);
+	vec4 ColorShadow = LIGHT_AT(Index * 6 + 2);
+	vec4 Cone = LIGHT_AT(Index * 6 + 3);
+	vec4 RectRight = LIGHT_AT(Index * 6 + 4);
+	vec4 RectUp = LIGHT_AT(Index * 6 + 5);
+	vec3 Delta = P - PositionType.xyz;
+	vec3 LightPosition = PositionType.xyz + RectRight.xyz * clamp(dot(Delta, RectRight.xyz), -Cone.z, Cone.z) + RectUp.xyz * clamp(dot(Delta, RectUp.xyz), -Cone.w, Cone.w);
+	vec3 L;
+	float Falloff = LocalFalloff(P, LightPosition, DirectionRadius.w, L);
+	float Along = dot(-L, DirectionRadius.xyz);
+	Falloff *= clamp((Along - Cone.x) / max(Cone.y - Cone.x, 1e-4), 0.0, 1.0);
+	Falloff *= mix(1.0, max(0.0, Along), RectUp.w);
+	return Shade(N, GeometryNormal, V, L, F0, R, Diffuse, ColorShadow.rgb * (Falloff * Shadow), RectRight.w);
+}
+
+vec3 SunLight(int Index, vec3 N, vec3 GeometryNormal, vec3 V, vec3 F0, float R, vec3 Diffuse, float SunShadowed)
+{
+	vec3 L = -LightData[Index * 6 + 1].xyz;
+	vec4 ColorShadow = LightData[Index * 6 + 2];
+	float Shadow = ColorShadow.w >= 0.0 ? SunShadowed : 1.0;
+	return Shade(N, GeometryNormal, V, L, F0, R, Diffuse, ColorShadow.rgb * Shadow, LightData[Index * 6 + 4].w);
+}
+
+vec3 SkyOrAmbient(vec3 N, vec3 V, vec3 F0, float R, vec3 Diffuse)
+{
+#if SKY_CUBE
+	vec3 Reflected = SkyRotation * reflect(-V, N);
+	float NdotV = max(dot(N, V), 0.0);
+	float C = 1.0 - NdotV;
+	float C2 = C * C;
+	vec3 F = F0 + (max(vec3(1.0 - R), F0) - F0) * (C2 * C2 * C);
+	return SkyScale * (Diffuse * texture(SkyIrradiance, SkyRotation * N).rgb + F * textureLod(SkySpecular, Reflected, R * SkySpecularMips).rgb * (1.0 - R * 0.5));
+#else
+	return AmbientColor * Diffuse;
+#endif
+}
+)GLSL";
+
+// A material's surface at a pixel, as both the forward pass and the G-buffer pass read it.
+inline constexpr const char* SurfaceCommon = R"GLSL(
+uniform float Metallic;
+uniform float Roughness;
+uniform vec3 EmissiveFactor;
+uniform float NormalScale;
+uniform sampler2D NormalTexture;
+uniform sampler2D EmissiveTexture;
+uniform sampler2D MetallicRoughnessTexture;
+
+struct FSurface
+{
+	vec3 N;
+	vec3 GeometryNormal;
+	vec3 Albedo;
+	float Metallic;
+	float Roughness;
+	vec3 Emissive;
+};
+
+mat3 CotangentFrame(vec3 N, vec3 P, vec2 InUV)
+{
+	// Tangents from screen derivatives: meshes need not carry any.
+	vec3 DP1 = dFdx(P);
+	vec3 DP2 = dFdy(P);
+	vec2 DUV1 = dFdx(InUV);
+	vec2 DUV2 = dFdy(InUV);
+	vec3 DP2Perp = cross(DP2, N);
+	vec3 DP1Perp = cross(N, DP1);
+	vec3 T = DP2Perp * DUV1.x + DP1Perp * DUV2.x;
+	vec3 B = DP2Perp * DUV1.y + DP1Perp * DUV2.y;
+	float Scale = inversesqrt(max(max(dot(T, T), dot(B, B)), 1e-20));
+	return mat3(T * Scale, B * Scale, N);
+}
+
+FSurface ReadSurface(vec4 Base, vec3 P, vec3 InNormal, vec2 InUV, vec3 V)
+{
+	FSurface Surface;
+	vec3 N = normalize(InNormal);
+	// Surfaces are lit from whichever side the camera sees (two-sided materials, open meshes).
+	if (dot(N, V) < 0.0)
+	{
+		N = -N;
+	}
+	Surface.GeometryNormal = N;
+#if NORMAL_MAP
+	{
+		vec3 Texel = texture(NormalTexture, SlotUV(SlotNormal, InUV)).xyz * 2.0 - 1.0;
+		Texel.xy *= NormalScale;
+		N = normalize(CotangentFrame(N, P, InUV) * Texel);
+	}
+#endif
+	Surface.N = N;
+	float M = Metallic;
+	float R = Roughness;
+#if METALLIC_ROUGHNESS_MAP
+	{
+		vec4 Texel = texture(MetallicRoughnessTexture, SlotUV(SlotMetallicRoughness, InUV));
+		R *= Texel.g;
+		M *= Texel.b;
+	}
+#endif
+	Surface.Roughness = clamp(R, 0.04, 1.0);
+	Surface.Metallic = clamp(M, 0.0, 1.0);
+	Surface.Albedo = Base.rgb;
+	vec3 Emissive = EmissiveFactor;
+#if EMISSIVE_MAP
+	Emissive *= texture(EmissiveTexture, SlotUV(SlotEmissive, InUV)).rgb;
+#endif
+	Surface.Emissive = Emissive;
+	return Surface;
+}
+
+vec3 ViewDirection(vec3 P)
+{
+	return bOrthographic != 0 ? -CameraForward : normalize(CameraPosition - P);
+}
+)GLSL";
+
+// Translucent surfaces, shaded as they are drawn by the lights the CPU found reaching the draw.
+inline constexpr const char* LitFragment = R"GLSL(
+in vec3 WorldPosition;
+in vec3 WorldNormal;
+in vec2 UV;
+in vec4 VertexColor;
+layout(location = 0) out vec4 OutColor;
+
+// The lights that reach this draw, as indices into the frame's lights.
+const int MaxDrawLights = 16;
+uniform int DrawLights[MaxDrawLights];
+uniform ivec4 DrawLightCounts;
+
 void main()
 {
 	vec4 Base = SampleBaseColor(UV, VertexColor);
@@ -220,35 +360,13 @@ void main()
 		discard;
 	}
 #endif
-	vec3 V = bOrthographic != 0 ? -CameraForward : normalize(CameraPosition - WorldPosition);
-	vec3 N = normalize(WorldNormal);
-	// Surfaces are lit from whichever side the camera sees (two-sided materials, open meshes).
-	if (dot(N, V) < 0.0)
-	{
-		N = -N;
-	}
-	vec3 GeometryNormal = N;
-#if NORMAL_MAP
-	{
-		vec3 Texel = texture(NormalTexture, SlotUV(SlotNormal, UV)).xyz * 2.0 - 1.0;
-		Texel.xy *= NormalScale;
-		N = normalize(CotangentFrame(N, WorldPosition, UV) * Texel);
-	}
-#endif
-	float M = Metallic;
-	float R = Roughness;
-#if METALLIC_ROUGHNESS_MAP
-	{
-		vec4 Texel = texture(MetallicRoughnessTexture, SlotUV(SlotMetallicRoughness, UV));
-		R *= Texel.g;
-		M *= Texel.b;
-	}
-#endif
-	R = clamp(R, 0.04, 1.0);
-	M = clamp(M, 0.0, 1.0);
-	vec3 Albedo = Base.rgb;
-	vec3 Diffuse = Albedo * (1.0 - M);
-	vec3 F0 = mix(vec3(0.04), Albedo, M);
+	vec3 V = ViewDirection(WorldPosition);
+	FSurface Surface = ReadSurface(Base, WorldPosition, WorldNormal, UV, V);
+	vec3 N = Surface.N;
+	vec3 GeometryNormal = Surface.GeometryNormal;
+	float R = Surface.Roughness;
+	vec3 Diffuse = Surface.Albedo * (1.0 - Surface.Metallic);
+	vec3 F0 = mix(vec3(0.04), Surface.Albedo, Surface.Metallic);
 
 	// Each shadow map is read once per pixel, before the lights that use them.
 	float Shadows[5] = float[5](1.0, 1.0, 1.0, 1.0, 1.0);
@@ -256,85 +374,241 @@ void main()
 	Shadows[4] = SunShadow(WorldPosition, GeometryNormal);
 #endif
 #if (LOCAL_SHADOWS & 1) != 0
-	Shadows[0] = texture(LocalShadow0, LocalShadowLookup(0, WorldPosition, GeometryNormal));
+	Shadows[0] = LocalShadow(0, WorldPosition, GeometryNormal);
 #endif
 #if (LOCAL_SHADOWS & 2) != 0
-	Shadows[1] = texture(LocalShadow1, LocalShadowLookup(1, WorldPosition, GeometryNormal));
+	Shadows[1] = LocalShadow(1, WorldPosition, GeometryNormal);
 #endif
 #if (LOCAL_SHADOWS & 4) != 0
-	Shadows[2] = texture(LocalShadow2, LocalShadowLookup(2, WorldPosition, GeometryNormal));
+	Shadows[2] = LocalShadow(2, WorldPosition, GeometryNormal);
 #endif
 #if (LOCAL_SHADOWS & 8) != 0
-	Shadows[3] = texture(LocalShadow3, LocalShadowLookup(3, WorldPosition, GeometryNormal));
+	Shadows[3] = LocalShadow(3, WorldPosition, GeometryNormal);
 #endif
 
-	// The draw's lights come ordered by kind (suns, points, spots, rects), each kind in its own loop, so no pixel
-	// runs the code of a kind it is not lit by.
 	vec3 Color = vec3(0.0);
 	int First = 0;
 	for (int Slot = First; Slot < First + DrawLightCounts.x; ++Slot)
 	{
-		int Index = DrawLights[Slot];
-		vec3 L = -LightData[Index * 6 + 1].xyz;
-		vec4 ColorShadow = LightData[Index * 6 + 2];
-		int ShadowSlot = int(ColorShadow.w);
-		float Shadow = ShadowSlot >= 0 ? Shadows[ShadowSlot] : 1.0;
-		Color += Shade(N, GeometryNormal, V, L, F0, R, Diffuse, ColorShadow.rgb * Shadow, LightData[Index * 6 + 4].w);
+		Color += SunLight(DrawLights[Slot], N, GeometryNormal, V, F0, R, Diffuse, Shadows[4]);
 	}
 	First += DrawLightCounts.x;
-	for (int Slot = First; Slot < First + DrawLightCounts.y + DrawLightCounts.z; ++Slot)
+	for (int Slot = First; Slot < First + DrawLightCounts.y + DrawLightCounts.z + DrawLightCounts.w; ++Slot)
 	{
 		int Index = DrawLights[Slot];
-		vec4 PositionType = LightData[Index * 6 + 0];
-		vec4 DirectionRadius = LightData[Index * 6 + 1];
-		vec4 ColorShadow = LightData[Index * 6 + 2];
-		vec3 L;
-		float Falloff = LocalFalloff(PositionType.xyz, DirectionRadius.w, L);
-		if (Slot >= First + DrawLightCounts.y)
-		{
-			vec4 Cone = LightData[Index * 6 + 3];
-			Falloff *= clamp((dot(-L, DirectionRadius.xyz) - Cone.x) / max(Cone.y - Cone.x, 1e-4), 0.0, 1.0);
-		}
-		int ShadowSlot = int(ColorShadow.w);
-		float Shadow = ShadowSlot >= 0 ? Shadows[ShadowSlot] : 1.0;
-		Color += Shade(N, GeometryNormal, V, L, F0, R, Diffuse, ColorShadow.rgb * (Falloff * Shadow), LightData[Index * 6 + 4].w);
+		int ShadowSlot = int(LightData[Index * 6 + 2].w);
+		Color += ShadeLocal(Index, WorldPosition, N, GeometryNormal, V, F0, R, Diffuse, ShadowSlot >= 0 ? Shadows[ShadowSlot] : 1.0);
 	}
-	First += DrawLightCounts.y + DrawLightCounts.z;
-	for (int Slot = First; Slot < First + DrawLightCounts.w; ++Slot)
-	{
-		int Index = DrawLights[Slot];
-		vec4 PositionType = LightData[Index * 6 + 0];
-		vec4 DirectionRadius = LightData[Index * 6 + 1];
-		vec4 ColorShadow = LightData[Index * 6 + 2];
-		vec4 Cone = LightData[Index * 6 + 3];
-		vec4 RectRight = LightData[Index * 6 + 4];
-		vec4 RectUp = LightData[Index * 6 + 5];
-		// A rect light shines from the point of its rectangle nearest the surface, on the side it faces.
-		vec3 Delta = WorldPosition - PositionType.xyz;
-		vec3 LightPosition = PositionType.xyz + RectRight.xyz * clamp(dot(Delta, RectRight.xyz), -Cone.z, Cone.z) + RectUp.xyz * clamp(dot(Delta, RectUp.xyz), -Cone.w, Cone.w);
-		vec3 L;
-		float Falloff = LocalFalloff(LightPosition, DirectionRadius.w, L) * max(0.0, dot(-L, DirectionRadius.xyz));
-		int ShadowSlot = int(ColorShadow.w);
-		float Shadow = ShadowSlot >= 0 ? Shadows[ShadowSlot] : 1.0;
-		Color += Shade(N, GeometryNormal, V, L, F0, R, Diffuse, ColorShadow.rgb * (Falloff * Shadow), RectRight.w);
-	}
-#if SKY_CUBE
-	{
-		vec3 Reflected = SkyRotation * reflect(-V, N);
-		float NdotV = max(dot(N, V), 0.0);
-		vec3 F = F0 + (max(vec3(1.0 - R), F0) - F0) * pow(1.0 - NdotV, 5.0);
-		Color += SkyScale * (Diffuse * texture(SkyIrradiance, SkyRotation * N).rgb + F * textureLod(SkySpecular, Reflected, R * SkySpecularMips).rgb * (1.0 - R * 0.5));
-	}
-#else
-	Color += AmbientColor * Diffuse;
-#endif
-	vec3 Emissive = EmissiveFactor;
-#if EMISSIVE_MAP
-	Emissive *= texture(EmissiveTexture, SlotUV(SlotEmissive, UV)).rgb;
-#endif
-	Color += Emissive;
+	Color += SkyOrAmbient(N, V, F0, R, Diffuse) + Surface.Emissive;
 	float Alpha = BlendMode >= 2 ? Base.a : 1.0;
 	OutColor = vec4(Color, Alpha);
+}
+)GLSL";
+
+// Opaque surfaces leave what their lighting needs; the light pass shades each pixel once, however small the triangles.
+inline constexpr const char* GBufferFragment = R"GLSL(
+#if VERTEX_POSITION
+in vec3 WorldPosition;
+#endif
+in vec3 WorldNormal;
+#if VERTEX_UV
+in vec2 UV;
+#else
+const vec2 UV = vec2(0.0);
+#endif
+#if VERTEX_COLOR
+in vec4 VertexColor;
+#else
+const vec4 VertexColor = vec4(1.0);
+#endif
+layout(location = 0) out vec4 OutEmissive;
+layout(location = 1) out vec4 OutAlbedo;
+layout(location = 2) out vec4 OutNormals;
+
+vec2 EncodeNormal(vec3 N)
+{
+	// Octahedral: two channels for a unit vector, even in error over the sphere.
+	N /= abs(N.x) + abs(N.y) + abs(N.z);
+	vec2 Folded = (1.0 - abs(N.yx)) * vec2(N.x >= 0.0 ? 1.0 : -1.0, N.y >= 0.0 ? 1.0 : -1.0);
+	return N.z >= 0.0 ? N.xy : Folded;
+}
+
+void main()
+{
+	vec4 Base = SampleBaseColor(UV, VertexColor);
+#if MASKED
+	if (Base.a < AlphaCutoff)
+	{
+		discard;
+	}
+#endif
+#if VERTEX_POSITION
+	FSurface Surface = ReadSurface(Base, WorldPosition, WorldNormal, UV, ViewDirection(WorldPosition));
+#else
+	// Without a normal map only the light pass needs the position and the side the camera sees, and it finds both
+	// from the depth buffer: carried by each triangle they would cost setup work for every one.
+	FSurface Surface = ReadSurface(Base, vec3(0.0), WorldNormal, UV, WorldNormal);
+#endif
+	OutEmissive = vec4(Surface.Emissive, Surface.Roughness);
+	OutAlbedo = vec4(Surface.Albedo, Surface.Metallic);
+#if NORMAL_MAP
+	OutNormals = vec4(EncodeNormal(Surface.N), EncodeNormal(Surface.GeometryNormal));
+#else
+	vec2 Normal = EncodeNormal(Surface.N);
+	OutNormals = vec4(Normal, Normal);
+#endif
+}
+)GLSL";
+
+// Where a pixel's surface lies, from the depth buffer.
+inline constexpr const char* ScreenCommon = R"GLSL(
+uniform sampler2D SceneDepth;
+uniform mat4 InverseViewProjection;
+uniform vec2 ScreenSize;
+// 1 where clip depth runs 0..1 as the engine writes it, 0 where the window maps -1..1.
+uniform int bZeroToOneDepth;
+
+bool HasSurface(float Depth)
+{
+	// Cleared to zero, the far end of reversed depth.
+	return Depth > 0.0;
+}
+
+vec3 WorldAtWindow(vec3 Window)
+{
+	vec2 Device = Window.xy / ScreenSize * 2.0 - 1.0;
+	vec4 World = InverseViewProjection * vec4(Device, bZeroToOneDepth != 0 ? Window.z : Window.z * 2.0 - 1.0, 1.0);
+	return World.xyz / World.w;
+}
+
+vec3 WorldAt(ivec2 Pixel, float Depth)
+{
+	return WorldAtWindow(vec3(vec2(Pixel) + 0.5, Depth));
+}
+)GLSL";
+
+// Per tile of the screen, the local lights that reach any surface in it (the box around its pixels' positions):
+// shadowed ones in g, the others in r.
+inline constexpr const char* TileLightsFragment = R"GLSL(
+out uvec2 OutLights;
+uniform int TileSize;
+uniform int LightCount;
+void main()
+{
+	ivec2 First = ivec2(gl_FragCoord.xy) * TileSize;
+	ivec2 Last = min(First + TileSize, ivec2(ScreenSize)) - 1;
+	vec3 Low = vec3(1e30);
+	vec3 High = vec3(-1e30);
+	for (int Y = First.y; Y <= Last.y; ++Y)
+	{
+		for (int X = First.x; X <= Last.x; ++X)
+		{
+			float Depth = texelFetch(SceneDepth, ivec2(X, Y), 0).r;
+			vec3 P = WorldAt(ivec2(X, Y), Depth);
+			bool bSurface = HasSurface(Depth);
+			Low = bSurface ? min(Low, P) : Low;
+			High = bSurface ? max(High, P) : High;
+		}
+	}
+	uint Plain = 0u;
+	uint Shadowed = 0u;
+	if (Low.x <= High.x)
+	{
+		for (int Index = 0; Index < LightCount; ++Index)
+		{
+			vec4 PositionType = LightData[Index * 6 + 0];
+			float Radius = LightData[Index * 6 + 1].w;
+			vec4 Cone = LightData[Index * 6 + 3];
+			// A rect light reaches its radius from any point of its rectangle.
+			float Reach = Radius + length(Cone.zw);
+			vec3 Offset = clamp(PositionType.xyz, Low, High) - PositionType.xyz;
+			bool bReaches = PositionType.w != 0.0 && dot(Offset, Offset) < Reach * Reach;
+			uint Bit = bReaches ? (1u << uint(Index)) : 0u;
+			bool bShadowed = LightData[Index * 6 + 2].w >= 0.0;
+			Plain |= bShadowed ? 0u : Bit;
+			Shadowed |= bShadowed ? Bit : 0u;
+		}
+	}
+	OutLights = uvec2(Plain, Shadowed);
+}
+)GLSL";
+
+// The opaque surfaces lit, a full-screen pass over the pixels the G-buffer pass covered.
+inline constexpr const char* DeferredLightFragment = R"GLSL(
+layout(location = 0) out vec4 OutColor;
+uniform sampler2D GBufferEmissive;
+uniform sampler2D GBufferAlbedo;
+uniform sampler2D GBufferNormals;
+uniform usampler2D TileLights;
+uniform int TileSize;
+uniform int SunLights[4];
+uniform int SunCount;
+
+vec3 DecodeNormal(vec2 E)
+{
+	vec3 N = vec3(E, 1.0 - abs(E.x) - abs(E.y));
+	float Fold = max(-N.z, 0.0);
+	N.xy += vec2(N.x >= 0.0 ? -Fold : Fold, N.y >= 0.0 ? -Fold : Fold);
+	return normalize(N);
+}
+
+int LowestBit(uint Bits)
+{
+	// The lowest set bit alone is a power of two, whose float exponent is its index (no findLSB before GLSL 4.00).
+	uint Bit = Bits & (~Bits + 1u);
+	return int(floatBitsToUint(float(Bit)) >> 23u) - 127;
+}
+
+void main()
+{
+	ivec2 Pixel = ivec2(gl_FragCoord.xy);
+	float Depth = texelFetch(SceneDepth, Pixel, 0).r;
+	vec3 P = WorldAt(Pixel, Depth);
+	vec4 EmissiveRoughness = texelFetch(GBufferEmissive, Pixel, 0);
+	vec4 AlbedoMetallic = texelFetch(GBufferAlbedo, Pixel, 0);
+	vec4 Normals = texelFetch(GBufferNormals, Pixel, 0);
+	vec3 N = DecodeNormal(Normals.xy);
+	vec3 GeometryNormal = DecodeNormal(Normals.zw);
+	vec3 V = bOrthographic != 0 ? -CameraForward : normalize(CameraPosition - P);
+	// Surfaces are lit from whichever side the camera sees; without a normal map the G-buffer left that to here.
+	if (dot(GeometryNormal, V) < 0.0)
+	{
+		GeometryNormal = -GeometryNormal;
+		N = -N;
+	}
+	float R = EmissiveRoughness.a;
+	float M = AlbedoMetallic.a;
+	vec3 Diffuse = AlbedoMetallic.rgb * (1.0 - M);
+	vec3 F0 = mix(vec3(0.04), AlbedoMetallic.rgb, M);
+
+	float SunShadowed = 1.0;
+#if SUN_SHADOW
+	SunShadowed = SunShadow(P, GeometryNormal);
+#endif
+	vec3 Color = vec3(0.0);
+	for (int Slot = 0; Slot < SunCount; ++Slot)
+	{
+		Color += SunLight(SunLights[Slot], N, GeometryNormal, V, F0, R, Diffuse, SunShadowed);
+	}
+	// A tile's pixels share its lists, so the loops below run as often as the tile has lights.
+	uvec2 Lights = texelFetch(TileLights, Pixel / TileSize, 0).rg;
+	uint Plain = Lights.r;
+	while (Plain != 0u)
+	{
+		int Index = LowestBit(Plain);
+		Plain &= Plain - 1u;
+		Color += ShadeLocal(Index, P, N, GeometryNormal, V, F0, R, Diffuse, 1.0);
+	}
+	uint Shadowed = Lights.g;
+	while (Shadowed != 0u)
+	{
+		int Index = LowestBit(Shadowed);
+		Shadowed &= Shadowed - 1u;
+		float Shadow = LocalShadow(int(LIGHT_AT(Index * 6 + 2).w), P, GeometryNormal);
+		Color += ShadeLocal(Index, P, N, GeometryNormal, V, F0, R, Diffuse, Shadow);
+	}
+	Color += SkyOrAmbient(N, V, F0, R, Diffuse) + EmissiveRoughness.rgb;
+	OutColor = vec4(Color, 1.0);
 }
 )GLSL";
 
@@ -381,11 +655,13 @@ void main()
 inline constexpr const char* FullscreenVertex = R"GLSL(
 #version 330 core
 out vec2 ScreenUV;
+// The depth the triangle lies at, for passes that test against the scene's depth (0 for the others).
+uniform float FullscreenDepth;
 void main()
 {
 	vec2 Corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
 	ScreenUV = Corner;
-	gl_Position = vec4(Corner * 2.0 - 1.0, 0.0, 1.0);
+	gl_Position = vec4(Corner * 2.0 - 1.0, FullscreenDepth, 1.0);
 }
 )GLSL";
 
@@ -580,14 +856,14 @@ void main()
 }
 )GLSL";
 
+// Exposure, vignette and the baked grading (or plain sRGB), then the selection's outline. Both are variants
+// rather than branches: a software rasteriser would run every outline tap for every pixel.
 inline constexpr const char* PostFragment = R"GLSL(
 in vec2 ScreenUV;
 out vec4 OutColor;
 uniform sampler2D SceneColor;
 uniform sampler2D SelectionMask;
 uniform sampler3D Grading;
-uniform int bPostProcess;
-uniform int bOutline;
 uniform vec4 OutlineColor;
 uniform vec3 ExposureTint;
 uniform float VignetteIntensity;
@@ -599,34 +875,34 @@ vec3 EncodeSRGB(vec3 C)
 }
 void main()
 {
-	vec3 C = texture(SceneColor, ScreenUV).rgb;
-	if (bPostProcess != 0)
-	{
-		vec2 Size = vec2(textureSize(SceneColor, 0));
-		vec2 Centred = (ScreenUV - 0.5) * vec2(Size.x / Size.y, 1.0);
-		float Radius = length(Centred) / length(vec2(Size.x / Size.y, 1.0) * 0.5);
-		C *= ExposureTint * (1.0 - VignetteIntensity * 0.6 * pow(clamp(Radius, 0.0, 1.0), 3.0));
-		vec3 Coordinate = clamp((log2(max(C, vec3(1e-6))) + 12.0) / 18.0, 0.0, 1.0);
-		C = texture(Grading, Coordinate * ((LutSize - 1.0) / LutSize) + 0.5 / LutSize).rgb;
-	}
-	else
-	{
-		C = EncodeSRGB(C);
-	}
-	if (bOutline != 0 && texture(SelectionMask, ScreenUV).r < 0.5)
+	ivec2 Pixel = ivec2(gl_FragCoord.xy);
+	vec3 C = texelFetch(SceneColor, Pixel, 0).rgb;
+#if POST_PROCESS
+	vec2 Size = vec2(textureSize(SceneColor, 0));
+	vec2 Centred = (ScreenUV - 0.5) * vec2(Size.x / Size.y, 1.0);
+	float Radius = clamp(length(Centred) / length(vec2(Size.x / Size.y, 1.0) * 0.5), 0.0, 1.0);
+	C *= ExposureTint * (1.0 - VignetteIntensity * 0.6 * (Radius * Radius * Radius));
+	vec3 Coordinate = clamp((log2(max(C, vec3(1e-6))) + 12.0) / 18.0, 0.0, 1.0);
+	C = texture(Grading, Coordinate * ((LutSize - 1.0) / LutSize) + 0.5 / LutSize).rgb;
+#else
+	C = EncodeSRGB(C);
+#endif
+#if OUTLINE
+	if (texelFetch(SelectionMask, Pixel, 0).r < 0.5)
 	{
 		// Outside the selection: an outline where the selection lies within two pixels.
-		vec2 Texel = vec2(1.0) / vec2(textureSize(SelectionMask, 0));
+		ivec2 Last = textureSize(SelectionMask, 0) - 1;
 		float Near = 0.0;
 		for (int Y = -2; Y <= 2; ++Y)
 		{
 			for (int X = -2; X <= 2; ++X)
 			{
-				Near = max(Near, texture(SelectionMask, ScreenUV + vec2(X, Y) * Texel).r);
+				Near = max(Near, texelFetch(SelectionMask, clamp(Pixel + ivec2(X, Y), ivec2(0), Last), 0).r);
 			}
 		}
 		C = mix(C, EncodeSRGB(OutlineColor.rgb), Near * OutlineColor.a);
 	}
+#endif
 	OutColor = vec4(C, 1.0);
 }
 )GLSL";

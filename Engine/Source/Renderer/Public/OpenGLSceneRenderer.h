@@ -11,8 +11,10 @@ class UWorld;
  * their materials (base colour, metallic and roughness, normal, emissive and metallic-roughness textures with
  * their transforms, opacity and masked alpha), mip-mapped filtered textures; the sun with cascaded shadow maps,
  * point, spot and rect lights with shadows for the nearest few; the sky light's cube as prefiltered image-based
- * light and background; a depth pre-pass and back-face culling; then exposure, colour grading, the tone curve,
- * the vignette and the selection outline. Meshes, textures and shadow maps are kept while they do not change.
+ * light and background; back-face culling; then exposure, colour grading, the tone curve, the vignette and the
+ * selection outline. Opaque surfaces are drawn once into a G-buffer (which is also the depth pass) and lit per pixel
+ * by the lights that reach each small tile of the screen; translucent ones are shaded as they are drawn, over it.
+ * Meshes, textures and shadow maps are kept while they do not change.
  */
 class FOpenGLSceneRenderer
 {

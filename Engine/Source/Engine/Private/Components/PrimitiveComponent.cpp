@@ -175,6 +175,7 @@ void UPrimitiveComponent::SetCollisionEnabled(ECollisionEnabled::Type NewType)
 	{
 		CollisionEnabled = NewType;
 		InvalidateCollisionProfileName();
+		UpdateCollisionTreeLeaf();
 		if (IsRegistered())
 		{
 			UpdateOverlaps();
@@ -223,6 +224,7 @@ void UPrimitiveComponent::ApplyProfileSettings(ECollisionEnabled::Type InCollisi
 	CollisionEnabled = InCollisionEnabled;
 	ObjectType = InObjectType;
 	ResponseToChannels = InResponses;
+	UpdateCollisionTreeLeaf();
 }
 
 void UPrimitiveComponent::InvalidateCollisionProfileName()
@@ -340,6 +342,7 @@ bool UPrimitiveComponent::WantsOverlapEvents() const
 void UPrimitiveComponent::OnRegister()
 {
 	Super::OnRegister();
+	UpdateCollisionTreeLeaf();
 	UpdateOverlaps();
 }
 
@@ -347,6 +350,55 @@ void UPrimitiveComponent::OnUnregister()
 {
 	ClearOverlaps();
 	Super::OnUnregister();
+	// Still marked as registered here; the leaf goes all the same.
+	if (CollisionTreeLeaf != INDEX_NONE)
+	{
+		if (UWorld* World = GetWorld())
+		{
+			World->GetCollisionBoundsTree().Remove(CollisionTreeLeaf);
+		}
+		CollisionTreeLeaf = INDEX_NONE;
+	}
+}
+
+void UPrimitiveComponent::UpdateBounds()
+{
+	Super::UpdateBounds();
+	if (CollisionTreeLeaf != INDEX_NONE)
+	{
+		if (UWorld* World = GetWorld())
+		{
+			World->GetCollisionBoundsTree().Move(CollisionTreeLeaf, Bounds.GetBox());
+		}
+	}
+}
+
+void UPrimitiveComponent::UpdateCollisionTreeLeaf()
+{
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		CollisionTreeLeaf = INDEX_NONE;
+		return;
+	}
+	FCollisionBoundsTree& Tree = World->GetCollisionBoundsTree();
+	// The owner's actor collision is judged at query time: switching it must not have to visit every component.
+	const bool bWanted = IsRegistered() && GetOwner() && CollisionEnabledHasQuery(CollisionEnabled);
+	if (!bWanted)
+	{
+		if (CollisionTreeLeaf != INDEX_NONE)
+		{
+			Tree.Remove(CollisionTreeLeaf);
+			CollisionTreeLeaf = INDEX_NONE;
+		}
+		return;
+	}
+	if (CollisionTreeLeaf == INDEX_NONE || Tree.GetComponent(CollisionTreeLeaf) != this)
+	{
+		CollisionTreeLeaf = Tree.Insert(this, Bounds.GetBox());
+		return;
+	}
+	Tree.Move(CollisionTreeLeaf, Bounds.GetBox());
 }
 
 void UPrimitiveComponent::OnUpdateTransform(ETeleportType Teleport)

@@ -6,6 +6,8 @@
 #include "GameFramework/Actor.h"
 #include "Materials/MaterialInstanceDynamic.h"
 
+#include <algorithm>
+
 DEFINE_LOG_CATEGORY_STATIC(LogPrimitiveComponent, Log, All);
 
 namespace
@@ -447,32 +449,42 @@ void UPrimitiveComponent::UpdateOverlaps()
 		ClearOverlaps();
 		return;
 	}
-	TArray<UPrimitiveComponent*> Found;
-	for (const TObjectPtr<AActor>& ActorPtr : World->GetActorList())
+	// Only components whose bounds touch these can overlap, and each of them answers queries, so it is in the
+	// world's collision tree; taken in the order of the world's actor list, as the events have always come.
+	TArray<UPrimitiveComponent*> Candidates;
+	World->GetCollisionBoundsTree().QueryBox(Bounds.GetBox().ExpandBy(1e-3), Candidates);
+	const auto ListOrder = [](const UPrimitiveComponent* Component)
 	{
-		AActor* Actor = ActorPtr.Get();
-		if (!Actor || Actor->IsActorBeingDestroyed() || MoveIgnoreActors.Contains(Actor))
+		const AActor* Owner = Component->GetOwner();
+		return TPair<uint64, uint64>(Owner ? Owner->GetWorldListOrder() : 0, Component->GetOwnerListOrder());
+	};
+	std::sort(Candidates.GetData(), Candidates.GetData() + Candidates.Num(), [&ListOrder](const UPrimitiveComponent* A, const UPrimitiveComponent* B)
+			  {
+		const TPair<uint64, uint64> OrderA = ListOrder(A);
+		const TPair<uint64, uint64> OrderB = ListOrder(B);
+		return OrderA.Key != OrderB.Key ? OrderA.Key < OrderB.Key : OrderA.Value < OrderB.Value; });
+	TArray<UPrimitiveComponent*> Found;
+	for (UPrimitiveComponent* Other : Candidates)
+	{
+		AActor* Actor = Other->GetOwner();
+		if (!Actor || Actor->GetWorldListOrder() == 0 || Actor->IsActorBeingDestroyed() || MoveIgnoreActors.Contains(Actor))
 		{
 			continue;
 		}
-		for (const TObjectPtr<UActorComponent>& ComponentPtr : Actor->GetComponents())
+		if (Other == this || !Other->WantsOverlapEvents() || MoveIgnoreComponents.Contains(Other))
 		{
-			UPrimitiveComponent* Other = Cast<UPrimitiveComponent>(ComponentPtr.Get());
-			if (!Other || Other == this || !Other->WantsOverlapEvents() || MoveIgnoreComponents.Contains(Other))
-			{
-				continue;
-			}
-			// The weaker response of the pair decides: both blocking collide, either ignoring passes.
-			const ECollisionResponse Mine = GetCollisionResponseToChannel(Other->GetCollisionObjectType());
-			const ECollisionResponse Theirs = Other->GetCollisionResponseToChannel(GetCollisionObjectType());
-			if ((ECollisionResponse)FMath::Min((int32)Mine, (int32)Theirs) != ECR_Overlap)
-			{
-				continue;
-			}
-			if (ComponentOverlapsComponent(*Other))
-			{
-				Found.Add(Other);
-			}
+			continue;
+		}
+		// The weaker response of the pair decides: both blocking collide, either ignoring passes.
+		const ECollisionResponse Mine = GetCollisionResponseToChannel(Other->GetCollisionObjectType());
+		const ECollisionResponse Theirs = Other->GetCollisionResponseToChannel(GetCollisionObjectType());
+		if ((ECollisionResponse)FMath::Min((int32)Mine, (int32)Theirs) != ECR_Overlap)
+		{
+			continue;
+		}
+		if (ComponentOverlapsComponent(*Other))
+		{
+			Found.Add(Other);
 		}
 	}
 	TGuardValue<bool> Guard(bUpdatingOverlaps, true);

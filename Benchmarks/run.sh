@@ -43,6 +43,7 @@ for Program in $PROGRAMS; do
 	if [ -z "$Executable" ]; then
 		continue
 	fi
+	touch "$OUT_DIR/$Program.built"
 	Filter=$(printf '%s\n' "$ROWS" | awk -F'|' -v P="$Program" '$2 == P { printf "%s%s(/|$)", (N++ ? "|^" : "^"), $3 }')
 	echo "running $Program ..." >&2
 	"$Executable" --benchmark_filter="$Filter" --benchmark_format=json --benchmark_out="$OUT_DIR/$Program.json" --benchmark_out_format=json >/dev/null 2>"$OUT_DIR/$Program.log" || echo "note: $Program failed, see its output above" >&2
@@ -59,7 +60,8 @@ to_unit = {"us": 1.0, "ms": 1e-3, "/s": None}
 def load(program):
     path = os.path.join(out_dir, program + ".json")
     if not os.path.exists(path):
-        return None
+        # Built, but none of its benchmarks matched: the program writes no output then.
+        return [] if os.path.exists(os.path.join(out_dir, program + ".built")) else None
     try:
         with open(path) as f:
             return json.load(f).get("benchmarks", [])

@@ -122,13 +122,16 @@ UUndoRedoManager::FRecordRef UUndoRedoManager::ShareRecord(FInstancedStruct&& Re
 
 uint32 UUndoRedoManager::HashOfId(const FString& Id)
 {
-	constexpr int32 Slots = 256;
+	constexpr int32 SlotBits = 10;
+	constexpr int32 Slots = 1 << SlotBits;
 	if (IdHashes.IsEmpty())
 	{
 		IdHashes.SetNum(Slots);
 	}
 	const TCHAR* Text = *Id;
-	FIdHash& Entry = IdHashes[(int32)((reinterpret_cast<UPTRINT>(Text) >> 4) & (Slots - 1))];
+	// Heap blocks lie 16 bytes apart at least; the multiplication spreads their addresses over the slots.
+	const uint32 Place = (uint32)(reinterpret_cast<UPTRINT>(Text) >> 4) * 2654435761u;
+	FIdHash& Entry = IdHashes[(int32)(Place >> (32 - SlotBits))];
 	// The kept copy tells whether the text at that place is still the id it was.
 	if (Entry.Text == Text && Entry.Len == Id.Len() && Entry.Copy.Equals(Id, ESearchCase::CaseSensitive))
 	{

@@ -58,15 +58,14 @@ scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}
 to_unit = {"us": 1.0, "ms": 1e-3, "/s": None}
 
 def load(program):
-    path = os.path.join(out_dir, program + ".json")
-    if not os.path.exists(path):
-        # Built, but none of its benchmarks matched: the program writes no output then.
-        return [] if os.path.exists(os.path.join(out_dir, program + ".built")) else None
-    try:
-        with open(path) as f:
-            return json.load(f).get("benchmarks", [])
-    except ValueError:
+    if not os.path.exists(os.path.join(out_dir, program + ".built")):
         return None
+    # Built, but none of its benchmarks matched: the program then writes nothing, or nothing whole.
+    try:
+        with open(os.path.join(out_dir, program + ".json")) as f:
+            return json.load(f).get("benchmarks", [])
+    except (OSError, ValueError):
+        return []
 
 def find(runs, name):
     for run in runs:

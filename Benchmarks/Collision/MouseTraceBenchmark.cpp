@@ -1,7 +1,10 @@
 // The mouse ray of the 3D view: a 10,000 cm complex trace with face indices, as hovering and picking run it every
 // frame, against 200 furnished rooms (floor, hidden ceiling, four walls, ten pieces of furniture of about a thousand
-// triangles each). The same ray against one furniture mesh's hierarchy alone is measured beside it as the reference.
+// triangles each), and the same rays in a level ten times as large (2,000 rooms, the extra ones behind the first
+// 200), timed beside the 200 rooms: the tree of the world's bounds should make the cost grow with what the ray
+// passes, not with the level. The ray against one furniture mesh's hierarchy alone is measured as well.
 #include "CoreMinimal.h"
+#include "AlternatingBenchmark.h"
 #include "Collision/CollisionTriangleMesh.h"
 #include "Components/StaticMeshComponent.h"
 #include "Engine/CollisionProfile.h"
@@ -17,6 +20,7 @@ namespace
 {
 constexpr int32 RoomsX = 20;
 constexpr int32 RoomsY = 10;
+constexpr int32 LargeRoomsY = 100;
 constexpr double RoomSize = 500.0;
 constexpr double WallHeight = 280.0;
 constexpr double TraceLength = 10000.0;
@@ -100,21 +104,22 @@ void AddMesh(UWorld* World, UStaticMesh* Mesh, const FTransform& Transform, FNam
 	Component->SetCollisionProfileName(Profile);
 }
 
-/** 200 rooms in a 20 x 10 block, each with its floor, ceiling, walls and furniture, built once for all runs. */
-UWorld* GetFurnishedWorld()
+/** Rooms in a block 20 wide and Rows deep, each with its floor, ceiling, walls and furniture, built once for all runs. */
+UWorld* GetFurnishedWorld(int32 Rows = RoomsY)
 {
-	static UWorld* World = nullptr;
-	if (World)
+	static TMap<int32, UWorld*> Worlds;
+	if (UWorld** Found = Worlds.Find(Rows))
 	{
-		return World;
+		return *Found;
 	}
-	World = UWorld::CreateWorld(EWorldType::Game, false);
+	UWorld* World = UWorld::CreateWorld(EWorldType::Game, false);
+	Worlds.Add(Rows, World);
 	World->BeginPlay();
 	UStaticMesh* Grid = MakeGrid(10);
 	UStaticMesh* Cube = MakeCube();
 	UStaticMesh* Furniture = BuildMesh(MakeFurnitureData(20, 25));
 	FRandomStream Random(1234);
-	for (int32 RoomY = 0; RoomY < RoomsY; ++RoomY)
+	for (int32 RoomY = 0; RoomY < Rows; ++RoomY)
 	{
 		for (int32 RoomX = 0; RoomX < RoomsX; ++RoomX)
 		{
@@ -150,26 +155,51 @@ TArray<TPair<FVector, FVector>> MakeMouseRays(int32 Count)
 	return Rays;
 }
 
-void BM_MouseTraceFurnishedRooms(benchmark::State& State)
+/** Traces the next of Rays in World, as the view does each frame. */
+struct FMouseTracer
 {
-	UWorld* World = GetFurnishedWorld();
-	const TArray<TPair<FVector, FVector>> Rays = MakeMouseRays(256);
-	FCollisionQueryParams Params(SCENE_QUERY_STAT(MouseTrace), true);
-	Params.bReturnFaceIndex = true;
+	UWorld* World = nullptr;
+	const TArray<TPair<FVector, FVector>>* Rays = nullptr;
 	int32 Next = 0;
+	int64 Traces = 0;
 	int64 Hits = 0;
-	for (auto _ : State)
+
+	void operator()()
 	{
-		const TPair<FVector, FVector>& Ray = Rays[Next];
-		Next = (Next + 1) % Rays.Num();
+		FCollisionQueryParams Params(SCENE_QUERY_STAT(MouseTrace), true);
+		Params.bReturnFaceIndex = true;
+		const TPair<FVector, FVector>& Ray = (*Rays)[Next];
+		Next = (Next + 1) % Rays->Num();
 		FHitResult Hit;
 		Hits += World->LineTraceSingleByChannel(Hit, Ray.Key, Ray.Value, ECC_Visibility, Params) ? 1 : 0;
+		++Traces;
 		benchmark::DoNotOptimize(Hit);
 	}
-	State.counters["HitRate"] = benchmark::Counter((double)Hits / FMath::Max<int64>(1, State.iterations()));
+};
+
+void BM_MouseTraceFurnishedRooms(benchmark::State& State)
+{
+	const TArray<TPair<FVector, FVector>> Rays = MakeMouseRays(256);
+	FMouseTracer Tracer{GetFurnishedWorld(), &Rays};
+	for (auto _ : State)
+	{
+		Tracer();
+	}
+	State.counters["HitRate"] = benchmark::Counter((double)Tracer.Hits / FMath::Max<int64>(1, Tracer.Traces));
 	State.counters["Components"] = benchmark::Counter(RoomsX * RoomsY * 16);
 }
 BENCHMARK(BM_MouseTraceFurnishedRooms)->Unit(benchmark::kMicrosecond);
+
+void BM_MouseTraceTenTimesTheRooms(benchmark::State& State)
+{
+	const TArray<TPair<FVector, FVector>> Rays = MakeMouseRays(256);
+	FMouseTracer Large{GetFurnishedWorld(LargeRoomsY), &Rays};
+	FMouseTracer Small{GetFurnishedWorld(), &Rays};
+	HalvorinBenchmark::RunAlternating(State, 256, Large, Small);
+	State.counters["HitRate"] = benchmark::Counter((double)Large.Hits / FMath::Max<int64>(1, Large.Traces));
+	State.counters["Components"] = benchmark::Counter(RoomsX * LargeRoomsY * 16);
+}
+BENCHMARK(BM_MouseTraceTenTimesTheRooms)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_RayAgainstOneFurnitureHierarchy(benchmark::State& State)
 {

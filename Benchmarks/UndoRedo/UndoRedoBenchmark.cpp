@@ -1,13 +1,16 @@
-// The undo manager on a level of 200 walls, each with its six face slots: the cost of one snapshot step (the record
-// before, the record after, their comparison and the step pushed), and the bytes that a full stack of 50 such steps
-// keeps alive. The record taken once is measured beside it as the reference the step is compared with.
+// The undo manager on a level of 200 walls, each with its six face slots: the cost of one snapshot step (the
+// announcement, the record after the change, its comparison with the record before and the step kept), and the bytes
+// that a full stack of 50 such steps keeps alive. Its reference, timed beside it in the same run: taking the one
+// record and keeping it in a ring of 50, which is the least a step can do.
 #include "CoreMinimal.h"
-#include "Managers/UndoRedo/SnapshotCommand.h"
+#include "AlternatingBenchmark.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
 #include "UObject/UnrealType.h"
 #include "UndoBenchmarkTypes.h"
 
 #include <benchmark/benchmark.h>
+
+#include <set>
 
 namespace
 {
@@ -144,22 +147,23 @@ BENCHMARK(BM_RecordOfOneWall);
 void BM_SnapshotStepOfOneWall(benchmark::State& State)
 {
 	FBenchmarkLevel Level;
+	TArray<FInstancedStruct> Kept;
+	Kept.SetNum(Level.Manager->GetUndoStackLimit());
 	int32 Step = 0;
-	for (auto _ : State)
-	{
-		Level.ChangeWall(Step++);
-		// Steps that fall off the stack are garbage until a collection, as in the application (every 60 s);
-		// collecting them now and then keeps the allocator's growth out of the step's cost.
-		if (Step % 1000 == 0)
+	int32 Copy = 0;
+	HalvorinBenchmark::RunAlternating(
+		State, 2000, [&]
+		{ Level.ChangeWall(Step++); },
+		[&]
 		{
-			State.PauseTiming();
-			CollectGarbage();
-			State.ResumeTiming();
-		}
-	}
-	State.counters["UndoSteps"] = Level.Manager->GetUndoStack().Num();
+			UBenchmarkWall* Wall = Level.Walls[Copy % LevelWalls];
+			Wall->Record.WallHeight += 1.0f;
+			Kept[Copy % Kept.Num()] = Wall->ToSaveData();
+			++Copy;
+		});
+	State.counters["UndoSteps"] = Level.Manager->GetNumUndoSteps();
 }
-BENCHMARK(BM_SnapshotStepOfOneWall);
+BENCHMARK(BM_SnapshotStepOfOneWall)->UseManualTime()->MinTime(1.0);
 
 void BM_MemoryOfFiftySteps(benchmark::State& State)
 {
@@ -172,18 +176,25 @@ void BM_MemoryOfFiftySteps(benchmark::State& State)
 		{
 			Level.ChangeWall(Step);
 		}
+		// A record that two neighbouring steps share is counted once.
+		std::set<const FInstancedStruct*> Records;
+		Steps = Level.Manager->GetNumUndoSteps();
 		Bytes = 0;
-		for (UCommand* Command : Level.Manager->GetUndoStack())
+		for (int32 Index = 0; Index < Steps; ++Index)
 		{
-			const USnapshotCommand* Snapshot = Cast<USnapshotCommand>(Command);
-			if (!Snapshot)
+			const FInstancedStruct* Before = nullptr;
+			const FInstancedStruct* After = nullptr;
+			if (Level.Manager->GetUndoStepRecords(Index, Before, After))
 			{
-				continue;
+				Records.insert(Before);
+				Records.insert(After);
 			}
-			Bytes += sizeof(USnapshotCommand) + RecordBytes(Snapshot->BeforeData) + RecordBytes(Snapshot->AfterData);
-			Bytes += (Snapshot->InstanceUniqueId.Len() + 1) * sizeof(TCHAR);
+			Bytes += (int64)sizeof(FString) + 2 * (int64)sizeof(void*) + 33 * (int64)sizeof(TCHAR);
 		}
-		Steps = Level.Manager->GetUndoStack().Num();
+		for (const FInstancedStruct* Record : Records)
+		{
+			Bytes += RecordBytes(*Record);
+		}
 	}
 	State.counters["Steps"] = Steps;
 	State.counters["BytesHeld"] = (double)Bytes;

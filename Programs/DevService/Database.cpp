@@ -18,7 +18,9 @@ bool FDatabase::Open(const std::string& Path, std::string& OutError)
 		return false;
 	}
 	sqlite3_busy_timeout(Db, 2000);
-	return ExecScript("PRAGMA journal_mode=WAL; PRAGMA foreign_keys=ON;");
+	// With the write-ahead log a commit need not wait for the disk: the file stays whole whatever happens, and only
+	// the last commits before a power cut could be lost. Every sign-in commits its tokens, so waiting would cap them.
+	return ExecScript("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
 }
 
 bool FDatabase::ExecScript(const char* Sql)

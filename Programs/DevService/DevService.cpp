@@ -607,28 +607,65 @@ struct FDevService::FImpl
 						{ S.Bind(1, Id); });
 	}
 
-	// Checks the e-mail and password; on success the user, else nullopt.
-	std::optional<FUser> CheckCredentials(const std::string& Email, const std::string& Password)
+	// An account's stored password hash, read under the data lock and checked after it is let go.
+	struct FStoredCredentials
 	{
+		std::optional<FUser> User;
 		std::string Salt;
 		std::string Hash;
 		int64_t Iterations = 0;
+	};
+
+	// Needs the data lock, shared at least.
+	FStoredCredentials LoadCredentials(const std::string& Email)
+	{
+		FStoredCredentials Stored;
 		const std::string Key = Lower(Email);
-		std::optional<FUser> User = LoadUser(
+		Stored.User = LoadUser(
 			"SELECT id, email, name, two_factor, totp_secret, salt, hash, iterations FROM users WHERE email = ?", [&Key](FStatement& S)
 			{ S.Bind(1, Key); },
-			&Salt, &Hash, &Iterations);
-		if (!User)
+			&Stored.Salt, &Stored.Hash, &Stored.Iterations);
+		return Stored;
+	}
+
+	// The slow part of a sign-in, on purpose: called without the data lock, so sign-ins hash side by side on every
+	// core. On success the user, else nullopt.
+	std::optional<FUser> CheckPassword(const FStoredCredentials& Stored, const std::string& Password) const
+	{
+		if (!Stored.User)
 		{
 			// The same work as for a real account, so the answer's time does not tell which e-mails exist.
 			DevCrypto::VerifyPassword(Password, DummyPassword.Salt, DummyPassword.Hash, DummyPassword.Iterations);
 			return std::nullopt;
 		}
-		if (!DevCrypto::VerifyPassword(Password, Salt, Hash, static_cast<int32_t>(Iterations)))
+		if (!DevCrypto::VerifyPassword(Password, Stored.Salt, Stored.Hash, static_cast<int32_t>(Stored.Iterations)))
 		{
 			return std::nullopt;
 		}
-		return User;
+		return Stored.User;
+	}
+
+	// The e-mail's stored hash under a shared data lock, then the password checked with no lock; returns with the
+	// lock held exclusively for what follows. Nullopt in OutLockedOut's case too: the e-mail was locked out before
+	// or while the password was checked.
+	std::optional<FUser> CheckCredentials(const std::string& Email, const std::string& Password, std::unique_lock<std::shared_mutex>& OutLock, bool& bOutLockedOut)
+	{
+		FStoredCredentials Stored;
+		{
+			std::shared_lock<std::shared_mutex> Lock(DataMutex);
+			bOutLockedOut = IsLockedOut(Email);
+			if (bOutLockedOut)
+			{
+				return std::nullopt;
+			}
+			Stored = LoadCredentials(Email);
+		}
+		std::optional<FUser> User = CheckPassword(Stored, Password);
+		OutLock = std::unique_lock<std::shared_mutex>(DataMutex);
+		// Attempts checked side by side count as if one after the other: once the tenth failure locks the e-mail out,
+		// those still in flight are refused as well.
+		bOutLockedOut = IsLockedOut(Email);
+		return bOutLockedOut ? std::nullopt : User;
 	}
 
 	bool CheckTwoFactorCode(const FUser& User, const std::string& Code)
@@ -1126,7 +1163,9 @@ struct FDevService::FImpl
 	enum class EDataAccess
 	{
 		Read,
-		Write
+		Write,
+		// The handler takes the data lock itself, for as long as it needs it.
+		HandlerLocks
 	};
 
 	// The request's body as a JSON object, or nullopt when it is none.
@@ -1212,7 +1251,11 @@ struct FDevService::FImpl
 			CurrentBody.Object = bJson ? ParseObject(Req.body) : std::nullopt;
 			try
 			{
-				if (Access == EDataAccess::Read)
+				if (Access == EDataAccess::HandlerLocks)
+				{
+					Handler(Req, Res);
+				}
+				else if (Access == EDataAccess::Read)
 				{
 					std::shared_lock<std::shared_mutex> Lock(DataMutex);
 					Handler(Req, Res);
@@ -1233,6 +1276,9 @@ struct FDevService::FImpl
 	// GET handlers only read, unless they say otherwise.
 	void Get(const std::string& Pattern, FHandler Handler, EDataAccess Access = EDataAccess::Read) { Server.Get(Pattern, Wrap(std::move(Handler), Access)); }
 	void Post(const std::string& Pattern, FHandler Handler) { Server.Post(Pattern, Wrap(std::move(Handler), EDataAccess::Write)); }
+	// Searches and look-ups that only read, though sent as POST for their bodies: they share the data lock.
+	void PostReading(const std::string& Pattern, FHandler Handler) { Server.Post(Pattern, Wrap(std::move(Handler), EDataAccess::Read)); }
+	void PostTakingItsLock(const std::string& Pattern, FHandler Handler) { Server.Post(Pattern, Wrap(std::move(Handler), EDataAccess::HandlerLocks)); }
 	void Patch(const std::string& Pattern, FHandler Handler) { Server.Patch(Pattern, Wrap(std::move(Handler), EDataAccess::Write)); }
 	void Delete(const std::string& Pattern, FHandler Handler) { Server.Delete(Pattern, Wrap(std::move(Handler), EDataAccess::Write)); }
 
@@ -1287,8 +1333,9 @@ void FDevService::FImpl::RegisterRoutes()
 
 void FDevService::FImpl::RegisterAuthRoutes()
 {
-	Post("/api/v1/auth/token", [this](const httplib::Request& Req, httplib::Response& Res)
-		 {
+	// The handler takes the data lock itself, to hash the password without it.
+	PostTakingItsLock("/api/v1/auth/token", [this](const httplib::Request& Req, httplib::Response& Res)
+					  {
 			const std::optional<Json> Body = BodyObject(Req);
 			const std::optional<std::string> Email = Body ? StringMember(*Body, "email") : std::nullopt;
 			const std::optional<std::string> Password = Body ? StringMember(*Body, "password") : std::nullopt;
@@ -1297,12 +1344,14 @@ void FDevService::FImpl::RegisterAuthRoutes()
 				SendMessage(Res, 422, "E-mail and password are required.");
 				return;
 			}
-			if (IsLockedOut(*Email))
+			std::unique_lock<std::shared_mutex> Lock;
+			bool bLockedOut = false;
+			const std::optional<FUser> User = CheckCredentials(*Email, *Password, Lock, bLockedOut);
+			if (bLockedOut)
 			{
 				SendMessage(Res, 429, "Too many failed sign-ins. Try again in a few minutes.");
 				return;
 			}
-			const std::optional<FUser> User = CheckCredentials(*Email, *Password);
 			if (!User)
 			{
 				NoteFailedSignIn(*Email);
@@ -1486,8 +1535,8 @@ void FDevService::FImpl::RegisterOAuthRoutes()
 			Res.status = Problem.empty() ? 200 : 400;
 			Res.set_content(Problem.empty() ? Form(Request, std::string()) : Page("Sign-in request refused", "<p>" + HtmlEscape(Problem) + "</p>"), "text/html; charset=utf-8"); });
 
-	Post("/oauth/authorize", [this, ReadAuthorize, Page, Form](const httplib::Request& Req, httplib::Response& Res)
-		 {
+	PostTakingItsLock("/oauth/authorize", [this, ReadAuthorize, Page, Form](const httplib::Request& Req, httplib::Response& Res)
+					  {
 			FAuthorizeRequest Request;
 			const std::string Problem = ReadAuthorize(Req, Request);
 			if (!Problem.empty())
@@ -1502,13 +1551,15 @@ void FDevService::FImpl::RegisterOAuthRoutes()
 				return;
 			}
 			const std::string Email = Req.get_param_value("email");
-			if (IsLockedOut(Email))
+			std::unique_lock<std::shared_mutex> Lock;
+			bool bLockedOut = false;
+			const std::optional<FUser> User = CheckCredentials(Email, Req.get_param_value("password"), Lock, bLockedOut);
+			if (bLockedOut)
 			{
 				Res.status = 429;
 				Res.set_content(Form(Request, "Too many failed sign-ins. Try again in a few minutes."), "text/html; charset=utf-8");
 				return;
 			}
-			const std::optional<FUser> User = CheckCredentials(Email, Req.get_param_value("password"));
 			if (!User)
 			{
 				NoteFailedSignIn(Email);
@@ -1658,8 +1709,8 @@ void FDevService::FImpl::RegisterCatalogRoutes()
 			}
 			SendJson(Res, 200, Categories); });
 
-	Post("/api/v1/assets", [this](const httplib::Request& Req, httplib::Response& Res)
-		 {
+	PostReading("/api/v1/assets", [this](const httplib::Request& Req, httplib::Response& Res)
+				{
 			const std::optional<int64_t> UserId = Authenticate(Req, Res);
 			if (!UserId)
 			{
@@ -1728,8 +1779,8 @@ void FDevService::FImpl::RegisterCatalogRoutes()
 			SendJson(Res, 200, Json { { "id", std::to_string(*AssetId) }, { "favorited", bFavorited } }); });
 
 	// The public catalog search; the browser's content names this path.
-	Post("/api/v1/catalog/search", [this](const httplib::Request& Req, httplib::Response& Res)
-		 {
+	PostReading("/api/v1/catalog/search", [this](const httplib::Request& Req, httplib::Response& Res)
+				{
 			const std::optional<int64_t> UserId = Authenticate(Req, Res);
 			FPageQuery Query;
 			if (!UserId || !ReadPageBody(Req, Res, Query))
@@ -1741,8 +1792,8 @@ void FDevService::FImpl::RegisterCatalogRoutes()
 			SendJson(Res, 200, PageJson(Items, Query.Page, Query.PerPage, FavoritesOf(*UserId))); });
 
 	// Replacement candidates: items placed the same way as the given one.
-	Post("/api/v1/catalog/replacements", [this](const httplib::Request& Req, httplib::Response& Res)
-		 {
+	PostReading("/api/v1/catalog/replacements", [this](const httplib::Request& Req, httplib::Response& Res)
+				{
 			const std::optional<int64_t> UserId = Authenticate(Req, Res);
 			FPageQuery Query;
 			Json Body;
@@ -1762,8 +1813,8 @@ void FDevService::FImpl::RegisterCatalogRoutes()
 			const auto Items = SelectItems([&](const DevCatalog::FItem& Item) { return Item.Id != Original->Id && Item.bMaterial == Original->bMaterial && Kind(Item.SnapTo) == Kind(Original->SnapTo) && MatchesSearch(Item, Query.Search); });
 			SendJson(Res, 200, PageJson(Items, Query.Page, Query.PerPage, FavoritesOf(*UserId))); });
 
-	Post("/api/v1/brands/search", [this](const httplib::Request& Req, httplib::Response& Res)
-		 {
+	PostReading("/api/v1/brands/search", [this](const httplib::Request& Req, httplib::Response& Res)
+				{
 			const std::optional<int64_t> UserId = Authenticate(Req, Res);
 			FPageQuery Query;
 			if (!UserId || !ReadPageBody(Req, Res, Query))
@@ -1773,8 +1824,8 @@ void FDevService::FImpl::RegisterCatalogRoutes()
 			const auto Items = SelectItems([&](const DevCatalog::FItem& Item) { return Item.bMaterial == Query.bMaterial && !Item.BrandSlug.empty() && MatchesSearch(Item, Query.Search); });
 			SendJson(Res, 200, PageJson(Items, Query.Page, Query.PerPage, FavoritesOf(*UserId))); });
 
-	Post(R"(/api/v1/brands/([^/]+)/search)", [this](const httplib::Request& Req, httplib::Response& Res)
-		 {
+	PostReading(R"(/api/v1/brands/([^/]+)/search)", [this](const httplib::Request& Req, httplib::Response& Res)
+				{
 			const std::optional<int64_t> UserId = Authenticate(Req, Res);
 			const std::string Slug = Req.matches[1].str();
 			if (!UserId)
@@ -1838,14 +1889,14 @@ void FDevService::FImpl::RegisterCatalogRoutes()
 		SendJson(Res, 200, PageJson(Items, Query.Page, Query.PerPage, FavoritesOf(*UserId)));
 	};
 
-	Post(R"(/api/v1/brands/([^/]+)/collections/([^/]+)/search)", [CollectionSearch](const httplib::Request& Req, httplib::Response& Res)
-		 { CollectionSearch(Req, Res, Req.matches[1].str(), Req.matches[2].str()); });
+	PostReading(R"(/api/v1/brands/([^/]+)/collections/([^/]+)/search)", [CollectionSearch](const httplib::Request& Req, httplib::Response& Res)
+				{ CollectionSearch(Req, Res, Req.matches[1].str(), Req.matches[2].str()); });
 
-	Post(R"(/api/v1/me/collections/([^/]+)/search)", [CollectionSearch](const httplib::Request& Req, httplib::Response& Res)
-		 { CollectionSearch(Req, Res, std::string(), Req.matches[1].str()); });
+	PostReading(R"(/api/v1/me/collections/([^/]+)/search)", [CollectionSearch](const httplib::Request& Req, httplib::Response& Res)
+				{ CollectionSearch(Req, Res, std::string(), Req.matches[1].str()); });
 
-	Post("/api/v1/me/collections/search", [this](const httplib::Request& Req, httplib::Response& Res)
-		 {
+	PostReading("/api/v1/me/collections/search", [this](const httplib::Request& Req, httplib::Response& Res)
+				{
 			const std::optional<int64_t> UserId = Authenticate(Req, Res);
 			FPageQuery Query;
 			if (!UserId || !ReadPageBody(Req, Res, Query))

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -196,6 +197,10 @@ bool FDevHttpServer::process_and_close_socket(socket_t Socket)
 	using std::chrono::seconds;
 	const milliseconds ReadTimeout = std::chrono::duration_cast<milliseconds>(seconds(read_timeout_sec_) + microseconds(read_timeout_usec_));
 	const milliseconds WriteTimeout = std::chrono::duration_cast<milliseconds>(seconds(write_timeout_sec_) + microseconds(write_timeout_usec_));
+	// A reply goes out as soon as it is written: small answers on a kept-alive connection would otherwise wait for
+	// the client's delayed acknowledgement of the previous one.
+	const int NoDelay = 1;
+	setsockopt(Socket, IPPROTO_TCP, TCP_NODELAY, &NoDelay, sizeof(NoDelay));
 	FDeadlineStream Stream(Socket, svr_sock_, ReadTimeout, WriteTimeout);
 	bool bResult = true;
 	bool bDrain = false;

@@ -176,6 +176,96 @@ TEST_F(UndoRedo, FiftyOneChangesLeaveFiftySteps)
 	EXPECT_EQ(RedoSteps(), 50);
 }
 
+TEST_F(UndoRedo, AStepStartsFromTheRecordThePreviousStepEndedWith)
+{
+	AUndoTestActor* Actor = Spawn();
+	AUndoTestActor* Other = Spawn();
+	// Steps of two objects, taking turns: each object's next step begins where its last one ended.
+	for (int32 Change = 1; Change <= 4; ++Change)
+	{
+		Actor->SetWidth(100.0f + Change);
+		Quiet();
+		Other->SetWidth(200.0f + Change);
+		Quiet();
+	}
+	ASSERT_EQ(Manager->GetNumUndoSteps(), 8);
+	const FInstancedStruct* Before = nullptr;
+	const FInstancedStruct* After = nullptr;
+	const FInstancedStruct* PreviousAfter = nullptr;
+	ASSERT_TRUE(Manager->GetUndoStepRecords(4, Before, PreviousAfter));
+	ASSERT_TRUE(Manager->GetUndoStepRecords(6, Before, After));
+	// One record, not an equal copy of it.
+	EXPECT_EQ(Before, PreviousAfter);
+	for (int32 Undo = 1; Undo <= 8; ++Undo)
+	{
+		Controller->Undo();
+	}
+	EXPECT_FLOAT_EQ(Actor->Width, 100.0f);
+	EXPECT_FLOAT_EQ(Other->Width, 100.0f);
+}
+
+TEST_F(UndoRedo, AfterAnUndoOrARegistrationTheNextStepTakesAFreshRecord)
+{
+	struct FCase
+	{
+		const char* Name;
+		TFunction<void(AUndoTestActor&)> Between;
+		float Expected;
+	};
+	// What happens between two steps of one object; undoing the second must bring back the state just before it.
+	const FCase Cases[] = {
+		{"an undo", [this](AUndoTestActor&)
+		 { Controller->Undo(); },
+		 100.0f},
+		{"an undo and a redo", [this](AUndoTestActor&)
+		 { Controller->Undo(); Controller->Redo(); },
+		 150.0f},
+		{"a transaction", [this](AUndoTestActor& Actor)
+		 { Controller->BeginTransaction(); Actor.SetWidth(175.0f); Controller->EndTransaction(); },
+		 175.0f},
+		{"registering again", [this](AUndoTestActor& Actor)
+		 {
+			 Manager->RegisterActor(Actor.GetInstanceUniqueId(), TScriptInterface<ISaveInterface>(&Actor));
+			 // Unannounced, as a load applies a record; the new registration makes the next step see it.
+			 Actor.Width = 125.0f;
+		 },
+		 125.0f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		AUndoTestActor* Actor = Spawn();
+		Actor->SetWidth(150.0f);
+		Quiet();
+		Case.Between(*Actor);
+		Actor->SetWidth(300.0f);
+		Quiet();
+		Controller->Undo();
+		EXPECT_FLOAT_EQ(Actor->Width, Case.Expected) << Case.Name;
+	}
+}
+
+TEST_F(UndoRedo, StepsAskedForAsCommandsStayTheSameCommands)
+{
+	AUndoTestActor* Actor = Spawn();
+	Actor->SetWidth(150.0f);
+	Quiet();
+	Actor->SetWidth(175.0f);
+	Quiet();
+	const TArray<TObjectPtr<UCommand>> Done = Manager->GetUndoStack();
+	ASSERT_EQ(Done.Num(), 2);
+	const USnapshotCommand* Last = Cast<USnapshotCommand>(Done[1]);
+	ASSERT_NE(Last, nullptr);
+	EXPECT_EQ(Last->InstanceUniqueId, Actor->GetInstanceUniqueId());
+	CollectGarbage();
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(Actor->Width, 150.0f);
+	ASSERT_EQ(Manager->GetRedoStack().Num(), 1);
+	EXPECT_EQ(Manager->GetRedoStack()[0], Done[1]);
+	Controller->Redo();
+	EXPECT_EQ(Manager->GetUndoStack(), Done);
+	EXPECT_FLOAT_EQ(Actor->Width, 175.0f);
+}
+
 TEST_F(UndoRedo, ATwoSecondDragIsOneStepMadeHalfASecondAfterTheLastValue)
 {
 	AUndoTestActor* Actor = Spawn();

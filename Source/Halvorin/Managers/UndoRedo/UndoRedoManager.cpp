@@ -60,6 +60,14 @@ USnapshotCommand* MakeSnapshotCommand(UUndoRedoManager* Manager, const FString& 
 	Command->UndoRedoManager = Manager;
 	return Command;
 }
+
+void AddRecordReferences(FReferenceCollector& Collector, const FInstancedStruct* Record, const UObject* Referencer)
+{
+	if (Record && Record->IsValid())
+	{
+		Collector.AddPropertyReferences(Record->GetScriptStruct(), const_cast<uint8*>(Record->GetMemory()), Referencer);
+	}
+}
 } // namespace
 
 void UUndoRedoManager::RegisterActor(const FString& Id, TScriptInterface<ISaveInterface> Object)
@@ -69,11 +77,17 @@ void UUndoRedoManager::RegisterActor(const FString& Id, TScriptInterface<ISaveIn
 		return;
 	}
 	ActorRegistry.Add(Id, Object);
+	LastRecords.Remove(Id);
+	++LastRecordsVersion;
+	++RegistryVersion;
 }
 
 void UUndoRedoManager::UnregisterActor(const FString& Id)
 {
 	ActorRegistry.Remove(Id);
+	LastRecords.Remove(Id);
+	++LastRecordsVersion;
+	++RegistryVersion;
 }
 
 TScriptInterface<ISaveInterface> UUndoRedoManager::FindActorById(const FString& Id) const
@@ -99,13 +113,94 @@ FInstancedStruct UUndoRedoManager::TakeRecord(const TScriptInterface<ISaveInterf
 	return Object->ToSaveData();
 }
 
-void UUndoRedoManager::PushUndo(UCommand* Command)
+UUndoRedoManager::FRecordRef UUndoRedoManager::ShareRecord(FInstancedStruct&& Record)
 {
-	UndoStack.Add(Command);
-	while (UndoStack.Num() > FMath::Max(UndoStackLimit, 1))
+	FitUndoRing();
+	// With the ring full, the oldest step is about to go, and its "before" usually with it: when nothing else holds
+	// that record, its holder takes the new one instead of a new holder being made.
+	if (UndoCount == UndoRing.Num())
 	{
-		UndoStack.RemoveAt(0);
+		FUndoStep& Oldest = UndoRing[UndoFirst];
+		if (Oldest.Before.IsValid() && Oldest.Before.IsUnique())
+		{
+			FRecordRef Holder = MoveTemp(Oldest.Before);
+			Oldest.Before.Reset();
+			Holder.GetUnique() = MoveTemp(Record);
+			return Holder;
+		}
 	}
+	return FRecordRef::Make(MoveTemp(Record));
+}
+
+uint32 UUndoRedoManager::HashOfId(const FString& Id)
+{
+	constexpr int32 SlotBits = 10;
+	constexpr int32 Slots = 1 << SlotBits;
+	if (IdHashes.IsEmpty())
+	{
+		IdHashes.SetNum(Slots);
+	}
+	const TCHAR* Text = *Id;
+	// Heap blocks lie 16 bytes apart at least; the multiplication spreads their addresses over the slots.
+	const uint32 Place = (uint32)(reinterpret_cast<UPTRINT>(Text) >> 4) * 2654435761u;
+	FIdHash& Entry = IdHashes[(int32)(Place >> (32 - SlotBits))];
+	// The kept copy tells whether the text at that place is still the id it was.
+	if (Entry.Text == Text && Entry.Len == Id.Len() && Entry.Copy.Equals(Id, ESearchCase::CaseSensitive))
+	{
+		return Entry.Hash;
+	}
+	Entry.Text = Text;
+	Entry.Len = Id.Len();
+	Entry.Copy = Id;
+	Entry.Hash = GetTypeHash(Id);
+	return Entry.Hash;
+}
+
+void UUndoRedoManager::FitUndoRing()
+{
+	const int32 Capacity = FMath::Max(UndoStackLimit, 1);
+	if (UndoRing.Num() == Capacity)
+	{
+		return;
+	}
+	// The newest steps that fit stay, oldest first from slot 0.
+	TArray<FUndoStep> Kept;
+	const int32 Keep = FMath::Min(UndoCount, Capacity);
+	Kept.Reserve(Capacity);
+	for (int32 Index = UndoCount - Keep; Index < UndoCount && UndoRing.Num() > 0; ++Index)
+	{
+		Kept.Add(MoveTemp(UndoStepAt(Index)));
+	}
+	Kept.SetNum(Capacity);
+	UndoRing = MoveTemp(Kept);
+	UndoFirst = 0;
+	UndoCount = Keep;
+}
+
+void UUndoRedoManager::PushUndo(FUndoStep&& Step)
+{
+	FitUndoRing();
+	if (UndoCount == UndoRing.Num())
+	{
+		// The oldest step gives up its slot.
+		UndoRing[UndoFirst] = MoveTemp(Step);
+		UndoFirst = RingSlot(1);
+	}
+	else
+	{
+		UndoStepAt(UndoCount) = MoveTemp(Step);
+		++UndoCount;
+	}
+	++StacksVersion;
+}
+
+UUndoRedoManager::FUndoStep UUndoRedoManager::PopUndo()
+{
+	FUndoStep Step = MoveTemp(UndoStepAt(UndoCount - 1));
+	UndoStepAt(UndoCount - 1) = FUndoStep();
+	--UndoCount;
+	++StacksVersion;
+	return Step;
 }
 
 void UUndoRedoManager::AddCommand(UCommand* Command)
@@ -119,9 +214,11 @@ void UUndoRedoManager::AddCommand(UCommand* Command)
 		CurrentCompoundCommand->Commands.Add(Command);
 		return;
 	}
-	PushUndo(Command);
+	FUndoStep Step;
+	Step.Command = Command;
+	PushUndo(MoveTemp(Step));
 	// A new step discards every undone step.
-	RedoStack.Empty();
+	RedoSteps.Empty();
 }
 
 void UUndoRedoManager::StopSnapshotTimer()
@@ -145,10 +242,24 @@ void UUndoRedoManager::RequestSnapshotForActor(const FString& Id)
 	{
 		return;
 	}
-	const TScriptInterface<ISaveInterface> Object = FindActorById(Id);
-	if (!Object)
+	// The id is hashed once here; the step made from this announcement finds everything through it.
+	const uint32 Hash = HashOfId(Id);
+	// An object with a record of its last step is still the one registered: registering anew drops the record.
+	FLastRecord* Known = LastRecords.FindByHash(Hash, Id);
+	const uint64 KnownVersion = LastRecordsVersion;
+	TScriptInterface<ISaveInterface> Object;
+	if (Known && Known->Record.IsValid() && IsValid(Known->Object.GetObject()) && Known->Object.GetInterface())
 	{
-		return;
+		Object = Known->Object;
+	}
+	else
+	{
+		const TScriptInterface<ISaveInterface>* Entry = ActorRegistry.FindByHash(Hash, Id);
+		if (!Entry || !IsValid(Entry->GetObject()) || !Entry->GetInterface())
+		{
+			return;
+		}
+		Object = *Entry;
 	}
 
 	if (bInTransaction)
@@ -165,19 +276,39 @@ void UUndoRedoManager::RequestSnapshotForActor(const FString& Id)
 		return;
 	}
 
-	// Another object's change becomes its own step before this one starts.
-	if (!PendingSnapshotActorId.IsEmpty() && PendingSnapshotActorId != Id)
+	// Another object's change becomes its own step before this one starts. Once that step is made, nothing is
+	// left to flush: no record waits and no timer runs.
+	if (!PendingSnapshotActorId.IsEmpty() && (PendingBefore.IsValid() || SnapshotTimerHandle.IsValid()) && PendingSnapshotActorId != Id)
 	{
 		FlushPendingSnapshot();
+		PendingBefore.Reset();
 	}
 	PendingSnapshotActorId = Id;
-	// An existing entry is the state from before the first change of the current burst, and stays.
-	if (!OriginalStates.Contains(Id))
+	PendingHash = Hash;
+	PendingObject = Object;
+	PendingRegistryVersion = RegistryVersion;
+	// An existing record is the state from before the first change of the current burst, and stays.
+	if (!PendingBefore.IsValid())
 	{
-		FInstancedStruct Record = TakeRecord(Object);
-		if (Record.IsValid())
+		// The entry found above, unless making the previous object's step has changed the map since.
+		PendingLastRecord = KnownVersion == LastRecordsVersion ? Known : LastRecords.FindByHash(Hash, Id);
+		if (!PendingLastRecord)
 		{
-			OriginalStates.Add(Id, MoveTemp(Record));
+			PendingLastRecord = &LastRecords.Add(Id);
+			++LastRecordsVersion;
+		}
+		PendingLastRecordsVersion = LastRecordsVersion;
+		if (PendingLastRecord->Record.IsValid())
+		{
+			PendingBefore = PendingLastRecord->Record;
+		}
+		else
+		{
+			FInstancedStruct Record = TakeRecord(Object);
+			if (Record.IsValid())
+			{
+				PendingBefore = FRecordRef::Make(MoveTemp(Record));
+			}
 		}
 	}
 	bSnapshotPending = true;
@@ -190,31 +321,59 @@ void UUndoRedoManager::RequestSnapshotForActor(const FString& Id)
 
 void UUndoRedoManager::CreateSnapshotForActor()
 {
-	if (PendingSnapshotActorId.IsEmpty())
+	if (PendingSnapshotActorId.IsEmpty() || !PendingBefore.IsValid())
 	{
 		return;
 	}
-	FInstancedStruct* Entry = OriginalStates.Find(PendingSnapshotActorId);
-	if (!Entry)
-	{
-		return;
-	}
-	FInstancedStruct Before = MoveTemp(*Entry);
-	OriginalStates.Remove(PendingSnapshotActorId);
+	FRecordRef Before = MoveTemp(PendingBefore);
+	PendingBefore.Reset();
 
-	const TScriptInterface<ISaveInterface> Object = FindActorById(PendingSnapshotActorId);
+	// Unless the registry changed since the announcement, its object is still the one registered under the id.
+	TScriptInterface<ISaveInterface> Object;
+	if (PendingRegistryVersion == RegistryVersion && IsValid(PendingObject.GetObject()) && PendingObject.GetInterface())
+	{
+		Object = PendingObject;
+	}
+	else
+	{
+		Object = FindActorById(PendingSnapshotActorId);
+	}
+	PendingObject = nullptr;
 	if (!Object)
 	{
 		PendingSnapshotActorId.Empty();
 		bSnapshotPending = false;
 		return;
 	}
-	FInstancedStruct After = TakeRecord(Object);
+	// The object was just found valid.
+	FInstancedStruct Taken = Object->ToSaveData();
 	// A change that ends where it began (a value typed again) is no step.
-	if (After != Before)
+	const bool bChanged = Taken != *Before;
+	// Only a step pushes the oldest out, so only a step's record may take the oldest step's holder.
+	FRecordRef After = bChanged ? ShareRecord(MoveTemp(Taken)) : FRecordRef();
+	// The record the object now has is the "before" of its next step.
+	FLastRecord* Last = PendingLastRecordsVersion == LastRecordsVersion ? PendingLastRecord : LastRecords.FindByHash(PendingHash, PendingSnapshotActorId);
+	if (!Last)
 	{
-		AddCommand(MakeSnapshotCommand(this, PendingSnapshotActorId, MoveTemp(Before), MoveTemp(After)));
+		Last = &LastRecords.Add(PendingSnapshotActorId);
+		++LastRecordsVersion;
 	}
+	if (bChanged)
+	{
+		if (!Last->Id.IsValid())
+		{
+			Last->Id = FIdRef::Make(FString(PendingSnapshotActorId));
+		}
+		FUndoStep Step;
+		Step.Id = Last->Id;
+		Step.Before = MoveTemp(Before);
+		Step.After = After;
+		PushUndo(MoveTemp(Step));
+		RedoSteps.Empty();
+	}
+	Last->Record = bChanged ? MoveTemp(After) : MoveTemp(Before);
+	Last->Object = Object;
+	PendingLastRecord = nullptr;
 	bSnapshotPending = false;
 }
 
@@ -260,6 +419,9 @@ void UUndoRedoManager::EndTransaction()
 	TransactionOriginalStates.Empty();
 	for (TPair<FString, FInstancedStruct>& Pair : OriginalRecords)
 	{
+		// The transaction changed the object: its next step starts from a fresh record.
+		LastRecords.Remove(Pair.Key);
+		++LastRecordsVersion;
 		// Objects deleted in the meantime keep only their deletion step.
 		const TScriptInterface<ISaveInterface> Object = FindActorById(Pair.Key);
 		if (!Object)
@@ -282,18 +444,37 @@ void UUndoRedoManager::EndTransaction()
 	}
 }
 
-void UUndoRedoManager::RunCommand(UCommand* Command, bool bExecute)
+UCommand* UUndoRedoManager::CommandOf(FUndoStep& Step)
+{
+	if (!Step.Command && Step.Before.IsValid() && Step.After.IsValid())
+	{
+		Step.Command = MakeSnapshotCommand(this, Step.Id.IsValid() ? *Step.Id : FString(), FInstancedStruct(*Step.Before), FInstancedStruct(*Step.After));
+	}
+	return Step.Command;
+}
+
+void UUndoRedoManager::RunStep(FUndoStep& Step, bool bRedo)
 {
 	bIsExecutingUndoRedo = true;
-	if (bExecute)
+	if (Step.Command)
 	{
-		Command->Execute();
+		if (bRedo)
+		{
+			Step.Command->Execute();
+		}
+		else
+		{
+			Step.Command->Unexecute();
+		}
 	}
-	else
+	// Looked up by id every time, so the step still applies after its object was deleted and re-created.
+	else if (const TScriptInterface<ISaveInterface> Object = Step.Id.IsValid() ? FindActorById(*Step.Id) : nullptr)
 	{
-		Command->Unexecute();
+		Object->ApplySaveData(bRedo ? *Step.After : *Step.Before);
 	}
 	bIsExecutingUndoRedo = false;
+	// The step may have changed, re-created or deleted any object.
+	ForgetLastRecords();
 }
 
 void UUndoRedoManager::FinishOpenWork(const TCHAR* Action)
@@ -320,17 +501,18 @@ void UUndoRedoManager::Undo()
 		return;
 	}
 	FinishOpenWork(TEXT("Undo"));
-	if (UndoStack.IsEmpty())
+	if (UndoCount == 0)
 	{
 		return;
 	}
-	UCommand* Command = UndoStack.Pop();
-	if (!Command)
+	FUndoStep Step = PopUndo();
+	if (!Step.Command && !Step.After.IsValid())
 	{
 		return;
 	}
-	RunCommand(Command, false);
-	RedoStack.Add(Command);
+	RunStep(Step, false);
+	RedoSteps.Add(MoveTemp(Step));
+	++StacksVersion;
 }
 
 void UUndoRedoManager::Redo()
@@ -340,17 +522,104 @@ void UUndoRedoManager::Redo()
 		return;
 	}
 	FinishOpenWork(TEXT("Redo"));
-	if (RedoStack.IsEmpty())
+	if (RedoSteps.IsEmpty())
 	{
 		return;
 	}
-	UCommand* Command = RedoStack.Pop();
-	if (!Command)
+	FUndoStep Step = RedoSteps.Pop();
+	++StacksVersion;
+	if (!Step.Command && !Step.After.IsValid())
 	{
 		return;
 	}
-	RunCommand(Command, true);
-	PushUndo(Command);
+	RunStep(Step, true);
+	PushUndo(MoveTemp(Step));
+}
+
+const TArray<TObjectPtr<UCommand>>& UUndoRedoManager::GetUndoStack()
+{
+	if (UndoViewVersion != StacksVersion)
+	{
+		UndoStackView.Reset();
+		for (int32 Index = 0; Index < UndoCount; ++Index)
+		{
+			UndoStackView.Add(CommandOf(UndoStepAt(Index)));
+		}
+		UndoViewVersion = StacksVersion;
+	}
+	return UndoStackView;
+}
+
+const TArray<TObjectPtr<UCommand>>& UUndoRedoManager::GetRedoStack()
+{
+	if (RedoViewVersion != StacksVersion)
+	{
+		RedoStackView.Reset();
+		for (FUndoStep& Step : RedoSteps)
+		{
+			RedoStackView.Add(CommandOf(Step));
+		}
+		RedoViewVersion = StacksVersion;
+	}
+	return RedoStackView;
+}
+
+bool UUndoRedoManager::GetUndoStepRecords(int32 Index, const FInstancedStruct*& OutBefore, const FInstancedStruct*& OutAfter) const
+{
+	OutBefore = nullptr;
+	OutAfter = nullptr;
+	if (Index < 0 || Index >= UndoCount)
+	{
+		return false;
+	}
+	const FUndoStep& Step = UndoStepAt(Index);
+	if (!Step.Before.IsValid() || !Step.After.IsValid())
+	{
+		return false;
+	}
+	OutBefore = Step.Before.Get();
+	OutAfter = Step.After.Get();
+	return true;
+}
+
+void UUndoRedoManager::AddReferencedObjects(UObject* InThis, FReferenceCollector& Collector)
+{
+	Super::AddReferencedObjects(InThis, Collector);
+	UUndoRedoManager* This = static_cast<UUndoRedoManager*>(InThis);
+	const auto AddStep = [&Collector, This](FUndoStep& Step)
+	{
+		if (Step.Command)
+		{
+			Collector.AddReferencedObject(Step.Command, This);
+		}
+		AddRecordReferences(Collector, Step.Before.Get(), This);
+		AddRecordReferences(Collector, Step.After.Get(), This);
+	};
+	for (int32 Index = 0; Index < This->UndoCount; ++Index)
+	{
+		AddStep(This->UndoStepAt(Index));
+	}
+	for (FUndoStep& Step : This->RedoSteps)
+	{
+		AddStep(Step);
+	}
+	for (TObjectPtr<UCommand>& Command : This->UndoStackView)
+	{
+		UCommand* Raw = Command.Get();
+		Collector.AddReferencedObject(Raw, This);
+		Command = Raw;
+	}
+	for (TObjectPtr<UCommand>& Command : This->RedoStackView)
+	{
+		UCommand* Raw = Command.Get();
+		Collector.AddReferencedObject(Raw, This);
+		Command = Raw;
+	}
+	for (TPair<FString, FLastRecord>& Pair : This->LastRecords)
+	{
+		AddRecordReferences(Collector, Pair.Value.Record.Get(), This);
+	}
+	AddRecordReferences(Collector, This->PendingBefore.Get(), This);
 }
 
 void UUndoRedoManager::RegisterActorCreated(const FString& Id, TScriptInterface<ISaveInterface> Object)

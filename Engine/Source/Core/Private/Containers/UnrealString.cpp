@@ -335,11 +335,21 @@ bool operator==(const FString& Lhs, const TCHAR* Rhs)
 
 bool FString::Equals(const FString& Other, ESearchCase::Type SearchCase) const
 {
-	return Len() == Other.Len() && RangeEquals(**this, *Other, Len(), SearchCase);
+	if (Len() != Other.Len())
+	{
+		return false;
+	}
+	// Equal spellings need no folding.
+	return std::memcmp(Data.data(), Other.Data.data(), Data.size() * sizeof(TCHAR)) == 0 || (SearchCase == ESearchCase::IgnoreCase && RangeEquals(**this, *Other, Len(), SearchCase));
 }
 
 int32 FString::Compare(const FString& Other, ESearchCase::Type SearchCase) const
 {
+	// Keys looked up in maps are mostly spelled exactly alike: those need no folding.
+	if (Data.size() == Other.Data.size() && std::memcmp(Data.data(), Other.Data.data(), Data.size() * sizeof(TCHAR)) == 0)
+	{
+		return 0;
+	}
 	const int32 Common = std::min(Len(), Other.Len());
 	for (int32 Index = 0; Index < Common; ++Index)
 	{
@@ -902,12 +912,20 @@ bool FString::ToBool() const
 uint32 GetTypeHash(const FString& Text)
 {
 	// FNV-1a over the ASCII-folded code units, so strings that compare equal hash equal.
+	constexpr uint32 Prime = 16777619u;
+	// A unit below 256 has a zero high byte, whose step is a bare multiplication: both steps in one.
+	constexpr uint32 PrimeSquared = Prime * Prime;
 	uint32 Hash = 2166136261u;
 	for (const TCHAR Ch : Text)
 	{
 		const uint32 Unit = FChar::ToLower(Ch);
-		Hash = (Hash ^ (Unit & 0xFF)) * 16777619u;
-		Hash = (Hash ^ (Unit >> 8)) * 16777619u;
+		if (Unit < 0x100)
+		{
+			Hash = (Hash ^ Unit) * PrimeSquared;
+			continue;
+		}
+		Hash = (Hash ^ (Unit & 0xFF)) * Prime;
+		Hash = (Hash ^ (Unit >> 8)) * Prime;
 	}
 	return Hash;
 }

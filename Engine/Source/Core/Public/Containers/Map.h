@@ -54,13 +54,14 @@ protected:
 	{
 	public:
 		using Super = TSet<ElementType, KeyFuncs, SetAllocator>;
-		using Super::Super;
-		using Super::EmplaceImpl;
 		using Super::ElementAtIndex;
+		using Super::EmplaceImpl;
 		using Super::FindAllIndices;
 		using Super::FindIndex;
+		using Super::FindIndexWithHash;
 		using Super::RemoveIndex;
 		using Super::SortWith;
+		using Super::Super;
 	};
 
 public:
@@ -93,6 +94,21 @@ public:
 	FORCEINLINE const ValueType* Find(KeyInitType Key) const
 	{
 		const int32 Index = Pairs.FindIndex(Key);
+		return Index != INDEX_NONE ? &Pairs.ElementAtIndex(Index).Value : nullptr;
+	}
+
+	/** Find with the key's hash computed beforehand (GetTypeHash of Key), so a key looked up in several maps is hashed once. */
+	template <typename ComparableKey>
+	FORCEINLINE ValueType* FindByHash(uint32 KeyHash, const ComparableKey& Key)
+	{
+		const int32 Index = Pairs.FindIndexWithHash(Key, KeyHash);
+		return Index != INDEX_NONE ? &Pairs.ElementAtIndex(Index).Value : nullptr;
+	}
+
+	template <typename ComparableKey>
+	FORCEINLINE const ValueType* FindByHash(uint32 KeyHash, const ComparableKey& Key) const
+	{
+		const int32 Index = Pairs.FindIndexWithHash(Key, KeyHash);
 		return Index != INDEX_NONE ? &Pairs.ElementAtIndex(Index).Value : nullptr;
 	}
 

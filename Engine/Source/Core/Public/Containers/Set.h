@@ -732,7 +732,7 @@ protected:
 		Rehash(NumAlive);
 	}
 
-private:
+	// For callers that hash a key once and look it up in several sets: Hash must be the key's GetKeyHash.
 	template<typename ComparableKey>
 	int32 FindIndexWithHash(const ComparableKey& Key, uint32 Hash) const
 	{
@@ -750,6 +750,7 @@ private:
 		return INDEX_NONE;
 	}
 
+private:
 	// Integer keys hash to themselves, so the bits are spread before masking: keys that are multiples
 	// of a power of two would otherwise share a bucket.
 	FORCEINLINE int32 BucketOf(uint32 Hash) const

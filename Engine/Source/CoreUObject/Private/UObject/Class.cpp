@@ -5,6 +5,8 @@
 #include "UObject/Package.h"
 #include "UObject/UnrealType.h"
 
+#include <cstring>
+
 using namespace UE::CoreUObject::Private;
 
 static const FString GEmptyString;
@@ -154,6 +156,34 @@ void UScriptStruct::CopyScriptStruct(void* Dest, const void* Src, int32 ArrayDim
 	}
 }
 
+namespace
+{
+// Runs are short (a few numbers between two strings): eight bytes at a time, without a call into the library.
+FORCEINLINE bool BytesEqual(const uint8* A, const uint8* B, int32 Size)
+{
+	int32 At = 0;
+	for (; At + 8 <= Size; At += 8)
+	{
+		uint64 WordA;
+		uint64 WordB;
+		std::memcpy(&WordA, A + At, 8);
+		std::memcpy(&WordB, B + At, 8);
+		if (WordA != WordB)
+		{
+			return false;
+		}
+	}
+	for (; At < Size; ++At)
+	{
+		if (A[At] != B[At])
+		{
+			return false;
+		}
+	}
+	return true;
+}
+} // namespace
+
 bool UScriptStruct::CompareScriptStruct(const void* A, const void* B, uint32 PortFlags) const
 {
 	if (A == B)
@@ -168,14 +198,81 @@ bool UScriptStruct::CompareScriptStruct(const void* A, const void* B, uint32 Por
 	{
 		return Ops.Identical(A, B, PortFlags);
 	}
-	for (FProperty* Property : GetPropertyLink())
+	for (const FCompareStep& Step : GetCompareSteps())
 	{
-		if (!Property->Identical_InContainer(A, B, PortFlags))
+		if (Step.Size > 0 && BytesEqual(static_cast<const uint8*>(A) + Step.Offset, static_cast<const uint8*>(B) + Step.Offset, Step.Size))
 		{
-			return false;
+			continue;
+		}
+		for (const FProperty* Property : Step.Properties)
+		{
+			if (!Property->Identical_InContainer(A, B, PortFlags))
+			{
+				return false;
+			}
 		}
 	}
 	return true;
+}
+
+namespace
+{
+/** Whether equal bytes mean an identical value: the field holds no pointer, string or container. */
+bool ComparesAsBytes(const FProperty* Property)
+{
+	if (CastField<FNumericProperty>(Property) || CastField<FEnumProperty>(Property))
+	{
+		return true;
+	}
+	if (const FBoolProperty* Bool = CastField<FBoolProperty>(Property))
+	{
+		return Bool->IsNativeBool();
+	}
+	if (const FStructProperty* Nested = CastField<FStructProperty>(Property))
+	{
+		if (!Nested->Struct || Nested->Struct->GetCppStructOps().Identical)
+		{
+			return false;
+		}
+		for (const FProperty* Inner : Nested->Struct->GetPropertyLink())
+		{
+			if (!ComparesAsBytes(Inner))
+			{
+				return false;
+			}
+		}
+		return !Nested->Struct->GetPropertyLink().IsEmpty();
+	}
+	return false;
+}
+} // namespace
+
+const TArray<UScriptStruct::FCompareStep>& UScriptStruct::GetCompareSteps() const
+{
+	std::call_once(CompareStepsOnce, [this]
+				   {
+		for (FProperty* Property : GetPropertyLink())
+		{
+			if (!ComparesAsBytes(Property))
+			{
+				FCompareStep& Step = CompareSteps.AddDefaulted_GetRef();
+				Step.Properties.Add(Property);
+				continue;
+			}
+			const int32 Offset = Property->GetOffset_ForInternal();
+			// Adjacent byte fields join one run; a gap (padding) starts a new one.
+			if (!CompareSteps.IsEmpty() && CompareSteps.Last().Size > 0 && CompareSteps.Last().Offset + CompareSteps.Last().Size == Offset)
+			{
+				CompareSteps.Last().Size += Property->GetSize();
+				CompareSteps.Last().Properties.Add(Property);
+				continue;
+			}
+			FCompareStep& Step = CompareSteps.AddDefaulted_GetRef();
+			Step.Offset = Offset;
+			Step.Size = Property->GetSize();
+			Step.Properties.Add(Property);
+		} });
+	return CompareSteps;
 }
 
 void UScriptStruct::AddReferencedObjects(void* Value, FReferenceCollector& Collector, const UObject* Referencer) const

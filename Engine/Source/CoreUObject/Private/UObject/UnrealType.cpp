@@ -442,13 +442,19 @@ bool FMapProperty::Identical(const void* A, const void* B, uint32 PortFlags) con
 	{
 		return false;
 	}
+	// Copies of one map hold their keys in the same order: the pair at the same place is tried before a look-up.
+	TArray<TPair<void*, void*>, TInlineAllocator<8>> Others;
+	Ops.ForEach(const_cast<void*>(B), [&Others](void* Key, void* Value)
+				{ Others.Add(TPair<void*, void*>(Key, Value)); });
 	bool bIdentical = true;
+	int32 Place = 0;
 	Ops.ForEach(const_cast<void*>(A), [&](void* Key, void* Value) {
 		if (!bIdentical)
 		{
 			return;
 		}
-		void* Other = Ops.Find(const_cast<void*>(B), Key);
+		void* Other = Others.IsValidIndex(Place) && KeyProp->Identical(Key, Others[Place].Key, PortFlags) ? Others[Place].Value : Ops.Find(const_cast<void*>(B), Key);
+		++Place;
 		if (!Other || !ValueProp->Identical(Value, Other, PortFlags))
 		{
 			bIdentical = false;

@@ -9,6 +9,7 @@
 #include "Containers/EnumAsByte.h"
 
 #include <functional>
+#include <mutex>
 
 class FProperty;
 class FReferenceCollector;
@@ -131,7 +132,22 @@ public:
 	FString GetStructCPPName() const { return TEXT("F") + GetName(); }
 
 private:
+	/**
+	 * One step of a comparison: a run of adjacent fields that compare as their bytes (numbers, native bools, enums
+	 * and structs of only those), or one other field. A run whose bytes differ is compared field by field after all,
+	 * so that 0 and -0 still count as equal.
+	 */
+	struct FCompareStep
+	{
+		int32 Offset = 0;
+		int32 Size = 0;
+		TArray<FProperty*> Properties;
+	};
+	const TArray<FCompareStep>& GetCompareSteps() const;
+
 	FScriptStructOps Ops;
+	mutable TArray<FCompareStep> CompareSteps;
+	mutable std::once_flag CompareStepsOnce;
 };
 
 /** A reflected function: its parameters are the properties, laid out as the tuple its thunk reads. */

@@ -99,39 +99,39 @@ bool MobilityMatches(const UPrimitiveComponent& Component, EQueryMobilityType Mo
 	}
 }
 
-/**
- * Calls Visit(Component, Response) for every component the query can see whose world bounds pass MayTouch, in
- * actor and then component order. The bounds test runs first because it rejects nearly everything cheaply.
- */
-template <typename BoundsTestType, typename VisitType>
-void ForEachQueryComponent(const UWorld& World, const FCollisionQueryParams& Params, const FQueryFilter& Filter, BoundsTestType&& MayTouch, VisitType&& Visit)
+/** Where a component stands in the world's actor walk: its actor's place in the list, then its place in the actor's. */
+struct FQueryOrder
 {
-	for (const TObjectPtr<AActor>& ActorPtr : World.GetActorList())
+	uint64 Actor = 0;
+	uint64 Component = 0;
+
+	bool operator<(const FQueryOrder& Other) const { return Actor != Other.Actor ? Actor < Other.Actor : Component < Other.Component; }
+};
+
+FQueryOrder OrderOf(const UPrimitiveComponent& Component)
+{
+	const AActor* Actor = Component.GetOwner();
+	return FQueryOrder{Actor ? Actor->GetWorldListOrder() : 0, Component.GetOwnerListOrder()};
+}
+
+/**
+ * Whether the query can see a component that the collision tree offers, and how the component answers it: the
+ * checks of a walk over the world's actors and their components. The tree holds only the components that answer
+ * queries by their own setting; actors outside the world's list are none of the world's.
+ */
+bool SeesComponent(const FCollisionQueryParams& Params, const FQueryFilter& Filter, UPrimitiveComponent& Component, ECollisionResponse& OutResponse)
+{
+	const AActor* Actor = Component.GetOwner();
+	if (!Actor || Actor->GetWorldListOrder() == 0 || Actor->IsActorBeingDestroyed() || !Actor->GetActorEnableCollision() || Params.IsActorIgnored(Actor))
 	{
-		const AActor* Actor = ActorPtr.Get();
-		if (!Actor || Actor->IsActorBeingDestroyed() || !Actor->GetActorEnableCollision() || Params.IsActorIgnored(Actor))
-		{
-			continue;
-		}
-		for (const TObjectPtr<UActorComponent>& ComponentPtr : Actor->GetComponents())
-		{
-			UPrimitiveComponent* Component = Cast<UPrimitiveComponent>(ComponentPtr.Get());
-			if (!Component || !Component->IsRegistered() || !MayTouch(Component->Bounds))
-			{
-				continue;
-			}
-			if (Component->IsBeingDestroyed() || !Component->IsQueryCollisionEnabled() || Params.IsComponentIgnored(Component) || !MobilityMatches(*Component, Params.MobilityType))
-			{
-				continue;
-			}
-			const ECollisionResponse Response = Filter.Respond(*Component);
-			if (Response == ECR_Ignore || (Response == ECR_Block && Params.bIgnoreBlocks) || (Response == ECR_Overlap && Params.bIgnoreTouches))
-			{
-				continue;
-			}
-			Visit(*Component, Response);
-		}
+		return false;
 	}
+	if (!Component.IsRegistered() || Component.IsBeingDestroyed() || !Component.IsQueryCollisionEnabled() || Params.IsComponentIgnored(&Component) || !MobilityMatches(Component, Params.MobilityType))
+	{
+		return false;
+	}
+	OutResponse = Filter.Respond(Component);
+	return !(OutResponse == ECR_Ignore || (OutResponse == ECR_Block && Params.bIgnoreBlocks) || (OutResponse == ECR_Overlap && Params.bIgnoreTouches));
 }
 
 /** Whether a segment, fattened by Radius, can reach the bounds at all. */
@@ -171,52 +171,62 @@ bool SegmentMayTouchBounds(const FVector& Start, const FVector& End, const FBoxS
 	return true;
 }
 
-/** Runs the narrow phase per candidate and keeps hits per the query's rules. */
+/**
+ * Runs the narrow phase on the components whose bounds the segment reaches, nearest first, and keeps hits per the
+ * query's rules. Once a block is found, components whose bounds begin beyond it are not even looked at: nothing of
+ * theirs could be reported. Ties go to the component met first in the world's actor walk.
+ */
 template <typename NarrowType>
 bool GatherHits(const UWorld& World, const FVector& Start, const FVector& End, double Radius, const FCollisionQueryParams& Params, const FQueryFilter& Filter, bool bMulti, TArray<FHitResult>& OutHits, NarrowType&& Narrow)
 {
 	OutHits.Reset();
 	FHitResult NearestBlock;
+	FQueryOrder NearestOrder;
 	bool bHaveBlock = false;
-	TArray<FHitResult> Touches;
-	ForEachQueryComponent(
-		World, Params, Filter, [&](const FBoxSphereBounds& Bounds)
-		{ return SegmentMayTouchBounds(Start, End, Bounds, Radius); },
-		[&](UPrimitiveComponent& Component, ECollisionResponse Response)
+	struct FTouch
+	{
+		FHitResult Hit;
+		FQueryOrder Order;
+	};
+	TArray<FTouch> Touches;
+	const auto KeepBlock = [&](FHitResult& Hit, const FQueryOrder& Order)
+	{
+		Hit.bBlockingHit = true;
+		if (!bHaveBlock || Hit.Time < NearestBlock.Time || (Hit.Time == NearestBlock.Time && Order < NearestOrder))
 		{
-			if (Response == ECR_Overlap && !bMulti)
-			{
-				return;
-			}
-			FHitResult Hit;
-			if (!Narrow(Component, Hit))
-			{
-				return;
-			}
-			if (Response == ECR_Block && Filter.Kind == FQueryFilter::EKind::Channel)
-			{
-				Hit.bBlockingHit = true;
-				if (!bHaveBlock || Hit.Time < NearestBlock.Time)
-				{
-					NearestBlock = Hit;
-					bHaveBlock = true;
-				}
-				return;
-			}
-			// Object-type multi queries report every component as a touch.
-			if (Filter.Kind == FQueryFilter::EKind::ObjectType && !bMulti)
-			{
-				Hit.bBlockingHit = true;
-				if (!bHaveBlock || Hit.Time < NearestBlock.Time)
-				{
-					NearestBlock = Hit;
-					bHaveBlock = true;
-				}
-				return;
-			}
-			Hit.bBlockingHit = false;
-			Touches.Add(Hit);
-		});
+			NearestBlock = Hit;
+			NearestOrder = Order;
+			bHaveBlock = true;
+		}
+	};
+	// The slack of the bounds test below, so the tree never leaves out a component that test would take.
+	World.GetCollisionBoundsTree().Raycast(Start, End - Start, Radius + 1e-3, [&](UPrimitiveComponent* Component, double Entry) -> double
+										   {
+		const double Reach = bHaveBlock ? NearestBlock.Time : 1.0;
+		ECollisionResponse Response = ECR_Ignore;
+		if (!SeesComponent(Params, Filter, *Component, Response) || !SegmentMayTouchBounds(Start, End, Component->Bounds, Radius))
+		{
+			return Reach;
+		}
+		if (Response == ECR_Overlap && !bMulti)
+		{
+			return Reach;
+		}
+		FHitResult Hit;
+		if (!Narrow(*Component, Hit))
+		{
+			return Reach;
+		}
+		const FQueryOrder Order = OrderOf(*Component);
+		// Object-type multi queries report every component as a touch.
+		if ((Response == ECR_Block && Filter.Kind == FQueryFilter::EKind::Channel) || (Filter.Kind == FQueryFilter::EKind::ObjectType && !bMulti))
+		{
+			KeepBlock(Hit, Order);
+			return NearestBlock.Time;
+		}
+		Hit.bBlockingHit = false;
+		Touches.Add(FTouch{Hit, Order});
+		return Reach; });
 	if (!bMulti)
 	{
 		if (bHaveBlock)
@@ -225,15 +235,20 @@ bool GatherHits(const UWorld& World, const FVector& Start, const FVector& End, d
 		}
 		return bHaveBlock;
 	}
-	for (const FHitResult& Touch : Touches)
+	TArray<FTouch> Kept;
+	for (FTouch& Touch : Touches)
 	{
-		if (!bHaveBlock || Touch.Time <= NearestBlock.Time)
+		if (!bHaveBlock || Touch.Hit.Time <= NearestBlock.Time)
 		{
-			OutHits.Add(Touch);
+			Kept.Add(MoveTemp(Touch));
 		}
 	}
-	std::stable_sort(OutHits.GetData(), OutHits.GetData() + OutHits.Num(), [](const FHitResult& A, const FHitResult& B)
-					 { return A.Time < B.Time; });
+	std::sort(Kept.GetData(), Kept.GetData() + Kept.Num(), [](const FTouch& A, const FTouch& B)
+			  { return A.Hit.Time != B.Hit.Time ? A.Hit.Time < B.Hit.Time : A.Order < B.Order; });
+	for (const FTouch& Touch : Kept)
+	{
+		OutHits.Add(Touch.Hit);
+	}
 	if (bHaveBlock)
 	{
 		OutHits.Add(NearestBlock);
@@ -293,24 +308,32 @@ bool OverlapQuery(const UWorld& World, const FVector& Pos, const FQuat& Rot, con
 		Reach += Pos + BoxRotation.RotateVector(Local);
 	}
 	bool bAnyBlock = false;
-	ForEachQueryComponent(
-		World, Params, Filter, [&](const FBoxSphereBounds& Bounds)
-		{ return Bounds.GetBox().ExpandBy(1e-3).Intersect(Reach); },
-		[&](UPrimitiveComponent& Component, ECollisionResponse Response)
+	// The tree's candidates, visited in the order of the world's actor walk so that the results come in that order.
+	TArray<UPrimitiveComponent*> Candidates;
+	World.GetCollisionBoundsTree().QueryBox(Reach.ExpandBy(1e-3), Candidates);
+	std::sort(Candidates.GetData(), Candidates.GetData() + Candidates.Num(), [](const UPrimitiveComponent* A, const UPrimitiveComponent* B)
+			  { return OrderOf(*A) < OrderOf(*B); });
+	for (UPrimitiveComponent* Candidate : Candidates)
+	{
+		UPrimitiveComponent& Component = *Candidate;
+		ECollisionResponse Response = ECR_Ignore;
+		if (!SeesComponent(Params, Filter, Component, Response) || !Component.Bounds.GetBox().ExpandBy(1e-3).Intersect(Reach))
 		{
-			const bool bTouches = Shape.IsSphere() ? Component.OverlapComponentWithSphere(Pos, Shape.GetSphereRadius(), Params.bTraceComplex)
-												   : Component.OverlapComponentWithBox(Pos, BoxRotation, HalfExtent, Params.bTraceComplex);
-			if (!bTouches)
-			{
-				return;
-			}
-			FOverlapResult Result;
-			Result.Component = &Component;
-			Result.OverlapObjectHandle = Component.GetOwner();
-			Result.bBlockingHit = Response == ECR_Block;
-			bAnyBlock |= Result.bBlockingHit;
-			OutOverlaps.Add(Result);
-		});
+			continue;
+		}
+		const bool bTouches = Shape.IsSphere() ? Component.OverlapComponentWithSphere(Pos, Shape.GetSphereRadius(), Params.bTraceComplex)
+											   : Component.OverlapComponentWithBox(Pos, BoxRotation, HalfExtent, Params.bTraceComplex);
+		if (!bTouches)
+		{
+			continue;
+		}
+		FOverlapResult Result;
+		Result.Component = &Component;
+		Result.OverlapObjectHandle = Component.GetOwner();
+		Result.bBlockingHit = Response == ECR_Block;
+		bAnyBlock |= Result.bBlockingHit;
+		OutOverlaps.Add(Result);
+	}
 	return bAnyBlock;
 }
 } // namespace

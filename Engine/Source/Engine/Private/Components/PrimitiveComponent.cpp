@@ -6,6 +6,8 @@
 #include "GameFramework/Actor.h"
 #include "Materials/MaterialInstanceDynamic.h"
 
+#include <algorithm>
+
 DEFINE_LOG_CATEGORY_STATIC(LogPrimitiveComponent, Log, All);
 
 namespace
@@ -175,6 +177,7 @@ void UPrimitiveComponent::SetCollisionEnabled(ECollisionEnabled::Type NewType)
 	{
 		CollisionEnabled = NewType;
 		InvalidateCollisionProfileName();
+		UpdateCollisionTreeLeaf();
 		if (IsRegistered())
 		{
 			UpdateOverlaps();
@@ -223,6 +226,7 @@ void UPrimitiveComponent::ApplyProfileSettings(ECollisionEnabled::Type InCollisi
 	CollisionEnabled = InCollisionEnabled;
 	ObjectType = InObjectType;
 	ResponseToChannels = InResponses;
+	UpdateCollisionTreeLeaf();
 }
 
 void UPrimitiveComponent::InvalidateCollisionProfileName()
@@ -340,6 +344,7 @@ bool UPrimitiveComponent::WantsOverlapEvents() const
 void UPrimitiveComponent::OnRegister()
 {
 	Super::OnRegister();
+	UpdateCollisionTreeLeaf();
 	UpdateOverlaps();
 }
 
@@ -347,6 +352,55 @@ void UPrimitiveComponent::OnUnregister()
 {
 	ClearOverlaps();
 	Super::OnUnregister();
+	// Still marked as registered here; the leaf goes all the same.
+	if (CollisionTreeLeaf != INDEX_NONE)
+	{
+		if (UWorld* World = GetWorld())
+		{
+			World->GetCollisionBoundsTree().Remove(CollisionTreeLeaf);
+		}
+		CollisionTreeLeaf = INDEX_NONE;
+	}
+}
+
+void UPrimitiveComponent::UpdateBounds()
+{
+	Super::UpdateBounds();
+	if (CollisionTreeLeaf != INDEX_NONE)
+	{
+		if (UWorld* World = GetWorld())
+		{
+			World->GetCollisionBoundsTree().Move(CollisionTreeLeaf, Bounds.GetBox());
+		}
+	}
+}
+
+void UPrimitiveComponent::UpdateCollisionTreeLeaf()
+{
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		CollisionTreeLeaf = INDEX_NONE;
+		return;
+	}
+	FCollisionBoundsTree& Tree = World->GetCollisionBoundsTree();
+	// The owner's actor collision is judged at query time: switching it must not have to visit every component.
+	const bool bWanted = IsRegistered() && GetOwner() && CollisionEnabledHasQuery(CollisionEnabled);
+	if (!bWanted)
+	{
+		if (CollisionTreeLeaf != INDEX_NONE)
+		{
+			Tree.Remove(CollisionTreeLeaf);
+			CollisionTreeLeaf = INDEX_NONE;
+		}
+		return;
+	}
+	if (CollisionTreeLeaf == INDEX_NONE || Tree.GetComponent(CollisionTreeLeaf) != this)
+	{
+		CollisionTreeLeaf = Tree.Insert(this, Bounds.GetBox());
+		return;
+	}
+	Tree.Move(CollisionTreeLeaf, Bounds.GetBox());
 }
 
 void UPrimitiveComponent::OnUpdateTransform(ETeleportType Teleport)
@@ -395,32 +449,42 @@ void UPrimitiveComponent::UpdateOverlaps()
 		ClearOverlaps();
 		return;
 	}
-	TArray<UPrimitiveComponent*> Found;
-	for (const TObjectPtr<AActor>& ActorPtr : World->GetActorList())
+	// Only components whose bounds touch these can overlap, and each of them answers queries, so it is in the
+	// world's collision tree; taken in the order of the world's actor list, as the events have always come.
+	TArray<UPrimitiveComponent*> Candidates;
+	World->GetCollisionBoundsTree().QueryBox(Bounds.GetBox().ExpandBy(1e-3), Candidates);
+	const auto ListOrder = [](const UPrimitiveComponent* Component)
 	{
-		AActor* Actor = ActorPtr.Get();
-		if (!Actor || Actor->IsActorBeingDestroyed() || MoveIgnoreActors.Contains(Actor))
+		const AActor* Owner = Component->GetOwner();
+		return TPair<uint64, uint64>(Owner ? Owner->GetWorldListOrder() : 0, Component->GetOwnerListOrder());
+	};
+	std::sort(Candidates.GetData(), Candidates.GetData() + Candidates.Num(), [&ListOrder](const UPrimitiveComponent* A, const UPrimitiveComponent* B)
+			  {
+		const TPair<uint64, uint64> OrderA = ListOrder(A);
+		const TPair<uint64, uint64> OrderB = ListOrder(B);
+		return OrderA.Key != OrderB.Key ? OrderA.Key < OrderB.Key : OrderA.Value < OrderB.Value; });
+	TArray<UPrimitiveComponent*> Found;
+	for (UPrimitiveComponent* Other : Candidates)
+	{
+		AActor* Actor = Other->GetOwner();
+		if (!Actor || Actor->GetWorldListOrder() == 0 || Actor->IsActorBeingDestroyed() || MoveIgnoreActors.Contains(Actor))
 		{
 			continue;
 		}
-		for (const TObjectPtr<UActorComponent>& ComponentPtr : Actor->GetComponents())
+		if (Other == this || !Other->WantsOverlapEvents() || MoveIgnoreComponents.Contains(Other))
 		{
-			UPrimitiveComponent* Other = Cast<UPrimitiveComponent>(ComponentPtr.Get());
-			if (!Other || Other == this || !Other->WantsOverlapEvents() || MoveIgnoreComponents.Contains(Other))
-			{
-				continue;
-			}
-			// The weaker response of the pair decides: both blocking collide, either ignoring passes.
-			const ECollisionResponse Mine = GetCollisionResponseToChannel(Other->GetCollisionObjectType());
-			const ECollisionResponse Theirs = Other->GetCollisionResponseToChannel(GetCollisionObjectType());
-			if ((ECollisionResponse)FMath::Min((int32)Mine, (int32)Theirs) != ECR_Overlap)
-			{
-				continue;
-			}
-			if (ComponentOverlapsComponent(*Other))
-			{
-				Found.Add(Other);
-			}
+			continue;
+		}
+		// The weaker response of the pair decides: both blocking collide, either ignoring passes.
+		const ECollisionResponse Mine = GetCollisionResponseToChannel(Other->GetCollisionObjectType());
+		const ECollisionResponse Theirs = Other->GetCollisionResponseToChannel(GetCollisionObjectType());
+		if ((ECollisionResponse)FMath::Min((int32)Mine, (int32)Theirs) != ECR_Overlap)
+		{
+			continue;
+		}
+		if (ComponentOverlapsComponent(*Other))
+		{
+			Found.Add(Other);
 		}
 	}
 	TGuardValue<bool> Guard(bUpdatingOverlaps, true);

@@ -100,6 +100,7 @@ void UWorld::DestroyWorld(bool bInformEngineOfWorld, UWorld* NewWorld, EEndPlayR
 		if (AActor* Actor = Actors[Index])
 		{
 			Actor->bActorIsBeingDestroyed = true;
+			Actor->WorldListOrder = 0;
 			Actor->UnregisterAllComponents();
 			Actor->MarkComponentsAsGarbage();
 			Actor->MarkAsGarbage();
@@ -241,6 +242,8 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform* UserTransformPtr, co
 		UE_LOG(LogSpawn, Error, TEXT("SpawnActor failed to construct an actor of class %s"), *Class->GetName());
 		return nullptr;
 	}
+	static uint64 NextWorldListOrder = 0;
+	Actor->WorldListOrder = ++NextWorldListOrder;
 	Actors.Add(Actor);
 	Actor->SpawnCollisionHandlingMethod = SpawnParameters.SpawnCollisionHandlingOverride;
 	if (SpawnParameters.CustomPreSpawnInitalization)
@@ -313,6 +316,7 @@ void UWorld::RemoveActor(AActor* Actor)
 	{
 		// Leave a hole so iterators and tick passes over the list keep their place.
 		Actors[Index] = nullptr;
+		Actor->WorldListOrder = 0;
 	}
 }
 

@@ -625,6 +625,9 @@ void AActor::AddOwnedComponent(UActorComponent* Component)
 {
 	if (Component && !OwnedComponents.Contains(Component))
 	{
+		// Rises with every component any actor takes in, so it orders each actor's list as the list does.
+		static uint64 NextOwnerListOrder = 0;
+		Component->OwnerListOrder = ++NextOwnerListOrder;
 		OwnedComponents.Add(Component);
 	}
 }

@@ -37,6 +37,8 @@ public:
 	/** Ends play, unregisters, leaves the owner and is marked as garbage. */
 	virtual void DestroyComponent(bool bPromoteChildren = false);
 	bool IsBeingDestroyed() const { return bIsBeingDestroyed; }
+	/** The component's place in its owner's component list, compared with a sibling's. */
+	uint64 GetOwnerListOrder() const { return OwnerListOrder; }
 
 	virtual void InitializeComponent();
 	virtual void UninitializeComponent();
@@ -83,4 +85,5 @@ private:
 	bool bHasBeenInitialized = false;
 	bool bHasBegunPlay = false;
 	bool bIsActive = false;
+	uint64 OwnerListOrder = 0;
 };

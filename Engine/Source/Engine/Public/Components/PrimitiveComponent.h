@@ -113,6 +113,8 @@ public:
 	/** The triangles the renderer draws this frame, in component space; false when the component draws none. */
 	virtual bool GetRenderGeometry(FPrimitiveRenderGeometry& OutGeometry) const { return false; }
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
+	/** Also moves the component's leaf in its world's collision tree. */
+	void UpdateBounds() override;
 
 	// Materials (mesh components hold slots; a bare primitive has none).
 
@@ -215,6 +217,11 @@ private:
 	/** Stores the setting without touching the profile name. */
 	void ApplyProfileSettings(ECollisionEnabled::Type InCollisionEnabled, ECollisionChannel InObjectType, const FCollisionResponseContainer& InResponses);
 	void InvalidateCollisionProfileName();
+	/** Puts the component in its world's collision tree while it is registered and answers queries, at its bounds. */
+	void UpdateCollisionTreeLeaf();
+
+	/** The component's leaf in its world's collision tree, or none. */
+	int32 CollisionTreeLeaf = INDEX_NONE;
 
 	ECollisionEnabled::Type CollisionEnabled = ECollisionEnabled::QueryAndPhysics;
 	UPROPERTY()

@@ -110,7 +110,7 @@ public:
 
 	/** The component's bounds in world space for the given transform; a bare scene component is a point. */
 	virtual FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const;
-	void UpdateBounds();
+	virtual void UpdateBounds();
 	/** World-space bounds, updated with every move. */
 	FBoxSphereBounds Bounds;
 

@@ -8,6 +8,7 @@
 #include "Subsystems/SubsystemCollection.h"
 #include "Subsystems/WorldSubsystem.h"
 #include "WorldCollision.h"
+#include "Collision/CollisionBoundsTree.h"
 #include "World.generated.h"
 
 class FTimerManager;
@@ -130,6 +131,9 @@ public:
 
 	/** The world's actors in spawn order; destroyed ones leave a null slot until the next tick. */
 	const TArray<TObjectPtr<AActor>>& GetActorList() const { return Actors; }
+	/** The broad phase of the collision queries; primitive components keep their leaves in it current. */
+	FCollisionBoundsTree& GetCollisionBoundsTree() { return CollisionBoundsTree; }
+	const FCollisionBoundsTree& GetCollisionBoundsTree() const { return CollisionBoundsTree; }
 	int32 GetActorCount() const;
 
 	// Game instance, game mode, players and subsystems.
@@ -215,6 +219,7 @@ private:
 
 	UPROPERTY()
 	TArray<TObjectPtr<AActor>> Actors;
+	FCollisionBoundsTree CollisionBoundsTree;
 	UPROPERTY()
 	TObjectPtr<UGameInstance> OwningGameInstance;
 	UPROPERTY()

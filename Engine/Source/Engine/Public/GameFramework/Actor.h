@@ -53,6 +53,8 @@ public:
 	/** Removes the actor from its world: EndPlay(Destroyed), OnDestroyed, detachment; true once it is going. */
 	bool Destroy(bool bNetForce = false, bool bShouldModifyLevel = true);
 	bool IsActorBeingDestroyed() const { return bActorIsBeingDestroyed; }
+	/** The actor's place in its world's actor list, compared with another's; 0 when it is in no list. */
+	uint64 GetWorldListOrder() const { return WorldListOrder; }
 	/** Called by Destroy before the actor leaves the world; broadcasts OnDestroyed. */
 	virtual void Destroyed();
 	void SetLifeSpan(float InLifespan);
@@ -234,6 +236,8 @@ private:
 	EActorBeginPlayState ActorHasBegunPlay = EActorBeginPlayState::HasNotBegunPlay;
 	bool bActorInitialized = false;
 	bool bActorIsBeingDestroyed = false;
+	/** Rises with each actor the world's list takes in, so queries can answer in list order; 0 outside the list. */
+	uint64 WorldListOrder = 0;
 	bool bHasFinishedSpawning = false;
 	float InitialLifeSpan = 0.0f;
 	FTimerHandle LifeSpanTimer;

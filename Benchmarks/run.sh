@@ -16,7 +16,7 @@ JOBS=${HALVORIN_BENCH_JOBS:-5}
 ROWS=$(cat <<'EOF'
 GLB to run-time asset, 20 MB, 200 nodes, 50 textures|glTFRuntimeBenchmark|BM_GlbToRuntimeAsset|ms|ratio <= 1.5
 undo snapshot step, 200-wall level|UndoRedoBenchmark|BM_SnapshotStepOfOneWall|us|ratio <= 2
-wall rebuild with two openings|GeometryCoreBenchmark|BM_WallRebuildWithTwoOpenings|ms|ratio <= 1.5, figure <= 5
+wall rebuild with two openings (reference: the two CGAL differences alone)|WallMeshRebuildBenchmark|BM_WallMeshRebuild|ms|ratio <= 1.5, figure <= 5
 mouse trace, 200 furnished rooms|CollisionBenchmark|BM_MouseTraceFurnishedRooms|us|figure <= 10
 mouse trace, 2,000 rooms (reference: the same rays in 200)|CollisionBenchmark|BM_MouseTraceTenTimesTheRooms|us|ratio <= 2
 local web service, 32 clients: sign-ins (reference: the hash alone on all cores)|DevServiceBenchmark|BM_SignInsOf32Clients|/s|ratio <= 1.2

@@ -1,7 +1,7 @@
 // The wall actor's whole rebuild (extrusion, two cuts, repair, face slots, UVs, normals and tangents) of a
 // 400 x 280 x 20 cm wall with a door and a window, beside the reference measured in the same run: CGAL's two
 // corefinement differences alone, on surface meshes made beforehand from the same extrusion and cutters.
-// Goal: at most 5 ms per rebuild and at most 1.5 times the reference (ratio_to_cgal <= 1.5).
+// Goal: at most 5 ms per rebuild and at most 1.5 times the reference (Ratio <= 1.5).
 #include "CoreMinimal.h"
 #include "Actors/WallDynamic.h"
 #include "Components/DynamicMeshComponent.h"
@@ -155,9 +155,10 @@ void BM_WallMeshRebuild(benchmark::State& State)
 		State.ResumeTiming();
 	}
 	const double Iterations = double(FMath::Max<int64>(1, State.iterations()));
-	State.counters["rebuild_ms"] = RebuildSeconds * 1000.0 / Iterations;
-	State.counters["cgal_ms"] = CgalSeconds * 1000.0 / Iterations;
-	State.counters["ratio_to_cgal"] = CgalSeconds > 0.0 ? RebuildSeconds / CgalSeconds : 0.0;
+	// Figure, Reference and Ratio are what Benchmarks/run.sh reads into its table (milliseconds here).
+	State.counters["Figure"] = RebuildSeconds * 1000.0 / Iterations;
+	State.counters["Reference"] = CgalSeconds * 1000.0 / Iterations;
+	State.counters["Ratio"] = CgalSeconds > 0.0 ? RebuildSeconds / CgalSeconds : 0.0;
 	State.counters["triangles"] = Scene.Wall->GetDynamicMeshComponent()->GetDynamicMesh()->GetTriangleCount();
 }
 BENCHMARK(BM_WallMeshRebuild)->Unit(benchmark::kMillisecond);

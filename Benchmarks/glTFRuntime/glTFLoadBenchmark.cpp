@@ -1,7 +1,7 @@
 // Loading a large model: a 20 MB GLB with 200 nodes and 50 textures (JPEG and PNG, two of 1024 and eight of 512
 // pixels among them). BM_GlbToRuntimeAsset makes the whole run-time asset (document, every node's static mesh, every
 // material with its textures) beside the reference measured in the same run, alternating: the parser's own load of
-// the same bytes with its images decoded. Goal: ratio_to_reference <= 1.5. BM_CheckedDocument compares the checked
+// the same bytes with its images decoded. Goal: Ratio <= 1.5. BM_CheckedDocument compares the checked
 // document load with the parser's parse alone (images kept encoded).
 
 #include "CoreMinimal.h"
@@ -207,10 +207,11 @@ void BM_GlbToRuntimeAsset(benchmark::State& State)
 		State.ResumeTiming();
 	}
 	const double Iterations = double(FMath::Max<int64>(1, State.iterations()));
-	State.counters["asset_ms"] = AssetSeconds * 1000.0 / Iterations;
-	State.counters["reference_ms"] = ReferenceSeconds * 1000.0 / Iterations;
+	// Figure, Reference and Ratio are what Benchmarks/run.sh reads into its table (milliseconds here).
+	State.counters["Figure"] = AssetSeconds * 1000.0 / Iterations;
+	State.counters["Reference"] = ReferenceSeconds * 1000.0 / Iterations;
 	State.counters["parse_only_ms"] = ParseSeconds * 1000.0 / Iterations;
-	State.counters["ratio_to_reference"] = ReferenceSeconds > 0.0 ? AssetSeconds / ReferenceSeconds : 0.0;
+	State.counters["Ratio"] = ReferenceSeconds > 0.0 ? AssetSeconds / ReferenceSeconds : 0.0;
 	State.counters["meshes"] = Meshes;
 	State.counters["file_MB"] = double(Bytes.Num()) / (1024.0 * 1024.0);
 	State.counters["peak_MB"] = PeakMegabytes();

@@ -301,3 +301,73 @@ TEST_F(FNichesTest, UndoingADeletionPutsTheNicheBackInItsWallWithItsSharedMateri
 	EXPECT_EQ(Second->MaterialIndexToData[0].CurrentColor, FLinearColor(1, 0, 0, 1));
 	EXPECT_EQ(First->MaterialIndexToData[0].MaterialInstanceID, Second->MaterialIndexToData[0].MaterialInstanceID);
 }
+
+TEST_F(FNichesTest, WhileDraggedTheNicheLeavesItsWallAndTheRotateInputRollsItUntilTheDragEnds)
+{
+	AWallDynamic* Wall = MakeWall(FVector2D(0, 0), FVector2D(300, 0), 20.0f);
+	ASSERT_NE(Wall, nullptr);
+	const double Solid = WallVolume(Wall);
+	ANicheGLTFActor* Niche = SpawnNiche();
+	ASSERT_NE(Niche, nullptr);
+	DragOntoWall(Niche, Wall, FVector(150, 100, 120), FVector(0, -1, 0));
+	ASSERT_EQ(Wall->PlacedPlaceables.Num(), 1);
+	const double Roll = Niche->GetActorRotation().Roll;
+
+	Niche->StartDrag();
+	TickFrame();
+	Quiet();
+	EXPECT_EQ(Niche->OwnerWall, nullptr);
+	EXPECT_EQ(Niche->GetAttachParentActor(), Wall) << "it stays attached until another wall takes it";
+	EXPECT_EQ(Wall->PlacedPlaceables.Num(), 0);
+	EXPECT_NEAR(WallVolume(Wall), Solid, 1.0);
+	Controller()->OnRotateObject.Broadcast(15.0f);
+	EXPECT_NEAR(Niche->GetActorRotation().Roll, Roll + 15.0, 1e-3);
+
+	const FTransform WallTransform = Wall->GetActorTransform();
+	Niche->PlaceAlongTrace(WallTransform.TransformPosition(FVector(150, 100, 120)), WallTransform.TransformVectorNoScale(FVector(0, -1, 0)));
+	Niche->EndDrag();
+	TickFrame();
+	Quiet();
+	EXPECT_EQ(Niche->OwnerWall, Wall);
+	EXPECT_EQ(Wall->PlacedPlaceables.Num(), 1);
+	EXPECT_LT(WallVolume(Wall), Solid - 1000.0);
+	const FRotator Settled = Niche->GetActorRotation();
+	Controller()->OnRotateObject.Broadcast(15.0f);
+	EXPECT_TRUE(Niche->GetActorRotation().Equals(Settled, 1e-3)) << "the rotate input is let go with the drag";
+}
+
+TEST_F(FNichesTest, MovesAndScalesAreKeptInsideTheWallWithTheCutterAtTheFace)
+{
+	AWallDynamic* Wall = MakeWall(FVector2D(0, 0), FVector2D(300, 0), 20.0f);
+	ASSERT_NE(Wall, nullptr);
+	ANicheGLTFActor* Niche = SpawnNiche();
+	ASSERT_NE(Niche, nullptr);
+	DragOntoWall(Niche, Wall, FVector(150, 100, 120), FVector(0, -1, 0));
+	const FTransform WallTransform = Wall->GetActorTransform();
+	struct FEditCase
+	{
+		/** Wall-frame location asked for. */
+		FVector Asked;
+		double ExpectedY;
+	};
+	// Pushed through the back face it stops with its back in that face; pulled out it stops with its front in the
+	// face it opens on.
+	const FEditCase Cases[] = {{FVector(80, -30, 100), 0.0}, {FVector(80, 40, 100), 10.0}, {FVector(80, 4, 100), 4.0}};
+	for (const FEditCase& Case : Cases)
+	{
+		Niche->SetObjectLocation(WallTransform.TransformPosition(Case.Asked));
+		const FVector Local = Niche->GetRootComponent()->GetRelativeLocation();
+		EXPECT_NEAR(Local.Y, Case.ExpectedY, 0.01) << TCHAR_TO_UTF8(*Case.Asked.ToString());
+		EXPECT_NEAR(Local.X, 80.0, 0.01);
+		EXPECT_NEAR(Local.Z, 100.0, 0.01);
+		// The cutter always ends 5 cm beyond the wall face.
+		EXPECT_NEAR(CutterSpanAcrossWall(Niche).Y, 15.0, 0.01) << TCHAR_TO_UTF8(*Case.Asked.ToString());
+	}
+	Niche->SetObjectScale(FVector(1, 1.5, 1));
+	EXPECT_NEAR(Niche->GetRootComponent()->GetRelativeLocation().Y, 5.0, 0.01) << "15 cm deep its back comes forward to the back face";
+	Niche->SetObjectScale(FVector(1, 2.5, 1));
+	EXPECT_NEAR(Niche->GetRootComponent()->GetRelativeLocation().Y, 15.0, 0.01) << "25 cm deep, deeper than the wall, it stands out of its face";
+	const FVector2D Span = CutterSpanAcrossWall(Niche);
+	EXPECT_NEAR(Span.X, -10.0, 0.01);
+	EXPECT_NEAR(Span.Y, 20.0, 0.01);
+}

@@ -359,8 +359,9 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& Out) const
 		HandleOfSlot.Add(Wall->LeftHandle);
 		HandleOfSlot.Add(Wall->RightHandle);
 		FRoomFaceWalk::FEdge& Out = Edges.AddDefaulted_GetRef();
-		Out.StartPoint = Wall->GetAlignedEndpoint(true);
-		Out.EndPoint = Wall->GetAlignedEndpoint(false);
+		const FVector2D Offset = Wall->GetAlignmentOffset();
+		Out.StartPoint = Wall->StartPosition + Offset;
+		Out.EndPoint = Wall->EndPosition + Offset;
 		Curve.Reset();
 		const bool bWallCurved = GetWallCurvePoints(Wall, Curve) && Curve.Num() >= 3;
 		bCurved.Add(bWallCurved);
@@ -658,6 +659,29 @@ void URoomManager::FindAndUpdateRooms()
 	FRoomLoopSet& LoopSet = LoopScratch->DetectedLoops;
 	FindRoomLoopSet(LoopSet);
 
+	// The rooms by their walls regardless of order, so that each loop finds its unchanged room without comparing
+	// it with every room of the plan.
+	TArray<const UGUIWallBase*> SortedWalls;
+	auto WallSetKey = [&SortedWalls](auto LoopWalls)
+	{
+		SortedWalls.Reset();
+		for (const UGUIWallBase* Wall : LoopWalls)
+		{
+			SortedWalls.Add(Wall);
+		}
+		std::sort(SortedWalls.GetData(), SortedWalls.GetData() + SortedWalls.Num());
+		uint64 Key = 1469598103934665603ull;
+		for (const UGUIWallBase* Wall : SortedWalls)
+		{
+			Key = (Key ^ uint64(UPTRINT(Wall))) * 1099511628211ull;
+		}
+		return Key;
+	};
+	TMap<uint64, TArray<int32>> OldRoomsByWalls;
+	for (int32 Index = 0; Index < OldRooms.Num(); ++Index)
+	{
+		OldRoomsByWalls.FindOrAdd(WallSetKey(OldRooms[Index]->RoomData.Walls)).Add(Index);
+	}
 	TArray<bool> bTaken;
 	bTaken.Init(false, OldRooms.Num());
 	TArray<ARoomDynamic*> KeptRooms;
@@ -673,13 +697,18 @@ void URoomManager::FindAndUpdateRooms()
 	{
 		const FRoomLoop Loop = LoopSet.GetLoop(LoopIndex);
 		int32 Match = INDEX_NONE;
-		for (int32 Index = 0; Index < OldRooms.Num() && Match == INDEX_NONE; ++Index)
+		if (const TArray<int32>* SameKey = OldRoomsByWalls.Find(WallSetKey(LoopSet.GetWalls(LoopIndex))))
 		{
-			const TArray<TObjectPtr<UGUIWallBase>>& OldWalls = OldRooms[Index]->RoomData.Walls;
-			if (!bTaken[Index] && OldWalls.Num() == Loop.Walls.Num() && Algo::AllOf(Loop.Walls, [&OldWalls](UGUIWallBase* Wall)
-																					{ return OldWalls.Contains(Wall); }))
+			// Ascending, so the first untaken room of the same walls is the one a scan of all rooms would find.
+			for (const int32 Index : *SameKey)
 			{
-				Match = Index;
+				const TArray<TObjectPtr<UGUIWallBase>>& OldWalls = OldRooms[Index]->RoomData.Walls;
+				if (!bTaken[Index] && OldWalls.Num() == Loop.Walls.Num() && Algo::AllOf(Loop.Walls, [&OldWalls](UGUIWallBase* Wall)
+																						{ return OldWalls.Contains(Wall); }))
+				{
+					Match = Index;
+					break;
+				}
 			}
 		}
 		if (Match != INDEX_NONE)

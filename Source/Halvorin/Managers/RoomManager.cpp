@@ -327,9 +327,9 @@ TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 	return Loops;
 }
 
-void URoomManager::FindRoomLoopSet(FRoomLoopSet& Out) const
+void URoomManager::FindRoomLoopSet(FRoomLoopSet& OutLoops) const
 {
-	Out.Reset();
+	OutLoops.Reset();
 	if (!LoopScratch)
 	{
 		LoopScratch = MakeShared<FRoomLoopScratch>();
@@ -358,23 +358,23 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& Out) const
 		EdgeWallPlace.Add(Place);
 		HandleOfSlot.Add(Wall->LeftHandle);
 		HandleOfSlot.Add(Wall->RightHandle);
-		FRoomFaceWalk::FEdge& Out = Edges.AddDefaulted_GetRef();
+		FRoomFaceWalk::FEdge& EdgeOut = Edges.AddDefaulted_GetRef();
 		const FVector2D Offset = Wall->GetAlignmentOffset();
-		Out.StartPoint = Wall->StartPosition + Offset;
-		Out.EndPoint = Wall->EndPosition + Offset;
+		EdgeOut.StartPoint = Wall->StartPosition + Offset;
+		EdgeOut.EndPoint = Wall->EndPosition + Offset;
 		Curve.Reset();
 		const bool bWallCurved = GetWallCurvePoints(Wall, Curve) && Curve.Num() >= 3;
 		bCurved.Add(bWallCurved);
 		if (bWallCurved)
 		{
 			// An arched wall leaves each end along its first segment there.
-			Out.StartDirection = Curve[1] - Curve[0];
-			Out.EndDirection = Curve[Curve.Num() - 2] - Curve.Last();
+			EdgeOut.StartDirection = Curve[1] - Curve[0];
+			EdgeOut.EndDirection = Curve[Curve.Num() - 2] - Curve.Last();
 		}
 		else
 		{
-			Out.StartDirection = Out.EndPoint - Out.StartPoint;
-			Out.EndDirection = Out.StartPoint - Out.EndPoint;
+			EdgeOut.StartDirection = EdgeOut.EndPoint - EdgeOut.StartPoint;
+			EdgeOut.EndDirection = EdgeOut.StartPoint - EdgeOut.EndPoint;
 		}
 	}
 	const int32 NumEdges = EdgeWallPlace.Num();
@@ -465,7 +465,7 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& Out) const
 	int32 NumJoints = 0;
 	for (int32 Edge = 0; Edge < NumEdges; ++Edge)
 	{
-		FRoomFaceWalk::FEdge& Out = Edges[Edge];
+		FRoomFaceWalk::FEdge& EdgeOut = Edges[Edge];
 		for (int32 End = 0; End < 2; ++End)
 		{
 			const int32 Root = FindRoot(Edge * 2 + End);
@@ -473,7 +473,7 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& Out) const
 			{
 				JointOfRoot[Root] = NumJoints++;
 			}
-			(End == 0 ? Out.StartJoint : Out.EndJoint) = JointOfRoot[Root];
+			(End == 0 ? EdgeOut.StartJoint : EdgeOut.EndJoint) = JointOfRoot[Root];
 		}
 	}
 
@@ -482,10 +482,10 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& Out) const
 
 	// The loops are written straight into the set; a face that turns out too small is cut off again.
 	const TArray<int32>& FaceHalfEdges = FaceWalk.GetFaceHalfEdges();
-	Out.Walls.Reserve(FaceHalfEdges.Num());
-	Out.WallPlaces.Reserve(FaceHalfEdges.Num());
-	Out.Vertices.Reserve(FaceHalfEdges.Num());
-	Out.Loops.Reserve(FaceWalk.GetFaces().Num());
+	OutLoops.Walls.Reserve(FaceHalfEdges.Num());
+	OutLoops.WallPlaces.Reserve(FaceHalfEdges.Num());
+	OutLoops.Vertices.Reserve(FaceHalfEdges.Num());
+	OutLoops.Loops.Reserve(FaceWalk.GetFaces().Num());
 	TArray<int32>& LoopPart = Scratch.LoopPart;
 	LoopPart.Reset();
 	for (const FRoomFaceWalk::FFace& Face : FaceWalk.GetFaces())
@@ -522,20 +522,20 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& Out) const
 			return HalfEdges[Index >= Count ? Index - Count : Index];
 		};
 		FRoomLoopSet::FRange Range;
-		Range.FirstWall = Out.Walls.Num();
+		Range.FirstWall = OutLoops.Walls.Num();
 		Range.NumWalls = Count;
-		Range.FirstVertex = Out.Vertices.Num();
+		Range.FirstVertex = OutLoops.Vertices.Num();
 		for (int32 Step = 0; Step < Count; ++Step)
 		{
 			const int32 Place = EdgeWallPlace[FRoomFaceWalk::EdgeOf(HalfEdgeAt(Step))];
-			Out.Walls.Add(Walls[Place]);
-			Out.WallPlaces.Add(Place);
+			OutLoops.Walls.Add(Walls[Place]);
+			OutLoops.WallPlaces.Add(Place);
 		}
-		auto AddCorner = [&Out, &Range](const FVector2D& Point)
+		auto AddCorner = [&OutLoops, &Range](const FVector2D& Point)
 		{
-			if (Out.Vertices.Num() == Range.FirstVertex || FVector2D::DistSquared(Out.Vertices.Last(), Point) > SameCornerDistanceSquared)
+			if (OutLoops.Vertices.Num() == Range.FirstVertex || FVector2D::DistSquared(OutLoops.Vertices.Last(), Point) > SameCornerDistanceSquared)
 			{
-				Out.Vertices.Add(Point);
+				OutLoops.Vertices.Add(Point);
 			}
 		};
 		for (int32 Step = 0; Step < Count; ++Step)
@@ -562,16 +562,16 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& Out) const
 				}
 			}
 		}
-		Range.NumVertices = Out.Vertices.Num() - Range.FirstVertex;
-		Range.Area = ComputePolygonArea(TConstArrayView<FVector2D>(Out.Vertices.GetData() + Range.FirstVertex, Range.NumVertices));
+		Range.NumVertices = OutLoops.Vertices.Num() - Range.FirstVertex;
+		Range.Area = ComputePolygonArea(TConstArrayView<FVector2D>(OutLoops.Vertices.GetData() + Range.FirstVertex, Range.NumVertices));
 		if (Range.Area <= MinRoomArea || Range.NumVertices < 3)
 		{
-			Out.Walls.SetNum(Range.FirstWall, EAllowShrinking::No);
-			Out.WallPlaces.SetNum(Range.FirstWall, EAllowShrinking::No);
-			Out.Vertices.SetNum(Range.FirstVertex, EAllowShrinking::No);
+			OutLoops.Walls.SetNum(Range.FirstWall, EAllowShrinking::No);
+			OutLoops.WallPlaces.SetNum(Range.FirstWall, EAllowShrinking::No);
+			OutLoops.Vertices.SetNum(Range.FirstVertex, EAllowShrinking::No);
 			continue;
 		}
-		Out.Loops.Add(Range);
+		OutLoops.Loops.Add(Range);
 		LoopPart.Add(Face.Part);
 	}
 
@@ -588,21 +588,21 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& Out) const
 		TArray<FPartPoint> PartPoints;
 		TArray<bool> bSeen;
 		bSeen.Init(false, FaceWalk.GetNumParts());
-		for (int32 Index = 0; Index < Out.Num(); ++Index)
+		for (int32 Index = 0; Index < OutLoops.Num(); ++Index)
 		{
 			const int32 Part = LoopPart[Index];
 			if (Part != INDEX_NONE && !bSeen[Part])
 			{
 				bSeen[Part] = true;
-				PartPoints.Add({Part, GetLoopTestPoint(Out.GetWalls(Index), Out.GetVertices(Index)), Out.Loops[Index].Area});
+				PartPoints.Add({Part, GetLoopTestPoint(OutLoops.GetWalls(Index), OutLoops.GetVertices(Index)), OutLoops.Loops[Index].Area});
 			}
 		}
 		if (PartPoints.Num() > 1)
 		{
 			int32 NumKept = 0;
-			for (int32 Index = 0; Index < Out.Num(); ++Index)
+			for (int32 Index = 0; Index < OutLoops.Num(); ++Index)
 			{
-				const TConstArrayView<FVector2D> Outline = Out.GetVertices(Index);
+				const TConstArrayView<FVector2D> Outline = OutLoops.GetVertices(Index);
 				FBox2D Bounds(ForceInit);
 				for (const FVector2D& Point : Outline)
 				{
@@ -611,7 +611,7 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& Out) const
 				bool bHoldsPart = false;
 				for (const FPartPoint& PartPoint : PartPoints)
 				{
-					if (PartPoint.Part != LoopPart[Index] && PartPoint.Area + 1.0f < Out.Loops[Index].Area && Bounds.IsInside(PartPoint.Point) && IsPointInPolygon(PartPoint.Point, Outline))
+					if (PartPoint.Part != LoopPart[Index] && PartPoint.Area + 1.0f < OutLoops.Loops[Index].Area && Bounds.IsInside(PartPoint.Point) && IsPointInPolygon(PartPoint.Point, Outline))
 					{
 						bHoldsPart = true;
 						break;
@@ -619,13 +619,13 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& Out) const
 				}
 				if (!bHoldsPart)
 				{
-					Out.Loops[NumKept++] = Out.Loops[Index];
+					OutLoops.Loops[NumKept++] = OutLoops.Loops[Index];
 				}
 			}
-			Out.Loops.SetNum(NumKept, EAllowShrinking::No);
+			OutLoops.Loops.SetNum(NumKept, EAllowShrinking::No);
 		}
 	}
-	SortLoopsByArea(Out);
+	SortLoopsByArea(OutLoops);
 }
 
 ARoomDynamic* URoomManager::SpawnRoom()

@@ -189,10 +189,13 @@ void BM_RoomLoopFinding(benchmark::State& State)
 	double PlainSeconds = 0.0;
 	int32 Loops = 0;
 	int32 PlainRooms = 0;
+	// The detection keeps its loops' storage from one run to the next, as the manager does.
+	FRoomLoopSet LoopSet;
 	for (auto _ : State)
 	{
 		const auto DetectionStart = std::chrono::steady_clock::now();
-		Loops = Scene.Manager->FindRoomLoops().Num();
+		Scene.Manager->FindRoomLoopSet(LoopSet);
+		Loops = LoopSet.Num();
 		DetectionSeconds += SecondsSince(DetectionStart);
 		State.PauseTiming();
 		const auto PlainStart = std::chrono::steady_clock::now();

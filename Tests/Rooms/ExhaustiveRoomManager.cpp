@@ -157,7 +157,16 @@ TArray<FRoomLoop> UExhaustiveRoomManager::FindLoopsFromWall(UGUIWallBase* Wall, 
 	return MoveTemp(Search.Found);
 }
 
-TArray<FRoomLoop> UExhaustiveRoomManager::FindRoomLoops() const
+void UExhaustiveRoomManager::FindRoomLoopSet(FRoomLoopSet& OutLoops) const
+{
+	OutLoops.Reset();
+	for (const FRoomLoop& Loop : FindLoopsExhaustively())
+	{
+		OutLoops.Add(Loop);
+	}
+}
+
+TArray<FRoomLoop> UExhaustiveRoomManager::FindLoopsExhaustively() const
 {
 	TArray<FRoomLoop> Kept;
 	for (UGUIWallBase* Wall : Walls)

@@ -17,7 +17,9 @@ class UExhaustiveRoomManager : public URoomManager
 	GENERATED_BODY()
 
 public:
-	TArray<FRoomLoop> FindRoomLoops() const override;
+	void FindRoomLoopSet(FRoomLoopSet& OutLoops) const override;
+	/** The loops of the exhaustive search, sorted as the detection sorts them. */
+	TArray<FRoomLoop> FindLoopsExhaustively() const;
 
 	/** Every loop through the wall leaving it by StartHandle and closing at TargetHandle, in search order. */
 	TArray<FRoomLoop> FindLoopsFromWall(UGUIWallBase* Wall, UGUIWallHandle* StartHandle, UGUIWallHandle* TargetHandle) const;

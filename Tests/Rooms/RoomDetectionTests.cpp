@@ -113,6 +113,23 @@ TEST_P(FRoomPlanTest, FaceWalkFindsTheRoomsOfTheExhaustiveSearch)
 		}
 		EXPECT_FLOAT_EQ(Actual[Index].Area, Expected[Index].Area);
 	}
+	// A set still holding earlier loops, filled twice as the manager refills its own: the same loops again.
+	FRoomLoopSet Reused;
+	FRoomLoop Stale;
+	Stale.Vertices = {{1.0, 2.0}, {3.0, 4.0}, {5.0, 7.0}};
+	Stale.Area = 3.0f;
+	Reused.Add(Stale);
+	FaceWalk->FindRoomLoopSet(Reused);
+	FaceWalk->FindRoomLoopSet(Reused);
+	ASSERT_EQ(Reused.Num(), Actual.Num());
+	for (int32 Index = 0; Index < Actual.Num(); ++Index)
+	{
+		const FRoomLoop Again = Reused.GetLoop(Index);
+		EXPECT_EQ(Again.Walls, Actual[Index].Walls);
+		EXPECT_EQ(Again.WallPlaces, Actual[Index].WallPlaces);
+		EXPECT_EQ(Again.Vertices, Actual[Index].Vertices);
+		EXPECT_EQ(Again.Area, Actual[Index].Area);
+	}
 	Reference->RemoveWall(nullptr);
 
 	// The whole detection on top of either search: the same rooms, names and room sides of the walls.

@@ -18,30 +18,6 @@ void FRoomFaceWalk::Reset(int32 InNumJoints)
 	NumParts = 0;
 }
 
-int32 FRoomFaceWalk::OriginOf(int32 HalfEdge) const
-{
-	const FEdge& Edge = Edges[EdgeOf(HalfEdge)];
-	return LeavesStart(HalfEdge) ? Edge.StartJoint : Edge.EndJoint;
-}
-
-int32 FRoomFaceWalk::TargetOf(int32 HalfEdge) const
-{
-	const FEdge& Edge = Edges[EdgeOf(HalfEdge)];
-	return LeavesStart(HalfEdge) ? Edge.EndJoint : Edge.StartJoint;
-}
-
-const FVector2D& FRoomFaceWalk::OriginPoint(int32 HalfEdge) const
-{
-	const FEdge& Edge = Edges[EdgeOf(HalfEdge)];
-	return LeavesStart(HalfEdge) ? Edge.StartPoint : Edge.EndPoint;
-}
-
-const FVector2D& FRoomFaceWalk::TargetPoint(int32 HalfEdge) const
-{
-	const FEdge& Edge = Edges[EdgeOf(HalfEdge)];
-	return LeavesStart(HalfEdge) ? Edge.EndPoint : Edge.StartPoint;
-}
-
 void FRoomFaceWalk::FindCycleEdges()
 {
 	const int32 NumEdges = Edges.Num();

@@ -58,11 +58,27 @@ public:
 	static int32 EdgeOf(int32 HalfEdge) { return HalfEdge >> 1; }
 	static bool LeavesStart(int32 HalfEdge) { return (HalfEdge & 1) == 0; }
 	/** The joint a half-edge leaves and the one it reaches. */
-	int32 OriginOf(int32 HalfEdge) const;
-	int32 TargetOf(int32 HalfEdge) const;
+	int32 OriginOf(int32 HalfEdge) const
+	{
+		const FEdge& Edge = Edges[EdgeOf(HalfEdge)];
+		return LeavesStart(HalfEdge) ? Edge.StartJoint : Edge.EndJoint;
+	}
+	int32 TargetOf(int32 HalfEdge) const
+	{
+		const FEdge& Edge = Edges[EdgeOf(HalfEdge)];
+		return LeavesStart(HalfEdge) ? Edge.EndJoint : Edge.StartJoint;
+	}
 	/** The edge's own point at the joint the half-edge leaves, and at the one it reaches. */
-	const FVector2D& OriginPoint(int32 HalfEdge) const;
-	const FVector2D& TargetPoint(int32 HalfEdge) const;
+	const FVector2D& OriginPoint(int32 HalfEdge) const
+	{
+		const FEdge& Edge = Edges[EdgeOf(HalfEdge)];
+		return LeavesStart(HalfEdge) ? Edge.StartPoint : Edge.EndPoint;
+	}
+	const FVector2D& TargetPoint(int32 HalfEdge) const
+	{
+		const FEdge& Edge = Edges[EdgeOf(HalfEdge)];
+		return LeavesStart(HalfEdge) ? Edge.EndPoint : Edge.StartPoint;
+	}
 
 private:
 	void FindCycleEdges();

@@ -26,16 +26,6 @@ constexpr double OutlineChangeTolerance = 0.1;
 /** How many destroyed rooms' records are kept for their loops to come back. */
 constexpr int32 MaxDestroyedRoomRecords = 64;
 
-FBox2D BoundsOf(const TArray<FVector2D>& Points)
-{
-	FBox2D Box(ForceInit);
-	for (const FVector2D& Point : Points)
-	{
-		Box += Point;
-	}
-	return Box;
-}
-
 bool OutlineChanged(const TArray<FVector2D>& Old, const TArray<FVector2D>& New)
 {
 	if (Old.Num() != New.Num())
@@ -52,24 +42,19 @@ bool OutlineChanged(const TArray<FVector2D>& Old, const TArray<FVector2D>& New)
 	return false;
 }
 
-void AppendCorner(TArray<FVector2D>& Outline, const FVector2D& Point)
-{
-	if (Outline.Num() == 0 || FVector2D::DistSquared(Outline.Last(), Point) > SameCornerDistanceSquared)
-	{
-		Outline.Add(Point);
-	}
-}
 } // namespace
 
 struct FRoomLoopScratch
 {
 	FRoomFaceWalk FaceWalk;
 	TArray<int32> EdgeWallPlace;
-	TArray<const UGUIWallHandle*> TableKeys;
 	TArray<int32> TableSlots;
 	TArray<const UGUIWallHandle*> HandleOfSlot;
 	TArray<int32> Parent;
 	TArray<int32> JointOfRoot;
+	TArray<bool> bCurved;
+	TArray<int32> LoopPart;
+	FRoomLoopSet DetectedLoops;
 };
 
 void URoomManager::AddWall(UGUIWallBase* Wall)
@@ -141,7 +126,7 @@ FRoomData URoomManager::MakeRoomData(const TArray<UGUIWallBase*>& LoopWalls, con
 	return Data;
 }
 
-float URoomManager::ComputePolygonArea(const TArray<FVector2D>& Polygon)
+float URoomManager::ComputePolygonArea(TConstArrayView<FVector2D> Polygon)
 {
 	if (Polygon.Num() < 3)
 	{
@@ -157,7 +142,7 @@ float URoomManager::ComputePolygonArea(const TArray<FVector2D>& Polygon)
 	return FMath::Abs(Sum * 0.5f);
 }
 
-bool URoomManager::IsPointInPolygon(const FVector2D& Point, const TArray<FVector2D>& Polygon)
+bool URoomManager::IsPointInPolygon(const FVector2D& Point, TConstArrayView<FVector2D> Polygon)
 {
 	if (Polygon.Num() < 3)
 	{
@@ -173,7 +158,7 @@ bool URoomManager::IsPointInPolygon(const FVector2D& Point, const TArray<FVector
 	return FMath::Abs(Winding) > 0.001;
 }
 
-FVector2D URoomManager::GetLoopTestPoint(const TArray<UGUIWallBase*>& LoopWalls, const TArray<FVector2D>& Outline)
+FVector2D URoomManager::GetLoopTestPoint(TConstArrayView<UGUIWallBase*> LoopWalls, TConstArrayView<FVector2D> Outline)
 {
 	for (const UGUIWallBase* Wall : LoopWalls)
 	{
@@ -249,70 +234,187 @@ void URoomManager::SortLoopsByArea(TArray<FRoomLoop>& Loops)
 	Loops = MoveTemp(Sorted);
 }
 
+void FRoomLoopSet::Reset()
+{
+	Loops.Reset();
+	Walls.Reset();
+	WallPlaces.Reset();
+	Vertices.Reset();
+}
+
+void FRoomLoopSet::Add(const FRoomLoop& Loop)
+{
+	FRange& Range = Loops.AddDefaulted_GetRef();
+	Range.FirstWall = Walls.Num();
+	Range.NumWalls = Loop.Walls.Num();
+	Range.FirstVertex = Vertices.Num();
+	Range.NumVertices = Loop.Vertices.Num();
+	Range.Area = Loop.Area;
+	Walls.Append(Loop.Walls);
+	for (int32 Index = 0; Index < Loop.Walls.Num(); ++Index)
+	{
+		WallPlaces.Add(Loop.WallPlaces.IsValidIndex(Index) ? Loop.WallPlaces[Index] : INDEX_NONE);
+	}
+	Vertices.Append(Loop.Vertices);
+}
+
+FRoomLoop FRoomLoopSet::GetLoop(int32 Index) const
+{
+	FRoomLoop Loop;
+	Loop.Walls = TArray<UGUIWallBase*>(GetWalls(Index));
+	Loop.WallPlaces = TArray<int32>(GetWallPlaces(Index));
+	Loop.Vertices = TArray<FVector2D>(GetVertices(Index));
+	Loop.Area = Loops[Index].Area;
+	return Loop;
+}
+
+void URoomManager::SortLoopsByArea(FRoomLoopSet& Set)
+{
+	// Sorted on compact keys: the first places nearly always differ, so the whole walls are rarely compared.
+	struct FKey
+	{
+		float Area;
+		int32 FirstPlace;
+		int32 Index;
+	};
+	TArray<FKey> Keys;
+	Keys.SetNumUninitialized(Set.Num());
+	for (int32 Index = 0; Index < Set.Num(); ++Index)
+	{
+		const FRoomLoopSet::FRange& Range = Set.Loops[Index];
+		Keys[Index] = {Range.Area, Range.NumWalls > 0 ? Set.WallPlaces[Range.FirstWall] : INT32_MIN, Index};
+	}
+	std::sort(Keys.GetData(), Keys.GetData() + Keys.Num(), [&Set](const FKey& A, const FKey& B)
+			  {
+		if (A.Area != B.Area)
+		{
+			return A.Area < B.Area;
+		}
+		if (A.FirstPlace != B.FirstPlace)
+		{
+			return A.FirstPlace < B.FirstPlace;
+		}
+		const TConstArrayView<int32> PlacesA = Set.GetWallPlaces(A.Index);
+		const TConstArrayView<int32> PlacesB = Set.GetWallPlaces(B.Index);
+		if (std::lexicographical_compare(PlacesA.begin(), PlacesA.end(), PlacesB.begin(), PlacesB.end()))
+		{
+			return true;
+		}
+		if (std::lexicographical_compare(PlacesB.begin(), PlacesB.end(), PlacesA.begin(), PlacesA.end()))
+		{
+			return false;
+		}
+		return A.Index < B.Index; });
+	TArray<FRoomLoopSet::FRange> Sorted;
+	Sorted.SetNumUninitialized(Keys.Num());
+	for (int32 Index = 0; Index < Keys.Num(); ++Index)
+	{
+		Sorted[Index] = Set.Loops[Keys[Index].Index];
+	}
+	Set.Loops = MoveTemp(Sorted);
+}
+
 TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 {
+	FRoomLoopSet Set;
+	FindRoomLoopSet(Set);
+	TArray<FRoomLoop> Loops;
+	Loops.Reserve(Set.Num());
+	for (int32 Index = 0; Index < Set.Num(); ++Index)
+	{
+		Loops.Add(Set.GetLoop(Index));
+	}
+	return Loops;
+}
+
+void URoomManager::FindRoomLoopSet(FRoomLoopSet& OutLoops) const
+{
+	OutLoops.Reset();
 	if (!LoopScratch)
 	{
 		LoopScratch = MakeShared<FRoomLoopScratch>();
 	}
 	FRoomLoopScratch& Scratch = *LoopScratch;
-	// The edges: every registered wall with both handles, in Walls order.
+	FRoomFaceWalk& FaceWalk = Scratch.FaceWalk;
+	TArray<FRoomFaceWalk::FEdge>& Edges = FaceWalk.EditEdges();
+
+	// One pass over the scattered wall objects gathers all the walk needs of them: the edges are every registered
+	// wall with both handles, in Walls order.
 	TArray<int32>& EdgeWallPlace = Scratch.EdgeWallPlace;
 	EdgeWallPlace.Reset(Walls.Num());
+	TArray<const UGUIWallHandle*>& HandleOfSlot = Scratch.HandleOfSlot;
+	HandleOfSlot.Reset(Walls.Num() * 2);
+	TArray<bool>& bCurved = Scratch.bCurved;
+	bCurved.Reset(Walls.Num());
+	Edges.Reset(Walls.Num());
+	TArray<FVector2D> Curve;
 	for (int32 Place = 0; Place < Walls.Num(); ++Place)
 	{
 		const UGUIWallBase* Wall = Walls[Place];
-		if (IsValid(Wall) && Wall->LeftHandle && Wall->RightHandle)
+		if (!IsValid(Wall) || !Wall->LeftHandle || !Wall->RightHandle)
 		{
-			EdgeWallPlace.Add(Place);
+			continue;
+		}
+		EdgeWallPlace.Add(Place);
+		HandleOfSlot.Add(Wall->LeftHandle);
+		HandleOfSlot.Add(Wall->RightHandle);
+		FRoomFaceWalk::FEdge& EdgeOut = Edges.AddDefaulted_GetRef();
+		const FVector2D Offset = Wall->GetAlignmentOffset();
+		EdgeOut.StartPoint = Wall->StartPosition + Offset;
+		EdgeOut.EndPoint = Wall->EndPosition + Offset;
+		Curve.Reset();
+		const bool bWallCurved = GetWallCurvePoints(Wall, Curve) && Curve.Num() >= 3;
+		bCurved.Add(bWallCurved);
+		if (bWallCurved)
+		{
+			// An arched wall leaves each end along its first segment there.
+			EdgeOut.StartDirection = Curve[1] - Curve[0];
+			EdgeOut.EndDirection = Curve[Curve.Num() - 2] - Curve.Last();
+		}
+		else
+		{
+			EdgeOut.StartDirection = EdgeOut.EndPoint - EdgeOut.StartPoint;
+			EdgeOut.EndDirection = EdgeOut.StartPoint - EdgeOut.EndPoint;
 		}
 	}
 	const int32 NumEdges = EdgeWallPlace.Num();
 	if (NumEdges == 0)
 	{
-		return TArray<FRoomLoop>();
+		return;
 	}
 
 	// Joints: the handle ends that are joined to each other. Joined handles are found by their address in an
-	// open-addressed table, so that the search never has to touch the joined handle object itself.
+	// open-addressed table of slots, so that the search never has to touch the joined handle object itself. The
+	// bucket keeps the address order within each 2 MB stretch: handles made one after another land side by side,
+	// and a plan's joined handles are mostly made close together, so the lookups stay in the cache.
 	int32 TableBits = 4;
-	while ((1 << TableBits) < NumEdges * 8)
+	while ((1 << TableBits) < NumEdges * 4)
 	{
 		++TableBits;
 	}
 	const uint32 TableMask = (1u << TableBits) - 1;
-	TArray<const UGUIWallHandle*>& TableKeys = Scratch.TableKeys;
-	TableKeys.Init(nullptr, 1 << TableBits);
 	TArray<int32>& TableSlots = Scratch.TableSlots;
-	TableSlots.SetNumUninitialized(1 << TableBits);
-	auto Bucket = [TableBits](const UGUIWallHandle* Handle)
+	TableSlots.Init(INDEX_NONE, 1 << TableBits);
+	auto Bucket = [TableMask](const UGUIWallHandle* Handle)
 	{
-		return uint32((uint64(UPTRINT(Handle)) * 0x9E3779B97F4A7C15ull) >> (64 - TableBits));
+		const uint64 Address = uint64(UPTRINT(Handle));
+		return uint32(((Address >> 4) ^ (Address >> 21)) & TableMask);
 	};
-	TArray<const UGUIWallHandle*>& HandleOfSlot = Scratch.HandleOfSlot;
-	HandleOfSlot.SetNumUninitialized(NumEdges * 2);
-	for (int32 Edge = 0; Edge < NumEdges; ++Edge)
-	{
-		const UGUIWallBase* Wall = Walls[EdgeWallPlace[Edge]];
-		HandleOfSlot[Edge * 2] = Wall->LeftHandle;
-		HandleOfSlot[Edge * 2 + 1] = Wall->RightHandle;
-	}
 	for (int32 Slot = 0; Slot < NumEdges * 2; ++Slot)
 	{
 		uint32 Index = Bucket(HandleOfSlot[Slot]);
-		while (TableKeys[Index] && TableKeys[Index] != HandleOfSlot[Slot])
+		while (TableSlots[Index] != INDEX_NONE && HandleOfSlot[TableSlots[Index]] != HandleOfSlot[Slot])
 		{
 			Index = (Index + 1) & TableMask;
 		}
-		TableKeys[Index] = HandleOfSlot[Slot];
 		TableSlots[Index] = Slot;
 	}
 	auto SlotOf = [&](const UGUIWallHandle* Handle)
 	{
 		uint32 Index = Bucket(Handle);
-		while (TableKeys[Index])
+		while (TableSlots[Index] != INDEX_NONE)
 		{
-			if (TableKeys[Index] == Handle)
+			if (HandleOfSlot[TableSlots[Index]] == Handle)
 			{
 				return TableSlots[Index];
 			}
@@ -361,14 +463,9 @@ TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 	TArray<int32>& JointOfRoot = Scratch.JointOfRoot;
 	JointOfRoot.Init(INDEX_NONE, NumEdges * 2);
 	int32 NumJoints = 0;
-	FRoomFaceWalk& FaceWalk = Scratch.FaceWalk;
-	TArray<FRoomFaceWalk::FEdge>& Edges = FaceWalk.EditEdges();
-	Edges.SetNumUninitialized(NumEdges);
-	TArray<FVector2D> Curve;
 	for (int32 Edge = 0; Edge < NumEdges; ++Edge)
 	{
-		const UGUIWallBase* Wall = Walls[EdgeWallPlace[Edge]];
-		FRoomFaceWalk::FEdge& Out = Edges[Edge];
+		FRoomFaceWalk::FEdge& EdgeOut = Edges[Edge];
 		for (int32 End = 0; End < 2; ++End)
 		{
 			const int32 Root = FindRoot(Edge * 2 + End);
@@ -376,36 +473,21 @@ TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 			{
 				JointOfRoot[Root] = NumJoints++;
 			}
-			(End == 0 ? Out.StartJoint : Out.EndJoint) = JointOfRoot[Root];
-		}
-		Out.StartPoint = Wall->GetAlignedEndpoint(true);
-		Out.EndPoint = Wall->GetAlignedEndpoint(false);
-		Curve.Reset();
-		if (GetWallCurvePoints(Wall, Curve) && Curve.Num() >= 3)
-		{
-			// An arched wall leaves each end along its first segment there.
-			Out.StartDirection = Curve[1] - Curve[0];
-			Out.EndDirection = Curve[Curve.Num() - 2] - Curve.Last();
-		}
-		else
-		{
-			Out.StartDirection = Out.EndPoint - Out.StartPoint;
-			Out.EndDirection = Out.StartPoint - Out.EndPoint;
+			(End == 0 ? EdgeOut.StartJoint : EdgeOut.EndJoint) = JointOfRoot[Root];
 		}
 	}
 
 	FaceWalk.Reset(NumJoints);
 	FaceWalk.Walk();
 
-	struct FCandidate
-	{
-		FRoomLoop Loop;
-		int32 Part = INDEX_NONE;
-		FBox2D Bounds;
-	};
-	TArray<FCandidate> Candidates;
-	Candidates.Reserve(FaceWalk.GetFaces().Num());
+	// The loops are written straight into the set; a face that turns out too small is cut off again.
 	const TArray<int32>& FaceHalfEdges = FaceWalk.GetFaceHalfEdges();
+	OutLoops.Walls.Reserve(FaceHalfEdges.Num());
+	OutLoops.WallPlaces.Reserve(FaceHalfEdges.Num());
+	OutLoops.Vertices.Reserve(FaceHalfEdges.Num());
+	OutLoops.Loops.Reserve(FaceWalk.GetFaces().Num());
+	TArray<int32>& LoopPart = Scratch.LoopPart;
+	LoopPart.Reset();
 	for (const FRoomFaceWalk::FFace& Face : FaceWalk.GetFaces())
 	{
 		const int32 Count = Face.Count;
@@ -426,32 +508,49 @@ TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 		const bool bReversed = FRoomFaceWalk::LeavesStart(HalfEdges[FirstIndex]);
 		auto HalfEdgeAt = [&](int32 Step)
 		{
-			const int32 Index = bReversed ? (FirstIndex - Step % Count + Count) % Count : (FirstIndex + Step) % Count;
-			// Walked backwards, a half-edge runs against the loop: its twin runs with it.
-			return bReversed ? HalfEdges[Index] ^ 1 : HalfEdges[Index];
+			if (Step >= Count)
+			{
+				Step -= Count;
+			}
+			if (bReversed)
+			{
+				// Walked backwards, a half-edge runs against the loop: its twin runs with it.
+				const int32 Index = FirstIndex - Step;
+				return HalfEdges[Index < 0 ? Index + Count : Index] ^ 1;
+			}
+			const int32 Index = FirstIndex + Step;
+			return HalfEdges[Index >= Count ? Index - Count : Index];
 		};
-		FCandidate& Candidate = Candidates.AddDefaulted_GetRef();
-		Candidate.Part = Face.Part;
-		FRoomLoop& Loop = Candidate.Loop;
-		Loop.Walls.Reserve(Count);
-		Loop.WallPlaces.Reserve(Count);
-		Loop.Vertices.Reserve(Count);
+		FRoomLoopSet::FRange Range;
+		Range.FirstWall = OutLoops.Walls.Num();
+		Range.NumWalls = Count;
+		Range.FirstVertex = OutLoops.Vertices.Num();
 		for (int32 Step = 0; Step < Count; ++Step)
 		{
-			const int32 HalfEdge = HalfEdgeAt(Step);
-			const int32 Edge = FRoomFaceWalk::EdgeOf(HalfEdge);
-			Loop.Walls.Add(Walls[EdgeWallPlace[Edge]]);
-			Loop.WallPlaces.Add(EdgeWallPlace[Edge]);
+			const int32 Place = EdgeWallPlace[FRoomFaceWalk::EdgeOf(HalfEdgeAt(Step))];
+			OutLoops.Walls.Add(Walls[Place]);
+			OutLoops.WallPlaces.Add(Place);
 		}
+		auto AddCorner = [&OutLoops, &Range](const FVector2D& Point)
+		{
+			if (OutLoops.Vertices.Num() == Range.FirstVertex || FVector2D::DistSquared(OutLoops.Vertices.Last(), Point) > SameCornerDistanceSquared)
+			{
+				OutLoops.Vertices.Add(Point);
+			}
+		};
 		for (int32 Step = 0; Step < Count; ++Step)
 		{
 			const int32 HalfEdge = HalfEdgeAt(Step);
 			const int32 NextHalfEdge = HalfEdgeAt(Step + 1);
-			AppendCorner(Loop.Vertices, (FaceWalk.TargetPoint(HalfEdge) + FaceWalk.OriginPoint(NextHalfEdge)) * 0.5);
+			AddCorner((FaceWalk.TargetPoint(HalfEdge) + FaceWalk.OriginPoint(NextHalfEdge)) * 0.5);
 			// The next wall's own bend, in travel order, lies between its two corners.
+			const int32 NextEdge = FRoomFaceWalk::EdgeOf(NextHalfEdge);
+			if (!bCurved[NextEdge])
+			{
+				continue;
+			}
 			Curve.Reset();
-			const UGUIWallBase* NextWall = Walls[EdgeWallPlace[FRoomFaceWalk::EdgeOf(NextHalfEdge)]];
-			if (GetWallCurvePoints(NextWall, Curve) && Curve.Num() >= 3)
+			if (GetWallCurvePoints(Walls[EdgeWallPlace[NextEdge]], Curve) && Curve.Num() >= 3)
 			{
 				if (!FRoomFaceWalk::LeavesStart(NextHalfEdge))
 				{
@@ -459,63 +558,74 @@ TArray<FRoomLoop> URoomManager::FindRoomLoops() const
 				}
 				for (int32 Index = 1; Index + 1 < Curve.Num(); ++Index)
 				{
-					AppendCorner(Loop.Vertices, Curve[Index]);
+					AddCorner(Curve[Index]);
 				}
 			}
 		}
-		Loop.Area = ComputePolygonArea(Loop.Vertices);
-		if (Loop.Area <= MinRoomArea || Loop.Vertices.Num() < 3)
+		Range.NumVertices = OutLoops.Vertices.Num() - Range.FirstVertex;
+		Range.Area = ComputePolygonArea(TConstArrayView<FVector2D>(OutLoops.Vertices.GetData() + Range.FirstVertex, Range.NumVertices));
+		if (Range.Area <= MinRoomArea || Range.NumVertices < 3)
 		{
-			Candidates.Pop(EAllowShrinking::No);
+			OutLoops.Walls.SetNum(Range.FirstWall, EAllowShrinking::No);
+			OutLoops.WallPlaces.SetNum(Range.FirstWall, EAllowShrinking::No);
+			OutLoops.Vertices.SetNum(Range.FirstVertex, EAllowShrinking::No);
 			continue;
 		}
-		Candidate.Bounds = BoundsOf(Loop.Vertices);
+		OutLoops.Loops.Add(Range);
+		LoopPart.Add(Face.Part);
 	}
 
 	// A loop holding another part of the plan (a room in a room) is no room: only the inner one stays. Each part
-	// is represented by the test point of its first loop.
-	struct FPartPoint
+	// is represented by the test point of its first loop. With a single part there is nothing to hold.
+	if (FaceWalk.GetNumParts() > 1)
 	{
-		int32 Part;
-		FVector2D Point;
-		float Area;
-	};
-	TArray<FPartPoint> PartPoints;
-	{
+		struct FPartPoint
+		{
+			int32 Part;
+			FVector2D Point;
+			float Area;
+		};
+		TArray<FPartPoint> PartPoints;
 		TArray<bool> bSeen;
 		bSeen.Init(false, FaceWalk.GetNumParts());
-		for (const FCandidate& Candidate : Candidates)
+		for (int32 Index = 0; Index < OutLoops.Num(); ++Index)
 		{
-			if (Candidate.Part != INDEX_NONE && !bSeen[Candidate.Part])
+			const int32 Part = LoopPart[Index];
+			if (Part != INDEX_NONE && !bSeen[Part])
 			{
-				bSeen[Candidate.Part] = true;
-				PartPoints.Add({Candidate.Part, GetLoopTestPoint(Candidate.Loop.Walls, Candidate.Loop.Vertices), Candidate.Loop.Area});
+				bSeen[Part] = true;
+				PartPoints.Add({Part, GetLoopTestPoint(OutLoops.GetWalls(Index), OutLoops.GetVertices(Index)), OutLoops.Loops[Index].Area});
 			}
 		}
-	}
-	TArray<FRoomLoop> Loops;
-	Loops.Reserve(Candidates.Num());
-	for (FCandidate& Candidate : Candidates)
-	{
-		bool bHoldsPart = false;
 		if (PartPoints.Num() > 1)
 		{
-			for (const FPartPoint& PartPoint : PartPoints)
+			int32 NumKept = 0;
+			for (int32 Index = 0; Index < OutLoops.Num(); ++Index)
 			{
-				if (PartPoint.Part != Candidate.Part && PartPoint.Area + 1.0f < Candidate.Loop.Area && Candidate.Bounds.IsInside(PartPoint.Point) && IsPointInPolygon(PartPoint.Point, Candidate.Loop.Vertices))
+				const TConstArrayView<FVector2D> Outline = OutLoops.GetVertices(Index);
+				FBox2D Bounds(ForceInit);
+				for (const FVector2D& Point : Outline)
 				{
-					bHoldsPart = true;
-					break;
+					Bounds += Point;
+				}
+				bool bHoldsPart = false;
+				for (const FPartPoint& PartPoint : PartPoints)
+				{
+					if (PartPoint.Part != LoopPart[Index] && PartPoint.Area + 1.0f < OutLoops.Loops[Index].Area && Bounds.IsInside(PartPoint.Point) && IsPointInPolygon(PartPoint.Point, Outline))
+					{
+						bHoldsPart = true;
+						break;
+					}
+				}
+				if (!bHoldsPart)
+				{
+					OutLoops.Loops[NumKept++] = OutLoops.Loops[Index];
 				}
 			}
-		}
-		if (!bHoldsPart)
-		{
-			Loops.Add(MoveTemp(Candidate.Loop));
+			OutLoops.Loops.SetNum(NumKept, EAllowShrinking::No);
 		}
 	}
-	SortLoopsByArea(Loops);
-	return Loops;
+	SortLoopsByArea(OutLoops);
 }
 
 ARoomDynamic* URoomManager::SpawnRoom()
@@ -542,8 +652,36 @@ void URoomManager::FindAndUpdateRooms()
 			OldRooms.Add(Room);
 		}
 	}
-	const TArray<FRoomLoop> Loops = FindRoomLoops();
+	if (!LoopScratch)
+	{
+		LoopScratch = MakeShared<FRoomLoopScratch>();
+	}
+	FRoomLoopSet& LoopSet = LoopScratch->DetectedLoops;
+	FindRoomLoopSet(LoopSet);
 
+	// The rooms by their walls regardless of order, so that each loop finds its unchanged room without comparing
+	// it with every room of the plan.
+	TArray<const UGUIWallBase*> SortedWalls;
+	auto WallSetKey = [&SortedWalls](auto LoopWalls)
+	{
+		SortedWalls.Reset();
+		for (const UGUIWallBase* Wall : LoopWalls)
+		{
+			SortedWalls.Add(Wall);
+		}
+		std::sort(SortedWalls.GetData(), SortedWalls.GetData() + SortedWalls.Num());
+		uint64 Key = 1469598103934665603ull;
+		for (const UGUIWallBase* Wall : SortedWalls)
+		{
+			Key = (Key ^ uint64(UPTRINT(Wall))) * 1099511628211ull;
+		}
+		return Key;
+	};
+	TMap<uint64, TArray<int32>> OldRoomsByWalls;
+	for (int32 Index = 0; Index < OldRooms.Num(); ++Index)
+	{
+		OldRoomsByWalls.FindOrAdd(WallSetKey(OldRooms[Index]->RoomData.Walls)).Add(Index);
+	}
 	TArray<bool> bTaken;
 	bTaken.Init(false, OldRooms.Num());
 	TArray<ARoomDynamic*> KeptRooms;
@@ -555,16 +693,22 @@ void URoomManager::FindAndUpdateRooms()
 	TArray<FNewRoom> RoomsToCreate;
 	TArray<bool> bRecordUsed;
 	bRecordUsed.Init(false, DestroyedRoomRecords.Num());
-	for (const FRoomLoop& Loop : Loops)
+	for (int32 LoopIndex = 0; LoopIndex < LoopSet.Num(); ++LoopIndex)
 	{
+		const FRoomLoop Loop = LoopSet.GetLoop(LoopIndex);
 		int32 Match = INDEX_NONE;
-		for (int32 Index = 0; Index < OldRooms.Num() && Match == INDEX_NONE; ++Index)
+		if (const TArray<int32>* SameKey = OldRoomsByWalls.Find(WallSetKey(LoopSet.GetWalls(LoopIndex))))
 		{
-			const TArray<TObjectPtr<UGUIWallBase>>& OldWalls = OldRooms[Index]->RoomData.Walls;
-			if (!bTaken[Index] && OldWalls.Num() == Loop.Walls.Num() && Algo::AllOf(Loop.Walls, [&OldWalls](UGUIWallBase* Wall)
-																					{ return OldWalls.Contains(Wall); }))
+			// Ascending, so the first untaken room of the same walls is the one a scan of all rooms would find.
+			for (const int32 Index : *SameKey)
 			{
-				Match = Index;
+				const TArray<TObjectPtr<UGUIWallBase>>& OldWalls = OldRooms[Index]->RoomData.Walls;
+				if (!bTaken[Index] && OldWalls.Num() == Loop.Walls.Num() && Algo::AllOf(Loop.Walls, [&OldWalls](UGUIWallBase* Wall)
+																						{ return OldWalls.Contains(Wall); }))
+				{
+					Match = Index;
+					break;
+				}
 			}
 		}
 		if (Match != INDEX_NONE)

@@ -22,6 +22,39 @@ struct FRoomLoop
 };
 
 /**
+ * Loops found by one detection in flat arrays: every loop's walls, places and outline points one after another, each
+ * loop a range of them. A plan of many rooms costs a few buffers instead of three arrays per loop, and the buffers
+ * are kept from one detection to the next.
+ */
+struct FRoomLoopSet
+{
+	struct FRange
+	{
+		int32 FirstWall = 0;
+		int32 NumWalls = 0;
+		int32 FirstVertex = 0;
+		int32 NumVertices = 0;
+		float Area = 0.0f;
+	};
+
+	/** The loops in order; their data need not lie in that order in the buffers. */
+	TArray<FRange> Loops;
+	TArray<UGUIWallBase*> Walls;
+	/** The places of Walls in the manager's wall list. */
+	TArray<int32> WallPlaces;
+	TArray<FVector2D> Vertices;
+
+	int32 Num() const { return Loops.Num(); }
+	/** Empties the set and keeps its storage. */
+	void Reset();
+	void Add(const FRoomLoop& Loop);
+	FRoomLoop GetLoop(int32 Index) const;
+	TConstArrayView<UGUIWallBase*> GetWalls(int32 Index) const { return TConstArrayView<UGUIWallBase*>(Walls.GetData() + Loops[Index].FirstWall, Loops[Index].NumWalls); }
+	TConstArrayView<int32> GetWallPlaces(int32 Index) const { return TConstArrayView<int32>(WallPlaces.GetData() + Loops[Index].FirstWall, Loops[Index].NumWalls); }
+	TConstArrayView<FVector2D> GetVertices(int32 Index) const { return TConstArrayView<FVector2D>(Vertices.GetData() + Loops[Index].FirstVertex, Loops[Index].NumVertices); }
+};
+
+/**
  * The registry of the plan's wall widgets, from which rooms are found. Any change of a registered wall raises a
  * detection that runs once the walls have been left alone for a second. Detection keeps one room actor per
  * innermost closed loop of joined walls: rooms whose loop still exists stay, a changed loop passes its room (and
@@ -68,16 +101,19 @@ public:
 	 * no other part of the plan. Each loop starts with its first wall in Walls and leaves it by its start joint; its
 	 * outline runs through the joints (the midpoints of the two walls' points there) in that order.
 	 */
-	virtual TArray<FRoomLoop> FindRoomLoops() const;
+	virtual void FindRoomLoopSet(FRoomLoopSet& OutLoops) const;
+	/** The same loops one array each. */
+	TArray<FRoomLoop> FindRoomLoops() const;
 
 	/** Ascending area; equal areas keep the order of their walls' places. */
 	static void SortLoopsByArea(TArray<FRoomLoop>& Loops);
+	static void SortLoopsByArea(FRoomLoopSet& Loops);
 	/** Absolute half shoelace sum, accumulated in single precision; 0 below three points. */
-	static float ComputePolygonArea(const TArray<FVector2D>& Polygon);
+	static float ComputePolygonArea(TConstArrayView<FVector2D> Polygon);
 	/** Winding angle: the point is inside when the edges' signed angles sum to more than 0.001 radian. */
-	static bool IsPointInPolygon(const FVector2D& Point, const TArray<FVector2D>& Polygon);
+	static bool IsPointInPolygon(const FVector2D& Point, TConstArrayView<FVector2D> Polygon);
 	/** A point just inside the loop beside one of its walls, else the average of its outline. */
-	static FVector2D GetLoopTestPoint(const TArray<UGUIWallBase*>& LoopWalls, const TArray<FVector2D>& Outline);
+	static FVector2D GetLoopTestPoint(TConstArrayView<UGUIWallBase*> LoopWalls, TConstArrayView<FVector2D> Outline);
 	/** Whether the room lies on the side of the wall's normal (-WallDirection.Y, WallDirection.X). */
 	static bool IsRoomOnRightSide(const UGUIWallBase* Wall, const TArray<FVector2D>& Outline);
 

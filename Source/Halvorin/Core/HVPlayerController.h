@@ -400,7 +400,7 @@ protected:
 	/** ASelectionManager::RebuildGroup. */
 	virtual AActor* RebuildGroupWithSelectionManager(const FString& InstanceId, const FTransform& Transform, const TArray<FString>& MemberIds) { return nullptr; }
 	/** ACustomTransformGizmo::SetGizmoMode with the mode index (0 translation, 1 rotation, 2 scale, 3 dimensions). */
-	virtual void SetTransformGizmoMode(int32 ModeIndex) {}
+	virtual void SetTransformGizmoMode(int32 ModeIndex);
 	/** UGUIDrawingTools::OnSaveButtonClicked. */
 	virtual void ClickToolbarSave() {}
 	/** UGUIDrawingTools::Initialize (controller), once the toolbar is in the viewport. */

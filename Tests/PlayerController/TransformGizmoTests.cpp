@@ -6,6 +6,8 @@
 #include "GizmoTestTypes.h"
 #include "Managers/CustomTransformGizmo.h"
 #include "Managers/SelectionManager.h"
+#include "Materials/MaterialInstanceDynamic.h"
+#include "Materials/MaterialInterface.h"
 #include "TimerManager.h"
 
 namespace
@@ -109,10 +111,30 @@ TEST_F(FTransformGizmoTest, TheHighestPriorityHandleUnderTheCursorWins)
 	EXPECT_EQ(Gizmo->FindWinningHandle({Gizmo->YTranslationHandle, Gizmo->XTranslationHandle}), Gizmo->YTranslationHandle);
 	EXPECT_EQ(Gizmo->FindWinningHandle({Gizmo->XRotationHandle, Gizmo->TranslationHelper_X}), nullptr);
 
+	// The hovered handle shows the hover colour and gets its own back afterwards.
+	Gizmo->GizmoAxisMaterial = LoadObject<UMaterialInterface>(nullptr, TEXT("/Game/Materials/M_GizmoAxis.M_GizmoAxis"));
+	ASSERT_NE(Gizmo->GizmoAxisMaterial, nullptr);
+	Gizmo->CreateHandleMaterials();
+	auto ColorOf = [](UStaticMeshComponent* Mesh)
+	{
+		UMaterialInstanceDynamic* Material = Cast<UMaterialInstanceDynamic>(Mesh->GetMaterial(0));
+		return Material ? Material->K2_GetVectorParameterValue(FName(TEXT("Color"))) : FLinearColor::Transparent;
+	};
+	EXPECT_EQ(ColorOf(Gizmo->XYPlaneHandle), FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
+	EXPECT_EQ(ColorOf(Gizmo->YZPlaneHandle), FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
+	UMaterialInstanceDynamic* Guide = Cast<UMaterialInstanceDynamic>(Gizmo->TranslationHelper_Y->GetMaterial(0));
+	ASSERT_NE(Guide, nullptr);
+	EXPECT_FLOAT_EQ(Guide->K2_GetScalarParameterValue(FName(TEXT("Opacity"))), 0.33f);
+
 	Gizmo->UpdateHoveredComponent(Gizmo->XYPlaneHandle);
 	EXPECT_TRUE(Controller()->bIsGizmoInteracting);
+	EXPECT_EQ(ColorOf(Gizmo->XYPlaneHandle), Gizmo->HoverColor);
+	Gizmo->UpdateHoveredComponent(Gizmo->XTranslationHandle);
+	EXPECT_EQ(ColorOf(Gizmo->XYPlaneHandle), FLinearColor(0.0f, 0.0f, 1.0f, 1.0f));
+	EXPECT_EQ(ColorOf(Gizmo->XTranslationHandle), Gizmo->HoverColor);
 	Gizmo->UpdateHoveredComponent(nullptr);
 	EXPECT_FALSE(Controller()->bIsGizmoInteracting);
+	EXPECT_EQ(ColorOf(Gizmo->XTranslationHandle), FLinearColor(1.0f, 0.0f, 0.0f, 1.0f));
 }
 
 TEST_F(FTransformGizmoTest, TranslationFollowsTheHandlesAxisOrPlane)

@@ -13,6 +13,7 @@ namespace
 /** The channel the gizmo's hover trace runs on; the handles alone answer it. */
 constexpr ECollisionChannel GizmoTraceChannel = ECC_GameTraceChannel4;
 constexpr double RayLength = 100000.0;
+const FName ColorParameter(TEXT("Color"));
 constexpr float SnapStepDegrees = 45.0f;
 constexpr float SnapToleranceDegrees = 5.0f;
 constexpr float ScalePerPixel = 0.005f;
@@ -105,6 +106,7 @@ void ACustomTransformGizmo::BeginPlay()
 {
 	Super::BeginPlay();
 	AssignHandleInfos();
+	CreateHandleMaterials();
 	SetActorHiddenInGame(true);
 	HVPlayerController = Cast<AHVPlayerController>(UGameplayStatics::GetPlayerController(this, 0));
 	TArray<UStaticMeshComponent*> Meshes;
@@ -276,10 +278,72 @@ void ACustomTransformGizmo::UpdateHoveredComponent(UStaticMeshComponent* Compone
 	{
 		return;
 	}
+	if (UMaterialInstanceDynamic* Previous = HoveredMeshComponent ? Cast<UMaterialInstanceDynamic>(HoveredMeshComponent->GetMaterial(0)) : nullptr)
+	{
+		Previous->SetVectorParameterValue(ColorParameter, SavedHandleColor);
+	}
 	HoveredMeshComponent = Component;
 	if (HVPlayerController)
 	{
 		HVPlayerController->bIsGizmoInteracting = Component != nullptr;
+	}
+	if (UMaterialInstanceDynamic* Material = Component ? Cast<UMaterialInstanceDynamic>(Component->GetMaterial(0)) : nullptr)
+	{
+		SavedHandleColor = Material->K2_GetVectorParameterValue(ColorParameter);
+		Material->SetVectorParameterValue(ColorParameter, HoverColor);
+	}
+}
+
+void ACustomTransformGizmo::CreateHandleMaterials()
+{
+	if (!GizmoAxisMaterial)
+	{
+		return;
+	}
+	const FLinearColor Red(1.0f, 0.0f, 0.0f, 1.0f), Green(0.0f, 1.0f, 0.0f, 1.0f), Blue(0.0f, 0.0f, 1.0f, 1.0f), White(1.0f, 1.0f, 1.0f, 1.0f);
+	auto Colour = [this](UStaticMeshComponent* Mesh, UMaterialInterface* Parent, const FLinearColor* Color, float Opacity)
+	{
+		UMaterialInstanceDynamic* Material = Parent ? UMaterialInstanceDynamic::Create(Parent, this) : nullptr;
+		if (!Material)
+		{
+			return;
+		}
+		if (Color)
+		{
+			Material->SetVectorParameterValue(ColorParameter, *Color);
+		}
+		if (Opacity >= 0.0f)
+		{
+			Material->SetScalarParameterValue(FName(TEXT("Opacity")), Opacity);
+		}
+		Mesh->SetMaterial(0, Material);
+	};
+	const TPair<UStaticMeshComponent*, FLinearColor> AxisHandles[] = {
+		{XTranslationHandle, Red},
+		{YTranslationHandle, Green},
+		{ZTranslationHandle, Blue},
+		{XYPlaneHandle, Blue},
+		{XZPlaneHandle, Green},
+		{YZPlaneHandle, Red},
+		{ScreenTranslationHandle, White},
+		{XScaleHandle, Red},
+		{YScaleHandle, Green},
+		{ZScaleHandle, Blue},
+		{UniformScaleHandle, White},
+	};
+	for (const TPair<UStaticMeshComponent*, FLinearColor>& Handle : AxisHandles)
+	{
+		Colour(Handle.Key, GizmoAxisMaterial, &Handle.Value, -1.0f);
+	}
+	Colour(TranslationHelper_X, GizmoAxisMaterial, &Red, 0.33f);
+	Colour(TranslationHelper_Y, GizmoAxisMaterial, &Green, 0.33f);
+	Colour(TranslationHelper_Z, GizmoAxisMaterial, &Blue, 0.33f);
+	Colour(XRotationHandle, XRotationHandle->GetMaterial(0), &Red, -1.0f);
+	Colour(YRotationHandle, YRotationHandle->GetMaterial(0), &Green, -1.0f);
+	Colour(ZRotationHandle, ZRotationHandle->GetMaterial(0), &Blue, -1.0f);
+	for (UStaticMeshComponent* Mesh : {ScreenRotationHandle.Get(), TrackballRotationHandle.Get(), AngleHelperMesh.Get()})
+	{
+		Colour(Mesh, Mesh->GetMaterial(0), nullptr, -1.0f);
 	}
 }
 

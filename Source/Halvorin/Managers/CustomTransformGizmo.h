@@ -7,6 +7,7 @@
 #include "CustomTransformGizmo.generated.h"
 
 class AHVPlayerController;
+class UMaterialInterface;
 class UStaticMeshComponent;
 
 UENUM(BlueprintType)
@@ -92,6 +93,8 @@ public:
 
 	/** Of the hit components, the listed and visible handle of the highest priority; the earlier on a tie. */
 	UStaticMeshComponent* FindWinningHandle(const TArray<UPrimitiveComponent*>& HitComponents) const;
+	/** Colours the handles through dynamic instances of GizmoAxisMaterial; the rings keep their own materials. */
+	void CreateHandleMaterials();
 	/** Hover moves from the previous handle to this one (none clears it) and tells the controller. */
 	void UpdateHoveredComponent(UStaticMeshComponent* Component);
 
@@ -151,6 +154,8 @@ public:
 	TObjectPtr<UStaticMeshComponent> UniformScaleHandle;
 
 	UPROPERTY(EditAnywhere, Category = "Gizmo")
+	TObjectPtr<UMaterialInterface> GizmoAxisMaterial;
+	UPROPERTY(EditAnywhere, Category = "Gizmo")
 	FLinearColor HoverColor = FLinearColor(1.0f, 1.0f, 0.0f, 1.0f);
 	UPROPERTY(Transient)
 	TScriptInterface<IInteractable> TargetActor;
@@ -198,4 +203,5 @@ private:
 	float AccumulatedAngle = 0.0f;
 	FVector TrackballStartVector = FVector::ZeroVector;
 	FLinearColor RingColor = FLinearColor::White;
+	FLinearColor SavedHandleColor = FLinearColor::White;
 };

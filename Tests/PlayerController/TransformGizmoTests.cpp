@@ -249,3 +249,18 @@ TEST_F(FTransformGizmoTest, TheSelectionManagerSpawnsTheGizmoAndHandsItTheSelect
 	EXPECT_EQ(Spawned->TargetActor.GetObject(), nullptr);
 	EXPECT_TRUE(Spawned->IsHidden());
 }
+
+TEST_F(FTransformGizmoTest, ALeftReleaseOverAPanelEndsTheDrag)
+{
+	Gizmo->SetGizmoMode(EGizmoMode::Translation);
+	Gizmo->UpdateHoveredComponent(Gizmo->XTranslationHandle);
+	Controller()->InputKey(EKeys::LeftMouseButton, IE_Pressed);
+	TickFrame();
+	ASSERT_TRUE(Gizmo->IsDragging());
+	Controller()->BeginMouseOverUI();
+	Controller()->InputKey(EKeys::LeftMouseButton, IE_Released);
+	TickFrame();
+	EXPECT_FALSE(Gizmo->IsDragging());
+	EXPECT_TRUE(Timers().IsTimerActive(Gizmo->GetGizmoTimerHandle()));
+	Controller()->EndMouseOverUI();
+}

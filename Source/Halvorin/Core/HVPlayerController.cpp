@@ -11,6 +11,7 @@
 #include "Core/HVBasePawn.h"
 #include "Core/HVBlueprintFunctionLibrary.h"
 #include "Core/HVDrawingModePawn.h"
+#include "Core/HVSpectatorPawn.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/LocalPlayer.h"
@@ -480,6 +481,29 @@ void AHVPlayerController::ZoomCameraToSelected()
 	const FVector Target = Box.GetCenter() - Direction * Distance;
 	const FRotator Rotation = HVSpectatorPawn->GetController() ? GetControlRotation() : HVSpectatorPawn->GetActorRotation();
 	SmoothMoveSpectatorCamera(Target, Rotation, ZoomMoveSeconds);
+}
+
+void AHVPlayerController::SmoothMoveSpectatorCamera(const FVector& Location, const FRotator& Rotation, float Seconds)
+{
+	if (AHVSpectatorPawn* Spectator = Cast<AHVSpectatorPawn>(HVSpectatorPawn))
+	{
+		Spectator->SmoothMoveCameraTo(Location, Rotation, Seconds);
+	}
+}
+
+bool AHVPlayerController::IsSpectatorOrbiting() const
+{
+	// Holding the orbit action pans, which the vertical keys must not disturb either.
+	const AHVSpectatorPawn* Spectator = Cast<AHVSpectatorPawn>(HVSpectatorPawn);
+	return Spectator && (Spectator->IsOrbitActionHeld() || Spectator->IsOrbiting());
+}
+
+void AHVPlayerController::AnnounceSpectatorCameraChange()
+{
+	if (AHVSpectatorPawn* Spectator = Cast<AHVSpectatorPawn>(HVSpectatorPawn))
+	{
+		Spectator->CheckCameraTransformChanged();
+	}
 }
 
 void AHVPlayerController::GroupSelectedObjects()

@@ -405,7 +405,7 @@ protected:
 	/** ASelectionManager::RebuildGroup. */
 	virtual AActor* RebuildGroupWithSelectionManager(const FString& InstanceId, const FTransform& Transform, const TArray<FString>& MemberIds) { return nullptr; }
 	/** ACustomTransformGizmo::SetGizmoMode with the mode index (0 translation, 1 rotation, 2 scale, 3 dimensions). */
-	virtual void SetTransformGizmoMode(int32 ModeIndex) {}
+	virtual void SetTransformGizmoMode(int32 ModeIndex);
 	/** UGUIDrawingTools::OnSaveButtonClicked. */
 	virtual void ClickToolbarSave() {}
 	/** UGUIDrawingTools::Initialize (controller), once the toolbar is in the viewport. */
@@ -441,11 +441,11 @@ protected:
 	/** UGUISelectionBox::UpdateSelection with the pointer's viewport position. */
 	virtual void UpdateSelectionBox(const FVector2D& Position);
 	/** AHVSpectatorPawn::SmoothMoveCameraTo (location, rotation, seconds). */
-	virtual void SmoothMoveSpectatorCamera(const FVector& Location, const FRotator& Rotation, float Seconds) {}
+	virtual void SmoothMoveSpectatorCamera(const FVector& Location, const FRotator& Rotation, float Seconds);
 	/** Whether the 3D pawn is orbiting; the rotate keys leave the camera alone then. */
-	virtual bool IsSpectatorOrbiting() const { return false; }
+	virtual bool IsSpectatorOrbiting() const;
 	/** AHVSpectatorPawn's announcement of a changed camera transform. */
-	virtual void AnnounceSpectatorCameraChange() {}
+	virtual void AnnounceSpectatorCameraChange();
 	/**
 	 * UGUIWallBase set-up from a record (canvas, alignment, thickness, points, FinishWall, height); the widget's
 	 * wall actor. Straight walls only: an arched wall's set-up (UGUIArchWall::SetCurveHeight) comes with that widget.

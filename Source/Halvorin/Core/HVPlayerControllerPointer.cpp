@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "GameFramework/InputSettings.h"
 #include "HAL/PlatformTime.h"
+#include "Managers/CustomTransformGizmo.h"
 #include "Managers/SelectionManager.h"
 #include "TimerManager.h"
 
@@ -35,6 +36,15 @@ void AHVPlayerController::InitializeTransformGizmo()
 	if (SelectionManager)
 	{
 		CustomTransformGizmo = SelectionManager->Initialize(this, CustomTransformGizmoClass);
+	}
+}
+
+void AHVPlayerController::SetTransformGizmoMode(int32 ModeIndex)
+{
+	ACustomTransformGizmo* Gizmo = Cast<ACustomTransformGizmo>(CustomTransformGizmo);
+	if (Gizmo && ModeIndex >= 0 && ModeIndex <= 3)
+	{
+		Gizmo->SetGizmoMode(static_cast<EGizmoMode>(ModeIndex + 1));
 	}
 }
 

@@ -4,6 +4,7 @@
 #include "Core/HVPlayerController.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
+#include "Managers/CustomTransformGizmo.h"
 #include "Managers/HVGroupActor.h"
 #include "Managers/TemporaryGroupActor.h"
 
@@ -486,5 +487,33 @@ void ASelectionManager::OnGroupDestroyed(TScriptInterface<IInteractable> Interac
 	if (UObject* Group = Interactable.GetObject())
 	{
 		ObjectToGroupMap.Remove(Group);
+	}
+}
+
+AActor* ASelectionManager::SpawnTransformGizmo(TSubclassOf<AActor> GizmoClass)
+{
+	UWorld* World = GetWorld();
+	UClass* Class = GizmoClass.Get();
+	// Only the gizmo class or one derived from it can follow the selection.
+	if (!World || !Class || !Class->IsChildOf(ACustomTransformGizmo::StaticClass()))
+	{
+		return nullptr;
+	}
+	return World->SpawnActor<AActor>(Class, FTransform::Identity);
+}
+
+void ASelectionManager::UnAttachGizmo()
+{
+	if (ACustomTransformGizmo* Gizmo = Cast<ACustomTransformGizmo>(TransformGizmo))
+	{
+		Gizmo->UnAttach();
+	}
+}
+
+void ASelectionManager::SetGizmoTarget(TScriptInterface<IInteractable> Object)
+{
+	if (ACustomTransformGizmo* Gizmo = Cast<ACustomTransformGizmo>(TransformGizmo))
+	{
+		Gizmo->SetTargetActor(Object);
 	}
 }

@@ -101,16 +101,16 @@ protected:
 	/** Whether the actor is a placed floor model (AFloorGLTFActor), the only kind the 3D marquee takes. */
 	virtual bool IsFloorModelActor(const AActor* Actor) const;
 	/** Spawns the transform gizmo (ACustomTransformGizmo or derived) in the manager's world. */
-	virtual AActor* SpawnTransformGizmo(TSubclassOf<AActor> GizmoClass) { return nullptr; }
+	virtual AActor* SpawnTransformGizmo(TSubclassOf<AActor> GizmoClass);
 	/** ACustomTransformGizmo::UnAttach. */
-	virtual void UnAttachGizmo() {}
+	virtual void UnAttachGizmo();
 	/**
 	 * Attaches the gizmo to a model part (UGltfPartProxy) or a group of parts (UGltfPartGroupProxy) and places
 	 * it from the proxy's transform; false for anything else.
 	 */
 	virtual bool AttachGizmoToPart(TScriptInterface<IInteractable> Object) { return false; }
 	/** ACustomTransformGizmo::SetTargetActor. */
-	virtual void SetGizmoTarget(TScriptInterface<IInteractable> Object) {}
+	virtual void SetGizmoTarget(TScriptInterface<IInteractable> Object);
 
 private:
 	/** The valid entry of the map for the object: an entry without a group is dropped. */

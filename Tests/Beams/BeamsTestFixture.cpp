@@ -16,6 +16,8 @@ void FBeamsTest::SetUp()
 	ASSERT_TRUE(Harness->IsReady());
 	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
 	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
+	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
+														{ return 1.0f; });
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	ASSERT_NE(Controller(), nullptr);
 	ASSERT_NE(Canvas(), nullptr);

@@ -102,6 +102,7 @@ TEST_F(FBeamsTest, LeftHandleOfATurnedElementMovesOnlyItsOwnEdge)
 	UGUIBeam* Beam = Actor->GUIBeam;
 	Beam->SetBeamSize(100.0f, 20.0f);
 	Actor->SetObjectRotation(FRotator(0, 90, 0));
+	Quiet();
 	const FVector2D RightEdge = EdgePoint(Beam, 50.0, 0.0);
 
 	Beam->OnHandleDragStart(3);
@@ -114,6 +115,13 @@ TEST_F(FBeamsTest, LeftHandleOfATurnedElementMovesOnlyItsOwnEdge)
 	ExpectNear(FVector2D(Actor->GetActorLocation()), FVector2D(0, -15), "the actor follows");
 	Beam->OnHandleDragEnd();
 	EXPECT_FALSE(Canvas()->PointerMoveList.IsBound());
+
+	Quiet();
+	Undo()->Undo();
+	Quiet();
+	EXPECT_NEAR(Beam->Length, 100.0f, 1e-3) << "undo brings the size back";
+	ExpectNear(Beam->CenterPosition, FVector2D(0, 0), "and the centre");
+	EXPECT_NEAR(Beam->Angle, 90.0f, 1e-3) << "the turn before is a step of its own";
 }
 
 TEST_F(FBeamsTest, CornerHandleKeepsAnExtentThatWouldDropBelowTen)

@@ -342,6 +342,11 @@ void UGUIBeam::OnHandleDragStart(uint8 HandleIndex)
 {
 	bIsHandleDragging = true;
 	ActiveHandleIndex = HandleIndex;
+	// The size changes before the centre moves; without a snapshot first, undo would keep the first move's size.
+	if (BeamActor)
+	{
+		BeamActor->RecordUndoSnapshot();
+	}
 	if (DrawingField)
 	{
 		DrawingField->PointerMoveList.AddUniqueDynamic(this, &UGUIBeam::OnHandleDragged);

@@ -625,9 +625,9 @@ void UGUIDrawingField::CreateBeamWidget(bool bColumn)
 		OnToolSelected(nullptr);
 		return;
 	}
+	// Only a beam widget can be drawn; a button of another class keeps its tool but starts nothing.
 	if (!BeamClass->IsChildOf(UGUIBeam::StaticClass()))
 	{
-		OnToolSelected(nullptr);
 		return;
 	}
 	UGUIBeam* Beam = HVPlayerController ? CreateWidget<UGUIBeam>(HVPlayerController.Get(), BeamClass) : CreateWidget<UGUIBeam>(this, BeamClass);

@@ -650,9 +650,11 @@ TEST_F(FPlayerControllerTest, SpawnsWhoseWidgetClassIsUnsetFailWithoutLeavingAny
 	const int32 Widgets = FViewportLayers::GetForGameViewport(false)->GetWidgets().Num();
 	FInstancedStruct Record;
 	Record.InitializeAs<FActorSaveData>();
+	// The project's content has a beam widget; without its class a beam cannot be spawned either.
+	PC->BeamWidgetClass = nullptr;
 	EXPECT_EQ(PC->SpawnWall(Record), nullptr);
 	EXPECT_EQ(PC->SpawnArchWall(Record), nullptr);
-	EXPECT_EQ(PC->SpawnBeam(0, true), nullptr);
+	EXPECT_EQ(PC->SpawnBeam(EBeamType::Beam, true), nullptr);
 	EXPECT_EQ(PC->SpawnWallPlaceable(EPlaceableTypes::InDoor, TEXT("2"), FTransform::Identity, TEXT("wall"), true), nullptr);
 	EXPECT_EQ(Canvas()->DrawingCanvas->GetChildrenCount(), Children);
 	EXPECT_EQ(Harness->FindActors<AActor>().Num(), Actors);

@@ -315,7 +315,7 @@ TEST_F(FProbeControllerTest, ASpawnWhoseWidgetMakesNoActorTakesTheWidgetOffTheCa
 	EXPECT_EQ(PC->SpawnWall(Record), nullptr);
 	EXPECT_EQ(PC->SpawnArchWall(Record), nullptr);
 	EXPECT_EQ(PC->SpawnWall(FInstancedStruct()), nullptr) << "no record";
-	EXPECT_EQ(PC->SpawnBeam(0, false), nullptr);
+	EXPECT_EQ(PC->SpawnBeam(EBeamType::Beam, false), nullptr);
 	EXPECT_EQ(PC->SpawnWallPlaceable(EPlaceableTypes::Window, FString(), FTransform::Identity, FString(), false), nullptr);
 	EXPECT_EQ(PC->DrawingField->DrawingCanvas->GetChildrenCount(), Children);
 	EXPECT_EQ(FViewportLayers::GetForGameViewport(false)->GetWidgets().Num(), Widgets);

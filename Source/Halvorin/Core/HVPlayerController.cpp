@@ -1,7 +1,9 @@
 #include "Core/HVPlayerController.h"
 
+#include "Actors/BeamDynamic.h"
 #include "Actors/Interfaces/SaveInterface.h"
 #include "Actors/SaveData/ActorSaveData.h"
+#include "Actors/SaveData/BeamSaveData.h"
 #include "Actors/SaveData/WallPlaceableSaveData.h"
 #include "Actors/SaveData/WallSaveData.h"
 #include "Actors/WallDynamic.h"
@@ -18,6 +20,7 @@
 #include "Engine/World.h"
 #include "EnhancedInputComponent.h"
 #include "EnhancedInputSubsystems.h"
+#include "GUI/Drawings/GUIBeam.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/GUISelectionBox.h"
 #include "GUI/Drawings/GUIPlaceable.h"
@@ -690,7 +693,7 @@ AActor* AHVPlayerController::SpawnArchWall(const FInstancedStruct& SaveData)
 	return KeepWidgetWithActor(Widget, BuildWallFromRecord(Widget, SaveData, true));
 }
 
-AActor* AHVPlayerController::SpawnBeam(uint8 Type, bool bRecordCreation)
+AActor* AHVPlayerController::SpawnBeam(EBeamType Type, bool bRecordCreation)
 {
 	if (!BeamWidgetClass.Get() || !DrawingField || !CanCreateWidgets())
 	{
@@ -702,7 +705,36 @@ AActor* AHVPlayerController::SpawnBeam(uint8 Type, bool bRecordCreation)
 		return nullptr;
 	}
 	DrawingField->AddWidgetToCanvas(Widget);
-	return KeepWidgetWithActor(Widget, BuildBeam(Widget, Type, bRecordCreation));
+	return KeepWidgetWithActor(Widget, BuildBeam(Widget, static_cast<uint8>(Type), bRecordCreation));
+}
+
+AActor* AHVPlayerController::BuildBeam(UUserWidget* Widget, uint8 Type, bool bRecordCreation)
+{
+	UGUIBeam* Beam = Cast<UGUIBeam>(Widget);
+	if (!Beam || Type > static_cast<uint8>(EBeamType::Column))
+	{
+		return nullptr;
+	}
+	Beam->Init(DrawingField, static_cast<EBeamType>(Type));
+	Beam->bSkipCreateUndo = !bRecordCreation;
+	Beam->FinishCreate();
+	return Beam->BeamActor;
+}
+
+UClass* AHVPlayerController::GetBeamDynamicClass() const
+{
+	return ABeamDynamic::StaticClass();
+}
+
+bool AHVPlayerController::ReadBeamRecordType(const FInstancedStruct& SaveData, uint8& OutType) const
+{
+	const FBeamSaveData* Record = SaveData.GetPtr<FBeamSaveData>();
+	if (!Record)
+	{
+		return false;
+	}
+	OutType = static_cast<uint8>(Record->Type);
+	return true;
 }
 
 AActor* AHVPlayerController::SpawnWallPlaceable(EPlaceableTypes Type, const FString& ModelId, const FTransform& Transform, const FString& OwnerWallInstanceId, bool bFromData)
@@ -859,7 +891,7 @@ void AHVPlayerController::RegisterRecreateFactories()
 AActor* AHVPlayerController::RecreateBeam(const FInstancedStruct& SaveData)
 {
 	uint8 Type = 0;
-	return ReadBeamRecordType(SaveData, Type) ? SpawnBeam(Type, true) : nullptr;
+	return ReadBeamRecordType(SaveData, Type) ? SpawnBeam(static_cast<EBeamType>(Type), true) : nullptr;
 }
 
 AActor* AHVPlayerController::RecreateWallPlaceable(const FInstancedStruct& SaveData)

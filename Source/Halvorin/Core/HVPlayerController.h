@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Actors/BeamType.h"
 #include "Actors/Interfaces/Interactable.h"
 #include "Actors/Interfaces/SceneObjectTypes.h"
 #include "Core/HVPawnMode.h"
@@ -330,7 +331,7 @@ public:
 	/** From an arched wall's record; none for a straight wall's record. */
 	AActor* SpawnArchWall(const FInstancedStruct& SaveData);
 	/** bRecordCreation false keeps the new beam out of the undo history. */
-	AActor* SpawnBeam(uint8 Type, bool bRecordCreation);
+	AActor* SpawnBeam(EBeamType Type, bool bRecordCreation);
 	/** A door or window; placed interactively only in the plan view when not built from a record. */
 	AActor* SpawnWallPlaceable(EPlaceableTypes Type, const FString& ModelId, const FTransform& Transform, const FString& OwnerWallInstanceId, bool bFromData);
 	/**
@@ -452,7 +453,7 @@ protected:
 	 */
 	virtual AActor* BuildWallFromRecord(UUserWidget* Widget, const FInstancedStruct& SaveData, bool bArched);
 	/** UGUIBeam::Init (canvas, type), the skip-record flag and UGUIBeam::FinishCreate; the widget's beam actor. */
-	virtual AActor* BuildBeam(UUserWidget* Widget, uint8 Type, bool bRecordCreation) { return nullptr; }
+	virtual AActor* BuildBeam(UUserWidget* Widget, uint8 Type, bool bRecordCreation);
 	/** UGUIPlaceable::Init (canvas, type, placing, model id); the widget's door or window actor. */
 	virtual AActor* InitPlaceable(UUserWidget* Widget, EPlaceableTypes Type, bool bStartPlacing, const FString& ModelId);
 	/** The rest of a door's or window's placement: width, owner wall, attachment and the end of placement. */
@@ -465,11 +466,11 @@ protected:
 	/** AArchWallDynamic::StaticClass. */
 	virtual UClass* GetArchWallDynamicClass() const { return nullptr; }
 	/** ABeamDynamic::StaticClass, beams and columns. */
-	virtual UClass* GetBeamDynamicClass() const { return nullptr; }
+	virtual UClass* GetBeamDynamicClass() const;
 	/** AWallPlaceableActor::StaticClass, doors and windows. */
 	virtual UClass* GetWallPlaceableActorClass() const;
 	/** The Type of an FBeamSaveData; false for any other record. */
-	virtual bool ReadBeamRecordType(const FInstancedStruct& SaveData, uint8& OutType) const { return false; }
+	virtual bool ReadBeamRecordType(const FInstancedStruct& SaveData, uint8& OutType) const;
 	/** PlaceableType, ModelId and OwnerWallInstanceId of an FWallPlaceableSaveData; false for any other record. */
 	virtual bool ReadWallPlaceableRecord(const FInstancedStruct& SaveData, EPlaceableTypes& OutType, FString& OutModelId, FString& OutOwnerWallInstanceId) const;
 

@@ -7,6 +7,7 @@
 #include "Core/HVPlayerController.h"
 #include "GUI/Base/GUITool.h"
 #include "GUI/Drawings/GUIAxisLine.h"
+#include "GUI/Drawings/GUIBeam.h"
 #include "GUI/Drawings/GUIMeasurementTool.h"
 #include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/GUISnapLine.h"
@@ -624,8 +625,18 @@ void UGUIDrawingField::CreateBeamWidget(bool bColumn)
 		OnToolSelected(nullptr);
 		return;
 	}
-	// The beam widget is created from BeamClass, added to the canvas and started (Init with Column or Beam,
-	// then StartCreation) once the beam widget lands.
+	// Only a beam widget can be drawn; a button of another class keeps its tool but starts nothing.
+	if (!BeamClass->IsChildOf(UGUIBeam::StaticClass()))
+	{
+		return;
+	}
+	UGUIBeam* Beam = HVPlayerController ? CreateWidget<UGUIBeam>(HVPlayerController.Get(), BeamClass) : CreateWidget<UGUIBeam>(this, BeamClass);
+	if (!Beam || !AddWidgetToCanvas(Beam))
+	{
+		return;
+	}
+	Beam->Init(this, bColumn ? EBeamType::Column : EBeamType::Beam);
+	Beam->StartCreation();
 }
 
 void UGUIDrawingField::CreatePlaceableWidget()

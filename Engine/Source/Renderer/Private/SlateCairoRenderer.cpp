@@ -1,8 +1,10 @@
 #include "SlateCairoRenderer.h"
 
 #include "Engine/Texture2D.h"
+#include "HAL/CriticalSection.h"
 #include "IImageWrapperModule.h"
 #include "Misc/FileHelper.h"
+#include "Misc/ScopeLock.h"
 #include "Misc/Paths.h"
 #include "Rendering/DrawElements.h"
 #include "Styling/SlateBrush.h"
@@ -52,21 +54,72 @@ void RoundedRectangle(cairo_t* Cairo, double Width, double Height, FVector4 Radi
 	cairo_arc(Cairo, TL, TL, TL, UE_DOUBLE_PI, 1.5 * UE_DOUBLE_PI);
 	cairo_close_path(Cairo);
 }
-}
+} // namespace
 
-struct FSlateCairoRenderer::FImpl
+namespace
 {
-	FT_Library FreeType = nullptr;
-	TMap<FString, FT_Face> Faces;
-	TMap<FString, cairo_font_face_t*> FontFaces;
-	/** Decoded brush images of the current frame and of style files (kept: they do not change). */
-	TMap<const UObject*, cairo_surface_t*> FrameImages;
-	TMap<FString, cairo_surface_t*> FileImages;
+/**
+ * The font faces of every interface renderer, opened once for the process. Cairo keeps font faces (and scaled
+ * fonts made from them) in caches of its own keyed by the FreeType face, past the destruction of the renderer that
+ * made them: a face closed with its renderer could be found again by a later face opened at the same address, whose
+ * text would then be drawn with the stale face's sizes.
+ */
+class FCairoFontFaces
+{
+public:
+	static FCairoFontFaces& Get()
+	{
+		// Never destroyed: cairo's caches may hold the faces until the process ends.
+		static FCairoFontFaces* Instance = new FCairoFontFaces();
+		return *Instance;
+	}
 
-	FImpl()
+	/** The FreeType face of File and its cairo face, opened on first use; false when the file does not open. */
+	bool Find(const FString& File, FT_Face& OutFace, cairo_font_face_t*& OutFontFace)
+	{
+		FScopeLock Lock(&Mutex);
+		FEntry* Found = Entries.Find(File);
+		if (!Found)
+		{
+			FEntry Entry;
+			if (!File.IsEmpty() && FreeType && FT_New_Face(FreeType, FStringToUTF8(File).c_str(), 0, &Entry.Face) == 0)
+			{
+				Entry.FontFace = cairo_ft_font_face_create_for_ft_face(Entry.Face, FT_LOAD_NO_HINTING);
+			}
+			else
+			{
+				Entry.Face = nullptr;
+			}
+			Found = &Entries.Add(File, Entry);
+		}
+		OutFace = Found->Face;
+		OutFontFace = Found->FontFace;
+		return OutFace && OutFontFace;
+	}
+
+private:
+	struct FEntry
+	{
+		FT_Face Face = nullptr;
+		cairo_font_face_t* FontFace = nullptr;
+	};
+
+	FCairoFontFaces()
 	{
 		FT_Init_FreeType(&FreeType);
 	}
+
+	FCriticalSection Mutex;
+	FT_Library FreeType = nullptr;
+	TMap<FString, FEntry> Entries;
+};
+} // namespace
+
+struct FSlateCairoRenderer::FImpl
+{
+	/** Decoded brush images of the current frame and of style files (kept: they do not change). */
+	TMap<const UObject*, cairo_surface_t*> FrameImages;
+	TMap<FString, cairo_surface_t*> FileImages;
 
 	~FImpl()
 	{
@@ -74,18 +127,6 @@ struct FSlateCairoRenderer::FImpl
 		for (const TPair<FString, cairo_surface_t*>& Image : FileImages)
 		{
 			cairo_surface_destroy(Image.Value);
-		}
-		for (const TPair<FString, cairo_font_face_t*>& Face : FontFaces)
-		{
-			cairo_font_face_destroy(Face.Value);
-		}
-		for (const TPair<FString, FT_Face>& Face : Faces)
-		{
-			FT_Done_Face(Face.Value);
-		}
-		if (FreeType)
-		{
-			FT_Done_FreeType(FreeType);
 		}
 	}
 
@@ -96,25 +137,6 @@ struct FSlateCairoRenderer::FImpl
 			cairo_surface_destroy(Image.Value);
 		}
 		FrameImages.Reset();
-	}
-
-	FT_Face Face(const FString& File)
-	{
-		if (FT_Face* Found = Faces.Find(File))
-		{
-			return *Found;
-		}
-		FT_Face NewFace = nullptr;
-		if (File.IsEmpty() || !FreeType || FT_New_Face(FreeType, FStringToUTF8(File).c_str(), 0, &NewFace) != 0)
-		{
-			NewFace = nullptr;
-		}
-		Faces.Add(File, NewFace);
-		if (NewFace)
-		{
-			FontFaces.Add(File, cairo_ft_font_face_create_for_ft_face(NewFace, FT_LOAD_NO_HINTING));
-		}
-		return NewFace;
 	}
 
 	static cairo_surface_t* SurfaceFromBgra(const uint8* Pixels, int32 Width, int32 Height)
@@ -244,7 +266,7 @@ void DrawTintedImage(cairo_t* Cairo, cairo_surface_t* Image, const FLinearColor&
 	cairo_pattern_destroy(Tinted);
 	cairo_pattern_destroy(Drawn);
 }
-}
+} // namespace
 
 bool FSlateCairoRenderer::DrawWindow(const FSlateWindowElementList& Elements, FIntPoint Size, TArray<FColor>& OutPixels, const FLinearColor& Background, FVector2D WindowOrigin)
 {
@@ -265,7 +287,8 @@ bool FSlateCairoRenderer::DrawWindow(const FSlateWindowElementList& Elements, FI
 	{
 		Ordered.Add(&Element);
 	}
-	Algo::StableSort(Ordered, [](const FSlateDrawElement* A, const FSlateDrawElement* B) { return A->GetLayer() < B->GetLayer(); });
+	Algo::StableSort(Ordered, [](const FSlateDrawElement* A, const FSlateDrawElement* B)
+					 { return A->GetLayer() < B->GetLayer(); });
 
 	const TArray<TArray<FSlateClippingZone>>& ClipStates = Elements.GetClippingStates();
 	for (const FSlateDrawElement* Element : Ordered)
@@ -320,7 +343,7 @@ bool FSlateCairoRenderer::DrawWindow(const FSlateWindowElementList& Elements, FI
 			}
 			const FVector2D ImageSize(cairo_image_surface_get_width(Image), cairo_image_surface_get_height(Image));
 			DrawTintedImage(Cairo, Image, Tint, Effects, [&](cairo_t* Target, cairo_surface_t* Source, double Alpha)
-				{
+							{
 					if (!bSliced)
 					{
 						DrawImagePart(Target, Source, 0, 0, 1, 1, 0, 0, LocalSize.X, LocalSize.Y, Alpha);
@@ -342,8 +365,7 @@ bool FSlateCairoRenderer::DrawWindow(const FSlateWindowElementList& Elements, FI
 							}
 							DrawImagePart(Target, Source, U[Column], V[Row], U[Column + 1], V[Row + 1], X[Column], Y[Row], X[Column + 1], Y[Row + 1], Alpha);
 						}
-					}
-				});
+					} });
 			break;
 		}
 		case EElementType::ET_RoundedBox:
@@ -351,8 +373,8 @@ bool FSlateCairoRenderer::DrawWindow(const FSlateWindowElementList& Elements, FI
 			const FSlateBrush& Brush = Element->Brush;
 			const FSlateBrushOutlineSettings& Outline = Brush.OutlineSettings;
 			const FVector4 Radii = Outline.RoundingType == ESlateBrushRoundingType::HalfHeightRadius
-				? FVector4(LocalSize.Y * 0.5, LocalSize.Y * 0.5, LocalSize.Y * 0.5, LocalSize.Y * 0.5)
-				: Outline.CornerRadii;
+									   ? FVector4(LocalSize.Y * 0.5, LocalSize.Y * 0.5, LocalSize.Y * 0.5, LocalSize.Y * 0.5)
+									   : Outline.CornerRadii;
 			const double Inset = Outline.Width * 0.5;
 			cairo_save(Cairo);
 			cairo_translate(Cairo, Inset, Inset);
@@ -376,9 +398,9 @@ bool FSlateCairoRenderer::DrawWindow(const FSlateWindowElementList& Elements, FI
 		}
 		case EElementType::ET_Text:
 		{
-			FT_Face Face = Impl->Face(GetFontMeasureService()->ResolveFontFile(Element->Font));
-			cairo_font_face_t* const* FontFace = Face ? Impl->FontFaces.Find(GetFontMeasureService()->ResolveFontFile(Element->Font)) : nullptr;
-			if (!FontFace)
+			FT_Face Face = nullptr;
+			cairo_font_face_t* FontFace = nullptr;
+			if (!FCairoFontFaces::Get().Find(GetFontMeasureService()->ResolveFontFile(Element->Font), Face, FontFace))
 			{
 				break;
 			}
@@ -386,7 +408,7 @@ bool FSlateCairoRenderer::DrawWindow(const FSlateWindowElementList& Elements, FI
 			const double PixelSize = Element->Font.Size * 96.0 / 72.0;
 			const float LineHeight = Measure->GetLineHeight(Element->Font);
 			const double BaselineOffset = LineHeight + Measure->GetBaseline(Element->Font);
-			cairo_set_font_face(Cairo, *FontFace);
+			cairo_set_font_face(Cairo, FontFace);
 			cairo_set_font_size(Cairo, PixelSize);
 			cairo_font_options_t* Options = cairo_font_options_create();
 			cairo_font_options_set_antialias(Options, CAIRO_ANTIALIAS_GRAY);
@@ -516,7 +538,8 @@ bool FSlateCairoRenderer::DrawWindow(const FSlateWindowElementList& Elements, FI
 		{
 			const uint32 Word = Row[X];
 			const uint32 Alpha = Word >> 24;
-			auto Straight = [Alpha](uint32 Channel) { return uint8(Alpha == 0 ? 0 : FMath::Min<uint32>(255, (Channel * 255 + Alpha / 2) / Alpha)); };
+			auto Straight = [Alpha](uint32 Channel)
+			{ return uint8(Alpha == 0 ? 0 : FMath::Min<uint32>(255, (Channel * 255 + Alpha / 2) / Alpha)); };
 			OutPixels[Y * Size.X + X] = FColor(Straight((Word >> 16) & 0xFF), Straight((Word >> 8) & 0xFF), Straight(Word & 0xFF), uint8(Alpha));
 		}
 	}

@@ -430,6 +430,8 @@ struct FDevService::FImpl
 	std::string TotpSecretBytes;
 	std::string DemoPlanHash;
 	std::atomic<int64_t> ClockOffsetSeconds{0};
+	// When set (tests), the wall-clock moment the service's clock stands still at; -1 while it runs.
+	std::atomic<int64_t> FrozenAtMs{-1};
 	int64_t LastStampMs = 0;
 	// Failed sign-ins per e-mail: count and start of the window, and the e-mails in the order their windows began.
 	struct FFailedSignIns
@@ -451,15 +453,21 @@ struct FDevService::FImpl
 
 	fs::path FilesDir() const { return fs::path(Config.DataDir) / "files"; }
 
+	int64_t WallClockMs() const
+	{
+		const int64_t Frozen = FrozenAtMs.load();
+		return Frozen >= 0 ? Frozen : std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+	}
+
 	int64_t NowSeconds() const
 	{
-		return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count() + ClockOffsetSeconds.load();
+		return WallClockMs() / 1000 + ClockOffsetSeconds.load();
 	}
 
 	// A strictly increasing ISO 8601 stamp, so that two saves within one millisecond still differ.
 	std::string NextStamp()
 	{
-		const int64_t NowMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count() + ClockOffsetSeconds.load() * 1000;
+		const int64_t NowMs = WallClockMs() + ClockOffsetSeconds.load() * 1000;
 		LastStampMs = std::max(NowMs, LastStampMs + 1);
 		const std::time_t Seconds = static_cast<std::time_t>(LastStampMs / 1000);
 		std::tm Parts{};
@@ -2741,4 +2749,9 @@ const FDevServiceConfig& FDevService::GetConfig() const
 void FDevService::AdvanceClock(int64_t Seconds)
 {
 	Impl->ClockOffsetSeconds += Seconds;
+}
+
+void FDevService::FreezeClock()
+{
+	Impl->FrozenAtMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }

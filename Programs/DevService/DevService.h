@@ -61,6 +61,9 @@ public:
 
 	// Moves the service's clock, which token and code lifetimes are measured against.
 	void AdvanceClock(int64_t Seconds);
+	// Stops the clock at the present moment, so that lifetimes tested to the second do not depend on how long
+	// the requests in between took; only AdvanceClock moves it afterwards.
+	void FreezeClock();
 
 private:
 	struct FImpl;

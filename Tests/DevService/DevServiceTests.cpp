@@ -212,6 +212,7 @@ protected:
 		Service = std::make_unique<FDevService>(Config);
 		std::string Error;
 		ASSERT_TRUE(Service->Start(Error)) << Error;
+		Service->FreezeClock();
 		Root = Service->GetRoot();
 	}
 
@@ -404,7 +405,6 @@ TEST_F(DevServiceTest, RepeatedFailuresLockTheAccountForTenMinutes)
 	const FReply Locked = SignIn(Service->GetDemoCode());
 	EXPECT_EQ(Locked.Status, 429);
 	EXPECT_FALSE(Locked.AsJson().value("message", "").empty());
-	// The window runs on the service's wall clock too, so the steps keep a margin for a slow machine.
 	Service->AdvanceClock(540);
 	EXPECT_EQ(SignIn(Service->GetDemoCode()).Status, 429);
 	Service->AdvanceClock(60);

@@ -8,6 +8,8 @@
 #include "Actors/SaveData/FloorGltfSaveData.h"
 #include "Components/BoxComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Managers/CustomTransformGizmo.h"
+#include "Managers/SelectionManager.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
 #include "ModelsTestFixture.h"
 #include "ModelsTestTypes.h"
@@ -369,4 +371,36 @@ TEST_F(FModelsTest, PartEditsTravelThroughTheRecordAndIntoCopies)
 	EXPECT_TRUE(FindNode(Loaded, TEXT("Legs"))->bHiddenInGame);
 	EXPECT_TRUE(FindNode(Loaded, TEXT("Cushion"))->GetRelativeTransform().Equals(Cushion->GetRelativeTransform(), 1e-4));
 	EXPECT_TRUE(Loaded->ModelHasModifiedParts());
+}
+
+TEST_F(FModelsTest, TheGizmoFollowsASelectedPartOrGroupOfParts)
+{
+	StoreModel(TEXT("680"), MakeChair());
+	AModelsTestFloorModel* Model = SpawnModel(TEXT("680"), {}, FTransform(FVector(100, 0, 0)));
+	ASSERT_NE(Model, nullptr);
+	ASelectionManager* Selection = Controller()->SelectionManager;
+	ASSERT_NE(Selection, nullptr);
+	// The editing map of the tests sets no gizmo class.
+	if (!Selection->TransformGizmo)
+	{
+		Selection->TransformGizmo = Harness->GetWorld()->SpawnActor<ACustomTransformGizmo>();
+	}
+	AActor* Gizmo = Selection->TransformGizmo;
+	ASSERT_NE(Gizmo, nullptr);
+	UGltfPartProxy* Cushion = MakeProxy(Model, TEXT("Cushion"), Controller());
+	UGltfPartProxy* Legs = MakeProxy(Model, TEXT("Legs"), Controller());
+	UGltfPartGroupProxy* Group = NewObject<UGltfPartGroupProxy>();
+	Keep.Emplace(Cushion);
+	Keep.Emplace(Legs);
+	Keep.Emplace(Group);
+
+	Controller()->HandleObjectSelection(TScriptInterface<IInteractable>(Cushion));
+	EXPECT_EQ(Gizmo->GetRootComponent()->GetAttachParent(), Cushion->PartComponent.Get());
+	EXPECT_TRUE(Gizmo->GetActorLocation().Equals(Cushion->GetPivotWorldLocation(), 0.01)) << Gizmo->GetActorLocation().ToString();
+
+	Group->InitializeGroup(Model, Controller());
+	Group->SetMembers({Legs, Cushion});
+	Controller()->HandleObjectSelection(TScriptInterface<IInteractable>(Group));
+	EXPECT_EQ(Gizmo->GetRootComponent()->GetAttachParent(), Legs->PartComponent.Get());
+	EXPECT_TRUE(Gizmo->GetActorLocation().Equals(Group->GetObjectTransform().GetLocation(), 0.01));
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // Small GLB models for the placed-model tests: every part is a box node of its own (node index = part index) with
-// its own mesh and one material, given in engine space (cm, Z up, front along +Y) as the asset store loads them.
+// its own mesh and one material, given in engine space (cm, Z up, front along +Y) as the asset store loads them. A
+// part may hang below another one, and may be a wrapper node without a mesh.
 
 #include "TestGlbWriter.h"
 
@@ -16,6 +17,10 @@ struct FTestModelPart
 	float Min[3] = {0, 0, 0};
 	float Max[3] = {100, 100, 100};
 	int Material = 0;
+	/** The part this node hangs below (its index), or -1 for a root node of the scene. */
+	int Parent = -1;
+	/** Without a mesh the node is a plain wrapper; its box is ignored. */
+	bool bMesh = true;
 };
 
 struct FTestModel
@@ -40,6 +45,28 @@ inline std::vector<uint8_t> BuildTestModelGlb(const FTestModel& Model)
 	for (size_t PartIndex = 0; PartIndex < Model.Parts.size(); ++PartIndex)
 	{
 		const FTestModelPart& Part = Model.Parts[PartIndex];
+		nlohmann::json Node = {{"name", Part.Name}};
+		nlohmann::json Children = nlohmann::json::array();
+		for (size_t Other = 0; Other < Model.Parts.size(); ++Other)
+		{
+			if (Model.Parts[Other].Parent == int(PartIndex))
+			{
+				Children.push_back(int(Other));
+			}
+		}
+		if (!Children.empty())
+		{
+			Node["children"] = Children;
+		}
+		if (Part.Parent < 0)
+		{
+			SceneNodes.push_back(int(PartIndex));
+		}
+		if (!Part.bMesh)
+		{
+			Glb.Json["nodes"].push_back(Node);
+			continue;
+		}
 		const float Lo[3] = {Part.Min[1] / 100.0f, Part.Min[2] / 100.0f, -Part.Max[0] / 100.0f};
 		const float Hi[3] = {Part.Max[1] / 100.0f, Part.Max[2] / 100.0f, -Part.Min[0] / 100.0f};
 		std::vector<float> Positions;
@@ -55,9 +82,9 @@ inline std::vector<uint8_t> BuildTestModelGlb(const FTestModel& Model)
 		const int PositionAccessor = int(Glb.Json["accessors"].size());
 		Glb.Json["accessors"].push_back({{"bufferView", PositionView}, {"componentType", 5126}, {"count", 8}, {"type", "VEC3"}, {"min", {Lo[0], Lo[1], Lo[2]}}, {"max", {Hi[0], Hi[1], Hi[2]}}});
 		Glb.Json["accessors"].push_back({{"bufferView", IndexView}, {"componentType", 5123}, {"count", 36}, {"type", "SCALAR"}});
+		Node["mesh"] = int(Glb.Json["meshes"].size());
 		Glb.Json["meshes"].push_back({{"name", Part.Name + "Mesh"}, {"primitives", nlohmann::json::array({{{"attributes", {{"POSITION", PositionAccessor}}}, {"indices", PositionAccessor + 1}, {"material", Part.Material}}})}});
-		Glb.Json["nodes"].push_back({{"name", Part.Name}, {"mesh", int(PartIndex)}});
-		SceneNodes.push_back(int(PartIndex));
+		Glb.Json["nodes"].push_back(Node);
 	}
 	Glb.Json["materials"] = nlohmann::json::array();
 	for (size_t Index = 0; Index < Model.Materials.size(); ++Index)

@@ -1,5 +1,6 @@
 #include "Actors/BaseGLTFActor.h"
 
+#include "Actors/BooleanCutComponent.h"
 #include "Actors/SaveData/SaveIdentity.h"
 #include "Components/BoxComponent.h"
 #include "Components/StaticMeshComponent.h"
@@ -343,6 +344,91 @@ void ABaseGLTFActor::ApplyDynamicCut()
 	for (ABaseGLTFActor* Host : Hosts)
 	{
 		AddCutterToHost(Host);
+	}
+}
+
+UBooleanCutComponent* ABaseGLTFActor::GetOrCreateBooleanCutComponent()
+{
+	if (BooleanCutComp)
+	{
+		return BooleanCutComp;
+	}
+	FName Name(TEXT("BooleanCutComponent"));
+	// A component destroyed by an earlier reset may still hold the name until it is collected.
+	if (StaticFindObjectFast(nullptr, this, Name))
+	{
+		Name = MakeUniqueObjectName(this, UBooleanCutComponent::StaticClass(), Name);
+	}
+	BooleanCutComp = NewObject<UBooleanCutComponent>(this, Name);
+	if (BooleanCutComp)
+	{
+		BooleanCutComp->RegisterComponent();
+	}
+	return BooleanCutComp;
+}
+
+void ABaseGLTFActor::RestoreCutOperations(const TArray<FCutOperationData>& Cuts, float Delay)
+{
+	if (Cuts.Num() == 0)
+	{
+		if (BooleanCutComp)
+		{
+			BooleanCutComp->RemoveAllCuts();
+		}
+		return;
+	}
+	UBooleanCutComponent* Component = GetOrCreateBooleanCutComponent();
+	if (!Component)
+	{
+		return;
+	}
+	Component->AppliedCuts = Cuts;
+	UWorld* World = GetWorld();
+	if (!World || Delay <= 0.0f)
+	{
+		Component->ReapplyCuts();
+		return;
+	}
+	FTimerHandle Handle;
+	World->GetTimerManager().SetTimer(Handle, Component, &UBooleanCutComponent::ReapplyCuts, Delay, false);
+}
+
+TArray<FCutOperationData> ABaseGLTFActor::GetAppliedCuts() const
+{
+	return BooleanCutComp ? BooleanCutComp->AppliedCuts : TArray<FCutOperationData>();
+}
+
+void ABaseGLTFActor::ValidateCutterIntersections()
+{
+	if (!BooleanCutComp)
+	{
+		return;
+	}
+	// A re-check may drop the cutter from the map, so the cutters are taken first.
+	TArray<TObjectPtr<ABaseGLTFActor>> Cutters;
+	BooleanCutComp->ActiveCutters.GenerateValueArray(Cutters);
+	for (ABaseGLTFActor* Cutter : Cutters)
+	{
+		if (IsValid(Cutter) && BooleanCutComp)
+		{
+			BooleanCutComp->ValidateCutterIntersection(Cutter);
+		}
+	}
+}
+
+void ABaseGLTFActor::RemoveAllBooleanCuts()
+{
+	if (BooleanCutComp)
+	{
+		BooleanCutComp->RemoveAllCuts();
+	}
+}
+
+void ABaseGLTFActor::AddCutterToHost(ABaseGLTFActor* Host)
+{
+	if (UBooleanCutComponent* Component = Host ? Host->GetOrCreateBooleanCutComponent() : nullptr)
+	{
+		Component->AddOrUpdateCutter(this);
 	}
 }
 

@@ -14,7 +14,7 @@
 
 class ABaseGLTFActor;
 class AHVPlayerController;
-class UActorComponent;
+class UBooleanCutComponent;
 class UBoxComponent;
 class UglTFRuntimeAsset;
 class UMeshComponent;
@@ -60,7 +60,7 @@ public:
 
 	/** Holds the cuts that cutter models made into this model; none until the first cut. */
 	UPROPERTY()
-	TObjectPtr<UActorComponent> BooleanCutComp;
+	TObjectPtr<UBooleanCutComponent> BooleanCutComp;
 
 	/** Outline of the model's local bounds. */
 	UPROPERTY()
@@ -146,6 +146,10 @@ public:
 	void SetBoundingBoxVisible(bool bVisible);
 	/** Cuts this model's (shrunk) box out of every other placed model it overlaps; only for a cutter. */
 	void ApplyDynamicCut();
+	/** The component that holds the cuts made into this model, created on first use. */
+	UBooleanCutComponent* GetOrCreateBooleanCutComponent();
+	/** Project loading: the saved cuts, cut again after Delay seconds, once the other models have their ids. */
+	void RestoreCutOperations(const TArray<FCutOperationData>& Cuts, float Delay);
 	/** The static mesh components the plug-in built, in component order. */
 	TArray<UStaticMeshComponent*> GetModelMeshComponents() const;
 	/** The key of a mesh component in the saved MeshData: its node index in decimal, else its name. */
@@ -195,15 +199,14 @@ protected:
 	/** Runs once the plug-in has built every component: shared materials, outline, mirror flags. */
 	virtual void OnModelLoaded();
 
-	// The cut side of placed models comes with the boolean-cut component; until it exists these do nothing.
-	/** The component's AppliedCuts (UBooleanCutComponent). */
-	virtual TArray<FCutOperationData> GetAppliedCuts() const { return TArray<FCutOperationData>(); }
-	/** UBooleanCutComponent::ValidateCutterIntersection for each of the component's active cutters. */
-	virtual void ValidateCutterIntersections() {}
-	/** UBooleanCutComponent::RemoveAllCuts: the uncut meshes are shown again. */
-	virtual void RemoveAllBooleanCuts() {}
-	/** GetOrCreateBooleanCutComponent on the host, then UBooleanCutComponent::AddOrUpdateCutter with this model. */
-	virtual void AddCutterToHost(ABaseGLTFActor* Host) {}
+	/** The component's AppliedCuts; none without the component. */
+	virtual TArray<FCutOperationData> GetAppliedCuts() const;
+	/** Re-checks each of the component's active cutters. */
+	virtual void ValidateCutterIntersections();
+	/** Drops every cut: the uncut meshes are shown again. */
+	virtual void RemoveAllBooleanCuts();
+	/** GetOrCreateBooleanCutComponent on the host, then registers this model as its cutter. */
+	virtual void AddCutterToHost(ABaseGLTFActor* Host);
 
 	/** A record that arrived before the model was ready; its materials and part edits wait for it. */
 	FInstancedStruct PendingSaveData;

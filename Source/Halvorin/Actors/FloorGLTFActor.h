@@ -5,6 +5,7 @@
 #include "Actors/SaveData/GltfPartEditData.h"
 #include "FloorGLTFActor.generated.h"
 
+class UPrimitiveComponent;
 class USceneComponent;
 class UStaticMeshComponent;
 
@@ -72,11 +73,49 @@ public:
 	FInstancedStruct ToSaveData() override;
 	void ApplySaveData(const FInstancedStruct& SaveData) override;
 
-	// Part edits come with the model's part tree; until then a model has none.
+	// Parts: the nodes of the model as loaded that the user may move, turn, scale or delete one by one. A part's
+	// key is its glTF node index in decimal.
+	/** The candidate part components: the scene's nodes, below single wrapper nodes, without animated ones. */
+	TArray<USceneComponent*> GetTopLevelParts() const;
+	/** The plug-in's node tags of a component; false when it has no node index tag. */
+	static bool ReadNodeTags(const USceneComponent* Component, int32& OutNodeIndex, FString& OutNodeName);
+	/** Builds the part cache once, with the transforms the parts have at that moment. */
+	void CachePartTree();
+	int32 GetPartCount();
+	/** Parts that are not deleted and whose component exists and is not hidden in game. */
+	int32 GetVisiblePartCount();
+	TArray<USceneComponent*> GetPartComponents();
+	/** Empty when the component is no part. */
+	FString GetPartKeyForComponent(const USceneComponent* Component) const;
+	/** The part that holds the component: the component itself or its nearest ancestor of this model that is a part. */
+	USceneComponent* FindPartComponent(USceneComponent* Component);
 	/** The moved and deleted parts by part key. */
-	virtual TMap<FString, FGltfPartEditData> CollectPartEdits() const { return TMap<FString, FGltfPartEditData>(); }
-	virtual void ApplyPartEdits(const TMap<FString, FGltfPartEditData>& PartEdits) {}
-	virtual bool ModelHasModifiedParts() const { return false; }
+	virtual TMap<FString, FGltfPartEditData> CollectPartEdits() const;
+	/** Sets the whole part state: parts the map does not name (or names for another node) go back as loaded. */
+	virtual void ApplyPartEdits(const TMap<FString, FGltfPartEditData>& PartEdits);
+	/** Every part back to its loaded transform, and every deleted part back. */
+	void ResetPartEdits();
+	virtual bool ModelHasModifiedParts() const;
+	/** Hides the part and its descendants and takes their collision away. */
+	void DeletePart(const FString& PartKey);
+	/** Shows what the part's deletion hid, with the collision profiles it had. */
+	void RestorePart(const FString& PartKey);
+	/** The local bounds of the meshes that are not deleted; the outline box follows. */
+	void RecalculateModelBounds();
+
+	/** Whether a relative transform differs from a part's loaded one: by more than 0.001, a quaternion's sign aside. */
+	static bool IsPartTransformChanged(const FTransform& Current, const FTransform& Initial);
+
+	bool bPartsCached = false;
+	TMap<FString, TWeakObjectPtr<USceneComponent>> PartComponents;
+	/** Node name of each part (empty when the node has no name tag). */
+	TMap<FString, FString> PartNodeNames;
+	TMap<FString, FTransform> InitialPartTransforms;
+	TSet<FString> DeletedParts;
+	/** Components hidden because their part was deleted. */
+	TSet<TWeakObjectPtr<USceneComponent>> HiddenByDeletion;
+	/** The collision profile each such component had before the deletion. */
+	TMap<TWeakObjectPtr<UPrimitiveComponent>, FName> SavedCollisionProfiles;
 
 	/** Whether any actor tag is "hali" or "halı", ignoring ASCII letter case only. */
 	bool IsRug() const;
@@ -93,6 +132,6 @@ protected:
 	/** Sets the transform found by a placement, as one undoable change. */
 	void ApplyPlacement(const FTransform& NewTransform);
 
-	/** Whether a part deletion hides the component (the part tree's HiddenByDeletion); none can until parts exist. */
-	virtual bool IsHiddenByPartDeletion(const USceneComponent* Component) const { return false; }
+	/** Whether a part deletion hides the component. */
+	virtual bool IsHiddenByPartDeletion(const USceneComponent* Component) const;
 };

@@ -1,6 +1,8 @@
 #include "Managers/SelectionManager.h"
 
 #include "Actors/FloorGLTFActor.h"
+#include "Actors/GltfPartGroupProxy.h"
+#include "Actors/GltfPartProxy.h"
 #include "Core/HVPlayerController.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -500,6 +502,40 @@ AActor* ASelectionManager::SpawnTransformGizmo(TSubclassOf<AActor> GizmoClass)
 		return nullptr;
 	}
 	return World->SpawnActor<AActor>(Class, FTransform::Identity);
+}
+
+bool ASelectionManager::AttachGizmoToPart(TScriptInterface<IInteractable> Object)
+{
+	if (!TransformGizmo)
+	{
+		return false;
+	}
+	const FAttachmentTransformRules Rules = FAttachmentTransformRules::SnapToTargetNotIncludingScale;
+	if (UGltfPartProxy* Part = Cast<UGltfPartProxy>(Object.GetObject()))
+	{
+		if (USceneComponent* Component = Part->PartComponent.Get())
+		{
+			TransformGizmo->AttachToComponent(Component, Rules);
+			TransformGizmo->SetActorLocation(Part->GetObjectTransform().GetLocation());
+		}
+		return true;
+	}
+	UGltfPartGroupProxy* Group = Cast<UGltfPartGroupProxy>(Object.GetObject());
+	if (!Group)
+	{
+		return false;
+	}
+	for (const UGltfPartProxy* Member : Group->Members)
+	{
+		if (Member && Member->HasValidReferences())
+		{
+			TransformGizmo->AttachToComponent(Member->PartComponent.Get(), Rules);
+			const FTransform Pivot = Group->GetObjectTransform();
+			TransformGizmo->SetActorLocationAndRotation(Pivot.GetLocation(), Pivot.GetRotation());
+			break;
+		}
+	}
+	return true;
 }
 
 void ASelectionManager::UnAttachGizmo()

@@ -108,7 +108,7 @@ protected:
 	 * Attaches the gizmo to a model part (UGltfPartProxy) or a group of parts (UGltfPartGroupProxy) and places
 	 * it from the proxy's transform; false for anything else.
 	 */
-	virtual bool AttachGizmoToPart(TScriptInterface<IInteractable> Object) { return false; }
+	virtual bool AttachGizmoToPart(TScriptInterface<IInteractable> Object);
 	/** ACustomTransformGizmo::SetTargetActor. */
 	virtual void SetGizmoTarget(TScriptInterface<IInteractable> Object);
 

@@ -24,6 +24,7 @@ constexpr float SnapStepDegrees = 45.0f;
 constexpr float SnapToleranceDegrees = 5.0f;
 constexpr float ScalePerPixel = 0.005f;
 constexpr double MinScale = 0.0001;
+constexpr double ConstantSizeDistance = 2500.0;
 constexpr double DimensionSweepLength = 10000.0;
 constexpr double DimensionMinLength = 2.1;
 
@@ -446,7 +447,9 @@ void ACustomTransformGizmo::CheckHoveredHandle()
 	FRotator CameraRotation;
 	if (GetCameraView(CameraLocation, CameraRotation))
 	{
-		// The gizmo keeps its size on screen: a camera 2500 away gives scale 1.
+		// The scale grows in step with the distance (the plan's visible width in the plan view), so the gizmo keeps
+		// its size on screen; a camera 2500 away gives scale 1. A square root of it would halve the gizmo at four
+		// times the distance.
 		double Distance = FVector::Dist(CameraLocation, RootSceneComponent->GetComponentLocation());
 		double Scale = 1.0;
 		if (HVPlayerController->CurrentPawnMode != EPawnMode::Spectator)
@@ -456,7 +459,7 @@ void ACustomTransformGizmo::CheckHoveredHandle()
 		}
 		if (Distance >= 0.0)
 		{
-			Scale = FMath::Sqrt(Distance) * 0.02;
+			Scale = Distance / ConstantSizeDistance;
 		}
 		UniversalRoot->SetWorldScale3D(FVector(Scale));
 	}

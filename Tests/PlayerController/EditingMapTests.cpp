@@ -673,7 +673,8 @@ TEST_F(FPlayerControllerTest, WithoutTheEditingManagersTheirServicesDoNothing)
 	PC->OpenMeshHierarchy(Object);
 	PC->ZoomCameraToSelected();
 	EXPECT_EQ(PC->RebuildGroup(TEXT("g"), FTransform::Identity, {TEXT("a")}), nullptr);
-	EXPECT_EQ(PC->CustomTransformGizmo, nullptr);
+	ASSERT_NE(PC->CustomTransformGizmo, nullptr) << "the gizmo comes with the selection manager";
+	EXPECT_TRUE(PC->CustomTransformGizmo->IsHidden()) << "and stays hidden while nothing is selected";
 	EXPECT_FALSE(PC->SelectionManager->SingleSelectedObject);
 	EXPECT_FALSE(PC->UnderMouseActor);
 	EXPECT_EQ(PC->CurrentSelectionWidget, nullptr);

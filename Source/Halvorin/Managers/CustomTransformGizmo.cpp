@@ -1,10 +1,16 @@
 #include "Managers/CustomTransformGizmo.h"
 
+#include "CollisionQueryParams.h"
+#include "CollisionShape.h"
+#include "Components/EditableText.h"
 #include "Components/SceneComponent.h"
 #include "Components/StaticMeshComponent.h"
+#include "Components/WidgetComponent.h"
 #include "Core/HVDrawingModePawn.h"
 #include "Core/HVPlayerController.h"
 #include "Engine/World.h"
+#include "GUI/Drawings/DimensionWidget.h"
+#include "Managers/DimensionActor.h"
 #include "Kismet/GameplayStatics.h"
 #include "Materials/MaterialInstanceDynamic.h"
 
@@ -18,6 +24,9 @@ constexpr float SnapStepDegrees = 45.0f;
 constexpr float SnapToleranceDegrees = 5.0f;
 constexpr float ScalePerPixel = 0.005f;
 constexpr double MinScale = 0.0001;
+constexpr double ConstantSizeDistance = 2500.0;
+constexpr double DimensionSweepLength = 10000.0;
+constexpr double DimensionMinLength = 2.1;
 
 bool ShowsX(EConstraintAxis Axis)
 {
@@ -168,11 +177,17 @@ void ACustomTransformGizmo::SetTargetActor(TScriptInterface<IInteractable> InTar
 
 void ACustomTransformGizmo::UnAttach()
 {
+	if (CurrentMode == EGizmoMode::Dimensions)
+	{
+		ClearDimensions();
+		BindDimensionUpdates(false);
+	}
 	DetachFromActor(FDetachmentTransformRules::KeepWorldTransform);
 	SetActorHiddenInGame(true);
 	TargetActor = nullptr;
 	StopTimer();
 	UpdateHoveredComponent(nullptr);
+	UpdateHoveredDimension(nullptr);
 	if (HVPlayerController)
 	{
 		HVPlayerController->bIsGizmoInteracting = false;
@@ -206,7 +221,12 @@ void ACustomTransformGizmo::SetGizmoMode(EGizmoMode NewMode)
 	{
 		return;
 	}
-	if (CurrentMode == EGizmoMode::Translation || CurrentMode == EGizmoMode::Rotation || CurrentMode == EGizmoMode::Scale)
+	if (CurrentMode == EGizmoMode::Dimensions)
+	{
+		ClearDimensions();
+		BindDimensionUpdates(false);
+	}
+	else if (CurrentMode == EGizmoMode::Translation || CurrentMode == EGizmoMode::Rotation || CurrentMode == EGizmoMode::Scale)
 	{
 		UpdateHandlesVisibility(CurrentMode, false);
 	}
@@ -218,6 +238,8 @@ void ACustomTransformGizmo::SetGizmoMode(EGizmoMode NewMode)
 	CurrentMode = (NewMode == CurrentMode && NewMode != EGizmoMode::None) ? EGizmoMode::None : NewMode;
 	if (CurrentMode == EGizmoMode::Dimensions)
 	{
+		UpdateDimensionsInternalOnTransform(FTransform::Identity);
+		BindDimensionUpdates(true);
 		return;
 	}
 	UpdateHandlesVisibility(CurrentMode, true);
@@ -408,6 +430,15 @@ bool ACustomTransformGizmo::IntersectMouseRay(const FPlane& Plane, FVector& OutH
 
 void ACustomTransformGizmo::CheckHoveredHandle()
 {
+	// The user is at the label: a trace through it must not take the hover away while they aim at its text.
+	if (CurrentMode == EGizmoMode::Dimensions && HoveredDimensionActor)
+	{
+		const UDimensionWidget* Label = HoveredDimensionActor->GetDimensionDisplayWidget();
+		if (Label && Label->IsHovered())
+		{
+			return;
+		}
+	}
 	if (CurrentMode == EGizmoMode::None || !TargetActor.GetInterface() || !HVPlayerController)
 	{
 		return;
@@ -416,7 +447,9 @@ void ACustomTransformGizmo::CheckHoveredHandle()
 	FRotator CameraRotation;
 	if (GetCameraView(CameraLocation, CameraRotation))
 	{
-		// The gizmo keeps its size on screen: a camera 2500 away gives scale 1.
+		// The scale grows in step with the distance (the plan's visible width in the plan view), so the gizmo keeps
+		// its size on screen; a camera 2500 away gives scale 1. A square root of it would halve the gizmo at four
+		// times the distance.
 		double Distance = FVector::Dist(CameraLocation, RootSceneComponent->GetComponentLocation());
 		double Scale = 1.0;
 		if (HVPlayerController->CurrentPawnMode != EPawnMode::Spectator)
@@ -426,7 +459,7 @@ void ACustomTransformGizmo::CheckHoveredHandle()
 		}
 		if (Distance >= 0.0)
 		{
-			Scale = FMath::Sqrt(Distance) * 0.02;
+			Scale = Distance / ConstantSizeDistance;
 		}
 		UniversalRoot->SetWorldScale3D(FVector(Scale));
 	}
@@ -438,6 +471,20 @@ void ACustomTransformGizmo::CheckHoveredHandle()
 	}
 	TArray<FHitResult> Hits;
 	World->LineTraceMultiByChannel(Hits, Origin, Origin + Direction * RayLength, GizmoTraceChannel);
+	if (CurrentMode == EGizmoMode::Dimensions)
+	{
+		ADimensionActor* Dimension = nullptr;
+		for (const FHitResult& Hit : Hits)
+		{
+			if ((Dimension = Cast<ADimensionActor>(Hit.GetActor())) != nullptr)
+			{
+				break;
+			}
+		}
+		UpdateHoveredComponent(nullptr);
+		UpdateHoveredDimension(Dimension);
+		return;
+	}
 	TArray<UPrimitiveComponent*> Components;
 	for (const FHitResult& Hit : Hits)
 	{
@@ -446,10 +493,154 @@ void ACustomTransformGizmo::CheckHoveredHandle()
 	UpdateHoveredComponent(FindWinningHandle(Components));
 }
 
+void ACustomTransformGizmo::UpdateHoveredDimension(ADimensionActor* Dimension)
+{
+	if (Dimension == HoveredDimensionActor)
+	{
+		return;
+	}
+	if (HoveredDimensionActor)
+	{
+		HoveredDimensionActor->SetHighlighted(false);
+	}
+	HoveredDimensionActor = Dimension;
+	if (Dimension)
+	{
+		Dimension->SetHighlighted(true);
+	}
+	if (HVPlayerController)
+	{
+		HVPlayerController->bIsGizmoInteracting = Dimension != nullptr;
+	}
+}
+
+void ACustomTransformGizmo::BindDimensionUpdates(bool bBind)
+{
+	FTransformDelegate* Changed = TargetActor.GetInterface() ? TargetActor->GetOnTransformChangedDelegate() : nullptr;
+	if (!Changed)
+	{
+		return;
+	}
+	if (bBind)
+	{
+		Changed->AddUniqueDynamic(this, &ACustomTransformGizmo::UpdateDimensionsInternalOnTransform);
+	}
+	else
+	{
+		Changed->RemoveDynamic(this, &ACustomTransformGizmo::UpdateDimensionsInternalOnTransform);
+	}
+}
+
+void ACustomTransformGizmo::ClearDimensions()
+{
+	for (ADimensionActor* Dimension : ActiveDimensions)
+	{
+		if (Dimension)
+		{
+			Dimension->SetActorHiddenInGame(true);
+		}
+	}
+	HoveredDimensionActor = nullptr;
+}
+
+void ACustomTransformGizmo::UpdateDimensionsInternalOnTransform(FTransform NewTransform)
+{
+	UWorld* World = GetWorld();
+	const bool bAllowed = (TransformCapabilities & static_cast<uint8>(ETransformCapability::Dimensions)) != 0;
+	if (!World || !TargetActor.GetObject() || !TargetActor.GetInterface() || !bAllowed || CurrentMode != EGizmoMode::Dimensions)
+	{
+		ClearDimensions();
+		return;
+	}
+	const FBox Box = TargetActor->GetObjectBounds();
+	const FVector Center = Box.GetCenter();
+	const FVector Full = Box.GetSize() * 0.5;
+	const FVector Inner = (Box.GetSize() - FVector(2.0)) * 0.5;
+	FCollisionQueryParams Params(FName(TEXT("GizmoDimensions")), false, this);
+	Params.AddIgnoredActors(TargetActor->GetDimensionIgnoredActors());
+
+	int32 Used = 0;
+	for (const FVector& Direction : TargetActor->GetDimensionDirections())
+	{
+		auto Margin = [](double Across, double Half)
+		{
+			const double Value = (1.0 - FMath::Abs(Across)) * Half;
+			return Value > 0.0 ? Value : 1000.0;
+		};
+		const double Smallest = FMath::Min3(Margin(Direction.X, Inner.X), Margin(Direction.Y, Inner.Y), Margin(Direction.Z, Inner.Z));
+		const float Radius = static_cast<float>(FMath::Clamp(0.8 * Smallest, 1.0, 10.0));
+		const double InnerReach = FMath::Sqrt(FMath::Square(Inner.X * Direction.X) + FMath::Square(Inner.Y * Direction.Y) + FMath::Square(Inner.Z * Direction.Z));
+		const double FullReach = FMath::Sqrt(FMath::Square(Full.X * Direction.X) + FMath::Square(Full.Y * Direction.Y) + FMath::Square(Full.Z * Direction.Z));
+		// The sweep starts just inside the bounds, so an obstacle touching the object still counts.
+		const FVector Start = Center + Direction * (InnerReach - 2.0);
+		const FVector Surface = Center + Direction * FullReach;
+		FHitResult Hit;
+		if (!World->SweepSingleByChannel(Hit, Start, Start + Direction * DimensionSweepLength, FQuat::Identity, ECC_Visibility, FCollisionShape::MakeSphere(Radius), Params))
+		{
+			continue;
+		}
+		if (Hit.Distance <= DimensionMinLength)
+		{
+			continue;
+		}
+		ADimensionActor* Dimension = Used < ActiveDimensions.Num() ? ActiveDimensions[Used].Get() : nullptr;
+		if (!Dimension)
+		{
+			if (!DimensionActorClass)
+			{
+				continue;
+			}
+			Dimension = World->SpawnActor<ADimensionActor>(DimensionActorClass, Surface, FRotator::ZeroRotator);
+			if (!Dimension)
+			{
+				continue;
+			}
+			if (Used < ActiveDimensions.Num())
+			{
+				ActiveDimensions[Used] = Dimension;
+			}
+			else
+			{
+				ActiveDimensions.Add(Dimension);
+			}
+		}
+		++Used;
+		Dimension->SetTargetObject(TargetActor);
+		Dimension->RefreshDimension(Surface, Hit.ImpactPoint);
+	}
+	for (int32 Index = Used; Index < ActiveDimensions.Num(); ++Index)
+	{
+		if (ActiveDimensions[Index])
+		{
+			ActiveDimensions[Index]->SetActorHiddenInGame(true);
+		}
+	}
+}
+
 void ACustomTransformGizmo::OnPointerDown()
 {
-	if (!TargetActor.GetInterface() || !HVPlayerController || IsTargetLocked() || CurrentMode == EGizmoMode::Dimensions)
+	if (!TargetActor.GetInterface() || !HVPlayerController || IsTargetLocked())
 	{
+		return;
+	}
+	if (CurrentMode == EGizmoMode::Dimensions)
+	{
+		if (HoveredDimensionActor && HoveredDimensionActor->WidgetComponent)
+		{
+			HoveredDimensionActor->WidgetComponent->DispatchOnClicked(EKeys::LeftMouseButton);
+			// The label's text field takes the keys, so the user can type a distance at once.
+			if (UDimensionWidget* Label = HoveredDimensionActor->GetDimensionDisplayWidget())
+			{
+				if (Label->InputDistance)
+				{
+					Label->InputDistance->SetKeyboardFocus();
+				}
+				else
+				{
+					Label->SetKeyboardFocus();
+				}
+			}
+		}
 		return;
 	}
 	const FHandleInfo* Info = HoveredMeshComponent ? ComponentHandleInfoMap.Find(HoveredMeshComponent) : nullptr;

@@ -6,6 +6,7 @@
 #include "TimerManager.h"
 #include "CustomTransformGizmo.generated.h"
 
+class ADimensionActor;
 class AHVPlayerController;
 class UMaterialInterface;
 class UStaticMeshComponent;
@@ -77,6 +78,11 @@ public:
 	/** The hover poll (every 0.1 s while a target is set and no drag runs). */
 	UFUNCTION()
 	void CheckHoveredHandle();
+	/** Measures again from the target to the nearest obstacles (the transform itself is not used). */
+	UFUNCTION()
+	void UpdateDimensionsInternalOnTransform(FTransform NewTransform);
+	/** Hides every measuring line and forgets the hovered one. */
+	void ClearDimensions();
 
 	EGizmoMode GetCurrentMode() const { return CurrentMode; }
 	const FHandleInfo& GetActiveHandle() const { return ActiveHandle; }
@@ -157,6 +163,13 @@ public:
 	TObjectPtr<UMaterialInterface> GizmoAxisMaterial;
 	UPROPERTY(EditAnywhere, Category = "Gizmo")
 	FLinearColor HoverColor = FLinearColor(1.0f, 1.0f, 0.0f, 1.0f);
+	UPROPERTY(EditAnywhere, Category = "Gizmo")
+	TSubclassOf<ADimensionActor> DimensionActorClass;
+	/** The measuring lines, reused in order by each measuring pass. */
+	UPROPERTY(Transient)
+	TArray<TObjectPtr<ADimensionActor>> ActiveDimensions;
+	UPROPERTY(Transient)
+	TObjectPtr<ADimensionActor> HoveredDimensionActor;
 	UPROPERTY(Transient)
 	TScriptInterface<IInteractable> TargetActor;
 	UPROPERTY(Transient)
@@ -187,6 +200,9 @@ protected:
 	void HandleScaleDrag();
 	void SetTranslationHelpersVisible(EConstraintAxis Axis, bool bVisible);
 	bool IsTargetLocked() const;
+	void BindDimensionUpdates(bool bBind);
+	/** The hovered measuring line moves to this one (none clears it) and tells the controller. */
+	void UpdateHoveredDimension(ADimensionActor* Dimension);
 
 private:
 	uint8 TransformCapabilities = 0;

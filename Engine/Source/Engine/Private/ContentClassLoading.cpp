@@ -1,5 +1,6 @@
 #include "ContentClassLoading.h"
 
+#include "ContentComponentTemplates.h"
 #include "ContentLoading.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
@@ -30,6 +31,66 @@ const TSharedPtr<FJsonValue>* FindField(const FJsonObject& Root, const TCHAR* Na
 		return Found;
 	}
 	return Root.Values.Find(LowerName);
+}
+
+/** The entries of "Components", each checked for its form; what they name is checked against the parent later. */
+bool ReadComponents(const TArray<TSharedPtr<FJsonValue>>& Entries, TArray<FContentComponentTemplate>& Out, FString& OutError)
+{
+	for (const TSharedPtr<FJsonValue>& Entry : Entries)
+	{
+		const TSharedPtr<FJsonObject> Object = Entry && Entry->Type == EJson::Object ? Entry->AsObject() : nullptr;
+		if (!Object)
+		{
+			OutError = TEXT("a component entry is not an object");
+			return false;
+		}
+		FContentComponentTemplate Template;
+		for (const auto& Field : Object->Values)
+		{
+			const bool bText = Field.Value && Field.Value->Type == EJson::String && !Field.Value->AsString().IsEmpty();
+			if (Field.Key == TEXT("Name") && bText)
+			{
+				Template.Name = FName(*Field.Value->AsString());
+			}
+			else if (Field.Key == TEXT("AttachTo") && bText)
+			{
+				Template.AttachTo = FName(*Field.Value->AsString());
+			}
+			else if (Field.Key == TEXT("Class") && bText)
+			{
+				Template.ComponentClass = Cast<UClass>(StaticLoadObject(UClass::StaticClass(), nullptr, *Field.Value->AsString()));
+				if (!Template.ComponentClass)
+				{
+					OutError = FString::Printf(TEXT("the component class %s was not found"), *Field.Value->AsString());
+					return false;
+				}
+			}
+			else if (Field.Key == TEXT("Properties") && Field.Value && Field.Value->Type == EJson::Object && Field.Value->AsObject())
+			{
+				for (const auto& Property : Field.Value->AsObject()->Values)
+				{
+					if (!Property.Value || Property.Value->Type != EJson::String)
+					{
+						OutError = FString::Printf(TEXT("the value of %s is not text"), *Property.Key);
+						return false;
+					}
+					Template.Properties.Add({FName(*Property.Key), Property.Value->AsString()});
+				}
+			}
+			else
+			{
+				OutError = FString::Printf(TEXT("a component entry's field %s is unknown or unreadable"), *Field.Key);
+				return false;
+			}
+		}
+		if (Template.Name.IsNone())
+		{
+			OutError = TEXT("a component entry has no name");
+			return false;
+		}
+		Out.Add(MoveTemp(Template));
+	}
+	return true;
 }
 
 UClass* ReadClassFile(const FString& ObjectPath, const FString& Filename, FString& OutError)
@@ -80,8 +141,15 @@ UClass* ReadClassFile(const FString& ObjectPath, const FString& Filename, FStrin
 				OutError = FString::Printf(TEXT("the default of %s is not text"), *Field.Key);
 				return nullptr;
 			}
-			Defaults.Add({ FName(*Field.Key), Field.Value->AsString() });
+			Defaults.Add({FName(*Field.Key), Field.Value->AsString()});
 		}
+	}
+
+	const TSharedPtr<FJsonValue>* ComponentsField = FindField(*Root, TEXT("Components"), TEXT("components"));
+	if (ComponentsField && (!*ComponentsField || (*ComponentsField)->Type != EJson::Array))
+	{
+		OutError = TEXT("the components are not an array");
+		return nullptr;
 	}
 
 	if (ClassesBeingLoaded().Contains(ObjectPath))
@@ -103,7 +171,17 @@ UClass* ReadClassFile(const FString& ObjectPath, const FString& Filename, FStrin
 	{
 		return Existing;
 	}
-	return CreateContentClass(Parent, PackageName, FName(*ClassName), Defaults, OutError);
+	TArray<FContentComponentTemplate> Components;
+	if (ComponentsField && (!ReadComponents((*ComponentsField)->AsArray(), Components, OutError) || !CheckContentComponents(Parent, Components, OutError)))
+	{
+		return nullptr;
+	}
+	UClass* Class = CreateContentClass(Parent, PackageName, FName(*ClassName), Defaults, OutError);
+	if (Class)
+	{
+		RegisterContentComponents(Class, MoveTemp(Components));
+	}
+	return Class;
 }
 
 UObject* LoadClassFile(const UClass* Class, const FString& ObjectPath, const FString& Filename)

@@ -1,5 +1,6 @@
 #include "Engine/World.h"
 
+#include "ContentComponentTemplates.h"
 #include "EngineLogs.h"
 #include "EngineUtils.h"
 #include "Engine/LocalPlayer.h"
@@ -246,6 +247,8 @@ AActor* UWorld::SpawnActor(UClass* Class, const FTransform* UserTransformPtr, co
 	Actor->WorldListOrder = ++NextWorldListOrder;
 	Actors.Add(Actor);
 	Actor->SpawnCollisionHandlingMethod = SpawnParameters.SpawnCollisionHandlingOverride;
+	// A content class's components are made and set before any of them registers, as native ones are.
+	ApplyContentComponents(Actor);
 	if (SpawnParameters.CustomPreSpawnInitalization)
 	{
 		SpawnParameters.CustomPreSpawnInitalization(Actor);

@@ -438,7 +438,10 @@ TEST(CollisionProjectProfiles, TheProjectConfigDefinesTheProfilesAndChannelsTheS
 	EXPECT_EQ(Hit.GetComponent(), FloorMesh);
 	ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(200, 200, 500), FVector(200, 200, -500), ECC_Visibility));
 	EXPECT_EQ(Hit.GetComponent(), ModelBox);
+	// A light's placement trace, by object type, stops at the placed model as it does at floors and walls.
 	ASSERT_TRUE(World->LineTraceSingleByObjectType(Hit, FVector(200, 200, 500), FVector(200, 200, -500), FCollisionObjectQueryParams(ECC_GameTraceChannel5)));
+	EXPECT_EQ(Hit.GetComponent(), ModelBox);
+	ASSERT_TRUE(World->LineTraceSingleByObjectType(Hit, FVector(350, 350, 500), FVector(350, 350, -500), FCollisionObjectQueryParams(ECC_GameTraceChannel5)));
 	EXPECT_EQ(Hit.GetComponent(), FloorMesh);
 	EXPECT_FALSE(World->LineTraceTestByChannel(FVector(200, 200, 500), FVector(200, 200, -500), ECC_GameTraceChannel4));
 	World->DestroyWorld(false);

@@ -397,10 +397,10 @@ TEST(CollisionProjectProfiles, TheProjectConfigDefinesTheProfilesAndChannelsTheS
 	const FCollisionResponseTemplate* Placeable = Profiles->FindProfile(FName(TEXT("Placeable")));
 	const FCollisionResponseTemplate* NoCollision = Profiles->FindProfile(FName(TEXT("NoCollision")));
 	ASSERT_TRUE(Wall && Zemin && Placeable && NoCollision);
-	// Lights land on walls and floors, found by object type.
+	// Lights land on walls, floors and placed models, found by object type.
 	EXPECT_EQ(Wall->ObjectType, ECC_GameTraceChannel5);
 	EXPECT_EQ(Zemin->ObjectType, ECC_GameTraceChannel5);
-	EXPECT_NE(Placeable->ObjectType, ECC_GameTraceChannel5);
+	EXPECT_EQ(Placeable->ObjectType, ECC_GameTraceChannel5);
 	// Rugs trace on the camera channel, which models let through and floors stop.
 	EXPECT_EQ(Placeable->ResponseToChannels.GetResponse(ECC_Camera), ECR_Ignore);
 	EXPECT_EQ(Zemin->ResponseToChannels.GetResponse(ECC_Camera), ECR_Block);
@@ -438,7 +438,10 @@ TEST(CollisionProjectProfiles, TheProjectConfigDefinesTheProfilesAndChannelsTheS
 	EXPECT_EQ(Hit.GetComponent(), FloorMesh);
 	ASSERT_TRUE(World->LineTraceSingleByChannel(Hit, FVector(200, 200, 500), FVector(200, 200, -500), ECC_Visibility));
 	EXPECT_EQ(Hit.GetComponent(), ModelBox);
+	// A light's placement trace, by object type, stops at the placed model as it does at floors and walls.
 	ASSERT_TRUE(World->LineTraceSingleByObjectType(Hit, FVector(200, 200, 500), FVector(200, 200, -500), FCollisionObjectQueryParams(ECC_GameTraceChannel5)));
+	EXPECT_EQ(Hit.GetComponent(), ModelBox);
+	ASSERT_TRUE(World->LineTraceSingleByObjectType(Hit, FVector(350, 350, 500), FVector(350, 350, -500), FCollisionObjectQueryParams(ECC_GameTraceChannel5)));
 	EXPECT_EQ(Hit.GetComponent(), FloorMesh);
 	EXPECT_FALSE(World->LineTraceTestByChannel(FVector(200, 200, 500), FVector(200, 200, -500), ECC_GameTraceChannel4));
 	World->DestroyWorld(false);

@@ -1,8 +1,10 @@
 #include "Core/HVPlayerController.h"
 
+#include "Actors/ArchWallDynamic.h"
 #include "Actors/BeamDynamic.h"
 #include "Actors/Interfaces/SaveInterface.h"
 #include "Actors/SaveData/ActorSaveData.h"
+#include "Actors/SaveData/ArchWallSaveData.h"
 #include "Actors/SaveData/BeamSaveData.h"
 #include "Actors/SaveData/WallPlaceableSaveData.h"
 #include "Actors/SaveData/WallSaveData.h"
@@ -24,6 +26,7 @@
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/GUISelectionBox.h"
 #include "GUI/Drawings/GUIPlaceable.h"
+#include "GUI/Drawings/Wall/GUIArchWall.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
 #include "InputAction.h"
 #include "InputActionValue.h"
@@ -664,7 +667,13 @@ AActor* AHVPlayerController::BuildWallFromRecord(UUserWidget* Widget, const FIns
 {
 	UGUIWallBase* Wall = Cast<UGUIWallBase>(Widget);
 	const FWallSaveData* Record = SaveData.GetPtr<FWallSaveData>();
-	if (bArched || !Wall || !Record)
+	if (!Wall || !Record)
+	{
+		return nullptr;
+	}
+	UGUIArchWall* Arch = Cast<UGUIArchWall>(Wall);
+	const FArchWallSaveData* ArchRecord = SaveData.GetPtr<FArchWallSaveData>();
+	if (bArched && (!Arch || !ArchRecord))
 	{
 		return nullptr;
 	}
@@ -674,8 +683,23 @@ AActor* AHVPlayerController::BuildWallFromRecord(UUserWidget* Widget, const FIns
 	Wall->StartAtPosition(Record->StartPosition);
 	Wall->SetWallPoints(Record->StartPosition, Record->EndPosition);
 	Wall->FinishWall();
+	if (!bArched)
+	{
+		Wall->SetWallHeight(Record->WallHeight);
+		return Wall->WallActor;
+	}
+	if (DrawingField)
+	{
+		DrawingField->RegisterWall(Wall);
+	}
 	Wall->SetWallHeight(Record->WallHeight);
-	return Wall->WallActor;
+	Arch->SetCurveHeight(ArchRecord->CurveHeight);
+	return Cast<AArchWallDynamic>(Wall->WallActor);
+}
+
+UClass* AHVPlayerController::GetArchWallDynamicClass() const
+{
+	return AArchWallDynamic::StaticClass();
 }
 
 AActor* AHVPlayerController::SpawnArchWall(const FInstancedStruct& SaveData)

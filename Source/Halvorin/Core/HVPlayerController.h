@@ -449,7 +449,7 @@ protected:
 	virtual void AnnounceSpectatorCameraChange();
 	/**
 	 * UGUIWallBase set-up from a record (canvas, alignment, thickness, points, FinishWall, height); the widget's
-	 * wall actor. Straight walls only: an arched wall's set-up (UGUIArchWall::SetCurveHeight) comes with that widget.
+	 * wall actor. An arched wall is registered with the canvas once more and takes the record's curve height.
 	 */
 	virtual AActor* BuildWallFromRecord(UUserWidget* Widget, const FInstancedStruct& SaveData, bool bArched);
 	/** UGUIBeam::Init (canvas, type), the skip-record flag and UGUIBeam::FinishCreate; the widget's beam actor. */
@@ -464,7 +464,7 @@ protected:
 	/** AWallDynamic::StaticClass, the straight wall. */
 	virtual UClass* GetWallDynamicClass() const;
 	/** AArchWallDynamic::StaticClass. */
-	virtual UClass* GetArchWallDynamicClass() const { return nullptr; }
+	virtual UClass* GetArchWallDynamicClass() const;
 	/** ABeamDynamic::StaticClass, beams and columns. */
 	virtual UClass* GetBeamDynamicClass() const;
 	/** AWallPlaceableActor::StaticClass, doors and windows. */

@@ -8,6 +8,7 @@
 #include "Core/HVPlayerController.h"
 #include "Engine/World.h"
 #include "GUI/Drawings/GUIWallHandle.h"
+#include "GUI/Drawings/Wall/GUIArchWall.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
 #include "Managers/RoomFaceWalk.h"
 #include "TimerManager.h"
@@ -65,6 +66,30 @@ void URoomManager::AddWall(UGUIWallBase* Wall)
 	}
 	Walls.Add(Wall);
 	Wall->OnWallChanged.AddUniqueDynamic(this, &URoomManager::RaiseRoomDetectionFlag);
+}
+
+bool URoomManager::GetWallCurvePoints(const UGUIWallBase* Wall, TArray<FVector2D>& OutPlanPoints) const
+{
+	const UGUIArchWall* Arch = Cast<UGUIArchWall>(Wall);
+	if (!Arch)
+	{
+		return false;
+	}
+	const TArray<FVector2D> Local = Arch->GetCurvePoints();
+	if (Local.Num() <= 2)
+	{
+		return false;
+	}
+	// The arc frame turns by the wall's angle about its start.
+	const double Radians = FMath::DegreesToRadians(double(Arch->Angle));
+	const double Cos = FMath::Cos(Radians);
+	const double Sin = FMath::Sin(Radians);
+	OutPlanPoints.Reset(Local.Num());
+	for (const FVector2D& Point : Local)
+	{
+		OutPlanPoints.Add(Arch->StartPosition + FVector2D(Point.X * Cos - Point.Y * Sin, Point.X * Sin + Point.Y * Cos));
+	}
+	return true;
 }
 
 void URoomManager::RemoveWall(UGUIWallBase* Wall)

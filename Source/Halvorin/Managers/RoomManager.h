@@ -126,9 +126,9 @@ protected:
 
 	/**
 	 * UGUIArchWall::GetCurvePoints mapped to the plan (first point at the wall's start, last at its end); false for
-	 * straight walls. Arched walls come later; until then every wall is straight.
+	 * straight walls.
 	 */
-	virtual bool GetWallCurvePoints(const UGUIWallBase* Wall, TArray<FVector2D>& OutPlanPoints) const { return false; }
+	virtual bool GetWallCurvePoints(const UGUIWallBase* Wall, TArray<FVector2D>& OutPlanPoints) const;
 
 	/** Spawns a room at the origin; null when the world refuses. */
 	virtual ARoomDynamic* SpawnRoom();

@@ -377,7 +377,11 @@ void UGUIWallBase::CreateWallActor(int32 ZOrder)
 	{
 		DrawingField->RegisterWall(this);
 	}
-	Actor->RegisterWithController();
+	// A copy that still follows the pointer is recorded when it is dropped.
+	if (!bIsFollowingAsCopy)
+	{
+		Actor->RegisterWithController();
+	}
 }
 
 void UGUIWallBase::UpdateDynamicWallPosition()
@@ -889,7 +893,8 @@ void UGUIWallBase::DestroyObject()
 	}
 	if (bIsFinished && !bReplaying)
 	{
-		TryMergeNeighborsBeforeDestroy();
+		TryMergeNeighborsBeforeDestroy(LeftHandle);
+		TryMergeNeighborsBeforeDestroy(RightHandle);
 	}
 	if (DrawingField)
 	{

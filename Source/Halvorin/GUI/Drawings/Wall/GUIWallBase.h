@@ -11,6 +11,7 @@
 class AWallDynamic;
 class SCustomPolygon;
 class UButton;
+class UDragDropOperation;
 class UGUIDrawingField;
 class UGUIMeasurement;
 class UGUIWallHandle;
@@ -25,7 +26,9 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnWallDragFinished);
 /**
  * The plan counterpart of one wall. It owns the wall's parameters (the centre line's end points, direction, angle,
  * length, thickness, height and alignment), spawns the wall actor, computes the footprint with its end joins and
- * hands it to the actor, draws the same footprint on the plan and shows the wall's measurements.
+ * hands it to the actor, draws the same footprint on the plan and shows the wall's measurements. Once placed, a
+ * wall can be dragged as a whole (its joined ends slide along the walls they meet), copied, split at a point and
+ * deleted; deleting a wall between two walls that continue each other merges them.
  *
  * The drawn line, the one the user draws and snaps, is the centre line moved across the wall by the alignment
  * offset. In the wall's local frame x runs from 0 at the start to Length, and y across the wall from 0 to
@@ -33,9 +36,7 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnWallDragFinished);
  * (0, Thickness / 2), which sits on StartPosition.
  *
  * The two end handles join wall ends into a graph: joined ends share one point, their footprints are mitred
- * against each other, and moving one end moves the joined ends with it. Dragging, copying, splitting and merging
- * build on this class; where they are called before they exist, a protected hook named after the operation does
- * nothing.
+ * against each other, and moving one end moves the joined ends with it.
  */
 UCLASS()
 class UGUIWallBase : public UUserWidget, public IGUIHandleOwner
@@ -177,10 +178,14 @@ public:
 	// --- Virtual operations ---
 	/** Binds the widget to the canvas, takes its default thickness and alignment, and builds the footprint polygon. */
 	virtual void Init(UGUIDrawingField* Canvas);
-	/** A copy that follows the pointer; copying builds on this class, so none until it exists. */
-	virtual UGUIWallBase* DuplicateWall() { return nullptr; }
-	/** Whole-wall drag. */
-	virtual void UpdateWallPosition(FVector2D MousePosition) {}
+	/**
+	 * A copy 50 right of and 50 below this wall, with its own actor, that follows the pointer until a click drops
+	 * it; null without a canvas or world.
+	 */
+	virtual UGUIWallBase* DuplicateWall();
+	/** Whole-wall drag by the pointer's step: joined ends slide along their neighbours, held ends stay. */
+	UFUNCTION()
+	virtual void UpdateWallPosition(FVector2D MousePosition);
 	virtual void SetAlignmentMode(EWallAlignmentMode NewMode);
 	/** Moves one end or both to reach the length; never below MinWallLength, refused when both ends are held. */
 	virtual void SetWallLength(float NewLength);
@@ -191,7 +196,11 @@ public:
 	virtual void SetWallHeight(float NewHeight);
 	virtual void SetSelected(bool bSelected);
 	virtual void SetLocked(bool bLocked);
-	virtual UGUIWallBase* CreateWallGhost() { return nullptr; }
+	/**
+	 * A copy of the wall that stays where it was while the wall is dragged and goes when the drag ends; the wall
+	 * records its undo state first. Null without a canvas or world.
+	 */
+	virtual UGUIWallBase* CreateWallGhost();
 	/** Visible (0) lets each label decide by the selection and the room sides; any other value applies to all. */
 	virtual void SetMeasurementsVisibility(ESlateVisibility NewVisibility);
 	/** Bound to the 3D camera's moves: a wall with a room on one side hides while the camera is on the other. */
@@ -240,8 +249,8 @@ public:
 	/** A typed thickness, on Enter only; never below 5. */
 	UFUNCTION()
 	void OnThicknessCommitted(const FText& Text, ETextCommit::Type CommitMethod);
-	/** Enters or leaves split mode, which builds on this class; locking leaves it. */
-	virtual void SetSplitMode(bool bSplit) {}
+	/** Enters or leaves split mode; leaving it tells the actor's split-complete listener. Locking leaves it. */
+	virtual void SetSplitMode(bool bSplit);
 	/** Joins both ends to the walls nearby and refreshes the walls touched. */
 	UFUNCTION()
 	virtual void ConnectHandlesToNearbyWalls();
@@ -309,6 +318,41 @@ public:
 	/** Ends any drag of this wall: its ghosts go, its ends join what they now touch, its actor follows. */
 	void DragCancelled();
 
+	// --- Dragging, copying, splitting and merging ---
+	/** The release of a whole-wall drag: the drag ends and its undo transaction closes. */
+	UFUNCTION()
+	void WallDragEnd(UDragDropOperation* Operation);
+	/** A copy's first pointer move: it centres on the pointer and then follows its steps. */
+	UFUNCTION()
+	void StartDuplicationDrag(FVector2D MousePosition);
+	/** The click that drops a copy where it is; the copy's creation becomes one undo step. */
+	UFUNCTION()
+	void FinishDuplicateWall();
+	/** A right click while a copy follows the pointer: the copy, its actor and its identity go without a trace. */
+	UFUNCTION()
+	void CancelDuplicateWall();
+	/** The split point follows the pointer's position along the wall, snapping to the middle. */
+	UFUNCTION()
+	void CachePosition(float Position);
+	UFUNCTION()
+	void CancelSplit();
+	/** The wall becomes two at SplitPosition; the openings beyond it move to the new wall. One undo step. */
+	UFUNCTION()
+	void SplitWall();
+	/**
+	 * The wall is going away: when the walls joined at MyHandle continue each other (two of them there, or one at
+	 * each end of this wall in line with it), they become one wall and keep their openings in place.
+	 */
+	UFUNCTION()
+	void TryMergeNeighborsBeforeDestroy(UGUIWallHandle* MyHandle);
+	/** The material slots of From's actor onto To's. */
+	static void CopyWallMaterials(UGUIWallBase* From, UGUIWallBase* To);
+	/**
+	 * Where the drawn end at Handle goes when the wall is pushed to Target (on the line through Target along the
+	 * wall): onto the joined wall that is most nearly perpendicular, else straight across the wall by the step.
+	 */
+	FVector2D SlideEndAlongNeighbours(UGUIWallHandle* Handle, FVector2D Target, FVector2D Step) const;
+
 	/** A typed number in the display unit, in centimetres: a decimal comma reads as a point, empty text as 0. */
 	static float ReadTypedLength(const FText& Text);
 
@@ -336,7 +380,10 @@ public:
 	void UpdateDynamicWall();
 	/** An undo snapshot of this wall's actor and of every wall joined at either end, each once. */
 	void SaveUndoSnapshots();
-	/** Unregisters the widget, frees its ends and removes it; the actor's deletion calls this and owns the actor. */
+	/**
+	 * Unregisters the widget, frees its ends and removes it, merging the neighbours that continue each other; the
+	 * actor's deletion calls this and owns the actor.
+	 */
 	UFUNCTION()
 	virtual void DestroyObject();
 	/** Refreshes footprint, measurements, actor position and mesh of every wall of the set that still exists. */
@@ -363,6 +410,16 @@ protected:
 	void ApplyLook();
 
 	FReply NativeOnKeyDown(const FGeometry& InGeometry, const FKeyEvent& InKeyEvent) override;
+	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
+	void NativeOnDragDetected(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent, UDragDropOperation*& OutOperation) override;
+	bool NativeOnDrop(const FGeometry& InGeometry, const FDragDropEvent& InDragDropEvent, UDragDropOperation* InOperation) override;
+
+	/** A new widget of this class on the same canvas, set up; null without a canvas or world. */
+	UGUIWallBase* CreateSiblingWall() const;
+	/** Thickness, alignment, height and direction of this wall onto Other. */
+	void CopyWallShapeTo(UGUIWallBase* Other) const;
+	/** Whether a wall joined at that end is locked, so that a drag must leave the end where it is. */
+	bool IsEndHeldByLockedNeighbour(bool bStart) const;
 
 	/** Both handles with this wall as owner (start 0, end 1). */
 	void InitHandles();
@@ -374,8 +431,6 @@ protected:
 	void UnbindDrawingHandlers();
 	/** Binds the drawing-phase handlers: the end follows the pointer, a click finishes, a cancel destroys. */
 	void BindDrawingHandlers();
-	/** TryMergeNeighborsBeforeDestroy: collinear neighbours merge when the wall goes. */
-	virtual void TryMergeNeighborsBeforeDestroy() {}
 	/** DisconnectAndUpdate of both handles when the wall goes, the end handle first. */
 	void DisconnectHandles();
 
@@ -383,12 +438,15 @@ protected:
 	virtual UClass* GetWallActorClass() const;
 	/** UGUIPlaceable::UpdateFromWallThickness and its actor's SetAttachedWallThickness, for every opening in WallOverlay. */
 	virtual void UpdatePlaceablesThickness(float NewThickness);
-	/** The split point follows the pointer's position along the wall (split mode). */
-	virtual void UpdateSplitPoint(float LocalX) {}
-	/** The split point's marker goes (split mode). */
-	virtual void HideSplitPoint() {}
-	/** SplitWall: the wall becomes two at the split point. */
-	virtual void SplitWall() {}
+	/** Split mode: the pointer entered the footprint at LocalX; the split point follows it from now on. */
+	void UpdateSplitPoint(float LocalX);
+	/** Split mode: the pointer left the footprint, and the split point's marker goes. */
+	void HideSplitPoint();
+	/** Merges S (joined at JS) and P (joined at JP) into S, when they continue each other. */
+	bool MergeNeighbours(UGUIWallHandle* JS, UGUIWallHandle* JP, UGUIWallHandle* MyHandle);
+
+	/** The copy has an actor but its creation is recorded only when it is dropped. */
+	bool bIsFollowingAsCopy = false;
 
 	/** Whether the end may not move: its handle is held, the actor is locked, or a joined handle or wall is. */
 	bool IsEndLocked(bool bStart) const;

@@ -304,6 +304,16 @@ TEST_F(FStairsTest, FinishingAPlacementLeavesOneCreationStepAndCancellingNone)
 	EXPECT_EQ(Undo()->GetUndoStack().Num(), Steps) << "and leaves no step that would bring it back";
 	EXPECT_FALSE(Harness->GetWorld()->GetTimerManager().IsTimerActive(Controller()->DragTimerHandle));
 
+	// The Delete key on a stair still following the pointer cancels it the same way.
+	AStairDynamic* Deleted = StartStairTool();
+	ASSERT_NE(Deleted, nullptr);
+	Deleted->DeleteObject();
+	Quiet();
+	EXPECT_EQ(Undo()->GetUndoStack().Num(), Steps);
+	EXPECT_FALSE(Canvas()->ClickList.IsBound());
+	EXPECT_FALSE(Canvas()->CancelList.IsBound());
+	Canvas()->OnToolSelected(nullptr);
+
 	AStairDynamic* Stair = StartStairTool();
 	ASSERT_NE(Stair, nullptr);
 	Stair->PlaceAlongTrace(FVector(100, 0, 50), FVector(0, 1, 0));

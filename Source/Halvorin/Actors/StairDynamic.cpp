@@ -277,6 +277,12 @@ void AStairDynamic::RegisterWithController()
 
 void AStairDynamic::DeleteObject()
 {
+	// Deleting a stair that is still following the pointer is cancelling its placement.
+	if (bIsBeingPlaced)
+	{
+		CancelPlacement();
+		return;
+	}
 	RemoveStair(true);
 }
 

@@ -1,5 +1,6 @@
 #include "Actors/BeamDynamic.h"
 
+#include "Actors/MoldingGenerator.h"
 #include "Actors/SaveData/BeamSaveData.h"
 #include "Actors/SaveData/SaveIdentity.h"
 #include "Actors/WallDynamic.h"
@@ -52,12 +53,6 @@ const TArray<FString>& ABeamDynamic::GetFaceSlotNames()
 {
 	static const TArray<FString> Names = {TEXT("Left Face"), TEXT("Right Face"), TEXT("Front Face"), TEXT("Back Face"), TEXT("Top Face"), TEXT("Bottom Face")};
 	return Names;
-}
-
-const TArray<FVector2D>& ABeamDynamic::GetColumnMoldingProfile()
-{
-	static const TArray<FVector2D> Profile = {FVector2D(0, 0), FVector2D(2, 0), FVector2D(2, 2), FVector2D(1.5, 4), FVector2D(1.2, 8), FVector2D(0.5, 10), FVector2D(0, 10)};
-	return Profile;
 }
 
 ABeamDynamic::ABeamDynamic()
@@ -195,29 +190,17 @@ void ABeamDynamic::RebuildBeamMesh()
 	}
 	const float W = GUIBeam->Length - 0.2f;
 	const float L = GUIBeam->Width - 0.2f;
-	SweepMoldingMeshComponent->GetDynamicMesh()->EditMesh([bColumn, W, L](FDynamicMesh3& Mesh)
-														  {
-		Mesh.Clear();
-		if (!bColumn)
-		{
-			return;
-		}
-		EnableMaterialIDs(Mesh);
-		// 0.1 cm inside each face, walked so that each frame's Y axis points out of the column.
-		const FVector Corners[] = {FVector(W / 2, -L / 2, 0), FVector(-W / 2, -L / 2, 0), FVector(-W / 2, L / 2, 0), FVector(W / 2, L / 2, 0)};
-		TArray<FTransform> Path;
-		for (int32 Index = 0; Index < 4; ++Index)
-		{
-			const FVector Direction = Corners[(Index + 1) % 4] - Corners[Index];
-			Path.Add(FTransform(Direction.Rotation(), Corners[Index]));
-		}
-		FGeometryScriptPrimitiveOptions Options;
-		Options.PolygroupMode = EGeometryScriptPrimitivePolygroupMode::PerFace;
-		Options.MaterialID = 0;
-		// Square corners need the profile stretched by the square root of two across the mitre.
-		AppendSweepPolygon(Mesh, Options, FTransform::Identity, GetColumnMoldingProfile(), Path, true, false, 1.0, 1.0, 0.0, 2.0);
-		SetPerFaceNormals(Mesh);
-		ComputeTangents(Mesh, FGeometryScriptTangentsOptions()); });
+	if (bColumn)
+	{
+		// 0.1 cm inside each face, walked clockwise so that the profile's depth points out of the column.
+		const TArray<FTransform> Path = {FTransform(FVector(W / 2, -L / 2, 0)), FTransform(FVector(-W / 2, -L / 2, 0)), FTransform(FVector(-W / 2, L / 2, 0)), FTransform(FVector(W / 2, L / 2, 0))};
+		UMoldingGenerator::SweepMoldingProfile(SweepMoldingMeshComponent, UMoldingGenerator::DefaultMoldingProfile(), Path, true);
+	}
+	else
+	{
+		SweepMoldingMeshComponent->GetDynamicMesh()->EditMesh([](FDynamicMesh3& Mesh)
+															  { Mesh.Clear(); });
+	}
 	ApplyCollision(SweepMoldingMeshComponent);
 }
 

@@ -33,8 +33,6 @@ public:
 	static constexpr float MinScaledExtent = 1.0f;
 	/** The literal names of the six body slots, in slot order. */
 	static const TArray<FString>& GetFaceSlotNames();
-	/** The column skirting's profile: outward, upward (cm). */
-	static const TArray<FVector2D>& GetColumnMoldingProfile();
 
 	UPROPERTY()
 	TObjectPtr<UGUIBeam> GUIBeam;

@@ -531,8 +531,14 @@ void ARoomDynamic::ApplySaveData(const FInstancedStruct& SaveData)
 		SetInstanceUniqueId(Record.InstanceUniqueId);
 	}
 	RoomData.RoomName = Record.RoomName;
+	// Undoing a switch must change the mouldings as well as the flags, or they would show the state undone.
+	const bool bSwitchesChanged = bHasBaseMolding != Record.bHasBaseMolding || bHasCrownMolding != Record.bHasCrownMolding;
 	bHasBaseMolding = Record.bHasBaseMolding;
 	bHasCrownMolding = Record.bHasCrownMolding;
+	if (bSwitchesChanged)
+	{
+		UpdateMoldings();
+	}
 	TMap<FGuid, TObjectPtr<UMaterialInstanceDynamic>> SharedInstances;
 	for (const TPair<FString, FMeshMaterialSaveData>& Entry : Record.MeshData)
 	{

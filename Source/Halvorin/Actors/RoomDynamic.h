@@ -110,8 +110,10 @@ public:
 
 	/** Switches the base moulding as one undo step. */
 	void SetBaseMoldingEnabled(bool bEnable);
-	/** The mouldings along the walls; they come later, so a room has none until then. */
-	virtual void UpdateMoldings() {}
+	/** Rebuilds or clears the base and crown mouldings by their switches, then cuts them at the openings. */
+	void UpdateMoldings();
+	/** Subtracts each opening of the room's walls from the mouldings its bounds overlap. */
+	void CutMoldingsAtOpenings();
 	/** After the walls rebuilt: new slabs when the lowest wall changed height, else the mouldings follow. */
 	UFUNCTION()
 	void OnWallChangeTimer();
@@ -146,8 +148,10 @@ protected:
 	/** The ceiling shows (with collision) or hides (without). */
 	void SetRoofVisible(bool bVisible);
 	/**
-	 * The moulding half of the wall-change refresh, which comes with the mouldings: each wall's window flag and the
-	 * openings crossing the mouldings go into WallStates, and UpdateMoldings runs when any state changed.
+	 * The moulding half of the wall-change refresh: each wall's window flag and the openings crossing the mouldings
+	 * go into WallStates, and UpdateMoldings runs only when some state changed.
 	 */
-	virtual void RefreshWallVisualStates() {}
+	void RefreshWallVisualStates();
+	/** The bounds of each moulding that is switched on and exists; invalid boxes otherwise. */
+	void GetMoldingBoxes(FBox& OutBaseBox, FBox& OutCrownBox) const;
 };

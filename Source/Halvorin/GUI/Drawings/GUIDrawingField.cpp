@@ -1,10 +1,12 @@
 #include "GUI/Drawings/GUIDrawingField.h"
 
+#include "Actors/StairDynamic.h"
 #include "Blueprint/DragDropOperation.h"
 #include "Blueprint/WidgetBlueprintLibrary.h"
 #include "Components/CanvasPanel.h"
 #include "Components/CanvasPanelSlot.h"
 #include "Core/HVPlayerController.h"
+#include "Engine/World.h"
 #include "GUI/Base/GUITool.h"
 #include "GUI/Drawings/GUIAxisLine.h"
 #include "GUI/Drawings/GUIBeam.h"
@@ -665,8 +667,24 @@ void UGUIDrawingField::StartStairDrawing()
 	{
 		return;
 	}
-	// The stair actor is spawned at the plan origin (AlwaysSpawn), selected, started dragging, and its
-	// FinishPlacement and CancelPlacement are bound to ClickList and CancelList once the stair actor lands.
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return;
+	}
+	FActorSpawnParameters Parameters;
+	Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	const FVector Location = FVector::ZeroVector;
+	const FRotator Rotation = FRotator::ZeroRotator;
+	AStairDynamic* Stair = Cast<AStairDynamic>(World->SpawnActor(AStairDynamic::StaticClass(), &Location, &Rotation, Parameters));
+	if (!Stair)
+	{
+		return;
+	}
+	HVPlayerController->HandleObjectSelection(TScriptInterface<IInteractable>(Stair));
+	Stair->StartDrag();
+	ClickList.AddDynamic(Stair, &AStairDynamic::FinishPlacement);
+	CancelList.AddDynamic(Stair, &AStairDynamic::CancelPlacement);
 }
 
 void UGUIDrawingField::StartMeasurementDrawing()

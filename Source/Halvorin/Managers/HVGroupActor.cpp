@@ -81,6 +81,9 @@ void AHVGroupActor::RemoveMember(TScriptInterface<IInteractable> Member)
 
 void AHVGroupActor::OnMemberDestroyed(TScriptInterface<IInteractable> DestroyedMember)
 {
+	// A deletion this dissolves is recorded with the member, so that undo finds the group whole again.
+	ISaveInterface* Saveable = Cast<ISaveInterface>(DestroyedMember.GetObject());
+	TGuardValue<FString> Leaving(DestroyedMemberId, Saveable ? Saveable->GetInstanceUniqueId() : FString());
 	RemoveMember(DestroyedMember);
 	TGuardValue<bool> Guard(bMemberDestroyedNow, true);
 	UpdateGroupBounds();
@@ -347,6 +350,10 @@ FInstancedStruct AHVGroupActor::ToSaveData()
 		{
 			Record.MemberUniqueIds.Add(Saveable->GetInstanceUniqueId());
 		}
+	}
+	if (bMemberDestroyedNow && !DestroyedMemberId.IsEmpty())
+	{
+		Record.MemberUniqueIds.AddUnique(DestroyedMemberId);
 	}
 	return FInstancedStruct::Make(Record);
 }

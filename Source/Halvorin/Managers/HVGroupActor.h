@@ -121,5 +121,7 @@ protected:
 	bool bIsSelected = false;
 	/** Set while a member's destruction is being handled. */
 	bool bMemberDestroyedNow = false;
+	/** The id of the member whose destruction is being handled. */
+	FString DestroyedMemberId;
 	FOnObjectDestroyed OnGroupObjectDestroyed;
 };

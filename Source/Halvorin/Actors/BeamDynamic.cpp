@@ -444,3 +444,48 @@ void ABeamDynamic::ApplySaveData(const FInstancedStruct& SaveData)
 		}
 	}
 }
+
+void ABeamDynamic::CopyMaterialSlotsFrom(ABeamDynamic* Source)
+{
+	if (!Source || Source == this)
+	{
+		return;
+	}
+	TArray<UMeshComponent*> OwnMeshes;
+	GetComponents(OwnMeshes);
+	for (const TPair<TObjectPtr<UMeshComponent>, FMaterialTextureMap>& Entry : Source->MeshToMaterialIndexTextureMap)
+	{
+		const UMeshComponent* SourceMesh = Entry.Key;
+		if (!SourceMesh)
+		{
+			continue;
+		}
+		// Both beams are built alike, so a component of the same name is the same part.
+		UMeshComponent* const* Found = OwnMeshes.FindByPredicate([SourceMesh](const UMeshComponent* Mesh)
+																 { return Mesh && Mesh->GetFName() == SourceMesh->GetFName(); });
+		UMeshComponent* Target = Found ? *Found : nullptr;
+		if (!Target)
+		{
+			continue;
+		}
+		FMaterialTextureMap& Slots = MeshToMaterialIndexTextureMap.FindOrAdd(Target);
+		for (const TPair<int32, FMaterialTextureData>& Slot : Entry.Value.MaterialIndexToData)
+		{
+			UMaterialInterface* Material = SourceMesh->GetMaterial(Slot.Key);
+			if (UMaterialInstanceDynamic* Dynamic = Cast<UMaterialInstanceDynamic>(Material))
+			{
+				UMaterialInstanceDynamic* Copy = UMaterialInstanceDynamic::Create(Dynamic->GetParent(), this);
+				if (Copy)
+				{
+					Copy->CopyParameterOverrides(Dynamic);
+					Material = Copy;
+				}
+			}
+			if (Material)
+			{
+				Target->SetMaterial(Slot.Key, Material);
+			}
+			Slots.MaterialIndexToData.Add(Slot.Key, Slot.Value);
+		}
+	}
+}

@@ -73,6 +73,11 @@ public:
 	void MarkForReplication(bool bStarted);
 	void SetBeamHidden(bool bHidden);
 	void RotateBy90();
+	/**
+	 * Puts the source beam's recorded material slots on this beam: the same material, or a new dynamic instance
+	 * of the same parent with the source's overrides, and the slot records.
+	 */
+	void CopyMaterialSlotsFrom(ABeamDynamic* Source);
 
 	UFUNCTION()
 	void HandlePawnModeChanged(EPawnMode NewMode);

@@ -910,6 +910,7 @@ void AHVPlayerController::RegisterRecreateFactories()
 			UndoRedoManager->SetRecreateFactory(Entry.Key, Route(Entry.Value));
 		}
 	}
+	RegisterGroupRecreateFactory();
 }
 
 AActor* AHVPlayerController::RecreateBeam(const FInstancedStruct& SaveData)

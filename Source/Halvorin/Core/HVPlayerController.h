@@ -384,7 +384,7 @@ protected:
 
 	// Hooks into the editing managers and widgets of other areas. Each does nothing until its class exists.
 	/** UReplicationManager made with the controller as outer, then UReplicationManager::Initialize. */
-	virtual void CreateReplicationManager() {}
+	virtual void CreateReplicationManager();
 	/** ASelectionManager spawned with default parameters. */
 	virtual void SpawnSelectionManager();
 	/** ASelectionManager::Initialize with the controller and the gizmo class, which spawns the gizmo. */
@@ -402,9 +402,9 @@ protected:
 	/** The selection manager's current single selection. */
 	virtual TScriptInterface<IInteractable> GetSelectionManagerCurrent() const;
 	/** ASelectionManager::GroupSelectedObjects. */
-	virtual void GroupWithSelectionManager() {}
+	virtual void GroupWithSelectionManager();
 	/** ASelectionManager::RebuildGroup. */
-	virtual AActor* RebuildGroupWithSelectionManager(const FString& InstanceId, const FTransform& Transform, const TArray<FString>& MemberIds) { return nullptr; }
+	virtual AActor* RebuildGroupWithSelectionManager(const FString& InstanceId, const FTransform& Transform, const TArray<FString>& MemberIds);
 	/** ACustomTransformGizmo::SetGizmoMode with the mode index (0 translation, 1 rotation, 2 scale, 3 dimensions). */
 	virtual void SetTransformGizmoMode(int32 ModeIndex);
 	/** UGUIDrawingTools::OnSaveButtonClicked. */
@@ -424,7 +424,7 @@ protected:
 	/** UMaterialAssignmentPopup::Setup, which shows the pop-up at the mouse. */
 	virtual void SetupMaterialAssignmentPopup(UUserWidget* Popup, UObject* Target, UMeshComponent* MeshComponent, int32 SlotIndex, const FMaterialTextureData& MaterialData, bool bFlag) {}
 	/** UReplicationManager::OnActorDragStarted / OnActorDragEnded. */
-	virtual void RelayDragToReplicationManager(AActor* Actor, bool bStarted) {}
+	virtual void RelayDragToReplicationManager(AActor* Actor, bool bStarted);
 	/** ASelectionManager::BeginGroupDrag / EndGroupDrag. */
 	virtual void RelayDragToSelectionManager(AActor* Actor, bool bStarted);
 	/** Whether part-edit mode is on (UPartEditModeManager's active flag). */
@@ -473,6 +473,12 @@ protected:
 	virtual bool ReadBeamRecordType(const FInstancedStruct& SaveData, uint8& OutType) const;
 	/** PlaceableType, ModelId and OwnerWallInstanceId of an FWallPlaceableSaveData; false for any other record. */
 	virtual bool ReadWallPlaceableRecord(const FInstancedStruct& SaveData, EPlaceableTypes& OutType, FString& OutModelId, FString& OutOwnerWallInstanceId) const;
+
+	/**
+	 * A deleted group comes back through the selection manager, which gives it its members once the whole undo
+	 * step has run.
+	 */
+	void RegisterGroupRecreateFactory();
 
 	/** A UI-only scope or the pointer over the interface: game-and-UI input with the mouse free and shown. */
 	void ApplyGameAndUIInputMode();

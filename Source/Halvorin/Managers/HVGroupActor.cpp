@@ -1,10 +1,23 @@
 #include "Managers/HVGroupActor.h"
 
+#include "Actors/BaseLightActor.h"
+#include "Actors/SaveData/SaveIdentity.h"
 #include "Components/BoxComponent.h"
 #include "Components/PrimitiveComponent.h"
 #include "Components/SceneComponent.h"
+#include "Components/SphereComponent.h"
 #include "Core/HVPlayerController.h"
 #include "Engine/World.h"
+#include "Managers/GroupSaveData.h"
+#include "Managers/UndoRedo/UndoRedoManager.h"
+
+namespace
+{
+bool IsLiveMember(const TScriptInterface<IInteractable>& Member)
+{
+	return Member.GetInterface() && IsValid(Member.GetObject());
+}
+} // namespace
 
 AHVGroupActor::AHVGroupActor()
 {
@@ -18,6 +31,12 @@ AHVGroupActor::AHVGroupActor()
 	BoundingBoxVisual->SetVisibility(false, true);
 	BoundingBoxVisual->InitBoxExtent(FVector(50.0, 50.0, 50.0));
 	BoundingBoxVisual->ShapeColor = FColor(7, 128, 248, 255);
+}
+
+void AHVGroupActor::BeginPlay()
+{
+	Super::BeginPlay();
+	GetInstanceUniqueId();
 }
 
 AHVPlayerController* AHVGroupActor::FindPlayerController()
@@ -62,8 +81,48 @@ void AHVGroupActor::RemoveMember(TScriptInterface<IInteractable> Member)
 
 void AHVGroupActor::OnMemberDestroyed(TScriptInterface<IInteractable> DestroyedMember)
 {
+	// A deletion this dissolves is recorded with the member, so that undo finds the group whole again.
+	ISaveInterface* Saveable = Cast<ISaveInterface>(DestroyedMember.GetObject());
+	TGuardValue<FString> Leaving(DestroyedMemberId, Saveable ? Saveable->GetInstanceUniqueId() : FString());
 	RemoveMember(DestroyedMember);
+	TGuardValue<bool> Guard(bMemberDestroyedNow, true);
 	UpdateGroupBounds();
+}
+
+void AHVGroupActor::RemoveGoneMembers()
+{
+	for (int32 Index = GroupMembers.Num() - 1; Index >= 0; --Index)
+	{
+		if (!IsLiveMember(GroupMembers[Index]))
+		{
+			GroupMembers.RemoveAt(Index);
+		}
+	}
+	for (auto It = MemberRelativeTransforms.CreateIterator(); It; ++It)
+	{
+		if (!It->Key.IsValid())
+		{
+			It.RemoveCurrent();
+		}
+	}
+}
+
+void AHVGroupActor::GetMemberActors(TArray<AActor*>& OutActors, FTransform& OutTransform) const
+{
+	OutActors.Reset();
+	for (const TScriptInterface<IInteractable>& Member : GroupMembers)
+	{
+		if (AActor* Actor = Cast<AActor>(Member.GetObject()); Actor && IsValid(Actor))
+		{
+			OutActors.Add(Actor);
+		}
+	}
+	OutTransform = GetRootComponent() ? GetActorTransform() : FTransform::Identity;
+	if (BoundingBoxVisual)
+	{
+		const double HalfHeight = BoundingBoxVisual->GetUnscaledBoxExtent().Z * BoundingBoxVisual->GetComponentScale().Z;
+		OutTransform.AddToTranslation(FVector(0.0, 0.0, -HalfHeight));
+	}
 }
 
 void AHVGroupActor::ReleaseMembers()
@@ -98,11 +157,17 @@ void AHVGroupActor::OnMemberRemoved(TScriptInterface<IInteractable> Member)
 	}
 }
 
+void AHVGroupActor::DissolveForTooFewMembers()
+{
+	DeleteObject();
+}
+
 void AHVGroupActor::UpdateGroupBounds()
 {
+	RemoveGoneMembers();
 	if (GroupMembers.Num() <= 1)
 	{
-		DeleteObject();
+		DissolveForTooFewMembers();
 		return;
 	}
 	FBox WorldBox(ForceInit);
@@ -173,7 +238,7 @@ EGroupType AHVGroupActor::GetGroupType() const
 	}
 	for (const TScriptInterface<IInteractable>& Member : GroupMembers)
 	{
-		if (Member)
+		if (IsLiveMember(Member))
 		{
 			return Member->GetGroupType();
 		}
@@ -183,6 +248,7 @@ EGroupType AHVGroupActor::GetGroupType() const
 
 void AHVGroupActor::SetSelected(bool bInSelected)
 {
+	RemoveGoneMembers();
 	bIsSelected = bInSelected;
 	BoundingBoxVisual->SetVisibility(bInSelected, true);
 	const TArray<TScriptInterface<IInteractable>> Members = GroupMembers;
@@ -235,4 +301,70 @@ void AHVGroupActor::SetObjectTransform(FTransform NewTransform)
 FTransform AHVGroupActor::GetObjectTransform() const
 {
 	return GetRootComponent() ? GetActorTransform() : FTransform::Identity;
+}
+
+UPrimitiveComponent* AHVGroupActor::FindLightDragSphere(AActor* Member) const
+{
+	const ABaseLightActor* Light = Cast<ABaseLightActor>(Member);
+	return Light ? Light->DragSphere.Get() : nullptr;
+}
+
+void AHVGroupActor::RecordGroupDeletion()
+{
+	AHVPlayerController* Controller = FindPlayerController();
+	UUndoRedoManager* Undo = Controller ? Controller->GetUndoRedoManager() : nullptr;
+	if (!Undo)
+	{
+		return;
+	}
+	if (bMemberDestroyedNow)
+	{
+		Undo->RegisterActorDeletedWithLastStep(TScriptInterface<ISaveInterface>(this));
+	}
+	else
+	{
+		Undo->RegisterActorDeleted(TScriptInterface<ISaveInterface>(this));
+	}
+}
+
+// --- ISaveInterface ---
+
+FString AHVGroupActor::GetInstanceUniqueId()
+{
+	return FSaveIdentity::GetOrCreate(InstanceUniqueId, this, FindPlayerController());
+}
+
+void AHVGroupActor::SetInstanceUniqueId(const FString& NewId)
+{
+	FSaveIdentity::Set(InstanceUniqueId, NewId, this, FindPlayerController());
+}
+
+FInstancedStruct AHVGroupActor::ToSaveData()
+{
+	FGroupSaveData Record;
+	Record.InstanceUniqueId = InstanceUniqueId;
+	Record.ActorTransform = GetActorTransform();
+	for (const TScriptInterface<IInteractable>& Member : GroupMembers)
+	{
+		if (ISaveInterface* Saveable = IsLiveMember(Member) ? Cast<ISaveInterface>(Member.GetObject()) : nullptr)
+		{
+			Record.MemberUniqueIds.Add(Saveable->GetInstanceUniqueId());
+		}
+	}
+	if (bMemberDestroyedNow && !DestroyedMemberId.IsEmpty())
+	{
+		Record.MemberUniqueIds.AddUnique(DestroyedMemberId);
+	}
+	return FInstancedStruct::Make(Record);
+}
+
+void AHVGroupActor::ApplySaveData(const FInstancedStruct& SaveData)
+{
+	if (!SaveData.IsValid() || !SaveData.GetScriptStruct()->IsChildOf(FGroupSaveData::StaticStruct()))
+	{
+		return;
+	}
+	const FGroupSaveData& Record = SaveData.Get<FGroupSaveData>();
+	SetActorTransform(Record.ActorTransform);
+	SetInstanceUniqueId(Record.InstanceUniqueId);
 }

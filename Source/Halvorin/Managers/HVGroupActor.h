@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Actors/Interfaces/Interactable.h"
+#include "Actors/Interfaces/SaveInterface.h"
 #include "GameFramework/Actor.h"
 #include "UObject/ScriptInterface.h"
 #include "UObject/WeakObjectPtr.h"
@@ -19,7 +20,7 @@ class USceneComponent;
  * multi-selection derives from this class.
  */
 UCLASS()
-class AHVGroupActor : public AActor, public IInteractable
+class AHVGroupActor : public AActor, public IInteractable, public ISaveInterface
 {
 	GENERATED_BODY()
 
@@ -37,6 +38,9 @@ public:
 	/** Each member actor's transform relative to the group, recorded by UpdateGroupBounds. */
 	UPROPERTY(Transient)
 	TMap<TWeakObjectPtr<AActor>, FTransform> MemberRelativeTransforms;
+	/** Saved in the group's record. */
+	UPROPERTY(SaveGame)
+	FString InstanceUniqueId;
 	/** Found on first use. */
 	UPROPERTY(Transient)
 	TObjectPtr<AHVPlayerController> HVPlayerController;
@@ -58,6 +62,13 @@ public:
 	 * their visible geometry. A group left with one member or none deletes itself.
 	 */
 	void UpdateGroupBounds();
+	/**
+	 * The members that are actors, in order, and the group's transform lowered to the bottom of its box (the group
+	 * export stands the models on it).
+	 */
+	void GetMemberActors(TArray<AActor*>& OutActors, FTransform& OutTransform) const;
+	/** Drops members that are gone without telling anyone (walls announce no destruction). */
+	void RemoveGoneMembers();
 
 	// --- IInteractable ---
 	EGroupType GetGroupType() const override;
@@ -78,19 +89,39 @@ public:
 	FOnObjectDestroyed* GetOnObjectDestroyedDelegate() override { return &OnGroupObjectDestroyed; }
 	FBox GetObjectBounds() const override { return FBox(ForceInit); }
 
+	// --- ISaveInterface ---
+	FString GetInstanceUniqueId() override;
+	void SetInstanceUniqueId(const FString& NewId) override;
+	FInstancedStruct ToSaveData() override;
+	/** Transform and id only; the members are not touched. */
+	void ApplySaveData(const FInstancedStruct& SaveData) override;
+	ESaveableActorType GetSaveableActorType() const override { return ESaveableActorType::Group; }
+	bool ShouldRegisterForUndo() const override { return true; }
+
 protected:
+	void BeginPlay() override;
+
 	/** A member joined: the group hears of its deletion. */
 	virtual void OnMemberAdded(TScriptInterface<IInteractable> Member);
 	/** A member is leaving: every binding of the group to it goes. */
 	virtual void OnMemberRemoved(TScriptInterface<IInteractable> Member);
 
-	/** AHVPlayerController::RegisterActorDeleted with the group's record, once groups are saved. */
-	virtual void RecordGroupDeletion() {}
+	/**
+	 * AHVPlayerController::RegisterActorDeleted with the group's record; when a member's deletion dissolved the
+	 * group, the group's deletion joins that step.
+	 */
+	virtual void RecordGroupDeletion();
 	/** The drag sphere of a light member (ABaseLightActor's USphereComponent), whose bounds alone count. */
-	virtual UPrimitiveComponent* FindLightDragSphere(AActor* Member) const { return nullptr; }
+	virtual UPrimitiveComponent* FindLightDragSphere(AActor* Member) const;
+	/** A group left with one member or none deletes itself. */
+	virtual void DissolveForTooFewMembers();
 
 	AHVPlayerController* FindPlayerController();
 
 	bool bIsSelected = false;
+	/** Set while a member's destruction is being handled. */
+	bool bMemberDestroyedNow = false;
+	/** The id of the member whose destruction is being handled. */
+	FString DestroyedMemberId;
 	FOnObjectDestroyed OnGroupObjectDestroyed;
 };

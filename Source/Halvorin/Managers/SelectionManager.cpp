@@ -3,6 +3,8 @@
 #include "Actors/FloorGLTFActor.h"
 #include "Actors/GltfPartGroupProxy.h"
 #include "Actors/GltfPartProxy.h"
+#include "Actors/Interfaces/SaveInterface.h"
+#include "Actors/WallDynamic.h"
 #include "Core/HVPlayerController.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -174,6 +176,8 @@ bool ASelectionManager::UpdateTemporaryGroup()
 		{
 			return true;
 		}
+		// It goes by itself when too few members are left to it.
+		TemporaryGroupActor->GetOnObjectDestroyedDelegate()->AddUniqueDynamic(this, &ASelectionManager::OnObjectDestroyed);
 	}
 	ATemporaryGroupActor* Group = TemporaryGroupActor;
 	Group->SetMembers(MultiSelectedObjects);
@@ -365,6 +369,11 @@ void ASelectionManager::CreateMultiSelection(const TArray<TScriptInterface<IInte
 	RefreshGizmo();
 }
 
+bool ASelectionManager::IsWallActor(const AActor* Actor) const
+{
+	return Actor && Actor->IsA<AWallDynamic>();
+}
+
 bool ASelectionManager::IsFloorModelActor(const AActor* Actor) const
 {
 	return Actor && Actor->IsA<AFloorGLTFActor>();
@@ -475,6 +484,26 @@ void ASelectionManager::OnObjectDestroyed(TScriptInterface<IInteractable> Intera
 {
 	// The object is on its way out: nothing may keep acting on it.
 	const UObject* Gone = Interactable.GetObject();
+	if (Gone && TemporaryGroupActor && Gone == TemporaryGroupActor)
+	{
+		// The multi-selection lost all but one member: that one is the selection now, still selected.
+		ATemporaryGroupActor* Group = TemporaryGroupActor;
+		TemporaryGroupActor = nullptr;
+		SingleSelectedObject = TScriptInterface<IInteractable>();
+		MultiSelectedObjects.Empty();
+		MultiSelectedGroups.Empty();
+		for (const TScriptInterface<IInteractable>& Member : Group->GroupMembers)
+		{
+			if (IsLive(Member) && !Member.GetObject()->IsA<AHVGroupActor>())
+			{
+				SingleSelectedObject = Member;
+				BindDestroyed(Member);
+				break;
+			}
+		}
+		RefreshGizmo();
+		return;
+	}
 	if (Gone && SingleSelectedObject.GetObject() == Gone)
 	{
 		ClearSingleSelection(false);
@@ -551,5 +580,213 @@ void ASelectionManager::SetGizmoTarget(TScriptInterface<IInteractable> Object)
 	if (ACustomTransformGizmo* Gizmo = Cast<ACustomTransformGizmo>(TransformGizmo))
 	{
 		Gizmo->SetTargetActor(Object);
+	}
+}
+
+// --- Persistent groups ---
+
+AHVGroupActor* ASelectionManager::SpawnGroup(const FTransform& Transform, bool bAlwaysSpawn)
+{
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return nullptr;
+	}
+	FActorSpawnParameters Parameters;
+	if (bAlwaysSpawn)
+	{
+		Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	}
+	AHVGroupActor* Group = Cast<AHVGroupActor>(World->SpawnActor(AHVGroupActor::StaticClass(), Transform, Parameters));
+	if (Group)
+	{
+		Group->GetOnObjectDestroyedDelegate()->AddUniqueDynamic(this, &ASelectionManager::OnGroupDestroyed);
+	}
+	return Group;
+}
+
+void ASelectionManager::FillGroup(AHVGroupActor* Group, const TArray<TScriptInterface<IInteractable>>& Members)
+{
+	for (const TScriptInterface<IInteractable>& Member : Members)
+	{
+		if (!IsLive(Member))
+		{
+			continue;
+		}
+		ObjectToGroupMap.Remove(Member.GetObject());
+		Group->AddMember(Member);
+		ObjectToGroupMap.Add(Member.GetObject(), Group);
+	}
+	Group->UpdateGroupBounds();
+	if (IsValid(Group))
+	{
+		ObjectToGroupMap.Add(Group, Group);
+	}
+}
+
+void ASelectionManager::GroupSelectedObjects()
+{
+	ATemporaryGroupActor* Temporary = TemporaryGroupActor;
+	if (!Temporary || !IsValid(Temporary))
+	{
+		return;
+	}
+	Temporary->RemoveGoneMembers();
+	AHVGroupActor* Group = SpawnGroup(FTransform::Identity, false);
+	if (!Group)
+	{
+		return;
+	}
+	Group->GroupType = Temporary->GetGroupType();
+	Group->AddMembers(Temporary->GroupMembers);
+	// Grouping groups flattens them: their members move over and the old group actors go, without an undo step.
+	for (AHVGroupActor* Merged : TArray<TObjectPtr<AHVGroupActor>>(MultiSelectedGroups))
+	{
+		if (!Merged || !IsValid(Merged) || Merged == Group)
+		{
+			continue;
+		}
+		ObjectToGroupMap.Remove(Merged);
+		Group->RemoveMember(TScriptInterface<IInteractable>(Merged));
+		Merged->GetOnObjectDestroyedDelegate()->RemoveAll(this);
+		Merged->ReleaseMembers();
+		Merged->Destroy();
+	}
+	Group->UpdateGroupBounds();
+	if (!IsValid(Group))
+	{
+		return;
+	}
+	for (const TScriptInterface<IInteractable>& Member : Group->GroupMembers)
+	{
+		ObjectToGroupMap.Add(Member.GetObject(), Group);
+	}
+	ObjectToGroupMap.Add(Group, Group);
+
+	DestroyTemporaryGroup();
+	ClearMultiSelection();
+	ClearSingleSelection(true);
+	SelectObject(TScriptInterface<IInteractable>(Group));
+}
+
+void ASelectionManager::UngroupSelection()
+{
+	ATemporaryGroupActor* Temporary = TemporaryGroupActor;
+	if (!Temporary || !IsValid(Temporary) || SingleSelectedObject.GetObject() != Temporary)
+	{
+		return;
+	}
+	Temporary->RemoveGoneMembers();
+	const TArray<TScriptInterface<IInteractable>> Members = Temporary->GroupMembers;
+	AHVGroupActor* Group = Members.Num() > 0 ? FindGroupOf(Members[0].GetObject()) : nullptr;
+	for (const TScriptInterface<IInteractable>& Member : Members)
+	{
+		ObjectToGroupMap.Remove(Member.GetObject());
+	}
+	Temporary->bIsPersistentGroup = false;
+	if (!Group)
+	{
+		return;
+	}
+	ObjectToGroupMap.Remove(Group);
+	Group->GetOnObjectDestroyedDelegate()->RemoveAll(this);
+	Group->ReleaseMembers();
+	Group->Destroy();
+	// The group actor itself was an entry of the selection; its members stay selected without it.
+	MultiSelectedObjects.Remove(TScriptInterface<IInteractable>(Group));
+	MultiSelectedGroups.Remove(Group);
+	for (const TScriptInterface<IInteractable>& Entry : MultiSelectedObjects)
+	{
+		if (IsLive(Entry))
+		{
+			Entry->SetSelected(true);
+		}
+	}
+	UpdateTemporaryGroup();
+	RefreshGizmo();
+}
+
+AHVGroupActor* ASelectionManager::CreateGroupFromMembers(const TArray<TScriptInterface<IInteractable>>& Members)
+{
+	TArray<TScriptInterface<IInteractable>> Live = Members;
+	Live.RemoveAll([](const TScriptInterface<IInteractable>& Member)
+				   { return !IsLive(Member); });
+	if (Live.Num() < 2)
+	{
+		return nullptr;
+	}
+	AHVGroupActor* Group = SpawnGroup(FTransform::Identity, false);
+	if (!Group)
+	{
+		return nullptr;
+	}
+	Group->GroupType = Live[0]->GetGroupType();
+	FillGroup(Group, Live);
+	return IsValid(Group) ? Group : nullptr;
+}
+
+AHVGroupActor* ASelectionManager::RebuildGroup(const FString& InstanceId, const FTransform& Transform, const TArray<TScriptInterface<IInteractable>>& Members)
+{
+	TArray<TScriptInterface<IInteractable>> Live = Members;
+	Live.RemoveAll([](const TScriptInterface<IInteractable>& Member)
+				   { return !IsLive(Member); });
+	if (Live.Num() < 2)
+	{
+		return nullptr;
+	}
+	AHVGroupActor* Group = SpawnGroup(Transform, true);
+	if (!Group)
+	{
+		return nullptr;
+	}
+	Group->SetInstanceUniqueId(InstanceId);
+	FillGroup(Group, Live);
+	return IsValid(Group) ? Group : nullptr;
+}
+
+AHVGroupActor* ASelectionManager::SpawnGroupForUndo(const FTransform& Transform, const TArray<FString>& MemberIds)
+{
+	AHVGroupActor* Group = SpawnGroup(Transform, true);
+	if (Group)
+	{
+		PendingUndoGroups.Add({Group, MemberIds});
+	}
+	return Group;
+}
+
+void ASelectionManager::CompleteGroupsFromUndo()
+{
+	const TArray<FPendingGroup> Pending = MoveTemp(PendingUndoGroups);
+	PendingUndoGroups.Reset();
+	for (const FPendingGroup& Entry : Pending)
+	{
+		AHVGroupActor* Group = Entry.Group.Get();
+		if (!Group || !IsValid(Group))
+		{
+			continue;
+		}
+		TArray<TScriptInterface<IInteractable>> Members;
+		for (const FString& Id : Entry.MemberIds)
+		{
+			UObject* Found = HVPlayerController ? HVPlayerController->FindActorById(Id).GetObject() : nullptr;
+			if (Found && Found->Implements<UInteractable>())
+			{
+				Members.Add(TScriptInterface<IInteractable>(Found));
+			}
+		}
+		Members.RemoveAll([](const TScriptInterface<IInteractable>& Member)
+						  { return !IsLive(Member); });
+		if (Members.Num() < 2)
+		{
+			// Not enough of it came back to be a group: it goes without a trace in the history.
+			if (HVPlayerController && !Group->InstanceUniqueId.IsEmpty())
+			{
+				HVPlayerController->UnregisterActor(Group->InstanceUniqueId);
+			}
+			Group->GetOnObjectDestroyedDelegate()->RemoveAll(this);
+			Group->Destroy();
+			continue;
+		}
+		FillGroup(Group, Members);
 	}
 }

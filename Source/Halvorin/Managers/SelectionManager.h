@@ -87,6 +87,26 @@ public:
 	/** The object's persistent group, or none. */
 	AHVGroupActor* FindGroupOf(const UObject* Object) const;
 
+	// --- Persistent groups ---
+	/**
+	 * Binds the multi-selection into one new persistent group (groups taking part are merged into it) and selects
+	 * that group.
+	 */
+	void GroupSelectedObjects();
+	/** Dissolves the persistent group of the selection; its members stay selected. */
+	void UngroupSelection();
+	/** A new group of the given objects (at least two); the selection is not changed. */
+	AHVGroupActor* CreateGroupFromMembers(const TArray<TScriptInterface<IInteractable>>& Members);
+	/** A saved group again, with the members that were found (at least two). */
+	AHVGroupActor* RebuildGroup(const FString& InstanceId, const FTransform& Transform, const TArray<TScriptInterface<IInteractable>>& Members);
+	/**
+	 * A deleted group brought back by undo: spawned now so that the step can register it, and given its members
+	 * once the whole step has run (they may come back after it within the step).
+	 */
+	AHVGroupActor* SpawnGroupForUndo(const FTransform& Transform, const TArray<FString>& MemberIds);
+	/** The groups SpawnGroupForUndo made take their members, or go when fewer than two are there. */
+	void CompleteGroupsFromUndo();
+
 protected:
 	void DestroyTemporaryGroup();
 	void ClearMultiSelection();
@@ -97,7 +117,7 @@ protected:
 	void ClearSelection();
 
 	/** Whether the actor is a wall (AWallDynamic or derived), which the plan marquee takes before anything else. */
-	virtual bool IsWallActor(const AActor* Actor) const { return false; }
+	virtual bool IsWallActor(const AActor* Actor) const;
 	/** Whether the actor is a placed floor model (AFloorGLTFActor), the only kind the 3D marquee takes. */
 	virtual bool IsFloorModelActor(const AActor* Actor) const;
 	/** Spawns the transform gizmo (ACustomTransformGizmo or derived) in the manager's world. */
@@ -113,6 +133,18 @@ protected:
 	virtual void SetGizmoTarget(TScriptInterface<IInteractable> Object);
 
 private:
+	/** Spawns a group and makes the manager hear of its deletion; none when spawning fails. */
+	AHVGroupActor* SpawnGroup(const FTransform& Transform, bool bAlwaysSpawn);
+	/** Each member leaves any earlier group's entry, joins the group and is mapped to it; then the bounds. */
+	void FillGroup(AHVGroupActor* Group, const TArray<TScriptInterface<IInteractable>>& Members);
+
+	struct FPendingGroup
+	{
+		TWeakObjectPtr<AHVGroupActor> Group;
+		TArray<FString> MemberIds;
+	};
+	TArray<FPendingGroup> PendingUndoGroups;
+
 	/** The valid entry of the map for the object: an entry without a group is dropped. */
 	AHVGroupActor* TakeGroupOf(const UObject* Object);
 	void BindDestroyed(TScriptInterface<IInteractable> Object);

@@ -475,6 +475,7 @@ void UUndoRedoManager::RunStep(FUndoStep& Step, bool bRedo)
 	bIsExecutingUndoRedo = false;
 	// The step may have changed, re-created or deleted any object.
 	ForgetLastRecords();
+	OnStepRun.Broadcast();
 }
 
 void UUndoRedoManager::FinishOpenWork(const TCHAR* Action)
@@ -640,6 +641,40 @@ void UUndoRedoManager::RegisterActorCreated(const FString& Id, TScriptInterface<
 	Command->ActorClass = Object.GetObject()->GetClass();
 	Command->UndoRedoManager = this;
 	AddCommand(Command);
+}
+
+void UUndoRedoManager::RegisterActorDeletedWithLastStep(TScriptInterface<ISaveInterface> Object)
+{
+	if (bInTransaction || UndoCount == 0 || bIsExecutingUndoRedo)
+	{
+		RegisterActorDeleted(Object);
+		return;
+	}
+	UCommand* Last = CommandOf(UndoStepAt(UndoCount - 1));
+	if (!Last)
+	{
+		RegisterActorDeleted(Object);
+		return;
+	}
+	UCompoundCommand* Compound = Cast<UCompoundCommand>(Last);
+	if (!Compound)
+	{
+		Compound = NewObject<UCompoundCommand>(GetTransientPackage());
+		Compound->Commands.Add(Last);
+	}
+	// The deletion is recorded into the compound as if a transaction were open around both.
+	CurrentCompoundCommand = Compound;
+	bInTransaction = true;
+	RegisterActorDeleted(Object);
+	bInTransaction = false;
+	CurrentCompoundCommand = nullptr;
+	FUndoStep& Step = UndoStepAt(UndoCount - 1);
+	if (Step.Command != Compound)
+	{
+		Step.Command = Compound;
+		++StacksVersion;
+	}
+	ForgetLastRecords();
 }
 
 void UUndoRedoManager::RegisterActorDeleted(TScriptInterface<ISaveInterface> Object)

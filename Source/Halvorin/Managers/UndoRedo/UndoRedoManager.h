@@ -50,6 +50,11 @@ public:
 
 	void RegisterActorCreated(const FString& Id, TScriptInterface<ISaveInterface> Object);
 	void RegisterActorDeleted(TScriptInterface<ISaveInterface> Object);
+	/**
+	 * A deletion that follows from the step just recorded (a group dissolved by its member's deletion) becomes part
+	 * of that step, so that one undo brings both back. Outside that case it is a deletion like any other.
+	 */
+	void RegisterActorDeletedWithLastStep(TScriptInterface<ISaveInterface> Object);
 	/** Spawns an object again from its record and registers it under the record's id; none when it cannot. */
 	AActor* RecreateActor(const FInstancedStruct& SavedData, TSubclassOf<AActor> ActorClass);
 
@@ -59,6 +64,9 @@ public:
 	 * wins; the manager then applies the record and registers the result.
 	 */
 	void SetRecreateFactory(UClass* BaseClass, FRecreateFactory Factory);
+
+	/** Raised after every undo or redo step has run, once all of its objects are back. */
+	FSimpleMulticastDelegate OnStepRun;
 
 	bool IsExecutingUndoRedo() const { return bIsExecutingUndoRedo; }
 	bool IsInTransaction() const { return bInTransaction; }

@@ -529,6 +529,8 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 		// triangles; the lights are worked out once per pixel afterwards.
 		glBindFramebuffer(GL_FRAMEBUFFER, R.Targets.GBufferFramebuffer);
 		glViewport(0, 0, View.Size.X, View.Size.Y);
+		// The albedo target encodes to sRGB as it is written (the float targets are not affected).
+		glEnable(GL_FRAMEBUFFER_SRGB);
 		glDepthMask(GL_TRUE);
 		glClearDepth(0.0);
 		glClear(GL_DEPTH_BUFFER_BIT);
@@ -568,6 +570,8 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 			R.SetMaterialUniforms(*Program, R.Materials[R.Items[Index].Material], true);
 			R.DrawItem(*Program, R.Items[Index], true);
 		}
+
+		glDisable(GL_FRAMEBUFFER_SRGB);
 
 		// Per tile of the screen, the local lights that reach its surfaces.
 		glDisable(GL_DEPTH_TEST);

@@ -528,7 +528,8 @@ bool FOpenGLSceneRenderer::FImpl::EnsureTargets(FIntPoint Size)
 	// The light passes read depth and the G-buffer texel by texel.
 	Targets.DepthTexture = MakeTexture2D(GL_DEPTH_COMPONENT32F, Size, GL_DEPTH_COMPONENT, GL_FLOAT, GL_NEAREST);
 	Targets.GBufferEmissive = MakeTexture2D(GL_RGBA16F, Size, GL_RGBA, GL_FLOAT, GL_NEAREST);
-	Targets.GBufferAlbedo = MakeTexture2D(GL_RGBA16F, Size, GL_RGBA, GL_FLOAT, GL_NEAREST);
+	// Albedo lies in 0..1 and is kept as sRGB bytes, as precise as a texture gives it; metallic as a linear byte.
+	Targets.GBufferAlbedo = MakeTexture2D(GL_SRGB8_ALPHA8, Size, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
 	Targets.GBufferNormals = MakeTexture2D(GL_RGBA16F, Size, GL_RGBA, GL_FLOAT, GL_NEAREST);
 	Targets.Tiles = FIntPoint((Size.X + FTargets::TileSize - 1) / FTargets::TileSize, (Size.Y + FTargets::TileSize - 1) / FTargets::TileSize);
 	Targets.TileLights = MakeTexture2D(GL_RG32UI, Targets.Tiles, GL_RG_INTEGER, GL_UNSIGNED_INT, GL_NEAREST);

@@ -22,14 +22,13 @@ struct FQuadMesh
 FQuadMesh MakeCube(double Half)
 {
 	const FVector P[8] = {FVector(-Half, -Half, -Half), FVector(-Half, Half, -Half), FVector(Half, Half, -Half), FVector(Half, -Half, -Half),
-						  FVector(-Half, -Half, Half),  FVector(-Half, Half, Half),  FVector(Half, Half, Half),  FVector(Half, -Half, Half)};
+						  FVector(-Half, -Half, Half), FVector(-Half, Half, Half), FVector(Half, Half, Half), FVector(Half, -Half, Half)};
 	struct FQuad
 	{
 		int32 A, B, C, D;
 		FVector Normal;
 	};
-	const FQuad Quads[6] = {{0, 1, 2, 3, FVector(0, 0, -1)}, {4, 7, 6, 5, FVector(0, 0, 1)}, {0, 3, 7, 4, FVector(0, -1, 0)},
-							{2, 1, 5, 6, FVector(0, 1, 0)},  {1, 0, 4, 5, FVector(-1, 0, 0)}, {3, 2, 6, 7, FVector(1, 0, 0)}};
+	const FQuad Quads[6] = {{0, 1, 2, 3, FVector(0, 0, -1)}, {4, 7, 6, 5, FVector(0, 0, 1)}, {0, 3, 7, 4, FVector(0, -1, 0)}, {2, 1, 5, 6, FVector(0, 1, 0)}, {1, 0, 4, 5, FVector(-1, 0, 0)}, {3, 2, 6, 7, FVector(1, 0, 0)}};
 	FQuadMesh Mesh;
 	for (const FQuad& Quad : Quads)
 	{
@@ -211,6 +210,54 @@ TEST_F(ProceduralMeshTest, RenderGeometryHasTheVisibleSectionsWithTheirMaterials
 	ASSERT_EQ(Geometry.Sections.Num(), 2) << "the hidden section is not drawn";
 	EXPECT_EQ(Geometry.Sections[0].NumTriangles, 12);
 	EXPECT_EQ(Geometry.Sections[1].Material, Second);
+	EXPECT_EQ(Geometry.Sections[1].MaterialSlot, 2);
 	EXPECT_EQ(Geometry.Positions.Num(), 48);
 	EXPECT_EQ(Geometry.Indices[Geometry.Sections[1].FirstIndex], 24u) << "the second drawn section's indices follow its own vertices";
+}
+
+TEST_F(ProceduralMeshTest, RenderGeometryRevisionMovesWithEveryChangeAndOnlyThen)
+{
+	const FQuadMesh Cube = MakeCube(50);
+	Mesh->CreateMeshSection(0, Cube.Vertices, Cube.Triangles, Cube.Normals, {}, {}, {}, false);
+	Mesh->CreateMeshSection(1, Cube.Vertices, Cube.Triangles, Cube.Normals, {}, {}, {}, true);
+	UMaterial* Material = NewObject<UMaterial>();
+	struct FChange
+	{
+		const char* What;
+		TFunction<void()> Apply;
+	};
+	FProcMeshSection Copy = *Mesh->GetProcMeshSection(0);
+	const FChange Changes[] = {
+		{"a new section", [&]
+		 { Mesh->CreateMeshSection(2, Cube.Vertices, Cube.Triangles, Cube.Normals, {}, {}, {}, false); }},
+		{"new vertex data", [&]
+		 { Mesh->UpdateMeshSection(1, Cube.Vertices, {}, {}, {}, {}); }},
+		{"a hidden section", [&]
+		 { Mesh->SetMeshSectionVisible(0, false); }},
+		{"a section set whole", [&]
+		 { Mesh->SetProcMeshSection(0, Copy); }},
+		{"another material", [&]
+		 { Mesh->SetMaterial(1, Material); }},
+		{"a cleared section", [&]
+		 { Mesh->ClearMeshSection(2); }},
+		{"no sections", [&]
+		 { Mesh->ClearAllMeshSections(); }},
+	};
+	uint64 Last = Mesh->GetRenderGeometryRevision();
+	EXPECT_NE(Last, 0u);
+	for (const FChange& Change : Changes)
+	{
+		Change.Apply();
+		EXPECT_NE(Mesh->GetRenderGeometryRevision(), Last) << Change.What;
+		Last = Mesh->GetRenderGeometryRevision();
+	}
+	FPrimitiveRenderGeometry Geometry;
+	Mesh->GetRenderGeometry(Geometry);
+	Mesh->IsMeshSectionVisible(0);
+	Mesh->SetWorldLocation(FVector(100, 0, 0));
+	EXPECT_EQ(Mesh->GetRenderGeometryRevision(), Last) << "reading and moving are not new geometry";
+
+	// A component made later never reports a revision an earlier one had.
+	UProceduralMeshComponent* Other = NewObject<UProceduralMeshComponent>(Actor);
+	EXPECT_GT(Other->GetRenderGeometryRevision(), Last);
 }

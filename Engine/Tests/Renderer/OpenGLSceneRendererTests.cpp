@@ -397,6 +397,66 @@ TEST_F(OpenGLSceneRendererTest, MalformedGeometryDrawsOnlyItsValidTriangles)
 	EXPECT_FALSE(Output.Depth[20 * 96 + 20] < 1e9f);
 }
 
+TEST_F(OpenGLSceneRendererTest, GeometryWithARevisionIsKeptUntilItsRenderStateIsMarkedDirty)
+{
+	AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	URendererTestGeometryComponent* Component = NewObject<URendererTestGeometryComponent>(Actor);
+	Actor->SetRootComponent(Component);
+	Component->RegisterComponent();
+	const auto Square = [Component](float Distance)
+	{
+		FPrimitiveRenderGeometry& Geometry = Component->Geometry;
+		Geometry.Reset();
+		Geometry.Positions = {FVector3f(Distance, -100, -100), FVector3f(Distance, 100, -100), FVector3f(Distance, 100, 100), FVector3f(Distance, -100, 100)};
+		Geometry.Normals.Init(FVector3f(-1, 0, 0), 4);
+		Geometry.Indices = {0, 1, 2, 0, 2, 3};
+		Geometry.Sections.Add({0, 2, nullptr, 0});
+	};
+	Square(300.0f);
+	Component->SlotMaterial = Colored(FLinearColor(1, 0, 0, 1));
+	Component->bReportsRevision = true;
+	// Lit by the ambient light alone, which shows the albedo without a highlight.
+	View.View.Location = FVector::ZeroVector;
+	View.View.Rotation = FRotator::ZeroRotator;
+	View.View.FOV = 90.0f;
+	View.bPostProcess = false;
+	const auto Centre = [this](float& OutDepth)
+	{
+		Draw();
+		FSceneRenderOutput Output;
+		EXPECT_TRUE(Renderer.ReadOutput(Output));
+		OutDepth = Output.Depth[32 * 96 + 48];
+		return Output.Color[32 * 96 + 48];
+	};
+	float Depth = 0.0f;
+	const FLinearColor Red = Centre(Depth);
+	EXPECT_NEAR(Depth, 300.0f, 1.0f);
+	EXPECT_GT(Red.R, 4.0f * Red.G);
+	EXPECT_EQ(Component->Fetches, 1);
+
+	// Unchanged: neither fetched nor uploaded again; a slot's new material is still read every frame.
+	Component->SlotMaterial = Colored(FLinearColor(0, 1, 0, 1));
+	const FLinearColor Green = Centre(Depth);
+	EXPECT_EQ(Component->Fetches, 1);
+	EXPECT_EQ(Renderer.GetLastFrameStats().MeshUploads, 0);
+	EXPECT_GT(Green.G, 4.0f * Green.R);
+
+	// Changed and marked: fetched and drawn anew.
+	Square(500.0f);
+	Component->MarkRenderStateDirty();
+	Centre(Depth);
+	EXPECT_EQ(Component->Fetches, 2);
+	EXPECT_EQ(Renderer.GetLastFrameStats().MeshUploads, 1);
+	EXPECT_NEAR(Depth, 500.0f, 1.0f);
+
+	// Without a revision the geometry is fetched and compared every frame.
+	Component->bReportsRevision = false;
+	Centre(Depth);
+	Centre(Depth);
+	EXPECT_EQ(Component->Fetches, 4);
+	EXPECT_EQ(Renderer.GetLastFrameStats().MeshUploads, 0);
+}
+
 TEST_F(OpenGLSceneRendererTest, OutputIsLinearLightAndViewDepth)
 {
 	UMaterial* Red = Colored(FLinearColor(1, 0, 0, 1));

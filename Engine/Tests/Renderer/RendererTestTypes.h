@@ -23,7 +23,7 @@ public:
 	TObjectPtr<UMaterialInterface> Material;
 };
 
-/** Hands the renderer whatever Geometry holds, however malformed. */
+/** Hands the renderer whatever Geometry holds, however malformed; with bReportsRevision it says when it changed. */
 UCLASS()
 class URendererTestGeometryComponent : public UPrimitiveComponent
 {
@@ -32,11 +32,23 @@ class URendererTestGeometryComponent : public UPrimitiveComponent
 public:
 	bool GetRenderGeometry(FPrimitiveRenderGeometry& OutGeometry) const override
 	{
+		++Fetches;
 		OutGeometry = Geometry;
+		for (FPrimitiveRenderSection& Section : OutGeometry.Sections)
+		{
+			Section.Material = Section.MaterialSlot != INDEX_NONE ? GetMaterial(Section.MaterialSlot) : Section.Material;
+		}
 		return true;
 	}
+	uint64 GetRenderGeometryRevision() const override { return bReportsRevision ? GetRenderStateRevision() : 0; }
+	UMaterialInterface* GetMaterial(int32 ElementIndex) const override { return ElementIndex == 0 ? SlotMaterial.Get() : nullptr; }
 
 	FPrimitiveRenderGeometry Geometry;
+	bool bReportsRevision = false;
+	mutable int32 Fetches = 0;
+
+	UPROPERTY()
+	TObjectPtr<UMaterialInterface> SlotMaterial;
 };
 
 UCLASS()

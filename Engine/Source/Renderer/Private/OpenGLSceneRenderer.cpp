@@ -286,12 +286,18 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 			{
 				continue;
 			}
-			Geometry.Reset();
-			if (!Primitive->GetRenderGeometry(Geometry) || Geometry.Positions.Num() == 0 || Geometry.Indices.Num() < 3)
+			// Geometry whose revision has not moved since it was uploaded is neither copied out nor compared again.
+			const uint64 Revision = Primitive->GetRenderGeometryRevision();
+			const FGLMesh* Mesh = R.FindKeptMesh(Primitive, Revision);
+			if (!Mesh)
 			{
-				continue;
+				Geometry.Reset();
+				if (!Primitive->GetRenderGeometry(Geometry) || Geometry.Positions.Num() == 0 || Geometry.Indices.Num() < 3)
+				{
+					continue;
+				}
+				Mesh = R.UploadMesh(Primitive, Geometry, Revision);
 			}
-			const FGLMesh* Mesh = R.UploadMesh(Primitive, Geometry);
 			const FTransform& ToWorld = Primitive->GetComponentTransform();
 			const FMatrix Model = ToWorld.ToMatrixWithScale();
 			const FMatrix Inverse = Model.Inverse();
@@ -523,6 +529,8 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 		// triangles; the lights are worked out once per pixel afterwards.
 		glBindFramebuffer(GL_FRAMEBUFFER, R.Targets.GBufferFramebuffer);
 		glViewport(0, 0, View.Size.X, View.Size.Y);
+		// The albedo target encodes to sRGB as it is written (the float targets are not affected).
+		glEnable(GL_FRAMEBUFFER_SRGB);
 		glDepthMask(GL_TRUE);
 		glClearDepth(0.0);
 		glClear(GL_DEPTH_BUFFER_BIT);
@@ -563,6 +571,8 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 			R.DrawItem(*Program, R.Items[Index], true);
 		}
 
+		glDisable(GL_FRAMEBUFFER_SRGB);
+
 		// Per tile of the screen, the local lights that reach its surfaces.
 		glDisable(GL_DEPTH_TEST);
 		glDisable(GL_CULL_FACE);
@@ -599,18 +609,19 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 		glBindTexture(GL_TEXTURE_BUFFER, R.LightTexels);
 
 		// The light pass, over the pixels a surface covers: the depth buffer, only read, passes those in front of FarDepth.
-		if (const FGLProgram* Light = R.GetLitProgram(Lit_DeferredLight | FrameFeatures))
+		if (const FGLProgram* Light = R.GetLitProgram(Lit_DeferredLight | FrameFeatures | (uint32(Suns.Num()) << Lit_SunCountShift)))
 		{
 			SetFrameUniforms(*Light);
 			SetScreenUniforms(*Light);
 			glUniform1f(Light->Uniform("FullscreenDepth"), FarDepth);
-			int32 SunIndices[4] = {0, 0, 0, 0};
+			FGLVector4 SunData[8];
 			for (int32 Index = 0; Index < Suns.Num(); ++Index)
 			{
-				SunIndices[Index] = Suns[Index];
+				const FGLVector4* Packed = &LightData[Suns[Index] * LightVectors];
+				SunData[Index * 2] = FGLVector4(Packed[1].X, Packed[1].Y, Packed[1].Z, Packed[4].W);
+				SunData[Index * 2 + 1] = Packed[2];
 			}
-			glUniform1iv(Light->Uniform("SunLights"), 4, SunIndices);
-			glUniform1i(Light->Uniform("SunCount"), Suns.Num());
+			glUniform4fv(Light->Uniform("Suns"), 8, &SunData[0].X);
 			glEnable(GL_DEPTH_TEST);
 			glDepthMask(GL_FALSE);
 			glDepthFunc(GL_LESS);

@@ -80,6 +80,8 @@ struct FGLMesh
 	GLuint VertexBuffer = 0;
 	GLuint IndexBuffer = 0;
 	uint64 Hash = 0;
+	/** The primitive's geometry revision it was uploaded from (0: none given, compared by Hash every frame). */
+	uint64 Revision = 0;
 	int32 NumIndices = 0;
 	/**
 	 * Which winding faces the way the normals point: 1 where the front of A, B, C is the side (B - A) ^ (C - A)
@@ -116,6 +118,8 @@ enum ELitFeature : uint32
 	Lit_DeferredLight = 1 << 12,
 	/** The mesh's vertex colours are not all white (the G-buffer pass leaves them out otherwise). */
 	Lit_VertexColor = 1 << 13,
+	/** Bits 14..16: how many suns the light pass shades (0 to 4). */
+	Lit_SunCountShift = 14,
 };
 
 enum ETextureSlot
@@ -305,8 +309,10 @@ struct FOpenGLSceneRenderer::FImpl
 	bool EnsureTargets(FIntPoint Size);
 	void ReleaseTargets();
 
-	/** The mesh of a primitive's geometry, uploaded again only when the geometry changed. */
-	const OpenGLRendering::FGLMesh* UploadMesh(const UPrimitiveComponent* Primitive, const FPrimitiveRenderGeometry& Geometry);
+	/** The mesh of a primitive's geometry, uploaded again only when the geometry changed; Revision is what the primitive reported. */
+	const OpenGLRendering::FGLMesh* UploadMesh(const UPrimitiveComponent* Primitive, const FPrimitiveRenderGeometry& Geometry, uint64 Revision);
+	/** The primitive's uploaded mesh if its geometry is still at Revision (with its slots' materials read again); else null. */
+	const OpenGLRendering::FGLMesh* FindKeptMesh(const UPrimitiveComponent* Primitive, uint64 Revision);
 	/** The texture's OpenGL name (mip-mapped, filtered as it asks); 0 for one that cannot be shown. */
 	GLuint UploadTexture(const UTexture* Texture);
 	OpenGLRendering::FGLMaterial ResolveMaterial(const UMaterialInterface* Material);

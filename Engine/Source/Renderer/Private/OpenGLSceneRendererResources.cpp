@@ -316,7 +316,7 @@ std::string ShaderPrefix(uint32 Features)
 	{ return std::string("#define ") + Name + ((Features & Bit) ? " 1\n" : " 0\n"); };
 	return std::string("#version 330 core\n") + Switch("MASKED", Lit_Masked) + Switch("BASE_COLOR_MAP", Lit_BaseColorMap) + Switch("NORMAL_MAP", Lit_NormalMap) +
 		   Switch("EMISSIVE_MAP", Lit_EmissiveMap) + Switch("METALLIC_ROUGHNESS_MAP", Lit_MetallicRoughnessMap) + Switch("SKY_CUBE", Lit_SkyCube) + Switch("SUN_SHADOW", Lit_SunShadow) +
-		   "#define LOCAL_SHADOWS " + std::to_string((Features >> Lit_LocalShadowsShift) & 15) + "\n";
+		   "#define LOCAL_SHADOWS " + std::to_string((Features >> Lit_LocalShadowsShift) & 15) + "\n#define SUN_COUNT " + std::to_string((Features >> Lit_SunCountShift) & 7) + "\n";
 }
 
 void BindLitSamplers(const FGLProgram& Program)
@@ -445,7 +445,7 @@ bool FOpenGLSceneRenderer::FImpl::BuildPrograms(FString& OutError)
 	}
 	// The plainest and the fullest lit programs are built now, so that a driver that cannot build them is found at once.
 	const uint32 Fullest = Lit_Masked | Lit_BaseColorMap | Lit_NormalMap | Lit_EmissiveMap | Lit_MetallicRoughnessMap | Lit_SkyCube | Lit_SunShadow | (15u << Lit_LocalShadowsShift);
-	if (!GetLitProgram(0) || !GetLitProgram(Fullest) || !GetLitProgram(Lit_GBuffer) || !GetLitProgram(Lit_DeferredLight | Lit_SkyCube | Lit_SunShadow))
+	if (!GetLitProgram(0) || !GetLitProgram(Fullest) || !GetLitProgram(Lit_GBuffer) || !GetLitProgram(Lit_DeferredLight | Lit_SkyCube | Lit_SunShadow | (1u << Lit_SunCountShift)))
 	{
 		OutError = TEXT("the lit program did not build (see the log)");
 		return false;
@@ -528,7 +528,8 @@ bool FOpenGLSceneRenderer::FImpl::EnsureTargets(FIntPoint Size)
 	// The light passes read depth and the G-buffer texel by texel.
 	Targets.DepthTexture = MakeTexture2D(GL_DEPTH_COMPONENT32F, Size, GL_DEPTH_COMPONENT, GL_FLOAT, GL_NEAREST);
 	Targets.GBufferEmissive = MakeTexture2D(GL_RGBA16F, Size, GL_RGBA, GL_FLOAT, GL_NEAREST);
-	Targets.GBufferAlbedo = MakeTexture2D(GL_RGBA16F, Size, GL_RGBA, GL_FLOAT, GL_NEAREST);
+	// Albedo lies in 0..1 and is kept as sRGB bytes, as precise as a texture gives it; metallic as a linear byte.
+	Targets.GBufferAlbedo = MakeTexture2D(GL_SRGB8_ALPHA8, Size, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST);
 	Targets.GBufferNormals = MakeTexture2D(GL_RGBA16F, Size, GL_RGBA, GL_FLOAT, GL_NEAREST);
 	Targets.Tiles = FIntPoint((Size.X + FTargets::TileSize - 1) / FTargets::TileSize, (Size.Y + FTargets::TileSize - 1) / FTargets::TileSize);
 	Targets.TileLights = MakeTexture2D(GL_RG32UI, Targets.Tiles, GL_RG_INTEGER, GL_UNSIGNED_INT, GL_NEAREST);
@@ -573,7 +574,27 @@ bool FOpenGLSceneRenderer::FImpl::EnsureTargets(FIntPoint Size)
 	return true;
 }
 
-const FGLMesh* FOpenGLSceneRenderer::FImpl::UploadMesh(const UPrimitiveComponent* Primitive, const FPrimitiveRenderGeometry& Geometry)
+const FGLMesh* FOpenGLSceneRenderer::FImpl::FindKeptMesh(const UPrimitiveComponent* Primitive, uint64 Revision)
+{
+	const TUniquePtr<FGLMesh>* Found = Revision != 0 ? Meshes.Find(Primitive) : nullptr;
+	if (!Found || !(*Found)->VertexArray || (*Found)->Revision != Revision)
+	{
+		return nullptr;
+	}
+	FGLMesh& Mesh = **Found;
+	Mesh.LastFrame = Frame;
+	// A slot may be given another material without new geometry.
+	for (FPrimitiveRenderSection& Section : Mesh.Sections)
+	{
+		if (Section.MaterialSlot != INDEX_NONE)
+		{
+			Section.Material = Primitive->GetMaterial(Section.MaterialSlot);
+		}
+	}
+	return &Mesh;
+}
+
+const FGLMesh* FOpenGLSceneRenderer::FImpl::UploadMesh(const UPrimitiveComponent* Primitive, const FPrimitiveRenderGeometry& Geometry, uint64 Revision)
 {
 	FHasher Hasher;
 	Hasher.Bytes(Geometry.Positions.GetData(), Geometry.Positions.Num() * sizeof(FVector3f));
@@ -594,6 +615,7 @@ const FGLMesh* FOpenGLSceneRenderer::FImpl::UploadMesh(const UPrimitiveComponent
 	FGLMesh& Mesh = *Entry;
 	Mesh.LastFrame = Frame;
 	Mesh.Sections = Geometry.Sections;
+	Mesh.Revision = Revision;
 	if (Mesh.VertexArray && Mesh.Hash == Hasher.Value)
 	{
 		return &Mesh;

@@ -140,15 +140,20 @@ float SunShadow(vec3 P, vec3 N)
 		return 1.0;
 	}
 	float Depth = dot(P - CameraPosition, CameraForward);
-	int Cascade = 0;
-	for (; Cascade < CascadeCount - 1 && Depth > CascadeEnds[Cascade]; ++Cascade)
-	{
-	}
 	if (Depth > CascadeEnds[CascadeCount - 1])
 	{
 		return 1.0;
 	}
-	vec4 Shadow = SunShadowMatrices[Cascade] * vec4(P + N * CascadeTexel[Cascade] * 1.5, 1.0);
+	// The cascade is the number of nearer cascades' ends the pixel lies beyond (they grow). It and its matrix are
+	// picked by selects: a uniform array indexed per pixel is gathered lane by lane on a software rasteriser.
+	bvec3 Beyond = greaterThan(vec3(Depth), CascadeEnds.xyz);
+	bool bSecond = Beyond.x && CascadeCount > 1;
+	bool bThird = Beyond.y && CascadeCount > 2;
+	bool bFourth = Beyond.z && CascadeCount > 3;
+	mat4 Lookup = bFourth ? SunShadowMatrices[3] : (bThird ? SunShadowMatrices[2] : (bSecond ? SunShadowMatrices[1] : SunShadowMatrices[0]));
+	float TexelWorld = bFourth ? CascadeTexel.w : (bThird ? CascadeTexel.z : (bSecond ? CascadeTexel.y : CascadeTexel.x));
+	float Cascade = bFourth ? 3.0 : (bThird ? 2.0 : (bSecond ? 1.0 : 0.0));
+	vec4 Shadow = Lookup * vec4(P + N * TexelWorld * 1.5, 1.0);
 	if (any(lessThan(Shadow.xyz, vec3(0.0))) || any(greaterThan(Shadow.xyz, vec3(1.0))))
 	{
 		return 1.0;
@@ -156,17 +161,18 @@ float SunShadow(vec3 P, vec3 N)
 	// Four filtered taps half a texel apart: a soft edge of about three texels for little work.
 	vec2 Texel = vec2(0.5) / vec2(textureSize(SunShadowMap, 0).xy);
 	float Reference = Shadow.z - 0.0005;
-	float Lit = texture(SunShadowMap, vec4(Shadow.xy + vec2(-Texel.x, -Texel.y), float(Cascade), Reference));
-	Lit += texture(SunShadowMap, vec4(Shadow.xy + vec2(Texel.x, -Texel.y), float(Cascade), Reference));
-	Lit += texture(SunShadowMap, vec4(Shadow.xy + vec2(-Texel.x, Texel.y), float(Cascade), Reference));
-	Lit += texture(SunShadowMap, vec4(Shadow.xy + vec2(Texel.x, Texel.y), float(Cascade), Reference));
+	float Lit = texture(SunShadowMap, vec4(Shadow.xy + vec2(-Texel.x, -Texel.y), Cascade, Reference));
+	Lit += texture(SunShadowMap, vec4(Shadow.xy + vec2(Texel.x, -Texel.y), Cascade, Reference));
+	Lit += texture(SunShadowMap, vec4(Shadow.xy + vec2(-Texel.x, Texel.y), Cascade, Reference));
+	Lit += texture(SunShadowMap, vec4(Shadow.xy + vec2(Texel.x, Texel.y), Cascade, Reference));
 	return Lit * 0.25;
 }
 
 // A cube's face and coordinates picked as a cube lookup picks them, without selecting a sampler per slot.
 float LocalShadow(int Slot, vec3 P, vec3 N)
 {
-	vec4 Light = LocalShadowLights[Slot];
+	// Selects rather than indexing by the pixel's slot, as for the sun's cascades.
+	vec4 Light = Slot == 3 ? LocalShadowLights[3] : (Slot == 2 ? LocalShadowLights[2] : (Slot == 1 ? LocalShadowLights[1] : LocalShadowLights[0]));
 	vec3 D = P + N - Light.xyz;
 	vec3 A = abs(D);
 	bool bX = A.x >= A.y && A.x >= A.z;
@@ -175,7 +181,7 @@ float LocalShadow(int Slot, vec3 P, vec3 N)
 	float Face = bX ? (D.x > 0.0 ? 0.0 : 1.0) : (bY ? (D.y > 0.0 ? 2.0 : 3.0) : (D.z > 0.0 ? 4.0 : 5.0));
 	float S = bX ? (D.x > 0.0 ? -D.z : D.z) : (bY ? D.x : (D.z > 0.0 ? D.x : -D.x));
 	float T = bY ? (D.y > 0.0 ? D.z : -D.z) : -D.y;
-	vec4 Extent = LocalShadowExtents[Slot];
+	vec4 Extent = Slot == 3 ? LocalShadowExtents[3] : (Slot == 2 ? LocalShadowExtents[2] : (Slot == 1 ? LocalShadowExtents[1] : LocalShadowExtents[0]));
 	vec2 UV = clamp((vec2(S, T) / max(Major, 1e-6) * 0.5 + 0.5) * Extent.x, Extent.yy, Extent.zz);
 	return texture(LocalShadowFaces, vec4(UV, float(Slot * 6) + Face, length(D) / Light.w - 0.004));
 }
@@ -236,12 +242,17 @@ vec3 ShadeLocal(int Index, vec3 P, vec3 N, vec3 GeometryNormal, vec3 V, vec3 F0,
 	return Shade(N, GeometryNormal, V, L, F0, R, Diffuse, ColorShadow.rgb * (Falloff * Shadow), RectRight.w);
 }
 
+// The sun's direction and specular scale, its colour and shadow slot, as the frame's lights hold them.
+vec3 SunLightOf(vec4 DirectionSpecular, vec4 ColorShadow, vec3 N, vec3 GeometryNormal, vec3 V, vec3 F0, float R, vec3 Diffuse, float SunShadowed)
+{
+	float Shadow = ColorShadow.w >= 0.0 ? SunShadowed : 1.0;
+	return Shade(N, GeometryNormal, V, -DirectionSpecular.xyz, F0, R, Diffuse, ColorShadow.rgb * Shadow, DirectionSpecular.w);
+}
+
 vec3 SunLight(int Index, vec3 N, vec3 GeometryNormal, vec3 V, vec3 F0, float R, vec3 Diffuse, float SunShadowed)
 {
-	vec3 L = -LightData[Index * 6 + 1].xyz;
-	vec4 ColorShadow = LightData[Index * 6 + 2];
-	float Shadow = ColorShadow.w >= 0.0 ? SunShadowed : 1.0;
-	return Shade(N, GeometryNormal, V, L, F0, R, Diffuse, ColorShadow.rgb * Shadow, LightData[Index * 6 + 4].w);
+	vec4 DirectionSpecular = vec4(LightData[Index * 6 + 1].xyz, LightData[Index * 6 + 4].w);
+	return SunLightOf(DirectionSpecular, LightData[Index * 6 + 2], N, GeometryNormal, V, F0, R, Diffuse, SunShadowed);
 }
 
 vec3 SkyOrAmbient(vec3 N, vec3 V, vec3 F0, float R, vec3 Diffuse)
@@ -487,8 +498,9 @@ vec3 WorldAt(ivec2 Pixel, float Depth)
 }
 )GLSL";
 
-// Per tile of the screen, the local lights that reach any surface in it (the box around its pixels' positions):
-// shadowed ones in g, the others in r.
+// Per tile of the screen, the local lights that reach any surface in it: shadowed ones in g, the others in r. The
+// surfaces lie within the tile's slice of the view between their nearest and farthest depth, so the box around that
+// slice's corners holds them; a light it takes in needlessly adds nothing where it does not reach.
 inline constexpr const char* TileLightsFragment = R"GLSL(
 out uvec2 OutLights;
 uniform int TileSize;
@@ -497,22 +509,31 @@ void main()
 {
 	ivec2 First = ivec2(gl_FragCoord.xy) * TileSize;
 	ivec2 Last = min(First + TileSize, ivec2(ScreenSize)) - 1;
-	vec3 Low = vec3(1e30);
-	vec3 High = vec3(-1e30);
+	// Reversed depth: larger is nearer, and 0 (cleared) is no surface.
+	float Nearest = 0.0;
+	float Farthest = 2.0;
 	for (int Y = First.y; Y <= Last.y; ++Y)
 	{
 		for (int X = First.x; X <= Last.x; ++X)
 		{
 			float Depth = texelFetch(SceneDepth, ivec2(X, Y), 0).r;
-			vec3 P = WorldAt(ivec2(X, Y), Depth);
-			bool bSurface = HasSurface(Depth);
-			Low = bSurface ? min(Low, P) : Low;
-			High = bSurface ? max(High, P) : High;
+			Nearest = max(Nearest, Depth);
+			Farthest = HasSurface(Depth) ? min(Farthest, Depth) : Farthest;
 		}
+	}
+	vec3 Low = vec3(1e30);
+	vec3 High = vec3(-1e30);
+	vec2 Corners[4] = vec2[4](vec2(First) + 0.5, vec2(Last.x, First.y) + 0.5, vec2(First.x, Last.y) + 0.5, vec2(Last) + 0.5);
+	for (int Corner = 0; Corner < 4; ++Corner)
+	{
+		vec3 Front = WorldAtWindow(vec3(Corners[Corner], Nearest));
+		vec3 Back = WorldAtWindow(vec3(Corners[Corner], Farthest));
+		Low = min(Low, min(Front, Back));
+		High = max(High, max(Front, Back));
 	}
 	uint Plain = 0u;
 	uint Shadowed = 0u;
-	if (Low.x <= High.x)
+	if (HasSurface(Nearest))
 	{
 		for (int Index = 0; Index < LightCount; ++Index)
 		{
@@ -541,8 +562,9 @@ uniform sampler2D GBufferAlbedo;
 uniform sampler2D GBufferNormals;
 uniform usampler2D TileLights;
 uniform int TileSize;
-uniform int SunLights[4];
-uniform int SunCount;
+// Per sun (SUN_COUNT of them), its direction and specular scale then its colour and shadow slot: read at fixed places,
+// where a light index would be looked up lane by lane.
+uniform vec4 Suns[8];
 
 vec3 DecodeNormal(vec2 E)
 {
@@ -586,10 +608,18 @@ void main()
 	SunShadowed = SunShadow(P, GeometryNormal);
 #endif
 	vec3 Color = vec3(0.0);
-	for (int Slot = 0; Slot < SunCount; ++Slot)
-	{
-		Color += SunLight(SunLights[Slot], N, GeometryNormal, V, F0, R, Diffuse, SunShadowed);
-	}
+#if SUN_COUNT > 0
+	Color += SunLightOf(Suns[0], Suns[1], N, GeometryNormal, V, F0, R, Diffuse, SunShadowed);
+#endif
+#if SUN_COUNT > 1
+	Color += SunLightOf(Suns[2], Suns[3], N, GeometryNormal, V, F0, R, Diffuse, SunShadowed);
+#endif
+#if SUN_COUNT > 2
+	Color += SunLightOf(Suns[4], Suns[5], N, GeometryNormal, V, F0, R, Diffuse, SunShadowed);
+#endif
+#if SUN_COUNT > 3
+	Color += SunLightOf(Suns[6], Suns[7], N, GeometryNormal, V, F0, R, Diffuse, SunShadowed);
+#endif
 	// A tile's pixels share its lists, so the loops below run as often as the tile has lights.
 	uvec2 Lights = texelFetch(TileLights, Pixel / TileSize, 0).rg;
 	uint Plain = Lights.r;

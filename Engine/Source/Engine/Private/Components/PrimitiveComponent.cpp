@@ -7,6 +7,7 @@
 #include "Materials/MaterialInstanceDynamic.h"
 
 #include <algorithm>
+#include <atomic>
 
 DEFINE_LOG_CATEGORY_STATIC(LogPrimitiveComponent, Log, All);
 
@@ -162,11 +163,25 @@ bool HasZeroScale(const FTransform& Transform)
 	const FVector Scale = Transform.GetScale3D();
 	return Scale.X == 0.0 || Scale.Y == 0.0 || Scale.Z == 0.0;
 }
+
+/** Process-wide, so that a component made where a destroyed one lived never takes over its revision. */
+uint64 NextRenderStateRevision()
+{
+	static std::atomic<uint64> Last{0};
+	return Last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 } // namespace
 
 UPrimitiveComponent::UPrimitiveComponent()
+	: RenderStateRevision(NextRenderStateRevision())
 {
 	CollisionProfileName = UCollisionProfile::CustomCollisionProfileName;
+}
+
+void UPrimitiveComponent::MarkRenderStateDirty()
+{
+	++RenderStateDirtyCount;
+	RenderStateRevision = NextRenderStateRevision();
 }
 
 // Collision settings.

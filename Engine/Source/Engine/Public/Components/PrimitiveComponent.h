@@ -112,6 +112,12 @@ public:
 
 	/** The triangles the renderer draws this frame, in component space; false when the component draws none. */
 	virtual bool GetRenderGeometry(FPrimitiveRenderGeometry& OutGeometry) const { return false; }
+	/**
+	 * A number that changes whenever what GetRenderGeometry hands over may have changed, never the same for two
+	 * components, so that a renderer may keep the geometry it uploaded until then. 0 where the component cannot
+	 * tell (its geometry lives elsewhere): the renderer then fetches and compares the geometry every frame.
+	 */
+	virtual uint64 GetRenderGeometryRevision() const { return 0; }
 	FBoxSphereBounds CalcBounds(const FTransform& LocalToWorld) const override;
 	/** Also moves the component's leaf in its world's collision tree. */
 	void UpdateBounds() override;
@@ -152,8 +158,10 @@ public:
 	void SetCustomDepthStencilValue(int32 Value);
 	void SetTranslucentSortPriority(int32 NewTranslucentSortPriority);
 	/** Asks for the component to be drawn again; counted so that tests can see it. */
-	void MarkRenderStateDirty() { ++RenderStateDirtyCount; }
+	void MarkRenderStateDirty();
 	int32 GetRenderStateDirtyCount() const { return RenderStateDirtyCount; }
+	/** Changes with every MarkRenderStateDirty; unique across components, the new ones included. */
+	uint64 GetRenderStateRevision() const { return RenderStateRevision; }
 
 	UPROPERTY()
 	bool CastShadow = true;
@@ -240,4 +248,5 @@ private:
 	TArray<TWeakObjectPtr<AActor>> MoveIgnoreActors;
 	TArray<TWeakObjectPtr<UPrimitiveComponent>> MoveIgnoreComponents;
 	int32 RenderStateDirtyCount = 0;
+	uint64 RenderStateRevision = 0;
 };

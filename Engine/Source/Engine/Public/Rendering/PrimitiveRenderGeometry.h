@@ -10,6 +10,8 @@ struct FPrimitiveRenderSection
 	int32 FirstIndex = 0;
 	int32 NumTriangles = 0;
 	UMaterialInterface* Material = nullptr;
+	/** The component's material slot Material came from, where it has slots: a renderer that keeps the geometry reads it again. */
+	int32 MaterialSlot = INDEX_NONE;
 };
 
 /**

@@ -317,6 +317,7 @@ bool UProceduralMeshComponent::GetRenderGeometry(FPrimitiveRenderGeometry& OutGe
 		Out.FirstIndex = OutGeometry.Indices.Num();
 		Out.NumTriangles = Section.ProcIndexBuffer.Num() / 3;
 		Out.Material = GetMaterial(SectionIndex);
+		Out.MaterialSlot = SectionIndex;
 		for (int32 Corner = 0; Corner < Out.NumTriangles * 3; ++Corner)
 		{
 			OutGeometry.Indices.Add(Base + Section.ProcIndexBuffer[Corner]);

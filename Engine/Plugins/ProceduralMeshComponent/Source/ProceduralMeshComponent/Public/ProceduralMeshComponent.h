@@ -124,7 +124,7 @@ public:
 	UFUNCTION(BlueprintPure)
 	int32 GetNumSections() const { return ProcMeshSections.Num(); }
 
-	/** Null for a section that does not exist. */
+	/** Null for a section that does not exist. Edits made through it are drawn after MarkRenderStateDirty (or SetProcMeshSection). */
 	FProcMeshSection* GetProcMeshSection(int32 SectionIndex);
 	const FProcMeshSection* GetProcMeshSection(int32 SectionIndex) const;
 	void SetProcMeshSection(int32 SectionIndex, const FProcMeshSection& Section);
@@ -137,6 +137,8 @@ public:
 	FBox GetLocalBounds() const override { return LocalBounds; }
 	/** Every visible section with its material slot. */
 	bool GetRenderGeometry(FPrimitiveRenderGeometry& OutGeometry) const override;
+	/** The sections change only through this class, which marks the render state dirty each time. */
+	uint64 GetRenderGeometryRevision() const override { return GetRenderStateRevision(); }
 
 	UPROPERTY()
 	bool bUseComplexAsSimpleCollision = true;

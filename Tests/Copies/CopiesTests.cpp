@@ -1,8 +1,11 @@
 #include "CopiesTestFixture.h"
 
 #include "Actors/FloorGLTFActor.h"
+#include "Actors/WallDynamic.h"
+#include "GUI/Drawings/Wall/GUIWall.h"
 #include "GUI/Base/GUIPropertySpinBox.h"
 #include "GUI/Panels/GUIReplicationMenu.h"
+#include "Managers/CustomTransformGizmo.h"
 #include "Managers/HVGroupActor.h"
 #include "Managers/ReplicationManager.h"
 #include "Managers/SelectionManager.h"
@@ -309,4 +312,115 @@ TEST_F(FCopiesTest, TheMultiSelectionLocksAllDeletesInOneStepAndKeepsTheLastOfTw
 	EXPECT_FALSE(IsValid(B));
 	EXPECT_FALSE(IsValid(C));
 	EXPECT_EQ(Undo()->GetNumUndoSteps(), Steps + 1);
+}
+
+TEST_F(FCopiesTest, WallGroupsReportGroupWallAndWallsGetNoGizmoOperations)
+{
+	UGUIWall* First = MakeWall(FVector2D(0, 0), FVector2D(300, 0));
+	UGUIWall* Second = MakeWall(FVector2D(0, 200), FVector2D(300, 200));
+	UGUIWall* Third = MakeWall(FVector2D(0, 400), FVector2D(300, 400));
+	UGUIWall* Fourth = MakeWall(FVector2D(0, 600), FVector2D(300, 600));
+	ASSERT_TRUE(First && Second && Third && Fourth);
+	ASSERT_TRUE(First->WallActor && Second->WallActor && Third->WallActor && Fourth->WallActor);
+	ASelectionManager* Selection = Controller()->SelectionManager;
+	const ACustomTransformGizmo* Gizmo = Cast<ACustomTransformGizmo>(Selection->TransformGizmo);
+
+	// A wall multi-selection offers the gizmo nothing; one of models offers moving, turning and scaling.
+	Selection->CreateMultiSelection({TScriptInterface<IInteractable>(First->WallActor), TScriptInterface<IInteractable>(Second->WallActor)}, true);
+	ASSERT_NE(Selection->TemporaryGroupActor, nullptr);
+	EXPECT_EQ(Selection->TemporaryGroupActor->GetSelectableType(), ESelectableTypes::GroupWall);
+	EXPECT_EQ(Selection->TemporaryGroupActor->GetTransformCapabilities(), ETransformCapability::None);
+	if (Gizmo)
+	{
+		EXPECT_EQ(Gizmo->GetTransformCapabilities(), 0);
+	}
+	AFloorGLTFActor* A = SpawnBox(FVector(0.0, -400.0, 0.0));
+	AFloorGLTFActor* B = SpawnBox(FVector(200.0, -400.0, 0.0));
+	Selection->CreateMultiSelection({TScriptInterface<IInteractable>(A), TScriptInterface<IInteractable>(B)}, false);
+	ASSERT_NE(Selection->TemporaryGroupActor, nullptr);
+	EXPECT_EQ(Selection->TemporaryGroupActor->GetSelectableType(), ESelectableTypes::Group);
+	const ETransformCapability All = ETransformCapability::Translation | ETransformCapability::Rotation | ETransformCapability::Scale;
+	EXPECT_EQ(Selection->TemporaryGroupActor->GetTransformCapabilities(), All);
+	if (Gizmo)
+	{
+		EXPECT_EQ(Gizmo->GetTransformCapabilities(), uint8(All));
+	}
+	Selection->SelectObject(TScriptInterface<IInteractable>());
+
+	// A new group of walls reports GroupWall itself; one loaded with a project answers Group, and selecting either
+	// puts a wall group into the selection.
+	AHVGroupActor* Made = Selection->CreateGroupFromMembers({TScriptInterface<IInteractable>(First->WallActor), TScriptInterface<IInteractable>(Second->WallActor)});
+	ASSERT_NE(Made, nullptr);
+	EXPECT_EQ(Made->GetSelectableType(), ESelectableTypes::GroupWall);
+	AActor* Loaded = Controller()->RebuildGroup(TEXT("AAAABBBBCCCCDDDDAAAABBBBCCCCDDDD"), FTransform::Identity,
+												{Third->WallActor->GetInstanceUniqueId(), Fourth->WallActor->GetInstanceUniqueId()});
+	ASSERT_NE(Loaded, nullptr);
+	EXPECT_EQ(Cast<AHVGroupActor>(Loaded)->GetSelectableType(), ESelectableTypes::Group);
+	EXPECT_EQ(Cast<AHVGroupActor>(Loaded)->GetGroupType(), EGroupType::Wall);
+	for (AWallDynamic* Wall : {First->WallActor.Get(), Fourth->WallActor.Get()})
+	{
+		Selection->SelectObject(TScriptInterface<IInteractable>());
+		Selection->SelectObject(TScriptInterface<IInteractable>(Wall));
+		ATemporaryGroupActor* Selected = Selection->TemporaryGroupActor;
+		ASSERT_NE(Selected, nullptr);
+		EXPECT_EQ(Selected->GetSelectableType(), ESelectableTypes::GroupWall);
+		EXPECT_EQ(Selected->GetTransformCapabilities(), ETransformCapability::None);
+		EXPECT_TRUE(Selected->bIsPersistentGroup);
+		if (Gizmo)
+		{
+			EXPECT_EQ(Gizmo->GetTransformCapabilities(), 0);
+		}
+	}
+}
+
+TEST_F(FCopiesTest, AfterAQuarterTurnAMemberDragKeepsTheOthersPlaces)
+{
+	TArray<AFloorGLTFActor*> Boxes;
+	TArray<TScriptInterface<IInteractable>> Objects;
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Boxes.Add(SpawnBox(FVector(Index * 200.0, 0.0, 0.0)));
+		Objects.Add(TScriptInterface<IInteractable>(Boxes.Last()));
+	}
+	ASelectionManager* Selection = Controller()->SelectionManager;
+	Selection->CreateMultiSelection(Objects, false);
+	ATemporaryGroupActor* Group = Selection->TemporaryGroupActor;
+	ASSERT_NE(Group, nullptr);
+	Quiet();
+
+	// The row along X turns about the group's centre into a column along Y.
+	Group->RotateQuarterTurn();
+	const FVector Centre = Group->GetActorLocation();
+	TArray<FVector> Turned;
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		Turned.Add(Boxes[Index]->GetActorLocation());
+		EXPECT_NEAR(Turned[Index].X, Centre.X, 0.5) << Index;
+		EXPECT_NEAR(Turned[Index].Y - Centre.Y, (Index - 1) * 200.0, 0.5) << Index;
+		EXPECT_NEAR(FRotator::ClampAxis(Boxes[Index]->GetActorRotation().Yaw), 90.0, 0.1) << Index;
+	}
+	Quiet();
+
+	// Dragging the middle box carries the others by the same offset, still in a column.
+	const FVector Offset(150.0, 50.0, 0.0);
+	Controller()->OnActorDragStateChanged(Boxes[1], true);
+	Boxes[1]->SetObjectLocation(Turned[1] + Offset);
+	Controller()->OnActorDragStateChanged(Boxes[1], false);
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		const FVector Location = Boxes[Index]->GetActorLocation();
+		EXPECT_NEAR(Location.X, Turned[Index].X + Offset.X, 0.5) << Index;
+		EXPECT_NEAR(Location.Y, Turned[Index].Y + Offset.Y, 0.5) << Index;
+		EXPECT_NEAR(FRotator::ClampAxis(Boxes[Index]->GetActorRotation().Yaw), 90.0, 0.1) << Index;
+	}
+
+	// A second drag, of an end box, starts from the places the first one left.
+	Controller()->OnActorDragStateChanged(Boxes[0], true);
+	Boxes[0]->SetObjectLocation(Boxes[0]->GetActorLocation() + FVector(0.0, -100.0, 0.0));
+	Controller()->OnActorDragStateChanged(Boxes[0], false);
+	for (int32 Index = 0; Index < 3; ++Index)
+	{
+		EXPECT_NEAR(Boxes[Index]->GetActorLocation().X, Turned[Index].X + Offset.X, 0.5) << Index;
+		EXPECT_NEAR(Boxes[Index]->GetActorLocation().Y, Turned[Index].Y + Offset.Y - 100.0, 0.5) << Index;
+	}
 }

@@ -237,7 +237,11 @@ AActor* UReplicationManager::SpawnReplica(AActor* Source, const FTransform& Tran
 			{
 				if (Wall->GUIWall)
 				{
-					Widget->AttachToWall(Wall->GUIWall, float(Opening->GetRootComponent()->GetRelativeLocation().X));
+					const float Along = float(Opening->GetRootComponent()->GetRelativeLocation().X);
+					Widget->AttachToWall(Wall->GUIWall, Along);
+					// A copy made where its source still stands overlaps it and counts as misplaced, which keeps the
+					// symbol's old position; deselecting would then pull the copy there.
+					Widget->UpdateWallPosition(Along, false);
 				}
 				Widget->SetSelected(false);
 			}
@@ -265,8 +269,12 @@ AActor* UReplicationManager::SpawnReplica(AActor* Source, const FTransform& Tran
 			const UGUIBeam* From = SourceBeam->GUIBeam;
 			Beam->GUIBeam->SetBeamProperties(From->BeamType, From->Length, From->Width, From->Height);
 		}
-		Beam->SetObjectLocation(Transform.GetLocation());
-		Beam->SetObjectRotation(Transform.Rotator());
+		// Placed directly: moving a copy that is not yet recorded as created must not become an undo step of its own.
+		Beam->SetActorLocationAndRotation(Transform.GetLocation(), Transform.Rotator());
+		if (Beam->GUIBeam)
+		{
+			Beam->GUIBeam->UpdateFromActorTransform(Transform.GetLocation(), Transform.Rotator());
+		}
 		Beam->CopyMaterialSlotsFrom(SourceBeam);
 		if (Beam->GUIBeam)
 		{

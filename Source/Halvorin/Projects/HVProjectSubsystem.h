@@ -1,14 +1,48 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Dom/JsonObject.h"
+#include "Engine/TimerHandle.h"
+#include "HttpFwd.h"
+#include "Projects/ServerProjectData.h"
 #include "Subsystems/GameInstanceSubsystem.h"
+#include "UObject/ScriptInterface.h"
 #include "HVProjectSubsystem.generated.h"
 
+class ISaveInterface;
+class UHVAuthSubsystem;
+class UHVCatalogSubsystem;
+class UHVLevelSaveGame;
+class UWorld;
+enum class ENotificationType : uint8;
+
+DECLARE_LOG_CATEGORY_EXTERN(LogHalvorinProjects, Log, All);
+
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnProjectNameChanged, const FString&, NewProjectName);
+DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnProjectSyncCompleted);
+/** The outcome of one web save that SaveLevelThumbnail started: true once the project folder is written. */
+DECLARE_MULTICAST_DELEGATE_OneParam(FOnProjectSaveFinished, bool /* bSucceeded */);
+
+/** What a reader of a project file found. */
+UENUM()
+enum class EProjectFileStatus : uint8
+{
+	Loaded,
+	/** No such file: not an error for the callers that can do without it. */
+	Missing,
+	/** Truncated, damaged, too large or of another kind; the reason is in the log. */
+	Refused,
+};
 
 /**
- * The current project of the process: its name, id and description. Sign-out resets it and the autosave of the
- * editing map saves through it. Saving, loading and listing projects are added to this class by the project work.
+ * The current project of the process and its files: the project's id on the web service, its name and
+ * description, whether it came from the purchased list and whether a working copy of it is on disk. It owns the
+ * folder layout under Saved/SaveGames/(user id)/, serialises the level into a save game, writes the local working
+ * copy and saves the project to the web service.
+ *
+ * Every project file is read through LoadLevelSaveFile / LoadLevelSaveGame and LoadProjectMetadataFile, which
+ * refuse anything damaged with a logged reason and a message for the user, and written through the engine's
+ * atomic file writer, so that a save cut short leaves the previous file whole.
  */
 UCLASS()
 class UHVProjectSubsystem : public UGameInstanceSubsystem
@@ -16,9 +50,45 @@ class UHVProjectSubsystem : public UGameInstanceSubsystem
 	GENERATED_BODY()
 
 public:
+	static const TCHAR* const SaveFileName;
+	static const TCHAR* const MetadataFileName;
+	static const TCHAR* const ThumbnailFileName;
+	static const TCHAR* const WorkingCopyFolderName;
+	static const TCHAR* const PurchasedFolderName;
+	static const TCHAR* const UntitledName;
+	static const TCHAR* const EditingMapName;
+
+	/** "zel.sav" larger than this is not read: no design comes near it, so it can only be damage or hostility. */
+	static constexpr int64 MaxSaveFileBytes = int64(256) * 1024 * 1024;
+	/** "metadata.json" larger than this is not read. */
+	static constexpr int64 MaxMetadataFileBytes = 1024 * 1024;
+
+	static constexpr int32 ThumbnailWidth = 320;
+	static constexpr int32 ThumbnailHeight = 180;
+	/** Time the screenshot file gets to appear after the engine reports it processed. */
+	static constexpr float ThumbnailSettleSeconds = 0.5f;
+	/** The longest wait for the screenshot before the save goes on without it. */
+	static constexpr float ThumbnailTimeoutSeconds = 2.0f;
+	static constexpr float SaveRequestTimeoutSeconds = 30.0f;
+	static constexpr float ErrorToastSeconds = 2.0f;
+	static constexpr float ResultToastSeconds = 3.0f;
+
 	/** Fired whenever the name shown for the current project may have changed. */
 	UPROPERTY(BlueprintAssignable)
 	FOnProjectNameChanged OnProjectNameChanged;
+
+	/** Fired after a web project list has been mirrored into the local folders. */
+	UPROPERTY(BlueprintAssignable)
+	FOnProjectSyncCompleted OnProjectSyncCompleted;
+
+	/** Each web save started by SaveLevelThumbnail ends with exactly one broadcast. */
+	FOnProjectSaveFinished OnProjectSaveFinished;
+
+	UPROPERTY()
+	TObjectPtr<UHVAuthSubsystem> Auth;
+
+	UPROPERTY()
+	TObjectPtr<UHVCatalogSubsystem> Catalog;
 
 	/** Empty while the project has no name. */
 	UPROPERTY(BlueprintReadOnly)
@@ -31,22 +101,169 @@ public:
 	UPROPERTY(BlueprintReadOnly)
 	FString CurrentProjectDescription;
 
+	/** The next editing-map load starts an empty design. */
+	bool bStartEmptyOnLoad = false;
+
+	/** The next editing-map load is the first since start-up. */
+	bool bFirstLoad = true;
+
 	/** The current project was opened from the purchased list. */
 	UPROPERTY(BlueprintReadOnly)
 	bool bIsPurchasedProject = false;
 
+	/** A working copy of the open design is on disk and not yet cleared. */
+	bool bHasWorkingCopy = false;
+
+	/** When the web save in progress succeeds, PendingSwitchProject is opened. */
+	bool bSwitchAfterSave = false;
+
+	UPROPERTY()
+	FServerProjectData PendingSwitchProject;
+
+	bool bPendingSwitchIsPurchased = false;
+
+	/** The save game being rebuilt in the level. */
+	UPROPERTY()
+	TObjectPtr<UHVLevelSaveGame> CurrentSaveData;
+
+	/** The level serialised for the web save in progress. */
+	UPROPERTY()
+	TObjectPtr<UHVLevelSaveGame> TempSaveGameObjectForLocalSave;
+
+	/** The PNG sent as thumbnail with the web save in progress. */
+	TArray<uint8> LastThumbnailPng;
+
+	/** The fallback timer of the thumbnail capture. */
+	FTimerHandle ThumbnailTimeoutTimer;
+
+	virtual void Initialize(FSubsystemCollectionBase& Collection) override;
+	virtual void Deinitialize() override;
+
+	// --- Current project ---
+
 	/** Forgets the current project (name empty, id -1) and tells the name's listeners. */
 	void ResetCurrentProject();
 
+	/** Name when not empty, else the current project's name, else "Untitled". */
+	UFUNCTION(BlueprintCallable, Category = "Projects")
+	FString DetermineProjectName(const FString& Name) const;
+
+	/** Makes Data the current project; its time stamp is not kept. */
+	UFUNCTION(BlueprintCallable, Category = "Projects")
+	void SetProjectInfo(const FServerProjectData& Data, bool bStartEmpty, bool bPurchased);
+
+	// --- Folders (empty paths while nobody is signed in) ---
+
+	/** Saved/SaveGames/(user)/(id), or .../Purchased/(id); created when missing. Empty for an id of 0 or less. */
+	FString GetProjectSaveFolder(int32 ProjectId, bool bPurchased) const;
+	/** Saved/SaveGames/(user), created when missing. */
+	FString GetUserSavedProjects() const;
+	/** Saved/SaveGames/(user)/dirty, not created here. */
+	FString GetDirtySaveFolder() const;
+	/** Deletes the working-copy folder with its content and clears bHasWorkingCopy. */
+	void ClearWorkingCopy();
+	/** The user's documents folder, else the profile folder's "Documents". */
+	static FString GetUserDocumentsDir();
+
+	// --- Project files ---
+
+	/** "id", "name", "description", "updatedAt", in this order. */
+	static TSharedRef<FJsonObject> MakeProjectMetadataJson(const FServerProjectData& Data);
+	/** Reads the four members by name (a missing id stays -1); true when the entry is valid. */
+	static bool ReadServerProjectData(const TSharedPtr<FJsonObject>& Object, FServerProjectData& OutData);
+	/** Writes Data as Folder/"metadata.json" (automatic 8-bit or UTF-16 encoding). */
+	static bool WriteProjectMetadata(const FString& Folder, const FServerProjectData& Data);
+
 	/**
-	 * Writes the open design to the local working copy. The level serialisation is not built yet, so this only
-	 * counts the calls; the autosave timer and the end of play already go through it.
+	 * The one reader of "zel.sav" bytes, from a file or from the web service: null for anything but a whole,
+	 * undamaged level save game; then the reason is logged with SourceName and OutMessage tells the user.
 	 */
+	static UHVLevelSaveGame* LoadLevelSaveGame(TArrayView<const uint8> Bytes, const FString& SourceName, FText& OutMessage);
+	/** The same for a file; Missing when there is none (OutMessage stays empty). */
+	static EProjectFileStatus LoadLevelSaveFile(const FString& Path, UHVLevelSaveGame*& OutSaveGame, FText& OutMessage);
+	/** The one reader of "metadata.json": a JSON object whose members have the right types. */
+	static EProjectFileStatus LoadProjectMetadataFile(const FString& Path, FServerProjectData& OutData, FText& OutMessage);
+	/** The user's message for a project file that was refused. */
+	static FText MakeDamagedFileMessage(const FString& Path);
+
+	// --- Level serialisation and the working copy ---
+
+	/**
+	 * Every registered saveable object of the level in a new save game, and the use count of every catalog model
+	 * (local-library models are not counted). Null without a world, an editing controller or a save game object.
+	 */
+	UHVLevelSaveGame* SerializeLevel(TMap<FString, int32>& OutAssetUsages);
+
+	/** Writes the open design to the working copy when a user is signed in; silent. */
 	UFUNCTION(BlueprintCallable, Category = "Projects")
 	void SaveProjectLocally();
 
 	int32 GetLocalSaveCountForTesting() const { return LocalSaveCount; }
 
+	// --- Saving to the web service ---
+
+	/**
+	 * Starts a web save of the open design under Name (kept when empty) and Description; bAsNew sends no id, so
+	 * that the service makes a new project. False when no save was started: no editing controller, the level did
+	 * not serialise, or another save is still running. A save that started reports once through
+	 * OnProjectSaveFinished.
+	 */
+	UFUNCTION(BlueprintCallable, Category = "Projects")
+	bool SaveLevelThumbnail(const FString& Name, const FString& Description, bool bAsNew);
+
+	/** A web save is waiting for its thumbnail or its reply. */
+	bool IsProjectSaveInProgress();
+
+	/** The transparent 1 x 1 PNG sent when the screenshot could not be taken. */
+	static TArray<uint8> GetFallbackThumbnailPng();
+
+	// --- Opening ---
+
+	/** Reopens the editing level; without the user's record only asks for it. */
+	UFUNCTION(BlueprintCallable, Category = "Projects")
+	void LoadMainMap();
+
+protected:
+	/** The thumbnail is there (or the fallback stands in): sends the save. */
+	void HandleThumbnailReady(bool bAsNew, const TArray<uint8>& SaveBytes, const TArray<uint8>& Png, const TMap<FString, int32>& AssetUsages, const FString& ThumbnailPath, bool bCaptured);
+	void SaveProjectToServer(bool bAsNew, const TArray<uint8>& SaveBytes, const TArray<uint8>& Png, const TMap<FString, int32>& AssetUsages);
+	void HandleSaveProjectResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully);
+	/** The service accepted the save: the project folder is written and the working copy goes. */
+	void OnProjectSaved(int32 Id, const FString& UpdatedAt);
+
+	/** The engine is about to load a map: the map-loading screen. */
+	virtual void HandlePreLoadMap(const FString& MapName) {}
+	/** A map has loaded: the project loader. */
+	virtual void HandlePostLoadMap(UWorld* LoadedWorld) {}
+	/** Adds the record of a persistent group to the save game. */
+	virtual void CollectGroupRecords(UHVLevelSaveGame& SaveGame, const TScriptInterface<ISaveInterface>& Group) {}
+
 private:
+	/** The state of one web save, shared by its capture callbacks and its reply. */
+	struct FProjectSaveContext
+	{
+		/** Set by whichever capture path continues first; the others then do nothing. */
+		bool bHandled = false;
+		bool bRequestSent = false;
+		bool bAsNew = false;
+		TArray<uint8> SaveBytes;
+		TMap<FString, int32> AssetUsages;
+		FString ThumbnailPath;
+		TWeakObjectPtr<UWorld> World;
+		FTimerHandle SettleTimer;
+	};
+
+	void OnScreenshotProcessed(TSharedRef<FProjectSaveContext> Context);
+	/** Continues the save with the screenshot file when it holds something; false when it does not. */
+	bool TryContinueWithScreenshot(const TSharedRef<FProjectSaveContext>& Context);
+	void StopThumbnailCapture();
+	/** Ends the running save and reports its outcome. */
+	void FinishProjectSave(bool bSucceeded);
+	void Notify(ENotificationType Type, const FString& Message, float Duration) const;
+	FString GetUserFolder() const;
+
+	TSharedPtr<FProjectSaveContext> ActiveSave;
+	FDelegateHandle PreLoadMapHandle;
+	FDelegateHandle PostLoadMapHandle;
 	int32 LocalSaveCount = 0;
 };

@@ -1,0 +1,1 @@
+#include "ProjectsTestTypes.h"

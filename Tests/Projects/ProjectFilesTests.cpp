@@ -10,6 +10,7 @@
 #include "Actors/WallPlaceableActor.h"
 #include "Actors/Ambiance/AmbianceSaveData.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Managers/GroupSaveData.h"
 #include "GUI/Drawings/MeasurementSaveData.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
@@ -116,6 +117,7 @@ protected:
 			{TEXT("SavedCameraPositions"), &UHVLevelSaveGame::SavedCameraPositions},
 			{TEXT("SavedStairs"), &UHVLevelSaveGame::SavedStairs},
 			{TEXT("SavedNiches"), &UHVLevelSaveGame::SavedNiches},
+			{TEXT("SavedGroups"), &UHVLevelSaveGame::SavedGroups},
 		};
 		for (const auto& Array : Arrays)
 		{
@@ -239,7 +241,9 @@ TEST_F(FProjectFilesTest, EachKindLandsInItsOwnArrayInTheOrderOfTheWalk)
 	Last.TimeOfDay = 1900.0f;
 	Register(ESaveableActorType::Ambiance, TEXT("A1"), FInstancedStruct::Make(First));
 	Register(ESaveableActorType::Ambiance, TEXT("A2"), FInstancedStruct::Make(Last));
-	UProjectsTestSaveable* Group = Register(ESaveableActorType::Group, TEXT("G"), WallRecord(TEXT("G"), 1.0f));
+	FGroupSaveData GroupRecord;
+	GroupRecord.MemberUniqueIds = {TEXT("W1"), TEXT("W2")};
+	Register(ESaveableActorType::Group, TEXT("G"), FInstancedStruct::Make(GroupRecord));
 	ASSERT_NE(ProjectsTest::SpawnSaveable<ARectLightActor>(*Harness), nullptr);
 	ASSERT_NE(ProjectsTest::SpawnSaveable<ASpotLightActor>(*Harness), nullptr);
 	ASSERT_NE(ProjectsTest::SpawnSaveable<APointLightActor>(*Harness), nullptr);
@@ -256,7 +260,8 @@ TEST_F(FProjectFilesTest, EachKindLandsInItsOwnArrayInTheOrderOfTheWalk)
 	EXPECT_EQ(SaveGame->SavedSpotLights.Num(), 1);
 	EXPECT_EQ(SaveGame->SavedPointLights.Num(), 1);
 	EXPECT_EQ(Skipped->Asked, 0) << "an object of no kind is not asked for its record";
-	EXPECT_EQ(Group->Asked, 0) << "groups are collected by the group hook alone";
+	ASSERT_EQ(SaveGame->SavedGroups.Num(), 1);
+	EXPECT_EQ(SaveGame->SavedGroups[0].Get<FGroupSaveData>().MemberUniqueIds, GroupRecord.MemberUniqueIds);
 	EXPECT_TRUE(SaveGame->SavedActors.IsEmpty());
 	EXPECT_TRUE(SaveGame->SavedNiches.IsEmpty());
 	EXPECT_TRUE(Usages.IsEmpty());

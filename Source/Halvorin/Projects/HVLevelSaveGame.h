@@ -63,4 +63,7 @@ public:
 	/** Niches set into walls; files written before niches were saved have none. */
 	UPROPERTY(SaveGame, meta = (BaseStruct = "/Script/Halvorin.NicheGLTFSaveData"))
 	TArray<FInstancedStruct> SavedNiches;
+
+	UPROPERTY(SaveGame, meta = (BaseStruct = "/Script/Halvorin.GroupSaveData"))
+	TArray<FInstancedStruct> SavedGroups;
 };

@@ -235,8 +235,6 @@ protected:
 	virtual void HandlePreLoadMap(const FString& MapName) {}
 	/** A map has loaded: the project loader. */
 	virtual void HandlePostLoadMap(UWorld* LoadedWorld) {}
-	/** Adds the record of a persistent group to the save game. */
-	virtual void CollectGroupRecords(UHVLevelSaveGame& SaveGame, const TScriptInterface<ISaveInterface>& Group) {}
 
 private:
 	/** The state of one web save, shared by its capture callbacks and its reply. */

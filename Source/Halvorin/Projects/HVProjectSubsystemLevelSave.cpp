@@ -111,7 +111,7 @@ UHVLevelSaveGame* UHVProjectSubsystem::SerializeLevel(TMap<FString, int32>& OutA
 			SaveGame->SavedCameraPositions.Add(Saveable->ToSaveData());
 			break;
 		case ESaveableActorType::Group:
-			CollectGroupRecords(*SaveGame, Entry.Value);
+			SaveGame->SavedGroups.Add(Saveable->ToSaveData());
 			break;
 		default:
 			break;

@@ -57,9 +57,18 @@ void FRoomFaceWalk::BuildJointFans()
 	Angle.SetNumUninitialized(NumEdges * 2, EAllowShrinking::No);
 	double* Angles = Angle.GetData();
 	int32* Fans = FanHalfEdges.GetData();
+	// The walks read each half-edge's target and its own point from compact arrays rather than the whole edges.
+	HalfEdgeTarget.SetNumUninitialized(NumEdges * 2, EAllowShrinking::No);
+	HalfEdgeOrigin.SetNumUninitialized(NumEdges * 2, EAllowShrinking::No);
+	int32* Targets = HalfEdgeTarget.GetData();
+	FVector2D* Origins = HalfEdgeOrigin.GetData();
 	for (int32 EdgeIndex = 0; EdgeIndex < NumEdges; ++EdgeIndex)
 	{
 		const FEdge& Edge = EdgeData[EdgeIndex];
+		Targets[EdgeIndex * 2] = Edge.EndJoint;
+		Targets[EdgeIndex * 2 + 1] = Edge.StartJoint;
+		Origins[EdgeIndex * 2] = Edge.StartPoint;
+		Origins[EdgeIndex * 2 + 1] = Edge.EndPoint;
 		if (IsUsableEdge(Edge, NumJoints))
 		{
 			Fans[Fill[Edge.StartJoint]++] = EdgeIndex * 2;
@@ -124,7 +133,7 @@ void FRoomFaceWalk::FindCycleEdges()
 	int32* Parts = PartOfJoint.GetData();
 	bool* bCycle = bOnCycle.GetData();
 	const int32* Starts = FanStart.GetData();
-	const FEdge* EdgeData = Edges.GetData();
+	const int32* Targets = HalfEdgeTarget.GetData();
 	int32 Depth = 0;
 	int32 NumInComponent = 0;
 	int32 NumComponents = 0;
@@ -167,7 +176,7 @@ void FRoomFaceWalk::FindCycleEdges()
 				{
 					continue;
 				}
-				const int32 Other = LeavesStart(HalfEdge) ? EdgeData[EdgeIndex].EndJoint : EdgeData[EdgeIndex].StartJoint;
+				const int32 Other = Targets[HalfEdge];
 				if (Discovery[Other] < 0)
 				{
 					Discovery[Other] = Low[Other] = Time++;
@@ -284,7 +293,8 @@ void FRoomFaceWalk::WalkFaces()
 	const int32* Starts = FanStart.GetData();
 	const int32* Places = FanIndex.GetData();
 	const int32* Parts = PartOfJoint.GetData();
-	const FEdge* EdgeData = Edges.GetData();
+	const int32* Targets = HalfEdgeTarget.GetData();
+	const FVector2D* Origins = HalfEdgeOrigin.GetData();
 	int32 NumWalked = 0;
 	for (int32 First = 0; First < NumHalfEdges; ++First)
 	{
@@ -295,7 +305,7 @@ void FRoomFaceWalk::WalkFaces()
 		FFace Face;
 		Face.First = NumWalked;
 		const int32 FaceIndex = AllFaces.Num();
-		Face.Part = Parts[LeavesStart(First) ? EdgeData[EdgeOf(First)].StartJoint : EdgeData[EdgeOf(First)].EndJoint];
+		Face.Part = Parts[Targets[First ^ 1]];
 		double SignedArea2 = 0.0;
 		FVector2D FirstPoint;
 		FVector2D PreviousPoint;
@@ -303,9 +313,7 @@ void FRoomFaceWalk::WalkFaces()
 		do
 		{
 			bWalked[HalfEdge] = true;
-			const FEdge& Edge = EdgeData[EdgeOf(HalfEdge)];
-			const bool bForward = LeavesStart(HalfEdge);
-			const int32 Joint = bForward ? Edge.EndJoint : Edge.StartJoint;
+			const int32 Joint = Targets[HalfEdge];
 			if (JointStamp[Joint] == FaceIndex)
 			{
 				Face.bRepeatsJoint = true;
@@ -314,8 +322,7 @@ void FRoomFaceWalk::WalkFaces()
 			const int32 Count = Starts[Joint + 1] - Starts[Joint];
 			const int32 Place = Places[HalfEdge ^ 1];
 			const int32 Next = Fans[Starts[Joint] + (Place > 0 ? Place - 1 : Count - 1)];
-			const FEdge& NextEdge = EdgeData[EdgeOf(Next)];
-			const FVector2D Point = ((bForward ? Edge.EndPoint : Edge.StartPoint) + (LeavesStart(Next) ? NextEdge.StartPoint : NextEdge.EndPoint)) * 0.5;
+			const FVector2D Point = (Origins[HalfEdge ^ 1] + Origins[Next]) * 0.5;
 			WalkHalfEdges[NumWalked] = HalfEdge;
 			WalkCorners[NumWalked] = Point;
 			++NumWalked;

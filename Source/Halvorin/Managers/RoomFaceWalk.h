@@ -101,6 +101,9 @@ private:
 	/** Per half-edge, its place in its joint's fan. */
 	TArray<int32> FanIndex;
 	TArray<int32> PartOfJoint;
+	/** Per half-edge, the joint it reaches and its edge's own point at the joint it leaves. */
+	TArray<int32> HalfEdgeTarget;
+	TArray<FVector2D> HalfEdgeOrigin;
 	TArray<FFace> Faces;
 	TArray<int32> FaceHalfEdges;
 	TArray<FVector2D> FaceCorners;

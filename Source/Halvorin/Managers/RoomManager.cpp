@@ -618,15 +618,20 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& OutLoops) const
 			LoopPlaces[NumLoopWalls] = Place;
 			++NumLoopWalls;
 		}
+		// Room for More points besides this loop's corners still to come; the corners alone always fit.
+		auto ReserveVertices = [&](int32 More)
+		{
+			if (NumLoopVertices + More + Count > OutLoops.Vertices.Num())
+			{
+				OutLoops.Vertices.SetNumUninitialized((NumLoopVertices + More + Count) * 2, EAllowShrinking::No);
+				LoopVertices = OutLoops.Vertices.GetData();
+			}
+		};
+		ReserveVertices(0);
 		auto AddCorner = [&](const FVector2D& Point)
 		{
 			if (NumLoopVertices == Range.FirstVertex || FVector2D::DistSquared(LoopVertices[NumLoopVertices - 1], Point) > SameCornerDistanceSquared)
 			{
-				if (NumLoopVertices == OutLoops.Vertices.Num())
-				{
-					OutLoops.Vertices.SetNumUninitialized(NumLoopVertices * 2 + 16, EAllowShrinking::No);
-					LoopVertices = OutLoops.Vertices.GetData();
-				}
 				LoopVertices[NumLoopVertices++] = Point;
 			}
 		};
@@ -635,7 +640,7 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& OutLoops) const
 			AddCorner(Corners[bReversed ? WalkIndexAt(Step + 1) : WalkIndexAt(Step)]);
 			// The next wall's own bend, in travel order, lies between its two corners.
 			const int32 NextEdge = FRoomFaceWalk::EdgeOf(HalfEdges[WalkIndexAt(Step + 1)]);
-			if (!bCurved[NextEdge])
+			if (!bEdgeCurved[NextEdge])
 			{
 				continue;
 			}
@@ -646,6 +651,7 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& OutLoops) const
 				{
 					Algo::Reverse(Curve);
 				}
+				ReserveVertices(Curve.Num());
 				for (int32 Index = 1; Index + 1 < Curve.Num(); ++Index)
 				{
 					AddCorner(Curve[Index]);

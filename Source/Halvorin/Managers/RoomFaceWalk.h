@@ -51,6 +51,11 @@ public:
 	const TArray<FFace>& GetFaces() const { return Faces; }
 	/** The walks of all faces, one after another. */
 	const TArray<int32>& GetFaceHalfEdges() const { return FaceHalfEdges; }
+	/**
+	 * Beside each of GetFaceHalfEdges, the corner where the walk turns after it: the midpoint of its own point at
+	 * the joint it reaches and the next half-edge's point there.
+	 */
+	const TArray<FVector2D>& GetFaceCorners() const { return FaceCorners; }
 	int32 GetNumParts() const { return NumParts; }
 	/** Whether the edge lies on some cycle. */
 	bool IsCycleEdge(int32 Edge) const { return bOnCycle[Edge]; }
@@ -81,8 +86,10 @@ public:
 	}
 
 private:
+	void BuildJointFans();
 	void FindCycleEdges();
-	void SortJointFans();
+	void KeepCycleEdgesInFans();
+	void WalkFaces();
 
 	int32 NumJoints = 0;
 	int32 NumParts = 0;
@@ -94,8 +101,12 @@ private:
 	/** Per half-edge, its place in its joint's fan. */
 	TArray<int32> FanIndex;
 	TArray<int32> PartOfJoint;
+	/** Per half-edge, the joint it reaches and its edge's own point at the joint it leaves. */
+	TArray<int32> HalfEdgeTarget;
+	TArray<FVector2D> HalfEdgeOrigin;
 	TArray<FFace> Faces;
 	TArray<int32> FaceHalfEdges;
+	TArray<FVector2D> FaceCorners;
 
 	// Working storage, kept so that repeated walks of a large plan reuse it.
 	struct FFrame
@@ -104,14 +115,13 @@ private:
 		int32 ParentEdge;
 		int32 Next;
 	};
-	TArray<int32> ScratchStart;
-	TArray<int32> ScratchAdjacent;
 	TArray<int32> ScratchFill;
 	TArray<int32> ScratchDiscovery;
 	TArray<int32> ScratchLow;
 	TArray<FFrame> ScratchStack;
+	TArray<int32> ScratchComponent;
+	TArray<int32> ScratchPartOfComponent;
 	TArray<double> ScratchAngle;
-	TArray<int32> ScratchQueue;
 	TArray<bool> ScratchWalked;
 	TArray<int32> ScratchJointStamp;
 	TArray<int32> ScratchOuterFace;

@@ -10,10 +10,12 @@
 #include "GUI/Drawings/GUIWallHandle.h"
 #include "GUI/Drawings/Wall/GUIArchWall.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
+#include "HAL/PlatformMisc.h"
 #include "Managers/RoomFaceWalk.h"
 #include "TimerManager.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace
@@ -26,6 +28,10 @@ constexpr double SameCornerDistanceSquared = 1.0;
 constexpr double OutlineChangeTolerance = 0.1;
 /** How many destroyed rooms' records are kept for their loops to come back. */
 constexpr int32 MaxDestroyedRoomRecords = 64;
+/** How many walls, handles and lists of joined handles ahead the loop finding asks for them. */
+constexpr int32 WallPrefetchDistance = 16;
+constexpr int32 HandlePrefetchDistance = 16;
+constexpr int32 ListPrefetchDistance = 8;
 
 bool OutlineChanged(const TArray<FVector2D>& Old, const TArray<FVector2D>& New)
 {
@@ -157,13 +163,17 @@ float URoomManager::ComputePolygonArea(TConstArrayView<FVector2D> Polygon)
 	{
 		return 0.0f;
 	}
+	// The closing edge last, so that the sum runs in outline order without a wrap per point.
+	const FVector2D* Points = Polygon.GetData();
+	const int32 Last = Polygon.Num() - 1;
 	float Sum = 0.0f;
-	for (int32 Index = 0; Index < Polygon.Num(); ++Index)
+	for (int32 Index = 0; Index < Last; ++Index)
 	{
-		const FVector2D& A = Polygon[Index];
-		const FVector2D& B = Polygon[(Index + 1) % Polygon.Num()];
+		const FVector2D& A = Points[Index];
+		const FVector2D& B = Points[Index + 1];
 		Sum += float(A.X * B.Y - B.X * A.Y);
 	}
+	Sum += float(Points[Last].X * Points[0].Y - Points[0].X * Points[Last].Y);
 	return FMath::Abs(Sum * 0.5f);
 }
 
@@ -295,48 +305,78 @@ FRoomLoop FRoomLoopSet::GetLoop(int32 Index) const
 
 void URoomManager::SortLoopsByArea(FRoomLoopSet& Set)
 {
-	// Sorted on compact keys: the first places nearly always differ, so the whole walls are rarely compared.
-	struct FKey
+	// Sorted on one packed key of area and first place, which orders as the two do one after the other: an area's
+	// bits, flipped by its sign, grow with it, and so does a place with its sign bit flipped. A stable radix sort
+	// by bytes, skipping the bytes all keys share, keeps equal keys in set order; only runs of equal keys, which
+	// are rare since first places nearly always differ, are then ordered by their whole walls.
+	using FKey = FRoomLoopSet::FSortKey;
+	const int32 NumLoops = Set.Num();
+	Set.SortKeys.SetNumUninitialized(NumLoops, EAllowShrinking::No);
+	Set.SortSpareKeys.SetNumUninitialized(NumLoops, EAllowShrinking::No);
+	FKey* From = Set.SortKeys.GetData();
+	FKey* To = Set.SortSpareKeys.GetData();
+	const FRoomLoopSet::FRange* Ranges = Set.Loops.GetData();
+	const int32* Places = Set.WallPlaces.GetData();
+	uint64 AllOr = 0;
+	uint64 AllAnd = ~uint64(0);
+	for (int32 Index = 0; Index < NumLoops; ++Index)
 	{
-		float Area;
-		int32 FirstPlace;
-		int32 Index;
-	};
-	TArray<FKey> Keys;
-	Keys.SetNumUninitialized(Set.Num());
-	for (int32 Index = 0; Index < Set.Num(); ++Index)
-	{
-		const FRoomLoopSet::FRange& Range = Set.Loops[Index];
-		Keys[Index] = {Range.Area, Range.NumWalls > 0 ? Set.WallPlaces[Range.FirstWall] : INT32_MIN, Index};
+		const FRoomLoopSet::FRange& Range = Ranges[Index];
+		uint32 AreaBits = std::bit_cast<uint32>(Range.Area);
+		AreaBits = (AreaBits & 0x80000000u) ? ~AreaBits : (AreaBits | 0x80000000u);
+		const int32 FirstPlace = Range.NumWalls > 0 ? Places[Range.FirstWall] : INT32_MIN;
+		const uint64 Key = (uint64(AreaBits) << 32) | (uint32(FirstPlace) ^ 0x80000000u);
+		From[Index] = {Key, Index};
+		AllOr |= Key;
+		AllAnd &= Key;
 	}
-	std::sort(Keys.GetData(), Keys.GetData() + Keys.Num(), [&Set](const FKey& A, const FKey& B)
-			  {
-		if (A.Area != B.Area)
-		{
-			return A.Area < B.Area;
-		}
-		if (A.FirstPlace != B.FirstPlace)
-		{
-			return A.FirstPlace < B.FirstPlace;
-		}
-		const TConstArrayView<int32> PlacesA = Set.GetWallPlaces(A.Index);
-		const TConstArrayView<int32> PlacesB = Set.GetWallPlaces(B.Index);
-		if (std::lexicographical_compare(PlacesA.begin(), PlacesA.end(), PlacesB.begin(), PlacesB.end()))
-		{
-			return true;
-		}
-		if (std::lexicographical_compare(PlacesB.begin(), PlacesB.end(), PlacesA.begin(), PlacesA.end()))
-		{
-			return false;
-		}
-		return A.Index < B.Index; });
-	TArray<FRoomLoopSet::FRange> Sorted;
-	Sorted.SetNumUninitialized(Keys.Num());
-	for (int32 Index = 0; Index < Keys.Num(); ++Index)
+	for (int32 Shift = 0; Shift < 64; Shift += 8)
 	{
-		Sorted[Index] = Set.Loops[Keys[Index].Index];
+		if (((AllOr ^ AllAnd) >> Shift & 0xFF) == 0)
+		{
+			continue;
+		}
+		int32 Counts[257] = {};
+		for (int32 Index = 0; Index < NumLoops; ++Index)
+		{
+			++Counts[(From[Index].AreaAndPlace >> Shift & 0xFF) + 1];
+		}
+		for (int32 Byte = 0; Byte < 256; ++Byte)
+		{
+			Counts[Byte + 1] += Counts[Byte];
+		}
+		for (int32 Index = 0; Index < NumLoops; ++Index)
+		{
+			To[Counts[From[Index].AreaAndPlace >> Shift & 0xFF]++] = From[Index];
+		}
+		std::swap(From, To);
 	}
-	Set.Loops = MoveTemp(Sorted);
+	for (int32 RunStart = 0; RunStart < NumLoops;)
+	{
+		int32 RunEnd = RunStart + 1;
+		while (RunEnd < NumLoops && From[RunEnd].AreaAndPlace == From[RunStart].AreaAndPlace)
+		{
+			++RunEnd;
+		}
+		if (RunEnd - RunStart > 1)
+		{
+			std::stable_sort(From + RunStart, From + RunEnd, [&Set](const FKey& A, const FKey& B)
+							 {
+				const TConstArrayView<int32> PlacesA = Set.GetWallPlaces(A.Index);
+				const TConstArrayView<int32> PlacesB = Set.GetWallPlaces(B.Index);
+				return std::lexicographical_compare(PlacesA.begin(), PlacesA.end(), PlacesB.begin(), PlacesB.end()); });
+		}
+		RunStart = RunEnd;
+	}
+	// Copied into kept storage rather than assigned, which would allocate anew each time.
+	Set.SortLoopsCopy.SetNumUninitialized(NumLoops, EAllowShrinking::No);
+	std::copy(Ranges, Ranges + NumLoops, Set.SortLoopsCopy.GetData());
+	const FRoomLoopSet::FRange* Unsorted = Set.SortLoopsCopy.GetData();
+	FRoomLoopSet::FRange* Sorted = Set.Loops.GetData();
+	for (int32 Index = 0; Index < NumLoops; ++Index)
+	{
+		Sorted[Index] = Unsorted[From[Index].Index];
+	}
 }
 
 TArray<FRoomLoop> URoomManager::FindRoomLoops() const
@@ -364,32 +404,48 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& OutLoops) const
 	TArray<FRoomFaceWalk::FEdge>& Edges = FaceWalk.EditEdges();
 
 	// One pass over the scattered wall objects gathers all the walk needs of them: the edges are every registered
-	// wall with both handles, in Walls order.
+	// wall with both handles, in Walls order. The buffers are sized for every wall and cut to the edges after.
+	const int32 NumWalls = Walls.Num();
+	const TObjectPtr<UGUIWallBase>* AllWalls = Walls.GetData();
 	TArray<int32>& EdgeWallPlace = Scratch.EdgeWallPlace;
-	EdgeWallPlace.Reset(Walls.Num());
+	EdgeWallPlace.SetNumUninitialized(NumWalls, EAllowShrinking::No);
 	TArray<const UGUIWallHandle*>& HandleOfSlot = Scratch.HandleOfSlot;
-	HandleOfSlot.Reset(Walls.Num() * 2);
+	HandleOfSlot.SetNumUninitialized(NumWalls * 2, EAllowShrinking::No);
 	TArray<bool>& bCurved = Scratch.bCurved;
-	bCurved.Reset(Walls.Num());
-	Edges.Reset(Walls.Num());
+	bCurved.SetNumUninitialized(NumWalls, EAllowShrinking::No);
+	Edges.SetNumUninitialized(NumWalls, EAllowShrinking::No);
+	int32* WallPlaceOfEdge = EdgeWallPlace.GetData();
+	const UGUIWallHandle** Handles = HandleOfSlot.GetData();
+	bool* bEdgeCurved = bCurved.GetData();
+	FRoomFaceWalk::FEdge* EdgeData = Edges.GetData();
+	int32 NumEdges = 0;
 	TArray<FVector2D> Curve;
-	for (int32 Place = 0; Place < Walls.Num(); ++Place)
+	for (int32 Place = 0; Place < NumWalls; ++Place)
 	{
-		const UGUIWallBase* Wall = Walls[Place];
+		// The walls lie far apart in memory; asking for the next ones early overlaps their loads.
+		if (Place + WallPrefetchDistance < NumWalls)
+		{
+			const UGUIWallBase* Ahead = AllWalls[Place + WallPrefetchDistance];
+			FPlatformMisc::Prefetch(Ahead);
+			FPlatformMisc::Prefetch(&Ahead->StartPosition);
+			FPlatformMisc::Prefetch(&Ahead->AlignmentMode);
+			FPlatformMisc::Prefetch(&Ahead->LeftHandle);
+		}
+		const UGUIWallBase* Wall = AllWalls[Place];
 		if (!IsValid(Wall) || !Wall->LeftHandle || !Wall->RightHandle)
 		{
 			continue;
 		}
-		EdgeWallPlace.Add(Place);
-		HandleOfSlot.Add(Wall->LeftHandle);
-		HandleOfSlot.Add(Wall->RightHandle);
-		FRoomFaceWalk::FEdge& EdgeOut = Edges.AddDefaulted_GetRef();
+		WallPlaceOfEdge[NumEdges] = Place;
+		Handles[NumEdges * 2] = Wall->LeftHandle;
+		Handles[NumEdges * 2 + 1] = Wall->RightHandle;
+		FRoomFaceWalk::FEdge& EdgeOut = EdgeData[NumEdges];
 		const FVector2D Offset = Wall->GetAlignmentOffset();
 		EdgeOut.StartPoint = Wall->StartPosition + Offset;
 		EdgeOut.EndPoint = Wall->EndPosition + Offset;
 		Curve.Reset();
 		const bool bWallCurved = GetWallCurvePoints(Wall, Curve) && Curve.Num() >= 3;
-		bCurved.Add(bWallCurved);
+		bEdgeCurved[NumEdges] = bWallCurved;
 		if (bWallCurved)
 		{
 			// An arched wall leaves each end along its first segment there.
@@ -401,8 +457,12 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& OutLoops) const
 			EdgeOut.StartDirection = EdgeOut.EndPoint - EdgeOut.StartPoint;
 			EdgeOut.EndDirection = EdgeOut.StartPoint - EdgeOut.EndPoint;
 		}
+		++NumEdges;
 	}
-	const int32 NumEdges = EdgeWallPlace.Num();
+	EdgeWallPlace.SetNum(NumEdges, EAllowShrinking::No);
+	HandleOfSlot.SetNum(NumEdges * 2, EAllowShrinking::No);
+	bCurved.SetNum(NumEdges, EAllowShrinking::No);
+	Edges.SetNum(NumEdges, EAllowShrinking::No);
 	if (NumEdges == 0)
 	{
 		return;
@@ -412,48 +472,53 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& OutLoops) const
 	// open-addressed table of slots, so that the search never has to touch the joined handle object itself. The
 	// bucket keeps the address order within each 2 MB stretch: handles made one after another land side by side,
 	// and a plan's joined handles are mostly made close together, so the lookups stay in the cache.
+	const int32 NumSlots = NumEdges * 2;
 	int32 TableBits = 4;
-	while ((1 << TableBits) < NumEdges * 4)
+	while ((1 << TableBits) < NumSlots * 2)
 	{
 		++TableBits;
 	}
 	const uint32 TableMask = (1u << TableBits) - 1;
 	TArray<int32>& TableSlots = Scratch.TableSlots;
-	TableSlots.Init(INDEX_NONE, 1 << TableBits);
+	TableSlots.SetNumUninitialized(1 << TableBits, EAllowShrinking::No);
+	int32* Table = TableSlots.GetData();
+	std::fill(Table, Table + TableSlots.Num(), int32(INDEX_NONE));
 	auto Bucket = [TableMask](const UGUIWallHandle* Handle)
 	{
 		const uint64 Address = uint64(UPTRINT(Handle));
 		return uint32(((Address >> 4) ^ (Address >> 21)) & TableMask);
 	};
-	for (int32 Slot = 0; Slot < NumEdges * 2; ++Slot)
+	for (int32 Slot = 0; Slot < NumSlots; ++Slot)
 	{
-		uint32 Index = Bucket(HandleOfSlot[Slot]);
-		while (TableSlots[Index] != INDEX_NONE && HandleOfSlot[TableSlots[Index]] != HandleOfSlot[Slot])
+		uint32 Index = Bucket(Handles[Slot]);
+		while (Table[Index] != INDEX_NONE && Handles[Table[Index]] != Handles[Slot])
 		{
 			Index = (Index + 1) & TableMask;
 		}
-		TableSlots[Index] = Slot;
+		// A handle listed twice keeps its last slot.
+		Table[Index] = Slot;
 	}
-	auto SlotOf = [&](const UGUIWallHandle* Handle)
+	auto SlotOf = [Table, Handles, TableMask, &Bucket](const UGUIWallHandle* Handle)
 	{
 		uint32 Index = Bucket(Handle);
-		while (TableSlots[Index] != INDEX_NONE)
+		while (Table[Index] != INDEX_NONE)
 		{
-			if (HandleOfSlot[TableSlots[Index]] == Handle)
+			if (Handles[Table[Index]] == Handle)
 			{
-				return TableSlots[Index];
+				return Table[Index];
 			}
 			Index = (Index + 1) & TableMask;
 		}
 		return int32(INDEX_NONE);
 	};
-	TArray<int32>& Parent = Scratch.Parent;
-	Parent.SetNumUninitialized(NumEdges * 2);
-	for (int32 Slot = 0; Slot < NumEdges * 2; ++Slot)
+	TArray<int32>& Parents = Scratch.Parent;
+	Parents.SetNumUninitialized(NumSlots, EAllowShrinking::No);
+	int32* Parent = Parents.GetData();
+	for (int32 Slot = 0; Slot < NumSlots; ++Slot)
 	{
 		Parent[Slot] = Slot;
 	}
-	auto FindRoot = [&Parent](int32 Slot)
+	auto FindRoot = [Parent](int32 Slot)
 	{
 		while (Parent[Slot] != Slot)
 		{
@@ -462,15 +527,24 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& OutLoops) const
 		}
 		return Slot;
 	};
-	for (int32 Slot = 0; Slot < NumEdges * 2; ++Slot)
+	for (int32 Slot = 0; Slot < NumSlots; ++Slot)
 	{
+		// The handles and their lists of joined handles are read ahead as well, those not yet grouped only.
+		if (Slot + HandlePrefetchDistance < NumSlots && Parent[Slot + HandlePrefetchDistance] == Slot + HandlePrefetchDistance)
+		{
+			FPlatformMisc::Prefetch(&Handles[Slot + HandlePrefetchDistance]->ConnectedHandles);
+		}
+		if (Slot + ListPrefetchDistance < NumSlots && Parent[Slot + ListPrefetchDistance] == Slot + ListPrefetchDistance)
+		{
+			FPlatformMisc::Prefetch(Handles[Slot + ListPrefetchDistance]->ConnectedHandles.GetData());
+		}
 		// The ends meeting at one point are all joined to each other, so a handle already grouped by another
 		// one's list brings nobody new; skipping it spares reading every handle of a large plan.
 		if (Parent[Slot] != Slot)
 		{
 			continue;
 		}
-		for (const UGUIWallHandle* Other : HandleOfSlot[Slot]->ConnectedHandles)
+		for (const UGUIWallHandle* Other : Handles[Slot]->ConnectedHandles)
 		{
 			const int32 OtherSlot = Other ? SlotOf(Other) : INDEX_NONE;
 			if (OtherSlot == INDEX_NONE)
@@ -485,38 +559,53 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& OutLoops) const
 			}
 		}
 	}
-	TArray<int32>& JointOfRoot = Scratch.JointOfRoot;
-	JointOfRoot.Init(INDEX_NONE, NumEdges * 2);
+	TArray<int32>& JointOfRootSlot = Scratch.JointOfRoot;
+	JointOfRootSlot.SetNumUninitialized(NumSlots, EAllowShrinking::No);
+	int32* JointOfRoot = JointOfRootSlot.GetData();
 	int32 NumJoints = 0;
-	for (int32 Edge = 0; Edge < NumEdges; ++Edge)
+	for (int32 Slot = 0; Slot < NumSlots; ++Slot)
 	{
-		FRoomFaceWalk::FEdge& EdgeOut = Edges[Edge];
-		for (int32 End = 0; End < 2; ++End)
+		// A root is its own smallest slot, so it is numbered before any slot below it asks for its joint.
+		const int32 Root = FindRoot(Slot);
+		if (Root == Slot)
 		{
-			const int32 Root = FindRoot(Edge * 2 + End);
-			if (JointOfRoot[Root] == INDEX_NONE)
-			{
-				JointOfRoot[Root] = NumJoints++;
-			}
-			(End == 0 ? EdgeOut.StartJoint : EdgeOut.EndJoint) = JointOfRoot[Root];
+			JointOfRoot[Slot] = NumJoints++;
+		}
+		const int32 Joint = JointOfRoot[Root];
+		if (Slot & 1)
+		{
+			EdgeData[Slot >> 1].EndJoint = Joint;
+		}
+		else
+		{
+			EdgeData[Slot >> 1].StartJoint = Joint;
 		}
 	}
 
 	FaceWalk.Reset(NumJoints);
 	FaceWalk.Walk();
 
-	// The loops are written straight into the set; a face that turns out too small is cut off again.
+	// The loops are written straight into the set; a face that turns out too small is cut off again. The walls of
+	// all loops together are at most the walks' half-edges, so their buffers are sized once and filled in place.
 	const TArray<int32>& FaceHalfEdges = FaceWalk.GetFaceHalfEdges();
-	OutLoops.Walls.Reserve(FaceHalfEdges.Num());
-	OutLoops.WallPlaces.Reserve(FaceHalfEdges.Num());
-	OutLoops.Vertices.Reserve(FaceHalfEdges.Num());
+	const FVector2D* FaceCorners = FaceWalk.GetFaceCorners().GetData();
+	OutLoops.Walls.SetNumUninitialized(FaceHalfEdges.Num(), EAllowShrinking::No);
+	OutLoops.WallPlaces.SetNumUninitialized(FaceHalfEdges.Num(), EAllowShrinking::No);
+	// Each corner ends one half-edge; only arched walls' bends add more, and those grow the buffer as they come.
+	OutLoops.Vertices.SetNumUninitialized(FaceHalfEdges.Num(), EAllowShrinking::No);
+	FVector2D* LoopVertices = OutLoops.Vertices.GetData();
+	int32 NumLoopVertices = 0;
 	OutLoops.Loops.Reserve(FaceWalk.GetFaces().Num());
+	UGUIWallBase** LoopWalls = OutLoops.Walls.GetData();
+	int32* LoopPlaces = OutLoops.WallPlaces.GetData();
+	int32 NumLoopWalls = 0;
 	TArray<int32>& LoopPart = Scratch.LoopPart;
 	LoopPart.Reset();
 	for (const FRoomFaceWalk::FFace& Face : FaceWalk.GetFaces())
 	{
 		const int32 Count = Face.Count;
 		const int32* HalfEdges = FaceHalfEdges.GetData() + Face.First;
+		const FVector2D* Corners = FaceCorners + Face.First;
 		if (Face.bRepeatsJoint || Count <= 2)
 		{
 			continue;
@@ -530,75 +619,84 @@ void URoomManager::FindRoomLoopSet(FRoomLoopSet& OutLoops) const
 				FirstIndex = Index;
 			}
 		}
+		// Walked backwards, a half-edge runs against the loop: its twin runs with it, and the corner after it in the
+		// loop is the walk's corner before it.
 		const bool bReversed = FRoomFaceWalk::LeavesStart(HalfEdges[FirstIndex]);
+		auto WalkIndexAt = [Count, FirstIndex, bReversed](int32 Step)
+		{
+			const int32 Index = bReversed ? FirstIndex - Step : FirstIndex + Step;
+			return Index < 0 ? Index + Count : (Index >= Count ? Index - Count : Index);
+		};
 		auto HalfEdgeAt = [&](int32 Step)
 		{
-			if (Step >= Count)
-			{
-				Step -= Count;
-			}
-			if (bReversed)
-			{
-				// Walked backwards, a half-edge runs against the loop: its twin runs with it.
-				const int32 Index = FirstIndex - Step;
-				return HalfEdges[Index < 0 ? Index + Count : Index] ^ 1;
-			}
-			const int32 Index = FirstIndex + Step;
-			return HalfEdges[Index >= Count ? Index - Count : Index];
+			const int32 HalfEdge = HalfEdges[WalkIndexAt(Step)];
+			return bReversed ? HalfEdge ^ 1 : HalfEdge;
 		};
 		FRoomLoopSet::FRange Range;
-		Range.FirstWall = OutLoops.Walls.Num();
+		Range.FirstWall = NumLoopWalls;
 		Range.NumWalls = Count;
-		Range.FirstVertex = OutLoops.Vertices.Num();
+		Range.FirstVertex = NumLoopVertices;
 		for (int32 Step = 0; Step < Count; ++Step)
 		{
-			const int32 Place = EdgeWallPlace[FRoomFaceWalk::EdgeOf(HalfEdgeAt(Step))];
-			OutLoops.Walls.Add(Walls[Place]);
-			OutLoops.WallPlaces.Add(Place);
+			const int32 Place = WallPlaceOfEdge[FRoomFaceWalk::EdgeOf(HalfEdges[WalkIndexAt(Step)])];
+			LoopWalls[NumLoopWalls] = AllWalls[Place];
+			LoopPlaces[NumLoopWalls] = Place;
+			++NumLoopWalls;
 		}
-		auto AddCorner = [&OutLoops, &Range](const FVector2D& Point)
+		// Room for More points besides this loop's corners still to come; the corners alone always fit.
+		auto ReserveVertices = [&](int32 More)
 		{
-			if (OutLoops.Vertices.Num() == Range.FirstVertex || FVector2D::DistSquared(OutLoops.Vertices.Last(), Point) > SameCornerDistanceSquared)
+			if (NumLoopVertices + More + Count > OutLoops.Vertices.Num())
 			{
-				OutLoops.Vertices.Add(Point);
+				OutLoops.Vertices.SetNumUninitialized((NumLoopVertices + More + Count) * 2, EAllowShrinking::No);
+				LoopVertices = OutLoops.Vertices.GetData();
+			}
+		};
+		ReserveVertices(0);
+		auto AddCorner = [&](const FVector2D& Point)
+		{
+			if (NumLoopVertices == Range.FirstVertex || FVector2D::DistSquared(LoopVertices[NumLoopVertices - 1], Point) > SameCornerDistanceSquared)
+			{
+				LoopVertices[NumLoopVertices++] = Point;
 			}
 		};
 		for (int32 Step = 0; Step < Count; ++Step)
 		{
-			const int32 HalfEdge = HalfEdgeAt(Step);
-			const int32 NextHalfEdge = HalfEdgeAt(Step + 1);
-			AddCorner((FaceWalk.TargetPoint(HalfEdge) + FaceWalk.OriginPoint(NextHalfEdge)) * 0.5);
+			AddCorner(Corners[bReversed ? WalkIndexAt(Step + 1) : WalkIndexAt(Step)]);
 			// The next wall's own bend, in travel order, lies between its two corners.
-			const int32 NextEdge = FRoomFaceWalk::EdgeOf(NextHalfEdge);
-			if (!bCurved[NextEdge])
+			const int32 NextEdge = FRoomFaceWalk::EdgeOf(HalfEdges[WalkIndexAt(Step + 1)]);
+			if (!bEdgeCurved[NextEdge])
 			{
 				continue;
 			}
 			Curve.Reset();
 			if (GetWallCurvePoints(Walls[EdgeWallPlace[NextEdge]], Curve) && Curve.Num() >= 3)
 			{
-				if (!FRoomFaceWalk::LeavesStart(NextHalfEdge))
+				if (!FRoomFaceWalk::LeavesStart(HalfEdgeAt(Step + 1)))
 				{
 					Algo::Reverse(Curve);
 				}
+				ReserveVertices(Curve.Num());
 				for (int32 Index = 1; Index + 1 < Curve.Num(); ++Index)
 				{
 					AddCorner(Curve[Index]);
 				}
 			}
 		}
-		Range.NumVertices = OutLoops.Vertices.Num() - Range.FirstVertex;
-		Range.Area = ComputePolygonArea(TConstArrayView<FVector2D>(OutLoops.Vertices.GetData() + Range.FirstVertex, Range.NumVertices));
+		Range.NumVertices = NumLoopVertices - Range.FirstVertex;
+		Range.Area = ComputePolygonArea(TConstArrayView<FVector2D>(LoopVertices + Range.FirstVertex, Range.NumVertices));
 		if (Range.Area <= MinRoomArea || Range.NumVertices < 3)
 		{
-			OutLoops.Walls.SetNum(Range.FirstWall, EAllowShrinking::No);
-			OutLoops.WallPlaces.SetNum(Range.FirstWall, EAllowShrinking::No);
-			OutLoops.Vertices.SetNum(Range.FirstVertex, EAllowShrinking::No);
+			NumLoopWalls = Range.FirstWall;
+			NumLoopVertices = Range.FirstVertex;
 			continue;
 		}
 		OutLoops.Loops.Add(Range);
 		LoopPart.Add(Face.Part);
 	}
+	OutLoops.Walls.SetNum(NumLoopWalls, EAllowShrinking::No);
+	OutLoops.WallPlaces.SetNum(NumLoopWalls, EAllowShrinking::No);
+	OutLoops.Vertices.SetNum(NumLoopVertices, EAllowShrinking::No);
 
 	// A loop holding another part of the plan (a room in a room) is no room: only the inner one stays. Each part
 	// is represented by the test point of its first loop. With a single part there is nothing to hold.

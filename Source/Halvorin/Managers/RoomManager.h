@@ -44,6 +44,16 @@ struct FRoomLoopSet
 	TArray<int32> WallPlaces;
 	TArray<FVector2D> Vertices;
 
+	/** Working storage of the sort by area, kept with the set like its buffers. */
+	struct FSortKey
+	{
+		uint64 AreaAndPlace = 0;
+		int32 Index = 0;
+	};
+	TArray<FSortKey> SortKeys;
+	TArray<FSortKey> SortSpareKeys;
+	TArray<FRange> SortLoopsCopy;
+
 	int32 Num() const { return Loops.Num(); }
 	/** Empties the set and keeps its storage. */
 	void Reset();

@@ -16,6 +16,8 @@ struct FPlatformMisc
 	static int32 NumberOfCores();
 	static int32 NumberOfCoresIncludingHyperthreads();
 	static const TCHAR* GetDefaultPathSeparator() { return TEXT("/"); }
+	// Asks for the cache line holding Ptr + Offset to be loaded; no effect on the program's results.
+	static void Prefetch(const void* Ptr, int32 Offset = 0) { __builtin_prefetch(static_cast<const char*>(Ptr) + Offset); }
 	static const TCHAR* GetLineTerminator() { return TEXT("\n"); }
 };
 

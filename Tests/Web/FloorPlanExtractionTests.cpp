@@ -104,6 +104,20 @@ TEST_F(HalvorinWebFloorPlanExtraction, TheBodyIsOneFilePartByteForByteWithANewBo
 		EXPECT_EQ(Parts[0]->AsObject()->GetStringField(TEXT("filename")), TEXT("plan.png"));
 		EXPECT_EQ(Parts[0]->AsObject()->GetStringField(TEXT("content_type")), TEXT("image/png"));
 		EXPECT_EQ(int32(Parts[0]->AsObject()->GetNumberField(TEXT("size"))), Bytes.Num());
+
+		// The body as it came over the wire, against the form spelled out by hand.
+		FString Logged;
+		ASSERT_TRUE(Entry->TryGetStringField(TEXT("body_base64"), Logged)) << "the service logged no body";
+		TArray<uint8> Received;
+		ASSERT_TRUE(FBase64::Decode(Logged, Received));
+		const std::string B = FStringToUTF8(Boundary);
+		const std::string Head = "--" + B + "\r\nContent-Disposition: form-data; name=\"image\"; filename=\"plan.png\"\r\nContent-Type: image/png\r\n\r\n";
+		const std::string Tail = "\r\n--" + B + "--\r\n";
+		TArray<uint8> Expected(reinterpret_cast<const uint8*>(Head.data()), int32(Head.size()));
+		Expected.Append(Bytes);
+		Expected.Append(reinterpret_cast<const uint8*>(Tail.data()), int32(Tail.size()));
+		EXPECT_EQ(Received, Expected);
+		EXPECT_EQ(Header(Entry, TEXT("Content-Length")), FString::FromInt(Expected.Num()));
 	}
 	EXPECT_NE(Boundaries[0], Boundaries[1]);
 }

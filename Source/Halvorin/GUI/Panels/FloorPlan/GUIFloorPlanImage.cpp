@@ -58,6 +58,12 @@ FReply UGUIFloorPlanImage::NativeOnMouseButtonDown(const FGeometry& InGeometry, 
 	{
 		return FReply::Unhandled();
 	}
+	// A tool waiting for canvas clicks (the scale line, a wall) is traced over the image: the press goes on to
+	// the canvas instead of picking the image up.
+	if (DrawingField && DrawingField->ClickList.IsBound())
+	{
+		return FReply::Unhandled();
+	}
 	if (DrawingField)
 	{
 		DragOffset = GetSlotPosition() - DrawingField->MousePositionOnCanvas;

@@ -1088,8 +1088,10 @@ struct FDevService::FImpl
 			Query[Name] = Value;
 		}
 		Json Entry{{"method", Req.method}, {"path", Req.path}, {"target", Req.target}, {"query", Query}, {"headers", Headers}};
+		// The library keeps no body of a multipart upload, only its parts: the bytes as they came are logged instead.
+		const std::string Body = Req.body.empty() && Req.is_multipart_form_data() ? FDevHttpServer::ReceivedBody() : Req.body;
 		// Bodies that are not UTF-8 text (uploads) are kept as Base64 so that the log stays valid JSON.
-		const Json Probe = Req.body;
+		const Json Probe = Body;
 		bool bText = true;
 		try
 		{
@@ -1099,7 +1101,7 @@ struct FDevService::FImpl
 		{
 			bText = false;
 		}
-		Entry[bText ? "body" : "body_base64"] = bText ? Req.body : DevCrypto::Base64Encode(Req.body);
+		Entry[bText ? "body" : "body_base64"] = bText ? Body : DevCrypto::Base64Encode(Body);
 		Json Parts = Json::array();
 		for (const auto& [Name, Part] : Req.files)
 		{
@@ -2675,6 +2677,8 @@ bool FDevService::Start(std::string& OutError)
 	}
 	Impl->Server.set_payload_max_length(Impl->Config.MaxBodyBytes);
 	Impl->Server.set_keep_alive_max_count(100);
+	// Only the request log reads what came over the wire.
+	Impl->Server.SetKeepReceivedBytes(Impl->Config.bTestHooks);
 	Impl->Server.SetRequestReceiveTime(std::chrono::seconds(std::max(1, Impl->Config.RequestReceiveSeconds)));
 	const size_t Workers = static_cast<size_t>(std::max(1, Impl->Config.WorkerThreads));
 	Impl->Server.new_task_queue = [Workers]

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -24,6 +26,13 @@ constexpr int SliceMilliseconds = 50;
 constexpr auto DrainTime = std::chrono::milliseconds(1000);
 
 thread_local bool bCloseAfterResponse = false;
+
+// Room for the request line and headers on top of the payload cap in what a worker keeps of one request.
+constexpr size_t HeaderAllowance = 64 * 1024;
+
+// What the calling worker has read of the request it serves; bReceivedWhole goes false once the bound is passed.
+thread_local std::string ReceivedBytes;
+thread_local bool bReceivedWhole = false;
 
 int MillisecondsUntil(FClock::time_point Deadline)
 {
@@ -88,7 +97,13 @@ public:
 	{
 	}
 
-	void BeginRequest(FClock::time_point InDeadline) { Deadline = InDeadline; }
+	void BeginRequest(FClock::time_point InDeadline, size_t InKeepLimit)
+	{
+		Deadline = InDeadline;
+		KeepLimit = InKeepLimit;
+		ReceivedBytes.clear();
+		bReceivedWhole = KeepLimit > 0;
+	}
 	bool HasBuffered() const { return BufferStart < BufferEnd; }
 
 	bool is_readable() const override
@@ -119,6 +134,7 @@ public:
 		}
 		const size_t Count = std::min(Size, BufferEnd - BufferStart);
 		std::memcpy(Ptr, Buffer + BufferStart, Count);
+		Keep(Buffer + BufferStart, Count);
 		BufferStart += Count;
 		return static_cast<ssize_t>(Count);
 	}
@@ -155,6 +171,23 @@ public:
 	socket_t socket() const override { return Socket; }
 
 private:
+	// Only what the library has consumed is kept, so a pipelined next request never shows in this one's bytes.
+	void Keep(const char* Data, size_t Count)
+	{
+		if (!bReceivedWhole)
+		{
+			return;
+		}
+		if (ReceivedBytes.size() + Count > KeepLimit)
+		{
+			ReceivedBytes.clear();
+			ReceivedBytes.shrink_to_fit();
+			bReceivedWhole = false;
+			return;
+		}
+		ReceivedBytes.append(Data, Count);
+	}
+
 	// Each wait lasts the read time-out at most, and never past the request's deadline.
 	FClock::time_point NextReadLimit() const { return std::min(Deadline, FClock::now() + ReadTimeout); }
 
@@ -163,6 +196,7 @@ private:
 	std::chrono::milliseconds ReadTimeout;
 	std::chrono::milliseconds WriteTimeout;
 	FClock::time_point Deadline = FClock::time_point::max();
+	size_t KeepLimit = 0;
 	char Buffer[16 * 1024];
 	size_t BufferStart = 0;
 	size_t BufferEnd = 0;
@@ -190,6 +224,37 @@ void FDevHttpServer::CloseAfterResponse()
 	bCloseAfterResponse = true;
 }
 
+std::string FDevHttpServer::ReceivedBody()
+{
+	if (!bReceivedWhole)
+	{
+		return std::string();
+	}
+	const size_t HeadEnd = ReceivedBytes.find("\r\n\r\n");
+	if (HeadEnd == std::string::npos)
+	{
+		return std::string();
+	}
+	const std::string Head = ReceivedBytes.substr(0, HeadEnd + 2);
+	std::string Lower = Head;
+	std::transform(Lower.begin(), Lower.end(), Lower.begin(), [](unsigned char C)
+				   { return static_cast<char>(std::tolower(C)); });
+	// A chunked body carries its framing in these bytes; only a body of announced length is the body as sent.
+	if (Lower.find("\r\ntransfer-encoding:") != std::string::npos)
+	{
+		return std::string();
+	}
+	const size_t LengthAt = Lower.find("\r\ncontent-length:");
+	if (LengthAt == std::string::npos)
+	{
+		return std::string();
+	}
+	const size_t ValueAt = LengthAt + std::strlen("\r\ncontent-length:");
+	const unsigned long long Length = std::strtoull(Head.c_str() + ValueAt, nullptr, 10);
+	const std::string Body = ReceivedBytes.substr(HeadEnd + 4);
+	return Body.size() == Length ? Body : std::string();
+}
+
 bool FDevHttpServer::process_and_close_socket(socket_t Socket)
 {
 	using std::chrono::microseconds;
@@ -211,7 +276,7 @@ bool FDevHttpServer::process_and_close_socket(socket_t Socket)
 		{
 			break;
 		}
-		Stream.BeginRequest(FClock::now() + RequestReceiveTime);
+		Stream.BeginRequest(FClock::now() + RequestReceiveTime, bKeepReceivedBytes ? payload_max_length_ + HeaderAllowance : 0);
 		bCloseAfterResponse = false;
 		bool bConnectionClosed = false;
 		bResult = process_request(Stream, Left == 1, bConnectionClosed, nullptr);

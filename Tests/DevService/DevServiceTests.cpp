@@ -1285,7 +1285,8 @@ TEST_F(DevServiceTest, RequestLogShowsWhatWasSent)
 	Call("POST", "/api/v1/assets/13/favorite", R"({"favorited":true})", TokenText);
 	FMultipart Upload;
 	Upload.File("image", "plan.PNG", "image/png", DevSeed::MakeDemoPlanPng());
-	Send(FCall{"POST", Root + "/api/v1/floor-plan/extract", {Upload.ContentType(), "Authorization: Bearer " + TokenText}, Upload.Finish(), true});
+	const std::string UploadBody = Upload.Finish();
+	Send(FCall{"POST", Root + "/api/v1/floor-plan/extract", {Upload.ContentType(), "Authorization: Bearer " + TokenText}, UploadBody, true});
 	Call("GET", "/api/v1/apps/drevanto/version?current_version=0.1.0");
 
 	const Json Log = Call("GET", "/__admin/requests").AsJson().at("requests");
@@ -1298,6 +1299,8 @@ TEST_F(DevServiceTest, RequestLogShowsWhatWasSent)
 	ASSERT_EQ(Log.at(1).at("parts").size(), 1u);
 	EXPECT_EQ(Log.at(1).at("parts").at(0).value("filename", ""), "plan.PNG");
 	EXPECT_EQ(Log.at(1).at("parts").at(0).value("sha256", ""), DevCrypto::Sha256Hex(DevSeed::MakeDemoPlanPng()));
+	// The upload's body is logged as it came, though the parser keeps only its parts.
+	EXPECT_EQ(DevCrypto::Base64Decode(Log.at(1).value("body_base64", "")).value_or("<not Base64>"), UploadBody);
 	EXPECT_EQ(Log.at(2).at("query").value("current_version", ""), "0.1.0");
 	EXPECT_EQ(Call("DELETE", "/__admin/requests").Status, 200);
 	EXPECT_TRUE(Call("GET", "/__admin/requests").AsJson().at("requests").empty());

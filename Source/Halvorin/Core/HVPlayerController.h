@@ -4,6 +4,7 @@
 #include "Actors/BeamType.h"
 #include "Actors/Interfaces/Interactable.h"
 #include "Actors/Interfaces/SceneObjectTypes.h"
+#include "Core/FloorPlanRecords.h"
 #include "Core/HVPawnMode.h"
 #include "Engine/EngineTypes.h"
 #include "Engine/HitResult.h"
@@ -21,6 +22,9 @@
 class AHVBasePawn;
 class AHVDrawingModePawn;
 class ASelectionManager;
+class AWallDynamic;
+class AWallPlaceableActor;
+class UGUIFloorPlanImage;
 class ISaveInterface;
 class UGUIDrawingField;
 class UInputAction;
@@ -360,6 +364,30 @@ public:
 	void OnActorDragStateChanged(AActor* Actor, bool bStarted);
 	/** A toast for 4 s. */
 	void NotifyUser(ENotificationType Type, const FString& Message);
+	// --- AI floor-plan import (HVPlayerControllerFloorPlan.cpp) ---
+	/** The underlay's AI button: sends the canvas's active underlay image to the extraction service. */
+	void GenerateFloorPlanWithAI();
+	/** The extraction's answer for Image; dropped when the controller or the image is gone. */
+	void OnFloorPlanExtractResponse(bool bSuccess, const FString& ResponseJson, const FString& Message, const FString& ErrorCode);
+	/** An unscaled image takes the reply's "plan_width_cm" (100 to 100,000) as its width; true when it did. */
+	bool ApplyPlanScaleFromExtraction(UGUIFloorPlanImage* Image, const FString& ResponseJson);
+	/** Builds the reply's walls, doors and windows over the image frame (TopLeft, Size) as one undo step. */
+	void SpawnFromFloorPlanData(const FString& Json, FVector2D TopLeft, FVector2D Size, bool bFitOpeningWidths);
+	/** Puts each opening on the nearest wall of this import that runs along it; the number placed. */
+	int32 SpawnOpeningOnNearestWall(const TArray<FFloorPlanOpening>& Openings, bool bFitOpeningWidths, const TSet<AWallDynamic*>& ExcludedWalls);
+	/** Mirrors and flips a placed opening so that it opens towards the reply's swing point. */
+	static void ApplySwingToOpening(AWallPlaceableActor* Opening, const FFloorPlanOpening& Data, const FFloorPlanWallSegment& Wall);
+	/** The error toast's text for an extraction failure. */
+	static FString GetFloorPlanErrorText(const FString& ErrorCode, const FString& Message);
+
+	/** The underlay whose extraction answer is being handled. */
+	TWeakObjectPtr<UGUIFloorPlanImage> FloorPlanResponseImage;
+
+	/** A reply longer than this is not read. */
+	static constexpr int32 MaxFloorPlanJsonChars = 8 * 1024 * 1024;
+	static constexpr int32 MaxFloorPlanWalls = 2000;
+	static constexpr int32 MaxFloorPlanOpenings = 1000;
+
 	/** The autosave timer's target: saves the working copy, then every 180 s. */
 	void HandleAutoSave();
 

@@ -1,6 +1,7 @@
 #include "Web/HVCatalogSubsystem.h"
 
 #include "Async/Async.h"
+#include "Core/TarvonelApiSettings.h"
 #include "Engine/GameInstance.h"
 #include "HAL/FileManager.h"
 #include "Halvorin.h"
@@ -9,6 +10,8 @@
 #include "JsonObjectConverter.h"
 #include "Managers/NotificationSubsystem.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Guid.h"
 #include "Misc/Paths.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
@@ -65,6 +68,55 @@ void HandleListReply(const TWeakObjectPtr<UHVCatalogSubsystem>& WeakThis, const 
 	}
 	OnDone.ExecuteIfBound(true, Records);
 }
+/** "scheme://host[:port]" in lower case; empty when Url has no scheme. */
+FString OriginOf(const FString& Url)
+{
+	const int32 Separator = Url.Find(TEXT("://"));
+	if (Separator <= 0)
+	{
+		return FString();
+	}
+	int32 End = Url.Len();
+	for (int32 Index = Separator + 3; Index < Url.Len(); ++Index)
+	{
+		if (Url[Index] == TEXT('/') || Url[Index] == TEXT('?') || Url[Index] == TEXT('#'))
+		{
+			End = Index;
+			break;
+		}
+	}
+	return Url.Left(End).ToLower();
+}
+
+/** Control characters of a service text go; what is left is cut to Limit characters. */
+FString CleanServiceText(const FString& Text, int32 Limit)
+{
+	FString Result;
+	Result.Reserve(FMath::Min(Text.Len(), Limit));
+	for (TCHAR Char : Text)
+	{
+		if (Result.Len() >= Limit)
+		{
+			break;
+		}
+		if (Char < 0x20 || Char == 0x7F || (Char >= 0x80 && Char < 0xA0))
+		{
+			continue;
+		}
+		Result.AppendChar(Char);
+	}
+	return Result;
+}
+
+FFloorPlanExtractionResult ExtractionFailure(const TCHAR* Message, const TCHAR* Code)
+{
+	FFloorPlanExtractionResult Result;
+	Result.Message = Message;
+	Result.ErrorCode = Code;
+	return Result;
+}
+
+const TCHAR* const FloorPlanExtractPath = TEXT("/api/v1/floor-plan/extract");
 } // namespace
 
 void UHVCatalogSubsystem::Initialize(FSubsystemCollectionBase& Collection)
@@ -339,4 +391,167 @@ void UHVCatalogSubsystem::ReportFailure(const FString& Message) const
 	{
 		Notifications->ShowNotification(ENotificationType::Error, Message, FailureToastSeconds);
 	}
+}
+
+void UHVCatalogSubsystem::RequestFloorPlanExtraction(const FString& ImagePath, FOnFloorPlanExtracted OnDone)
+{
+	// The request owns the callback; the shared flag keeps it to one call whatever the transport reports.
+	TSharedRef<FOnFloorPlanExtracted> Callback = MakeShared<FOnFloorPlanExtracted>(MoveTemp(OnDone));
+	auto Finish = [Callback](const FFloorPlanExtractionResult& Result)
+	{
+		if (*Callback)
+		{
+			FOnFloorPlanExtracted Once = MoveTemp(*Callback);
+			*Callback = nullptr;
+			Once(Result.bSuccess, Result.ResponseJson, Result.Message, Result.ErrorCode);
+		}
+	};
+	if (!IsSignedIn())
+	{
+		Finish(ExtractionFailure(TEXT("You must be signed in to use AI generation."), TEXT("unauthenticated")));
+		return;
+	}
+	const FString FileName = FPaths::GetCleanFilename(ImagePath);
+	TArray<uint8> FileBytes;
+	if (ImagePath.IsEmpty() || !FFileHelper::LoadFileToArray(FileBytes, *ImagePath))
+	{
+		Finish(ExtractionFailure(*FString::Printf(TEXT("Could not read image: %s"), *FileName), TEXT("client_read_failed")));
+		return;
+	}
+	// The configured root is a setting a user file can change: the token and the image go only where every
+	// other request of the application goes.
+	const FString Root = GetApiBaseUrl();
+	if (OriginOf(Root).IsEmpty() || OriginOf(Root) != OriginOf(GetServiceRoot()))
+	{
+		UE_LOG(LogHalvorin, Warning, TEXT("The floor-plan extraction root is not the service root; nothing was sent"));
+		Finish(ExtractionFailure(TEXT("The AI service address in the settings is not the application's service, so the image was not sent."), TEXT("network")));
+		return;
+	}
+	const FString Boundary = MakeMultipartBoundary();
+	TArray<uint8> Body;
+	Body.Reserve(FileBytes.Num() + 1024);
+	AppendMultipartFilePart(Body, Boundary, TEXT("image"), FileName, MimeTypeForFile(FileName), FileBytes);
+	AppendMultipartClosing(Body, Boundary);
+
+	FHttpRequestPtr Request = Auth ? Auth->CreateRequest(Root + FloorPlanExtractPath, TEXT("POST"), FloorPlanTimeoutSeconds, MultipartContentType(Boundary), false) : nullptr;
+	if (!Request.IsValid())
+	{
+		Finish(ExtractionFailure(TEXT("The request failed before the server could respond."), TEXT("network")));
+		return;
+	}
+	Request->SetHeader(TEXT("Accept"), TEXT("application/json"));
+	Request->SetActivityTimeout(FloorPlanTimeoutSeconds);
+	Request->SetMaxResponseBodySize(MaxFloorPlanReplyBytes);
+	Request->SetContent(MoveTemp(Body));
+	Request->OnProcessRequestComplete().BindLambda([Finish](FHttpRequestPtr Sent, FHttpResponsePtr Response, bool bConnected)
+												   { Finish(InterpretFloorPlanReply(Response, bConnected, Sent.IsValid() ? Sent->GetFailureReason() : EHttpFailureReason::Other)); });
+	Request->ProcessRequest();
+}
+
+FFloorPlanExtractionResult UHVCatalogSubsystem::InterpretFloorPlanReply(const FHttpResponsePtr& Response, bool bConnected, EHttpFailureReason FailureReason)
+{
+	if (!bConnected || !Response.IsValid())
+	{
+		switch (FailureReason)
+		{
+		case EHttpFailureReason::ConnectionError:
+			return ExtractionFailure(TEXT("Could not reach the server. Check your connection."), TEXT("network"));
+		case EHttpFailureReason::Cancelled:
+			return ExtractionFailure(TEXT("The request was cancelled."), TEXT("cancelled"));
+		case EHttpFailureReason::TimedOut:
+			return ExtractionFailure(TEXT("The AI took too long to respond. Please try again."), TEXT("client_timeout"));
+		default:
+			return ExtractionFailure(TEXT("The request failed before the server could respond."), TEXT("network"));
+		}
+	}
+	TSharedPtr<FJsonObject> Reply;
+	const FString Text = Response->GetContent().Num() <= int64(MaxFloorPlanReplyBytes) ? Response->GetContentAsString() : FString();
+	if (Text.IsEmpty() || !HVWeb::ParseJsonObject(Text, Reply))
+	{
+		return ExtractionFailure(TEXT("The server returned an unreadable response."), TEXT("invalid_response"));
+	}
+	bool bServiceSuccess = false;
+	if (Reply->TryGetBoolField(TEXT("success"), bServiceSuccess) && bServiceSuccess && Response->GetResponseCode() < 400)
+	{
+		FFloorPlanExtractionResult Result;
+		Result.bSuccess = true;
+		Result.ResponseJson = Text;
+		return Result;
+	}
+	FFloorPlanExtractionResult Result;
+	FString Error;
+	FString Code;
+	Reply->TryGetStringField(TEXT("error"), Error);
+	Reply->TryGetStringField(TEXT("code"), Code);
+	Result.Message = CleanServiceText(Error, MaxServiceErrorChars);
+	Result.ErrorCode = CleanServiceText(Code, MaxServiceErrorChars);
+	return Result;
+}
+
+FString UHVCatalogSubsystem::MimeTypeForFile(const FString& FilePath)
+{
+	const FString Extension = FPaths::GetExtension(FilePath).ToLower();
+	if (Extension == TEXT("png"))
+	{
+		return TEXT("image/png");
+	}
+	if (Extension == TEXT("jpg") || Extension == TEXT("jpeg"))
+	{
+		return TEXT("image/jpeg");
+	}
+	if (Extension == TEXT("webp"))
+	{
+		return TEXT("image/webp");
+	}
+	return TEXT("application/octet-stream");
+}
+
+void UHVCatalogSubsystem::AppendUtf8(TArray<uint8>& Body, const FString& Text)
+{
+	const FTCHARToUTF8 Utf8(Text);
+	Body.Append(reinterpret_cast<const uint8*>(Utf8.Get()), Utf8.Length());
+}
+
+FString UHVCatalogSubsystem::MakeMultipartBoundary()
+{
+	return FString(TEXT("----ZelBoundary")) + FGuid::NewGuid().ToString(EGuidFormats::Digits).ToUpper();
+}
+
+FString UHVCatalogSubsystem::SanitizeMultipartFileName(const FString& FileName)
+{
+	FString Result = FileName;
+	for (TCHAR& Char : Result)
+	{
+		if (Char == TEXT('"') || Char == TEXT('\\') || Char < 0x20 || Char == 0x7F || (Char >= 0x80 && Char < 0xA0) || Char == 0x2028 || Char == 0x2029)
+		{
+			Char = TEXT('_');
+		}
+	}
+	return Result;
+}
+
+void UHVCatalogSubsystem::AppendMultipartFilePart(TArray<uint8>& Body, const FString& Boundary, const FString& FieldName, const FString& FileName, const FString& ContentType, const TArray<uint8>& FileBytes)
+{
+	AppendUtf8(Body, FString::Printf(TEXT("--%s\r\n"), *Boundary));
+	AppendUtf8(Body, FString::Printf(TEXT("Content-Disposition: form-data; name=\"%s\"; filename=\"%s\"\r\n"), *FieldName, *SanitizeMultipartFileName(FileName)));
+	AppendUtf8(Body, FString::Printf(TEXT("Content-Type: %s\r\n\r\n"), *ContentType));
+	Body.Append(FileBytes);
+	AppendUtf8(Body, TEXT("\r\n"));
+}
+
+void UHVCatalogSubsystem::AppendMultipartTextField(TArray<uint8>& Body, const FString& Boundary, const FString& FieldName, const FString& Value)
+{
+	AppendUtf8(Body, FString::Printf(TEXT("--%s\r\n"), *Boundary));
+	AppendUtf8(Body, FString::Printf(TEXT("Content-Disposition: form-data; name=\"%s\"\r\n\r\n"), *FieldName));
+	AppendUtf8(Body, Value + TEXT("\r\n"));
+}
+
+void UHVCatalogSubsystem::AppendMultipartClosing(TArray<uint8>& Body, const FString& Boundary)
+{
+	AppendUtf8(Body, FString::Printf(TEXT("--%s--\r\n"), *Boundary));
+}
+
+FString UHVCatalogSubsystem::MultipartContentType(const FString& Boundary)
+{
+	return FString::Printf(TEXT("multipart/form-data; boundary=%s"), *Boundary);
 }

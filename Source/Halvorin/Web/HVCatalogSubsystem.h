@@ -3,6 +3,8 @@
 #include "CoreMinimal.h"
 #include "Actors/Materials/MaterialTextureData.h"
 #include "HttpFwd.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Templates/Function.h"
 #include "Projects/ModelDownloadLibrary.h"
 #include "Projects/ModelItemData.h"
 #include "Subsystems/GameInstanceSubsystem.h"
@@ -21,6 +23,20 @@ DECLARE_DELEGATE_TwoParams(FOnCategoriesRequestDone, bool, const TArray<FCategor
 DECLARE_DELEGATE_OneParam(FOnModelsDataRequestDone, int32);
 /** (bSuccess, the favourite state now; on failure the state before the request). */
 DECLARE_DELEGATE_TwoParams(FOnFavoriteRequestDone, bool, bool);
+/**
+ * (bSuccess, the service's JSON text, a message, an error code): on success the last two are empty, on failure the
+ * JSON text is. Called exactly once per extraction, on the game thread.
+ */
+using FOnFloorPlanExtracted = TUniqueFunction<void(bool bSuccess, const FString& ResponseJson, const FString& Message, const FString& ErrorCode)>;
+
+/** How one extraction ended, as its callback receives it. */
+struct FFloorPlanExtractionResult
+{
+	bool bSuccess = false;
+	FString ResponseJson;
+	FString Message;
+	FString ErrorCode;
+};
 
 /**
  * The online catalog's calls: brands, categories, the batched metadata of models and materials (which also brings
@@ -71,6 +87,47 @@ public:
 
 	/** Marks or unmarks one catalog item as a favourite of the signed-in user; an id the store refuses sends nothing. */
 	void SetFavorite(const FString& AssetId, bool bFavorited, FOnFavoriteRequestDone OnDone);
+
+	/**
+	 * Uploads one image to the floor-plan extraction service as the multipart field "image" (240 s time-outs) and
+	 * reports the outcome through OnDone exactly once; a refused start (signed out, unreadable file, an extraction
+	 * root that is not the service's own) calls back before this returns. Several extractions may run at once.
+	 */
+	void RequestFloorPlanExtraction(const FString& ImagePath, FOnFloorPlanExtracted OnDone);
+
+	/** The content type of a file part from the file's extension, compared without regard to case. */
+	static FString MimeTypeForFile(const FString& FilePath);
+	/** Appends the UTF-8 bytes of Text, without a terminating zero. */
+	static void AppendUtf8(TArray<uint8>& Body, const FString& Text);
+	/** "----ZelBoundary" and a new GUID as 32 upper-case hexadecimal digits. */
+	static FString MakeMultipartBoundary();
+	/**
+	 * The file name as it may stand between the quotes of a part header: quotes, backslashes, CR, LF and the other
+	 * control characters become "_", so a name can neither end the header line nor the quoted value.
+	 */
+	static FString SanitizeMultipartFileName(const FString& FileName);
+	/** One file part: boundary line, disposition with field and file name, content type, the bytes, CR LF. */
+	static void AppendMultipartFilePart(TArray<uint8>& Body, const FString& Boundary, const FString& FieldName, const FString& FileName, const FString& ContentType, const TArray<uint8>& FileBytes);
+	/** One text field part. */
+	static void AppendMultipartTextField(TArray<uint8>& Body, const FString& Boundary, const FString& FieldName, const FString& Value);
+	/** The closing boundary line. */
+	static void AppendMultipartClosing(TArray<uint8>& Body, const FString& Boundary);
+	/** "multipart/form-data; boundary=" and the boundary. */
+	static FString MultipartContentType(const FString& Boundary);
+
+	/**
+	 * The outcome of a finished extraction request: a JSON object with "success" true under status 400 passes
+	 * the whole text on; another object fails with its "error" (control characters removed, at most 300
+	 * characters) and "code"; any other body is "invalid_response"; without a response the failure reason names
+	 * the code.
+	 */
+	static FFloorPlanExtractionResult InterpretFloorPlanReply(const FHttpResponsePtr& Response, bool bConnected, EHttpFailureReason FailureReason);
+
+	/** The extraction's reply is never read beyond this (8 MiB). */
+	static constexpr uint64 MaxFloorPlanReplyBytes = 8ull * 1024 * 1024;
+	static constexpr float FloorPlanTimeoutSeconds = 240.0f;
+	/** The service's own "error" text is shown to the user; longer texts are cut. */
+	static constexpr int32 MaxServiceErrorChars = 300;
 
 	/** Whether a reply item may enter the asset store: a valid item id that is not a local item's. */
 	static bool IsCatalogItemId(const FString& Id);

@@ -14,6 +14,8 @@
 #include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/GUISnapLine.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
+#include "GUI/Panels/FloorPlan/GUIFloorPlanImage.h"
+#include "GUI/Panels/FloorPlan/GUIFloorPlanMeasurement.h"
 #include "Managers/RoomManager.h"
 #include "InputCoreTypes.h"
 
@@ -591,6 +593,59 @@ void UGUIDrawingField::SetMode(EDrawingTools Tool)
 	case EDrawingTools::Selection:
 	case EDrawingTools::FloorPlanMeasure:
 		break;
+	}
+}
+
+void UGUIDrawingField::ImportFloorPlanImage(UTexture2D* Texture, const FString& SourcePath)
+{
+	UClass* ImageClass = FloorPlanImageWidgetClass.Get();
+	if (!Texture || !ImageClass || !ImageClass->IsChildOf(UGUIFloorPlanImage::StaticClass()) || !DrawingCanvas)
+	{
+		return;
+	}
+	UGUIFloorPlanImage* Image = CreateWidget<UGUIFloorPlanImage>(this, ImageClass);
+	if (!Image)
+	{
+		return;
+	}
+	if (UCanvasPanelSlot* CanvasSlot = DrawingCanvas->AddChildToCanvas(Image))
+	{
+		CanvasSlot->SetAlignment(FVector2D(0.0, 0.5));
+		CanvasSlot->SetAnchors(FAnchors(0.5f, 0.5f, 0.5f, 0.5f));
+		CanvasSlot->SetAutoSize(true);
+		CanvasSlot->SetZOrder(90);
+		CanvasSlot->SetPosition(FVector2D::ZeroVector);
+	}
+	ActiveFloorPlanImage = Image;
+	Image->Init(this, Texture, SourcePath);
+}
+
+void UGUIDrawingField::ResetFloorPlanMeasurement(UGUIFloorPlanImage* Image)
+{
+	UClass* LineClass = FloorPlanMeasurementToolClass.Get();
+	if (!Image || !LineClass || !LineClass->IsChildOf(UGUIFloorPlanMeasurement::StaticClass()) || !DrawingCanvas)
+	{
+		return;
+	}
+	CancelFloorPlanMeasurement();
+	SetMode(EDrawingTools::FloorPlanMeasure);
+	UGUIFloorPlanMeasurement* Line = CreateWidget<UGUIFloorPlanMeasurement>(this, LineClass);
+	if (!Line)
+	{
+		return;
+	}
+	ActiveMeasurementTool = Line;
+	DrawingCanvas->AddChildToCanvas(Line);
+	Line->Init(this, Image);
+}
+
+void UGUIDrawingField::CancelFloorPlanMeasurement()
+{
+	if (UGUIFloorPlanMeasurement* Line = ActiveMeasurementTool)
+	{
+		// Cleared first: the line's own teardown calls back here.
+		ActiveMeasurementTool = nullptr;
+		Line->DestroyObject();
 	}
 }
 

@@ -11,10 +11,13 @@ class AHVPlayerController;
 class UCanvasPanel;
 class UCanvasPanelSlot;
 class UGUIAxisLine;
+class UGUIFloorPlanImage;
+class UGUIFloorPlanMeasurement;
 class UGUISnapLine;
 class UGUITool;
 class UGUIWallBase;
 class URoomManager;
+class UTexture2D;
 
 DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnCanvasPointerMove, FVector2D, Position);
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnCanvasClick);
@@ -60,6 +63,14 @@ public:
 
 	UPROPERTY(EditAnywhere)
 	TSubclassOf<UUserWidget> FloorPlanMeasurementToolClass;
+
+	/** The underlay imported last; cleared when it is deleted, so the AI import never sends a removed image. */
+	UPROPERTY(Transient)
+	TObjectPtr<UGUIFloorPlanImage> ActiveFloorPlanImage;
+
+	/** The running scale line of an underlay, at most one. */
+	UPROPERTY(Transient)
+	TObjectPtr<UGUIFloorPlanMeasurement> ActiveMeasurementTool;
 
 	/** The last pointer position in plan units; always whole numbers. */
 	UPROPERTY(Transient)
@@ -133,6 +144,16 @@ public:
 	/** Bound to the click list in measurement mode; one click makes one measuring line. */
 	UFUNCTION()
 	void StartMeasurementDrawing();
+
+	/**
+	 * Lays a new underlay of the image under the plan, its left edge's middle at the origin; an earlier one stays.
+	 * Nothing without a texture or an underlay class.
+	 */
+	void ImportFloorPlanImage(UTexture2D* Texture, const FString& SourcePath);
+	/** Replaces any running scale line with a new one for Image and enters the scale-line tool. */
+	void ResetFloorPlanMeasurement(UGUIFloorPlanImage* Image);
+	/** Ends and removes the running scale line, if any. */
+	void CancelFloorPlanMeasurement();
 
 	/** The plan position of a pointer event, rounded to whole units with halves going up. */
 	FVector2D ScreenToCanvas(const FGeometry& Geometry, const FPointerEvent& Event) const;

@@ -1,6 +1,7 @@
 // The OpenGL renderer drawn headless through EGL: reference pictures of what it lights and shades, and the rules
 // behind them (shadows kept while nothing moves, malformed geometry refused, the software fallback).
 
+#include "BillboardTestScene.h"
 #include "Components/DirectionalLightComponent.h"
 #include "Components/PointLightComponent.h"
 #include "Components/RectLightComponent.h"
@@ -285,6 +286,16 @@ TEST_F(OpenGLSceneRendererTest, BlueEnvironmentCubeLightsTheSceneAndIsItsBackgro
 	EXPECT_GT(Corner.B, Corner.R + 60) << "the background is the blue cube";
 	const FColor& Box = At(Pixels, 48, 40);
 	EXPECT_GT(Box.B, Box.R + 20) << "the box is lit blue by the environment";
+}
+
+TEST_F(OpenGLSceneRendererTest, BillboardsFaceTheCameraInFrontOfAndBehindABox)
+{
+	SpawnBillboardScene(Harness.GetWorld());
+	View.View.Location = FVector(-300, 0, 80);
+	View.View.Rotation = FRotator::ZeroRotator;
+	const TArray<FColor> Pixels = Draw();
+	ExpectMatchesReference(TEXT("GL_Billboards"), Pixels, View.Size);
+	ExpectBillboardScenePixels(Pixels, View.Size);
 }
 
 TEST_F(OpenGLSceneRendererTest, TranslucentPaneShowsWhatIsBehindIt)

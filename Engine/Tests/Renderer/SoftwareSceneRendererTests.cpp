@@ -1,4 +1,7 @@
+#include "BillboardTestScene.h"
 #include "Components/DirectionalLightComponent.h"
+#include "Components/BillboardComponent.h"
+#include "Components/MaterialBillboardComponent.h"
 #include "Engine/DirectionalLight.h"
 #include "Engine/LocalPlayer.h"
 #include "EngineTestHarness.h"
@@ -13,6 +16,7 @@
 #include "Engine/SceneCapture2D.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "TextureResource.h"
+#include "ReferenceImage.h"
 #include "ViewportFrameRenderer.h"
 
 #include <gtest/gtest.h>
@@ -111,7 +115,7 @@ protected:
 	FSoftwareRenderView View;
 	FSoftwareRenderOutput Output;
 };
-}
+} // namespace
 
 TEST_F(SoftwareSceneRendererTest, NearerSurfacesHideFartherOnesAndDepthIsTheDistance)
 {
@@ -124,6 +128,92 @@ TEST_F(SoftwareSceneRendererTest, NearerSurfacesHideFartherOnesAndDepthIsTheDist
 	EXPECT_NEAR(DepthAt(32, 24), 500.0f, 0.5f);
 	EXPECT_GT(ColorAt(2, 2).G, 0.3f) << "the far square shows around the near one";
 	EXPECT_NEAR(DepthAt(2, 2), 800.0f, 0.5f);
+}
+
+TEST_F(SoftwareSceneRendererTest, BillboardsFaceTheCameraInFrontOfAndBehindABox)
+{
+	SpawnBillboardScene(Harness.GetWorld());
+	View.Size = FIntPoint(96, 64);
+	View.View.Location = FVector(-300, 0, 80);
+	View.View.FOV = 70.0f;
+	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+	TArray<FColor> Pixels;
+	for (const FLinearColor& Color : Output.Color)
+	{
+		Pixels.Add(FLinearColor(Color.R, Color.G, Color.B, 1.0f).ToFColor(true));
+	}
+	ExpectMatchesReference(TEXT("Software_Billboards"), Pixels, View.Size);
+	ExpectBillboardScenePixels(Pixels, View.Size);
+}
+
+TEST_F(SoftwareSceneRendererTest, ScreenSizedBillboardsKeepTheirPixelsWorldSizedOnesShrinkWithDistance)
+{
+	UMaterial* Opaque = NewObject<UMaterial>();
+	Opaque->DeclareVectorParameter(TEXT("baseColorFactor"), FLinearColor(1, 0, 1, 1));
+	struct FCase
+	{
+		bool bScreenSpace;
+		float Size;
+		double Near;
+		double Far;
+	};
+	// A quarter of the view's height is 12 of its 48 rows; 100 cm span 12.8 pixels at 250 cm, 3.2 at 1000 cm.
+	const FCase Cases[] = {{true, 0.25f, 144.0, 144.0}, {false, 100.0f, 164.0, 10.0}};
+	for (const FCase& Case : Cases)
+	{
+		UMaterialBillboardComponent* Billboard = SpawnBillboard(Harness.GetWorld(), FVector(250, 0, 0), Opaque, Case.Size, Case.bScreenSpace);
+		for (const double Distance : {250.0, 1000.0})
+		{
+			View.View.Location = FVector(250 - Distance, 0, 0);
+			ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+			int32 Covered = 0;
+			for (const FLinearColor& Color : Output.Color)
+			{
+				Covered += Color.R > 0.9f && Color.B > 0.9f && Color.G < 0.1f;
+			}
+			EXPECT_NEAR(Covered, Distance < 500 ? Case.Near : Case.Far, Distance < 500 ? Case.Near * 0.2 : Case.Far * 0.5 + 4)
+				<< (Case.bScreenSpace ? "screen-sized" : "world-sized") << " at " << Distance;
+			// An opaque billboard is a surface at its own distance.
+			EXPECT_NEAR(DepthAt(32, 24), float(Distance), 0.5f);
+		}
+		Billboard->GetOwner()->Destroy();
+	}
+}
+
+TEST_F(SoftwareSceneRendererTest, SpritesShowOnlyWhenNotHiddenInGameAtTheirTexelSize)
+{
+	// Green on the left half, clear on the right; the sprite shows the left half only.
+	TArray<uint8> Bytes;
+	for (int32 Texel = 0; Texel < 64 * 64; ++Texel)
+	{
+		Bytes.Append({0, 255, 0, uint8(Texel % 64 < 32 ? 255 : 0)});
+	}
+	AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
+	UBillboardComponent* Sprite = NewObject<UBillboardComponent>(Actor);
+	Actor->SetRootComponent(Sprite);
+	Sprite->RegisterComponent();
+	Sprite->SetWorldLocation(FVector(250, 0, 0));
+	Sprite->SetSprite(UTexture2D::CreateTransient(64, 64, PF_B8G8R8A8, NAME_None, Bytes));
+	const auto CountGreen = [this]()
+	{
+		int32 Count = 0;
+		for (const FLinearColor& Color : Output.Color)
+		{
+			Count += Color.G > 0.9f && Color.R < 0.1f;
+		}
+		return Count;
+	};
+	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+	EXPECT_EQ(CountGreen(), 0) << "a sprite is an editor icon, hidden in game unless asked";
+	Sprite->SetHiddenInGame(false);
+	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+	// 64 cm square at 250 cm: 8.2 pixels a side, half of it cut out.
+	EXPECT_NEAR(CountGreen(), 34, 10);
+	Sprite->SetUV(0, 32, 0, 64);
+	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
+	// The opaque half alone, 32 by 64 cm.
+	EXPECT_NEAR(CountGreen(), 34, 10);
+	EXPECT_NEAR(DepthAt(32, 24), 250.0f, 0.5f);
 }
 
 TEST_F(SoftwareSceneRendererTest, TheFieldOfViewAndOrthographicWidthDecideTheSize)

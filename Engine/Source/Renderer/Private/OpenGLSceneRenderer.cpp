@@ -1,5 +1,6 @@
 #include "OpenGLSceneRenderer.h"
 
+#include "BillboardSprite.h"
 #include "Components/DirectionalLightComponent.h"
 #include "Components/LocalLightComponent.h"
 #include "Components/PrimitiveComponent.h"
@@ -225,6 +226,15 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 	TMap<const UMaterialInterface*, int32> MaterialIndices;
 	R.Materials.Add(R.ResolveMaterial(nullptr));
 	FPrimitiveRenderGeometry& Geometry = R.Geometry;
+	FBillboardSprite::FViewBasis Basis;
+	Basis.Location = CameraLocation;
+	Basis.Forward = CameraForward;
+	Basis.Right = Projected.Rotation.RotateVector(FVector(0, 1, 0));
+	Basis.Up = Projected.Rotation.RotateVector(FVector(0, 0, 1));
+	Basis.bOrthographic = bOrthographic;
+	Basis.HalfExtents = HalfExtents;
+	Basis.NearPlane = NearPlane;
+	TArray<FBillboardSprite> Sprites;
 	for (TActorIterator<AActor> It(const_cast<UWorld*>(World)); World && It; ++It)
 	{
 		const AActor* Actor = *It;
@@ -283,6 +293,10 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 			const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
 			if (!Primitive || !Primitive->IsVisible() || Primitive->bHiddenInGame || View.HiddenComponents.Contains(Primitive) ||
 				(View.ShowOnlyComponents.Num() > 0 && !View.ShowOnlyComponents.Contains(Primitive)))
+			{
+				continue;
+			}
+			if (FBillboardSprite::Gather(Primitive, Basis, Sprites))
 			{
 				continue;
 			}
@@ -710,6 +724,58 @@ bool FOpenGLSceneRenderer::Render(const UWorld* World, const FSceneRenderView& V
 			}
 			glDisable(GL_BLEND);
 		}
+		glDepthMask(GL_TRUE);
+	}
+
+	// Billboards over the scene, farthest first, tested against its depth; only opaque and masked ones write it.
+	if (Sprites.Num() > 0)
+	{
+		FBillboardSprite::SortBackToFront(Sprites);
+		glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+		glDisable(GL_CULL_FACE);
+		glEnable(GL_DEPTH_TEST);
+		glDepthFunc(GL_GEQUAL);
+		glUseProgram(R.Billboard.Name);
+		glUniformMatrix4fv(R.Billboard.Uniform("ViewProjection"), 1, GL_FALSE, GLViewProjection.M);
+		glBindVertexArray(R.EmptyVertexArray);
+		glActiveTexture(GL_TEXTURE0);
+		for (const FBillboardSprite& Sprite : Sprites)
+		{
+			const GLuint Texture = Sprite.Texture ? R.UploadTexture(Sprite.Texture) : 0;
+			const bool bBlended = Sprite.BlendMode != BLEND_Opaque && Sprite.BlendMode != BLEND_Masked;
+			glDepthMask(bBlended ? GL_FALSE : GL_TRUE);
+			if (bBlended)
+			{
+				glEnable(GL_BLEND);
+				switch (Sprite.BlendMode)
+				{
+				case BLEND_Additive:
+					glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+					break;
+				case BLEND_Modulate:
+					glBlendFunc(GL_DST_COLOR, GL_ZERO);
+					break;
+				default:
+					glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+					break;
+				}
+			}
+			else
+			{
+				glDisable(GL_BLEND);
+			}
+			glBindTexture(GL_TEXTURE_2D, Texture);
+			glUniform1i(R.Billboard.Uniform("bTextured"), Texture ? 1 : 0);
+			glUniform1i(R.Billboard.Uniform("BlendMode"), Sprite.BlendMode == BLEND_Opaque ? 0 : (Sprite.BlendMode == BLEND_Masked ? 1 : 2));
+			glUniform1f(R.Billboard.Uniform("AlphaCutoff"), Sprite.AlphaCutoff);
+			glUniform4f(R.Billboard.Uniform("Tint"), Sprite.Tint.R, Sprite.Tint.G, Sprite.Tint.B, Sprite.Tint.A);
+			glUniform4f(R.Billboard.Uniform("UVRect"), Sprite.UVMin.X, Sprite.UVMin.Y, Sprite.UVMax.X, Sprite.UVMax.Y);
+			SetVector3(R.Billboard.Uniform("Center"), Sprite.Center);
+			SetVector3(R.Billboard.Uniform("HalfRight"), Basis.Right * Sprite.HalfSize.X);
+			SetVector3(R.Billboard.Uniform("HalfUp"), Basis.Up * Sprite.HalfSize.Y);
+			glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+		}
+		glDisable(GL_BLEND);
 		glDepthMask(GL_TRUE);
 	}
 

@@ -266,6 +266,7 @@ struct FOpenGLSceneRenderer::FImpl
 	OpenGLRendering::FGLProgram Post[4];
 	OpenGLRendering::FGLProgram Overlay;
 	OpenGLRendering::FGLProgram TileLights;
+	OpenGLRendering::FGLProgram Billboard;
 	GLuint EmptyVertexArray = 0;
 	GLuint LightBuffer = 0;
 	/** LightBuffer seen as a buffer texture of four floats a texel. */

@@ -407,6 +407,7 @@ bool FOpenGLSceneRenderer::FImpl::BuildPrograms(FString& OutError)
 		{&Post[3], "post", {FullscreenVertex}, {Version, "#define POST_PROCESS 1\n#define OUTLINE 1\n", PostFragment}},
 		{&Overlay, "overlay", {FullscreenVertex}, {Version, OverlayFragment}},
 		{&TileLights, "tile lights", {FullscreenVertex}, {Version, LightingCommon, ScreenCommon, TileLightsFragment}},
+		{&Billboard, "billboard", {BillboardVertex}, {BillboardFragment}},
 	};
 	for (const FProgramSource& Source : Sources)
 	{
@@ -439,6 +440,7 @@ bool FOpenGLSceneRenderer::FImpl::BuildPrograms(FString& OutError)
 	}
 	Samplers(Overlay, {{"Overlay", 0}});
 	Samplers(TileLights, {{"SceneDepth", 8}});
+	Samplers(Billboard, {{"BillboardTexture", 0}});
 	if (const GLuint LightBlock = glGetUniformBlockIndex(TileLights.Name, "FrameLights"); LightBlock != GL_INVALID_INDEX)
 	{
 		glUniformBlockBinding(TileLights.Name, LightBlock, 0);
@@ -488,7 +490,7 @@ FOpenGLSceneRenderer::FImpl::~FImpl()
 	{
 		glDeleteProgram(Program->Name);
 	}
-	for (FGLProgram* Program : {&DepthOnly, &DepthOnlyMasked, &Unlit, &Mask, &Distance, &DistanceMasked, &Background, &Prefilter, &Lut, &Post[0], &Post[1], &Post[2], &Post[3], &Overlay, &TileLights})
+	for (FGLProgram* Program : {&DepthOnly, &DepthOnlyMasked, &Unlit, &Mask, &Distance, &DistanceMasked, &Background, &Prefilter, &Lut, &Post[0], &Post[1], &Post[2], &Post[3], &Overlay, &TileLights, &Billboard})
 	{
 		glDeleteProgram(Program->Name);
 	}

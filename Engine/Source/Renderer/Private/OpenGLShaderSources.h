@@ -654,6 +654,50 @@ void main()
 }
 )GLSL";
 
+// A camera-facing quad drawn as a strip of four corners from its centre and its two half axes, without a vertex buffer.
+inline constexpr const char* BillboardVertex = R"GLSL(
+#version 330 core
+uniform mat4 ViewProjection;
+uniform vec3 Center;
+uniform vec3 HalfRight;
+uniform vec3 HalfUp;
+// The texture coordinates of the top left and the bottom right corner.
+uniform vec4 UVRect;
+out vec2 UV;
+void main()
+{
+	vec2 Corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+	UV = mix(UVRect.xy, UVRect.zw, Corner);
+	vec3 World = Center + HalfRight * (Corner.x * 2.0 - 1.0) - HalfUp * (Corner.y * 2.0 - 1.0);
+	gl_Position = ViewProjection * vec4(World, 1.0);
+}
+)GLSL";
+
+// Unlit: the tint times the texture; opaque and masked quads are written whole, the others blended by their alpha.
+inline constexpr const char* BillboardFragment = R"GLSL(
+#version 330 core
+in vec2 UV;
+uniform vec4 Tint;
+uniform int bTextured;
+uniform int BlendMode;
+uniform float AlphaCutoff;
+uniform sampler2D BillboardTexture;
+layout(location = 0) out vec4 OutColor;
+void main()
+{
+	vec4 Color = Tint;
+	if (bTextured != 0)
+	{
+		Color *= texture(BillboardTexture, UV);
+	}
+	if (BlendMode == 1 && Color.a < AlphaCutoff)
+	{
+		discard;
+	}
+	OutColor = BlendMode <= 1 ? vec4(Color.rgb, 1.0) : vec4(Color.rgb, clamp(Color.a, 0.0, 1.0));
+}
+)GLSL";
+
 inline constexpr const char* MaskFragment = R"GLSL(
 #version 330 core
 out float OutMask;

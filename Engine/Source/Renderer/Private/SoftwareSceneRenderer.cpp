@@ -1,5 +1,6 @@
 #include "SoftwareSceneRenderer.h"
 
+#include "BillboardSprite.h"
 #include "Components/DirectionalLightComponent.h"
 #include "Components/LightComponent.h"
 #include "Components/LocalLightComponent.h"
@@ -64,6 +65,22 @@ struct FShadeMaterial
 	}
 };
 
+/** The texture's BGRA texels into Material; false (and none) for a texture of another kind or format. */
+bool LoadTexels(const UTexture* Texture, FShadeMaterial& Material)
+{
+	const UTexture2D* Texture2D = Cast<UTexture2D>(Texture);
+	if (Texture2D && Texture2D->GetPixelFormat() == PF_B8G8R8A8 && Texture2D->GetMipData(Material.Texels, 0) &&
+		Material.Texels.Num() >= Texture2D->GetSizeX() * Texture2D->GetSizeY() * 4)
+	{
+		Material.TextureWidth = Texture2D->GetSizeX();
+		Material.TextureHeight = Texture2D->GetSizeY();
+		Material.bSRGB = Texture2D->SRGB != 0;
+		return true;
+	}
+	Material.Texels.Reset();
+	return false;
+}
+
 FShadeMaterial ResolveMaterial(const UMaterialInterface* Material)
 {
 	FShadeMaterial Result;
@@ -99,13 +116,8 @@ FShadeMaterial ResolveMaterial(const UMaterialInterface* Material)
 	UTexture* Texture = nullptr;
 	if (Material->GetTextureParameterValue(FHashedMaterialParameterInfo(FName(TEXT("baseColorTexture"))), Texture))
 	{
-		const UTexture2D* Texture2D = Cast<UTexture2D>(Texture);
-		if (Texture2D && Texture2D->GetPixelFormat() == PF_B8G8R8A8 && Texture2D->GetMipData(Result.Texels, 0) &&
-			Result.Texels.Num() >= Texture2D->GetSizeX() * Texture2D->GetSizeY() * 4)
+		if (LoadTexels(Texture, Result))
 		{
-			Result.TextureWidth = Texture2D->GetSizeX();
-			Result.TextureHeight = Texture2D->GetSizeY();
-			Result.bSRGB = Texture2D->SRGB != 0;
 			FLinearColor Value;
 			if (Material->GetVectorParameterValue(FHashedMaterialParameterInfo(FName(TEXT("baseColorScale"))), Value))
 			{
@@ -394,7 +406,75 @@ void RasterTile(const FFrame& Frame, const TArray<int32>& TileTriangles, int32 T
 		}
 	}
 }
+
+/** Billboards over the finished scene, farthest first: tested against its depth, written to it only where opaque. */
+void DrawSprites(const FFrame& Frame, TArray<FBillboardSprite>& Sprites, FSoftwareRenderOutput& Output)
+{
+	FBillboardSprite::SortBackToFront(Sprites);
+	const int32 Width = Output.Size.X;
+	for (const FBillboardSprite& Sprite : Sprites)
+	{
+		// The quad faces the camera, so it is a rectangle on screen at one depth.
+		const FVector Center = Frame.ToView(Sprite.Center);
+		double InvW = 1.0;
+		const FVector2D TopLeft = Frame.Project(Center + FVector(0, -Sprite.HalfSize.X, Sprite.HalfSize.Y), InvW);
+		const FVector2D BottomRight = Frame.Project(Center + FVector(0, Sprite.HalfSize.X, -Sprite.HalfSize.Y), InvW);
+		const FVector2D Extent = BottomRight - TopLeft;
+		if (Extent.X <= 0.0 || Extent.Y <= 0.0)
+		{
+			continue;
+		}
+		const int32 MinX = FMath::Max(0, int32(FMath::FloorToDouble(TopLeft.X))), MaxX = FMath::Min(Output.Size.X - 1, int32(FMath::CeilToDouble(BottomRight.X)));
+		const int32 MinY = FMath::Max(0, int32(FMath::FloorToDouble(TopLeft.Y))), MaxY = FMath::Min(Output.Size.Y - 1, int32(FMath::CeilToDouble(BottomRight.Y)));
+		FShadeMaterial Look;
+		Look.BaseColor = Sprite.Tint;
+		if (Sprite.Texture)
+		{
+			LoadTexels(Sprite.Texture, Look);
+		}
+		const float Depth = float(Center.X);
+		for (int32 Y = MinY; Y <= MaxY; ++Y)
+		{
+			for (int32 X = MinX; X <= MaxX; ++X)
+			{
+				const double U = (X + 0.5 - TopLeft.X) / Extent.X, V = (Y + 0.5 - TopLeft.Y) / Extent.Y;
+				float& Stored = Output.Depth[Y * Width + X];
+				if (U < 0.0 || U >= 1.0 || V < 0.0 || V >= 1.0 || Depth >= Stored)
+				{
+					continue;
+				}
+				const FLinearColor Color = Look.Sample(FMath::Lerp(Sprite.UVMin, Sprite.UVMax, FVector2f(float(U), float(V))));
+				FLinearColor& Target = Output.Color[Y * Width + X];
+				switch (Sprite.BlendMode)
+				{
+				case BLEND_Masked:
+					if (Color.A < Sprite.AlphaCutoff)
+					{
+						break;
+					}
+					[[fallthrough]];
+				case BLEND_Opaque:
+					Target = FLinearColor(Color.R, Color.G, Color.B, 1.0f);
+					Stored = Depth;
+					break;
+				case BLEND_Additive:
+					Target += FLinearColor(Color.R, Color.G, Color.B, 0.0f) * Color.A;
+					break;
+				case BLEND_Modulate:
+					Target = FLinearColor(Target.R * Color.R, Target.G * Color.G, Target.B * Color.B, 1.0f);
+					break;
+				default:
+				{
+					const float Alpha = FMath::Clamp(Color.A, 0.0f, 1.0f);
+					Target = FLinearColor(FMath::Lerp(Target.R, Color.R, Alpha), FMath::Lerp(Target.G, Color.G, Alpha), FMath::Lerp(Target.B, Color.B, Alpha), 1.0f);
+					break;
+				}
+				}
+			}
+		}
+	}
 }
+} // namespace
 
 bool FSoftwareSceneRenderer::Render(const UWorld* World, const FSoftwareRenderView& View, FSoftwareRenderOutput& Output)
 {
@@ -426,6 +506,15 @@ bool FSoftwareSceneRenderer::Render(const UWorld* World, const FSoftwareRenderVi
 	Frame.CameraLocation = View.View.Location;
 	Frame.WorldToView = FTransform(View.View.Rotation, View.View.Location).ToMatrixNoScale().Inverse();
 	Frame.Materials.Add(FShadeMaterial());
+	FBillboardSprite::FViewBasis Basis;
+	Basis.Location = View.View.Location;
+	Basis.Forward = View.View.Rotation.RotateVector(FVector(1, 0, 0));
+	Basis.Right = View.View.Rotation.RotateVector(FVector(0, 1, 0));
+	Basis.Up = View.View.Rotation.RotateVector(FVector(0, 0, 1));
+	Basis.bOrthographic = Frame.bOrtho;
+	Basis.HalfExtents = Frame.HalfExtents;
+	Basis.NearPlane = Frame.NearPlane;
+	TArray<FBillboardSprite> Sprites;
 
 	TMap<const UMaterialInterface*, int32> MaterialIndices;
 	FPrimitiveRenderGeometry Geometry;
@@ -470,6 +559,10 @@ bool FSoftwareSceneRenderer::Render(const UWorld* World, const FSoftwareRenderVi
 			const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Component);
 			if (!Primitive || !Primitive->IsVisible() || Primitive->bHiddenInGame || View.HiddenComponents.Contains(Primitive) ||
 				(View.ShowOnlyComponents.Num() > 0 && !View.ShowOnlyComponents.Contains(Primitive)))
+			{
+				continue;
+			}
+			if (FBillboardSprite::Gather(Primitive, Basis, Sprites))
 			{
 				continue;
 			}
@@ -571,5 +664,6 @@ bool FSoftwareSceneRenderer::Render(const UWorld* World, const FSoftwareRenderVi
 	{
 		Thread.join();
 	}
+	DrawSprites(Frame, Sprites, Output);
 	return true;
 }

@@ -13,7 +13,8 @@ class UWorld;
  * point, spot and rect lights with shadows for the nearest few; the sky light's cube as prefiltered image-based
  * light and background; back-face culling; then exposure, colour grading, the tone curve, the vignette and the
  * selection outline. Opaque surfaces are drawn once into a G-buffer (which is also the depth pass) and lit per pixel
- * by the lights that reach each small tile of the screen; translucent ones are shaded as they are drawn, over it.
+ * by the lights that reach each small tile of the screen; translucent ones are shaded as they are drawn, over it,
+ * and billboards and sprites after them as unlit camera-facing quads.
  * Meshes, textures and shadow maps are kept while they do not change.
  */
 class FOpenGLSceneRenderer

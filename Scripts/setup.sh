@@ -45,6 +45,7 @@ PACKAGES=(
 	libmeshoptimizer-dev
 	libdraco-dev
 	libwebp-dev
+	nodejs
 )
 
 missing=()
@@ -54,7 +55,22 @@ for package in "${PACKAGES[@]}"; do
 	fi
 done
 
+# The Khronos glTF validator that checks exported GLB files, pinned by its lock file; run by node.
+install_gltf_validator() {
+	local folder
+	folder="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/gltf-validator"
+	if [ -d "$folder/node_modules/gltf-validator" ]; then
+		return 0
+	fi
+	if command -v npm >/dev/null 2>&1; then
+		(cd "$folder" && npm ci --no-audit --no-fund --silent) || echo "setup.sh: the glTF validator could not be installed; its tests will be skipped" >&2
+	else
+		echo "setup.sh: npm is missing; the glTF validator tests will be skipped" >&2
+	fi
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+	install_gltf_validator
 	exit 0
 fi
 
@@ -70,3 +86,4 @@ fi
 echo "setup.sh: installing ${missing[*]}"
 "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 update -q
 "${SUDO[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"
+install_gltf_validator

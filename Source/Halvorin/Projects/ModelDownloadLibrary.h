@@ -155,6 +155,14 @@ public:
 	UFUNCTION(BlueprintCallable, Category = "Asset Store")
 	static bool GetGLTFAssetForModelId(const FString& ModelID, UglTFRuntimeAsset*& OutAsset);
 
+	/**
+	 * Writes a material GLB: the template GLB (its own "asset", geometry and material) with the image embedded as a
+	 * PNG texture that becomes the first material's base colour. False for a missing or undecodable image, an
+	 * unreadable template or a failed write.
+	 */
+	UFUNCTION(BlueprintCallable, Category = "Asset Store")
+	static bool CreateTexturedMaterialGLB(const FString& TemplatePath, const FString& ImagePath, const FString& OutputPath);
+
 	// Downloads and images
 
 	/** Downloads Url into the item's "model.glb"; progress carries the model id. */

@@ -385,9 +385,10 @@ TEST_F(FProjectWebSaveTest, APendingSwitchOpensTheOtherProjectOnlyAfterASuccessf
 	Script(TEXT("POST"), TEXT("/api/v1/projects/save"), 422, TEXT("{\"message\": \"No\"}"));
 	ASSERT_TRUE(SaveWithoutViewport(TEXT("Mine"), TEXT(""), true));
 	ASSERT_TRUE(WaitForOutcome());
-	UWorld* Before = Harness->GetWorld();
+	// Worlds are told apart by their weak pointers' serials: a new world can take the old one's address.
+	const TWeakObjectPtr<UWorld> Before(Harness->GetWorld());
 	Harness->TickFrames(3);
-	EXPECT_EQ(Harness->GetWorld(), Before) << "a failed save opens nothing";
+	EXPECT_TRUE(TWeakObjectPtr<UWorld>(Harness->GetWorld()).HasSameIndexAndSerialNumber(Before)) << "a failed save opens nothing";
 	EXPECT_FSTR(Projects->CurrentLevelName, TEXT("Mine"));
 
 	ASSERT_TRUE(SaveWithoutViewport(TEXT("Mine"), TEXT(""), true));
@@ -400,6 +401,6 @@ TEST_F(FProjectWebSaveTest, APendingSwitchOpensTheOtherProjectOnlyAfterASuccessf
 	EXPECT_TRUE(Projects->bIsPurchasedProject);
 	Keep.Empty();
 	Harness->TickFrames(3);
-	ASSERT_NE(Harness->GetWorld(), Before) << "the editing level was opened again";
+	ASSERT_FALSE(TWeakObjectPtr<UWorld>(Harness->GetWorld()).HasSameIndexAndSerialNumber(Before)) << "the editing level was opened again";
 	EXPECT_TRUE(Harness->GetWorld()->GetMapName().Contains(TEXT("L_FloorPlan")));
 }

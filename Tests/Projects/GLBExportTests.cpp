@@ -1,5 +1,6 @@
 #include "CoreMinimal.h"
 #include "Actors/BaseGLTFActor.h"
+#include "Actors/BooleanCutComponent.h"
 #include "Actors/RoofDynamic.h"
 #include "Actors/RoomDynamic.h"
 #include "Actors/WallDynamic.h"
@@ -22,8 +23,11 @@
 #include "Projects/HVGLTFLevelExporter.h"
 #include "Projects/HVProjectSubsystem.h"
 #include "Projects/ModelDownloadLibrary.h"
+#include "Policies/CondensedJsonPrintPolicy.h"
+#include "Serialization/JsonSerializer.h"
 #include "UDynamicMesh.h"
 #include "UObject/StrongObjectPtr.h"
+#include "Engine/StaticMesh.h"
 #include "glTFRuntimeAsset.h"
 #include "glTFRuntimeFunctionLibrary.h"
 
@@ -103,6 +107,40 @@ TSharedPtr<FJsonObject> At(const TSharedPtr<FJsonObject>& Root, const TCHAR* Arr
 void AppendBoxTo(UDynamicMeshComponent* Component, const FVector& Size, const FVector& Offset = FVector::ZeroVector)
 {
 	UGeometryScriptLibrary_MeshPrimitiveFunctions::AppendBox(Component->GetDynamicMesh(), FGeometryScriptPrimitiveOptions(), FTransform(Offset), float(Size.X), float(Size.Y), float(Size.Z));
+}
+
+/** A GLB file of this JSON root and BIN payload, laid out as the format asks (no pretty printing). */
+TArray<uint8> AssembleGLB(const TSharedPtr<FJsonObject>& Json, const TArray<uint8>& Binary)
+{
+	FString Text;
+	const TSharedRef<TJsonWriter<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>> Writer = TJsonWriterFactory<TCHAR, TCondensedJsonPrintPolicy<TCHAR>>::Create(&Text);
+	FJsonSerializer::Serialize(Json.ToSharedRef(), Writer);
+	std::string Chunk = FStringToUTF8(Text);
+	while (Chunk.size() % 4 != 0)
+	{
+		Chunk += ' ';
+	}
+	TArray<uint8> Bytes;
+	const auto Put = [&Bytes](uint32 Value)
+	{
+		for (int32 Shift = 0; Shift < 32; Shift += 8)
+		{
+			Bytes.Add(uint8(Value >> Shift));
+		}
+	};
+	Put(0x46546C67u);
+	Put(2u);
+	Put(uint32(20 + Chunk.size() + (Binary.Num() > 0 ? 8 + Binary.Num() : 0)));
+	Put(uint32(Chunk.size()));
+	Put(0x4E4F534Au);
+	Bytes.Append(reinterpret_cast<const uint8*>(Chunk.data()), int32(Chunk.size()));
+	if (Binary.Num() > 0)
+	{
+		Put(uint32(Binary.Num()));
+		Put(0x004E4942u);
+		Bytes.Append(Binary);
+	}
+	return Bytes;
 }
 
 FMaterialTextureData Colour(const FString& Name, const FLinearColor& Color, const FString& MaterialId = FString())
@@ -497,6 +535,50 @@ TEST_F(FGLBExportTest, LevelExportCentresTheFootprintAtItsLowestPoint)
 	ASSERT_NE(Asset, nullptr);
 }
 
+TEST_F(FGLBExportTest, ExportedWallLoadsBackWhereItStood)
+{
+	// A turned wall away from the origin, beside a second one that moves the export origin off the world's.
+	AWallDynamic* Wall = SpawnBox<AWallDynamic>(FVector(250.0, -120.0, 40.0), FVector(400.0, 20.0, 260.0));
+	AWallDynamic* Other = SpawnBox<AWallDynamic>(FVector(-600.0, 500.0, 0.0), FVector(300.0, 20.0, 260.0));
+	ASSERT_NE(Wall, nullptr);
+	ASSERT_NE(Other, nullptr);
+	Wall->SetActorRotation(FRotator(0.0, 30.0, 0.0));
+	const FBox Expected = Wall->GetComponentsBoundingBox(true, false);
+	ASSERT_TRUE(Expected.IsValid);
+	const FTransform Origin = UHVGLTFLevelExporter::ComputeLevelOrigin({Wall, Other});
+	ASSERT_FALSE(Origin.GetTranslation().IsNearlyZero());
+	const FString Path = PathOf(TEXT("WallBack.glb"));
+	ASSERT_TRUE(UHVGLTFLevelExporter::ExportLevelToFile(Harness->GetWorld(), Path));
+	ExpectKhronosValid(Path);
+
+	// The file holds (0.01 x, 0.01 z, 0.01 y) of the scene relative to the origin: load it with the basis that
+	// maps glTF X, Y, Z back onto X, Z, Y and the runtime's scale of 100, then put the origin back.
+	FglTFRuntimeConfig Config;
+	Config.TransformBaseType = EglTFRuntimeTransformBaseType::YForward;
+	UglTFRuntimeAsset* Asset = UglTFRuntimeFunctionLibrary::glTFLoadAssetFromFilename(Path, false, Config);
+	ASSERT_NE(Asset, nullptr);
+	FglTFRuntimeNode Node;
+	ASSERT_TRUE(Asset->GetNodeByName(UHVGLTFLevelExporter::GetExportName(Wall), Node));
+	UStaticMesh* Mesh = Asset->LoadStaticMesh(Node.MeshIndex, FglTFRuntimeStaticMeshConfig());
+	ASSERT_NE(Mesh, nullptr);
+	ASSERT_NE(Mesh->GetRenderData(), nullptr);
+	ASSERT_GT(Mesh->GetRenderData()->LODResources.Num(), 0);
+	const FPositionVertexBuffer& Positions = Mesh->GetRenderData()->LODResources[0].VertexBuffers.PositionVertexBuffer;
+	ASSERT_EQ(Positions.GetNumVertices(), 36u);
+	const FTransform Placement = Node.Transform * Origin;
+	FBox Loaded(ForceInit);
+	for (uint32 Vertex = 0; Vertex < Positions.GetNumVertices(); ++Vertex)
+	{
+		Loaded += Placement.TransformPosition(FVector(Positions.VertexPosition(Vertex)));
+	}
+	const double Tolerance = 0.5;
+	for (int32 Axis = 0; Axis < 3; ++Axis)
+	{
+		EXPECT_NEAR(Loaded.Min[Axis], Expected.Min[Axis], Tolerance) << "minimum on axis " << Axis;
+		EXPECT_NEAR(Loaded.Max[Axis], Expected.Max[Axis], Tolerance) << "maximum on axis " << Axis;
+	}
+}
+
 TEST_F(FGLBExportTest, EmptyDesignWritesNoFile)
 {
 	Dialogs->AddSaveAnswer(PathOf(TEXT("Nothing.glb")));
@@ -579,6 +661,66 @@ TEST_F(FGLBExportTest, RoomsWriteFloorAndMouldingAndTheirRoof)
 	const TSharedPtr<FJsonObject> RoofNode = At(ReadBack(PathOf(TEXT("RoomRoof.glb"))), TEXT("nodes"), 2);
 	EXPECT_NEAR(RoofNode->GetArrayField(TEXT("translation"))[1]->AsNumber(), 2.8, 1e-9) << "the roof's pieces carry the roof's transform";
 	ExpectKhronosValid(PathOf(TEXT("RoomRoof.glb")));
+}
+
+TEST_F(FGLBExportTest, CutModelWritesItsVisiblePartsNumberedWithoutGaps)
+{
+	// A part leaves the export whether it was switched off or deleted through the part edits (hidden in game).
+	struct FHideCase
+	{
+		const TCHAR* How;
+		void (*Hide)(UDynamicMeshComponent*);
+	};
+	const FHideCase Cases[] = {
+		{TEXT("visibility"), [](UDynamicMeshComponent* Part)
+		 { Part->SetVisibility(false); }},
+		{TEXT("hidden in game"), [](UDynamicMeshComponent* Part)
+		 { Part->SetHiddenInGame(true); }},
+	};
+	for (const FHideCase& Case : Cases)
+	{
+		SCOPED_TRACE(FStringToUTF8(Case.How));
+		ABaseGLTFActor* Model = SpawnModel(TEXT("801"), FVector::ZeroVector);
+		ASSERT_NE(Model, nullptr);
+		TArray<UDynamicMeshComponent*> Existing;
+		Model->GetComponents(Existing);
+		ASSERT_EQ(Existing.Num(), 0) << "a model without an asset has no mesh copies of its own";
+		// A cut on record is what makes the exporter write the cut copies instead of merging the catalog file.
+		FCutOperationData Cut;
+		Cut.CutterId = TEXT("Cutter");
+		Model->GetOrCreateBooleanCutComponent()->AppliedCuts.Add(Cut);
+		ASSERT_TRUE(Model->HasBooleanCuts());
+		// Three copies told apart by their heights: 1 m, 2 m and 3 m.
+		TArray<UDynamicMeshComponent*> Parts;
+		for (int32 Index = 0; Index < 3; ++Index)
+		{
+			UDynamicMeshComponent* Part = NewObject<UDynamicMeshComponent>(Model);
+			Part->SetupAttachment(Model->GetRootComponent());
+			Part->RegisterComponent();
+			AppendBoxTo(Part, FVector(100.0, 100.0, 100.0 * (Index + 1)));
+			Parts.Add(Part);
+		}
+		Case.Hide(Parts[1]);
+
+		const FString Path = PathOf(FString::Printf(TEXT("Cut_%s.glb"), Case.How));
+		ASSERT_TRUE(UHVGLTFLevelExporter::ExportActorsToGLB({Model}, Path, FTransform::Identity));
+		const TSharedPtr<FJsonObject> Json = ReadBack(Path);
+		const TArray<TSharedPtr<FJsonValue>>& Nodes = Json->GetArrayField(TEXT("nodes"));
+		ASSERT_EQ(Nodes.Num(), 2);
+		const FString Name = UHVGLTFLevelExporter::GetExportName(Model);
+		EXPECT_EQ(Nodes[0]->AsObject()->GetStringField(TEXT("name")), Name + TEXT("_Part0"));
+		EXPECT_EQ(Nodes[1]->AsObject()->GetStringField(TEXT("name")), Name + TEXT("_Part1"));
+		const auto HeightOf = [&Json](const TSharedPtr<FJsonValue>& Node)
+		{
+			const TSharedPtr<FJsonObject> Primitive = At(Json, TEXT("meshes"), Node->AsObject()->GetIntegerField(TEXT("mesh")))->GetArrayField(TEXT("primitives"))[0]->AsObject();
+			const int32 Positions = Primitive->GetObjectField(TEXT("attributes"))->GetIntegerField(TEXT("POSITION"));
+			return At(Json, TEXT("accessors"), Positions)->GetArrayField(TEXT("max"))[1]->AsNumber();
+		};
+		EXPECT_NEAR(HeightOf(Nodes[0]), 1.0, 1e-6);
+		EXPECT_NEAR(HeightOf(Nodes[1]), 3.0, 1e-6) << "the hidden second part is left out";
+		ExpectKhronosValid(Path);
+		Model->Destroy();
+	}
 }
 
 TEST_F(FGLBExportTest, ModelExportWritesAtomicallyAndReportsAFailedWrite)
@@ -709,5 +851,45 @@ TEST_F(FGLBExportTest, BrokenOrSceneLessCatalogFiles)
 			EXPECT_FALSE(Node->AsObject()->HasField(TEXT("children")));
 		}
 	}
+	ExpectKhronosValid(Path);
+}
+
+TEST_F(FGLBExportTest, CatalogFileWithoutScenesIsMerged)
+{
+	StoreCatalogModel(TEXT("901"));
+	// The same model with no "scenes" (and so no "scene") member at all.
+	TArray<uint8> Binary;
+	TSharedPtr<FJsonObject> Json;
+	ASSERT_TRUE(ReadGLBFile(UModelDownloadLibrary::GetModelFilePath(TEXT("901")), Binary, Json));
+	Json->RemoveField(TEXT("scenes"));
+	Json->RemoveField(TEXT("scene"));
+	const TArray<uint8> SceneLess = AssembleGLB(Json, Binary);
+	ASSERT_TRUE(FFileHelper::SaveArrayToFile(SceneLess, *UModelDownloadLibrary::GetModelFilePath(TEXT("902"))));
+	ExpectKhronosValid(UModelDownloadLibrary::GetModelFilePath(TEXT("902")));
+
+	AWallDynamic* Wall = SpawnBox<AWallDynamic>(FVector(0.0, 400.0, 0.0));
+	ABaseGLTFActor* Model = SpawnModel(TEXT("902"), FVector(200.0, 0.0, 0.0));
+	ASSERT_NE(Model, nullptr);
+	const FString Path = PathOf(TEXT("SceneLess.glb"));
+	ASSERT_TRUE(UHVGLTFLevelExporter::ExportActorsToGLB({Wall, Model}, Path, FTransform::Identity));
+	TArray<uint8> ExportBinary;
+	const TSharedPtr<FJsonObject> Export = ReadBack(Path, &ExportBinary);
+	const TArray<TSharedPtr<FJsonValue>>& Nodes = Export->GetArrayField(TEXT("nodes"));
+	// The wall's node, the model's own node, then its wrapper.
+	ASSERT_EQ(Nodes.Num(), 3);
+	const TSharedPtr<FJsonObject> Wrapper = Nodes[2]->AsObject();
+	EXPECT_EQ(Wrapper->GetStringField(TEXT("name")), TEXT("Model_902"));
+	EXPECT_FALSE(Wrapper->HasField(TEXT("children"))) << "no scene gives no children, and an empty list is left out";
+	EXPECT_NEAR(Wrapper->GetArrayField(TEXT("translation"))[0]->AsNumber(), 2.0, 1e-9);
+	EXPECT_EQ(Nodes[1]->AsObject()->GetIntegerField(TEXT("mesh")), 1) << "the model's mesh follows the wall's";
+	const TArray<TSharedPtr<FJsonValue>>& SceneNodes = At(Export, TEXT("scenes"), 0)->GetArrayField(TEXT("nodes"));
+	ASSERT_EQ(SceneNodes.Num(), 2);
+	EXPECT_EQ(SceneNodes[0]->AsNumber(), 0.0);
+	EXPECT_EQ(SceneNodes[1]->AsNumber(), 2.0);
+	// The model's geometry, texture and image came along after the wall's data.
+	EXPECT_EQ(Export->GetArrayField(TEXT("meshes")).Num(), 2);
+	EXPECT_EQ(Export->GetArrayField(TEXT("textures")).Num(), 1);
+	EXPECT_EQ(Export->GetArrayField(TEXT("images")).Num(), 1);
+	EXPECT_GT(ExportBinary.Num(), Binary.Num());
 	ExpectKhronosValid(Path);
 }

@@ -272,7 +272,8 @@ bool UHVGLTFLevelExporter::ExportActorsToGLB(const TArray<AActor*>& Actors, cons
 			int32 Written = 0;
 			for (UDynamicMeshComponent* Component : Components)
 			{
-				if (!Component || !Component->IsVisible())
+				// A part deleted through the part edits is only hidden in game, and must stay out as well.
+				if (!Component || !Component->IsVisible() || Component->bHiddenInGame)
 				{
 					continue;
 				}

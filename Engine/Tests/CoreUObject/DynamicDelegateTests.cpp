@@ -95,6 +95,18 @@ TEST_F(DynamicDelegates, RemoveDynamicRemoveAllAndDeadObjects)
 	EXPECT_FALSE(Event.IsBound());
 }
 
+TEST_F(DynamicDelegates, AnObjectBeingCollectedCanUnbindItselfInBeginDestroy)
+{
+	FOnTestValueChanged& Event = Owner->OnValueChanged;
+	UTestBaseObject* Listener = NewObject<UTestBaseObject>();
+	Event.AddDynamic(Listener, &UTestBaseObject::HandleValue);
+	Event.AddDynamic(A.Get(), &UTestBaseObject::HandleValue);
+	Listener->UnbindOnDestroy = &Event;
+	CollectGarbage();
+	EXPECT_EQ(Event.GetNumBindings(), 1) << "the unreachable listener found its own binding";
+	EXPECT_TRUE(Event.IsAlreadyBound(A.Get(), &UTestBaseObject::HandleValue));
+}
+
 TEST_F(DynamicDelegates, HandlersMayRewireAndDestroyDuringABroadcast)
 {
 	FOnTestValueChanged& Event = Owner->OnValueChanged;

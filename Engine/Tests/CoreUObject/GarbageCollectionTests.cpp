@@ -175,6 +175,46 @@ TEST_F(GarbageCollection, RootsStrongPointersAndNativeReferencersKeepObjects)
 	EXPECT_FALSE(WeakHeld.IsValid());
 }
 
+namespace
+{
+	/** Makes and roots one object while the collector asks it for its references, as a type linked on first use is. */
+	class FMakerDuringMarking : public FGCObject
+	{
+	public:
+		void AddReferencedObjects(FReferenceCollector& Collector) override
+		{
+			if (!Made.IsValid() && !bMadeOnce)
+			{
+				bMadeOnce = true;
+				UTestBaseObject* Object = NewObject<UTestBaseObject>();
+				Object->AddToRoot();
+				Made = Object;
+			}
+		}
+		FString GetReferencerName() const override { return TEXT("FMakerDuringMarking"); }
+		TWeakObjectPtr<UTestBaseObject> Made;
+		bool bMadeOnce = false;
+	};
+}
+
+TEST_F(GarbageCollection, AnObjectMadeWhileMarkingSurvivesThatCollection)
+{
+	// Free slots first, so that the new object can take one that the collection is about to sweep.
+	for (int32 Index = 0; Index < 8; ++Index)
+	{
+		NewObject<UTestBaseObject>();
+	}
+	CollectGarbage();
+	FMakerDuringMarking Maker;
+	CollectGarbage();
+	ASSERT_TRUE(Maker.bMadeOnce);
+	ASSERT_TRUE(Maker.Made.IsValid());
+	EXPECT_TRUE(Maker.Made->IsRooted());
+	Maker.Made->RemoveFromRoot();
+	CollectGarbage();
+	EXPECT_FALSE(Maker.Made.IsValid()) << "unrooted, the next collection takes it";
+}
+
 TEST_F(GarbageCollection, GarbageIsDestroyedEvenWhenReferencedAndItsReferencesClear)
 {
 	UTestDerivedObject* Root = NewRoot();

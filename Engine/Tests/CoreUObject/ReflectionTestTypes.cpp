@@ -17,6 +17,10 @@ void UTestBaseObject::HandleValueAndRewire(float Value)
 void UTestBaseObject::BeginDestroy()
 {
 	DestroyedNames().Add(GetName());
+	if (UnbindOnDestroy)
+	{
+		UnbindOnDestroy->RemoveDynamic(this, &UTestBaseObject::HandleValue);
+	}
 	Super::BeginDestroy();
 }
 

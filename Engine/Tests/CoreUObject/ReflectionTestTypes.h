@@ -219,6 +219,8 @@ public:
 	FOnTestValueChanged* Source = nullptr;
 	UTestBaseObject* Victim = nullptr;
 	UTestBaseObject* Doomed = nullptr;
+	/** Where BeginDestroy unbinds HandleValue from, when set. */
+	FOnTestValueChanged* UnbindOnDestroy = nullptr;
 };
 
 UCLASS(Abstract)

@@ -1,5 +1,6 @@
 #include "UObject/ScriptDelegates.h"
 
+#include "ObjectRegistry.h"
 #include "UObject/Class.h"
 #include "UObject/Object.h"
 #include "UObject/UFunctionDelegateInstance.h"
@@ -101,9 +102,26 @@ bool FScriptDelegate::IsBoundToObject(const void* InUserObject) const
 	return InUserObject && Object.Get() == InUserObject;
 }
 
+namespace
+{
+	/** The weak pointer's object while it is still in memory, even when the collector is about to destroy it. */
+	UObject* GetEvenIfUnreachable(const FWeakObjectPtr& Weak)
+	{
+		const UE::CoreUObject::Private::FObjectRegistry& Registry = UE::CoreUObject::Private::GetRegistry();
+		const int32 Index = Weak.GetObjectIndex();
+		if (Index < 0 || Index >= (int32)Registry.Items.size())
+		{
+			return nullptr;
+		}
+		const UE::CoreUObject::Private::FObjectItem& Item = Registry.Items[Index];
+		return Item.SerialNumber == Weak.GetSerialNumber() ? Item.Object : nullptr;
+	}
+}
+
 bool FScriptDelegate::IsBoundToObjectEvenIfUnreachable(const void* InUserObject) const
 {
-	return InUserObject && Object.Get(true) == InUserObject;
+	// An object being collected unbinds itself in BeginDestroy, when it is already unreachable.
+	return InUserObject && GetEvenIfUnreachable(Object) == InUserObject;
 }
 
 bool FScriptDelegate::IsCompactable() const

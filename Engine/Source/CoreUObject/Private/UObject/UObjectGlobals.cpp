@@ -745,6 +745,13 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 
 	const int32 NumSlots = (int32)Registry.Items.size();
 	std::vector<EMark> Marks(NumSlots, EMark::Unmarked);
+	// What each slot held when marking began: an object made while marking (a type linked on first use, say) may
+	// take a freed slot, was never marked, and must not be swept with the unreachable ones.
+	std::vector<UObject*> ObjectsAtStart(NumSlots, nullptr);
+	for (int32 Index = 0; Index < NumSlots; ++Index)
+	{
+		ObjectsAtStart[Index] = Registry.Items[Index].Object;
+	}
 	std::vector<UObject*> Worklist;
 	std::unordered_map<const UObject*, std::vector<UObject*>> DefaultSubobjects;
 
@@ -822,7 +829,7 @@ void CollectGarbage(EObjectFlags KeepFlags, bool bPerformFullPurge)
 	for (int32 Index = 0; Index < NumSlots; ++Index)
 	{
 		FObjectItem& Item = Registry.Items[Index];
-		if (Item.Object && Marks[Index] != EMark::Marked)
+		if (Item.Object && Item.Object == ObjectsAtStart[Index] && Marks[Index] != EMark::Marked)
 		{
 			Item.Flags |= EInternalObjectFlags::Unreachable;
 			Unreachable.push_back(Item.Object);

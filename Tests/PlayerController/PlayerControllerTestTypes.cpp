@@ -2,6 +2,7 @@
 
 #include "Components/SceneComponent.h"
 #include "Engine/World.h"
+#include "Managers/PartEditModeManager.h"
 #include "Managers/SelectionManager.h"
 #include "Actors/Materials/MaterialTextureData.h"
 
@@ -102,7 +103,7 @@ void AHVPlayerControllerProbe::InitializeTransformGizmo()
 void AHVPlayerControllerProbe::CreatePartEditModeManager()
 {
 	Step(TEXT("part-edit"));
-	PartEditModeManager = NewObject<UObject>(this);
+	PartEditModeManager = NewObject<UPartEditModeManager>(this);
 }
 
 void AHVPlayerControllerProbe::SetupPawns()

@@ -91,10 +91,12 @@ FBox UGltfPartProxy::GetComponentTreeBounds(const USceneComponent* Component)
 	Component->GetChildrenComponents(true, Tree);
 	// The children call empties the array first.
 	Tree.Insert(const_cast<USceneComponent*>(Component), 0);
+	// The gizmo attaches to a selected part; components of other actors are not the part's.
+	const AActor* Owner = Component->GetOwner();
 	for (const USceneComponent* Member : Tree)
 	{
 		const UPrimitiveComponent* Primitive = Cast<UPrimitiveComponent>(Member);
-		const FBox Local = Primitive ? Primitive->GetLocalBounds() : FBox(ForceInit);
+		const FBox Local = Primitive && Primitive->GetOwner() == Owner ? Primitive->GetLocalBounds() : FBox(ForceInit);
 		if (Local.IsValid)
 		{
 			Bounds += Local.TransformBy(Primitive->GetComponentTransform());

@@ -31,6 +31,7 @@ class UInputAction;
 class UInputMappingContext;
 class UMaterialInterface;
 class UMeshComponent;
+class UPartEditModeManager;
 class UUndoRedoManager;
 class UUserWidget;
 struct FInputActionValue;
@@ -52,7 +53,7 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnLightIconVisibilityChanged, bool,
  * autosaves the design. Tools, panels and scene objects reach the managers, the pawns and the plan widgets
  * through it; scene objects announce their changes, creations and deletions here for undo.
  *
- * The transform gizmo, part-edit manager, copy (replication) manager, toolbar, selection pop-ups, marquee, 3D
+ * The transform gizmo, copy (replication) manager, toolbar, selection pop-ups, marquee, 3D
  * camera pawn and the plan widgets of walls, beams and openings are other areas' classes:
  * until they exist their members hold the nearest engine base (or the shared camera pawn base), and every call
  * into them goes through one protected hook below that does nothing yet. Each missing class, manager or widget
@@ -197,7 +198,7 @@ public:
 	UPROPERTY(Transient)
 	TObjectPtr<ASelectionManager> SelectionManager;
 	UPROPERTY(Transient)
-	TObjectPtr<UObject> PartEditModeManager;
+	TObjectPtr<UPartEditModeManager> PartEditModeManager;
 	UPROPERTY(Transient)
 	TObjectPtr<UUndoRedoManager> UndoRedoManager;
 	/** The object the last press hit, or the current selection. */
@@ -418,13 +419,13 @@ protected:
 	/** ASelectionManager::Initialize with the controller and the gizmo class, which spawns the gizmo. */
 	virtual void InitializeTransformGizmo();
 	/** UPartEditModeManager made with the controller as outer, then UPartEditModeManager::Initialize. */
-	virtual void CreatePartEditModeManager() {}
+	virtual void CreatePartEditModeManager();
 	/** The marquee (UGUISelectionBox) made with the controller as owner. */
 	virtual UUserWidget* CreateSelectionBoxWidget();
 	/** UPartEditModeManager::ExitPartEditMode (false). */
-	virtual void ExitPartEditMode() {}
+	virtual void ExitPartEditMode();
 	/** UPartEditModeManager::HandleEscapePressed; false lets Escape drop the drawing tool. */
-	virtual bool HandlePartEditEscape() { return false; }
+	virtual bool HandlePartEditEscape();
 	/** ASelectionManager::SelectObject; false means nothing is selected afterwards. */
 	virtual bool SelectWithSelectionManager(TScriptInterface<IInteractable> InObject);
 	/** The selection manager's current single selection. */
@@ -456,15 +457,15 @@ protected:
 	/** ASelectionManager::BeginGroupDrag / EndGroupDrag. */
 	virtual void RelayDragToSelectionManager(AActor* Actor, bool bStarted);
 	/** Whether part-edit mode is on (UPartEditModeManager's active flag). */
-	virtual bool IsPartEditModeActive() const { return false; }
+	virtual bool IsPartEditModeActive() const;
 	/** UPartEditModeManager::HandleBoxSelection with the marquee's screen points. */
-	virtual void HandlePartEditBoxSelection(const FVector2D& Start, const FVector2D& End) {}
+	virtual void HandlePartEditBoxSelection(const FVector2D& Start, const FVector2D& End);
 	/** UPartEditModeManager::HandleLeftMouseClick; true when part-edit mode took the click. */
-	virtual bool HandlePartEditLeftMouseClick() { return false; }
+	virtual bool HandlePartEditLeftMouseClick();
 	/** UPartEditModeManager::CanEnterPartEditMode for a double-clicked object. */
-	virtual bool CanEnterPartEditMode(TScriptInterface<IInteractable> Object) { return false; }
+	virtual bool CanEnterPartEditMode(TScriptInterface<IInteractable> Object);
 	/** UPartEditModeManager::EnterPartEditMode with the object when it is an AFloorGLTFActor, else none. */
-	virtual void EnterPartEditMode(UObject* Object) {}
+	virtual void EnterPartEditMode(UObject* Object);
 	/** UGUISelectionBox::StartSelection at a viewport position. */
 	virtual void StartSelectionBox(const FVector2D& Position);
 	/** UGUISelectionBox::UpdateSelection with the pointer's viewport position. */

@@ -5,9 +5,8 @@
 #include "EngineLogs.h"
 #include "GameFramework/Actor.h"
 #include "UObject/Class.h"
+#include "UObject/ContentClass.h"
 #include "UObject/UnrealType.h"
-
-#include <new>
 
 namespace
 {
@@ -26,22 +25,6 @@ TArray<const UClass*> ContentChain(const UClass* Class)
 		Chain.Insert(At, 0);
 	}
 	return Chain;
-}
-
-/** Reads Text into an owner-free copy of the property's value, touching no object. */
-bool ValueReads(const FProperty* Property, const FString& Text)
-{
-	const std::size_t Size = (std::size_t)FMath::Max(Property->GetElementSize(), 1);
-	void* Scratch = ::operator new(Size, std::align_val_t(alignof(std::max_align_t)));
-	Property->InitializeValue(Scratch);
-	const TCHAR* Rest = Property->ImportText_Direct(*Text, Scratch);
-	while (Rest && *Rest && FChar::IsWhitespace(*Rest))
-	{
-		++Rest;
-	}
-	Property->DestroyValue(Scratch);
-	::operator delete(Scratch, std::align_val_t(alignof(std::max_align_t)));
-	return Rest && *Rest == TEXT('\0');
 }
 
 /** The class of each component an actor of Class has before its own templates run: native ones, then content ones. */
@@ -136,7 +119,7 @@ bool CheckContentComponents(UClass* ParentClass, const TArray<FContentComponentT
 				OutError = FString::Printf(TEXT("%s has no property %s"), *ComponentClass->GetName(), *Default.PropertyName.ToString());
 				return false;
 			}
-			if (!ValueReads(Property, Default.ValueText))
+			if (!ContentValueReads(Property, Default.ValueText))
 			{
 				OutError = FString::Printf(TEXT("'%s' is not a value of %s.%s"), *Default.ValueText, *Template.Name.ToString(), *Default.PropertyName.ToString());
 				return false;

@@ -26,8 +26,9 @@ bool ImportsCleanly(const FProperty* Property, const FString& Text, void* Contai
 	return *Rest == TEXT('\0');
 }
 
-/** Checks a value without touching any object: an owner-free copy of the property's value takes the text. */
-bool ValueReads(const FProperty* Property, const FString& Text)
+} // namespace
+
+bool ContentValueReads(const FProperty* Property, const FString& Text)
 {
 	const std::size_t Size = (std::size_t)FMath::Max(Property->GetElementSize(), 1);
 	void* Scratch = ::operator new(Size, std::align_val_t(alignof(std::max_align_t)));
@@ -41,7 +42,6 @@ bool ValueReads(const FProperty* Property, const FString& Text)
 	::operator delete(Scratch, std::align_val_t(alignof(std::max_align_t)));
 	return Rest && *Rest == TEXT('\0');
 }
-} // namespace
 
 UClass* CreateContentClass(UClass* ParentClass, const FString& PackageName, FName ClassName, const TArray<FContentClassDefault>& Defaults, FString& OutError)
 {
@@ -73,7 +73,7 @@ UClass* CreateContentClass(UClass* ParentClass, const FString& PackageName, FNam
 			OutError = FString::Printf(TEXT("%s has no property %s"), *ParentClass->GetName(), *Default.PropertyName.ToString());
 			return nullptr;
 		}
-		if (!ValueReads(Property, Default.ValueText))
+		if (!ContentValueReads(Property, Default.ValueText))
 		{
 			OutError = FString::Printf(TEXT("'%s' is not a value of %s"), *Default.ValueText, *Default.PropertyName.ToString());
 			return nullptr;

@@ -4,6 +4,7 @@
 #include "Containers/Array.h"
 #include "UObject/NameTypes.h"
 
+class FProperty;
 class UClass;
 
 /** One default a content class changes: the reflected property's name and its value in text form. */
@@ -21,3 +22,6 @@ struct FContentClassDefault
  * when the parent cannot be derived from, the name is taken, a property is unknown or a value does not read.
  */
 UClass* CreateContentClass(UClass* ParentClass, const FString& PackageName, FName ClassName, const TArray<FContentClassDefault>& Defaults, FString& OutError);
+
+/** True when the whole of Text reads as a value of Property; checked on an owner-free copy, touching no object. */
+bool ContentValueReads(const FProperty* Property, const FString& Text);

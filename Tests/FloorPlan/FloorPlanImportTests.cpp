@@ -130,7 +130,7 @@ protected:
 		App().MoveMouse(Image->AIGenerateButton->GetCachedGeometry().GetAbsolutePositionAtCoordinates(FVector2D(0.5, 0.5)));
 		App().PressMouseButton(EKeys::LeftMouseButton);
 		App().ReleaseMouseButton(EKeys::LeftMouseButton);
-		TickFrame();
+		// Read before the next frame: the local service can answer within one frame's HTTP tick.
 		ASSERT_TRUE(Image->bIsAIGenerationInProgress) << "the button did not start the import";
 		EXPECT_FALSE(Image->AIGenerateButton->GetIsEnabled());
 		ASSERT_TRUE(PumpGameThreadUntil([Image]

@@ -105,17 +105,9 @@ UClass* ReadClassFile(const FString& ObjectPath, const FString& Filename, FStrin
 		OutError = FString::Printf(TEXT("%s does not name the class %s"), *ObjectPath, *ClassName);
 		return nullptr;
 	}
-	const int64 Size = IFileManager::Get().FileSize(*Filename);
-	if (Size < 0 || Size > MaxClassFileBytes)
-	{
-		OutError = TEXT("missing or too large");
-		return nullptr;
-	}
-	FString Text;
 	TSharedPtr<FJsonObject> Root;
-	if (!FFileHelper::LoadFileToString(Text, *Filename) || !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Root) || !Root)
+	if (!FContentLoading::ReadJsonObjectFile(Filename, MaxClassFileBytes, Root, OutError))
 	{
-		OutError = TEXT("not a JSON object");
 		return nullptr;
 	}
 	const TSharedPtr<FJsonValue>* ParentField = FindField(*Root, TEXT("Parent"), TEXT("parent"));

@@ -170,19 +170,32 @@ FString FContentLoading::ObjectPathToFilename(const FString& ObjectPath, const F
 	return FPaths::Combine(FPaths::ProjectContentDir(), Package.Mid(6) + TEXT(".") + Extension);
 }
 
-UObject* FContentLoading::LoadJsonObject(const UClass* Class, const FString& ObjectPath, const FString& Filename)
+bool FContentLoading::ReadJsonObjectFile(const FString& Filename, int64 MaxBytes, TSharedPtr<FJsonObject>& OutRoot, FString& OutError)
 {
+	OutRoot.Reset();
 	const int64 Size = IFileManager::Get().FileSize(*Filename);
-	if (Size < 0 || Size > MaxContentFileBytes)
+	if (Size < 0 || Size > MaxBytes)
 	{
-		UE_LOG(LogEngine, Warning, TEXT("%s: missing or too large"), *Filename);
-		return nullptr;
+		OutError = TEXT("missing or too large");
+		return false;
 	}
 	FString Text;
-	TSharedPtr<FJsonObject> Root;
-	if (!FFileHelper::LoadFileToString(Text, *Filename) || !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Root) || !Root)
+	if (!FFileHelper::LoadFileToString(Text, *Filename) || !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), OutRoot) || !OutRoot)
 	{
-		UE_LOG(LogEngine, Warning, TEXT("%s is not a JSON object"), *Filename);
+		OutRoot.Reset();
+		OutError = TEXT("not a JSON object");
+		return false;
+	}
+	return true;
+}
+
+UObject* FContentLoading::LoadJsonObject(const UClass* Class, const FString& ObjectPath, const FString& Filename)
+{
+	TSharedPtr<FJsonObject> Root;
+	FString ReadError;
+	if (!ReadJsonObjectFile(Filename, MaxContentFileBytes, Root, ReadError))
+	{
+		UE_LOG(LogEngine, Warning, TEXT("%s: %s"), *Filename, *ReadError);
 		return nullptr;
 	}
 	FString ClassPath;

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "Templates/Function.h"
 
+class FJsonObject;
 class UObject;
 class UClass;
 
@@ -30,6 +31,12 @@ public:
 	/** "/Game/Input/IA_Move" for any form of the path; empty when it is not a content path. */
 	static FString GetPackageName(const FString& ObjectPath);
 	static FString GetAssetName(const FString& ObjectPath);
+
+	/**
+	 * Reads a content file of at most MaxBytes as one JSON object. False with "missing or too large" or "not a
+	 * JSON object" in OutError: every content reader refuses a file before reading it whole.
+	 */
+	static bool ReadJsonObjectFile(const FString& Filename, int64 MaxBytes, TSharedPtr<FJsonObject>& OutRoot, FString& OutError);
 
 	/** Reads a JSON content file into a new object (what the loader does for .json). */
 	static UObject* LoadJsonObject(const UClass* Class, const FString& ObjectPath, const FString& Filename);

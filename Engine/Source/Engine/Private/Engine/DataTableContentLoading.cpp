@@ -29,12 +29,11 @@ UObject* LoadDataTableFile(const UClass* Class, const FString& ObjectPath, const
 	{
 		return nullptr;
 	}
-	const int64 Size = IFileManager::Get().FileSize(*Filename);
-	FString Text;
 	TSharedPtr<FJsonObject> Root;
-	if (Size < 0 || Size > MaxDataTableFileBytes || !FFileHelper::LoadFileToString(Text, *Filename) || !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Root) || !Root)
+	FString Error;
+	if (!FContentLoading::ReadJsonObjectFile(Filename, MaxDataTableFileBytes, Root, Error))
 	{
-		UE_LOG(LogDataTableContent, Warning, TEXT("%s: missing, too large or not a JSON object"), *Filename);
+		UE_LOG(LogDataTableContent, Warning, TEXT("%s: %s"), *Filename, *Error);
 		return nullptr;
 	}
 	FString StructPath;

@@ -199,17 +199,9 @@ bool ReadSections(const FJsonObject& Root, int32 NumSlots, TArray<FStaticMeshBui
 
 bool ReadMeshFile(const FString& Filename, FMeshFile& Out, FString& OutError)
 {
-	const int64 Size = IFileManager::Get().FileSize(*Filename);
-	if (Size < 0 || Size > MaxMeshFileBytes)
-	{
-		OutError = TEXT("missing or too large");
-		return false;
-	}
-	FString Text;
 	TSharedPtr<FJsonObject> Root;
-	if (!FFileHelper::LoadFileToString(Text, *Filename) || !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Root) || !Root)
+	if (!FContentLoading::ReadJsonObjectFile(Filename, MaxMeshFileBytes, Root, OutError))
 	{
-		OutError = TEXT("not a JSON object");
 		return false;
 	}
 	static const TCHAR* const KnownFields[] = {TEXT("Positions"), TEXT("Normals"), TEXT("UVs"), TEXT("Indices"), TEXT("Materials"), TEXT("Sections"), TEXT("CollisionComplexity")};

@@ -210,17 +210,9 @@ UTexture* LoadTextureReference(const FString& Path, FString& OutError)
 
 bool ReadMaterialFile(const FString& ObjectPath, const FString& Filename, FMaterialFile& Out, FString& OutError)
 {
-	const int64 Size = IFileManager::Get().FileSize(*Filename);
-	if (Size < 0 || Size > MaxMaterialFileBytes)
-	{
-		OutError = TEXT("missing or too large");
-		return false;
-	}
-	FString Text;
 	TSharedPtr<FJsonObject> Root;
-	if (!FFileHelper::LoadFileToString(Text, *Filename) || !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Root) || !Root)
+	if (!FContentLoading::ReadJsonObjectFile(Filename, MaxMaterialFileBytes, Root, OutError))
 	{
-		OutError = TEXT("not a JSON object");
 		return false;
 	}
 	static const TCHAR* const KnownFields[] = {TEXT("Parent"), TEXT("BlendMode"), TEXT("TwoSided"), TEXT("Domain"), TEXT("OpacityMaskClipValue"), TEXT("Scalars"), TEXT("Vectors"), TEXT("Textures")};

@@ -517,17 +517,9 @@ UClass* UE::UMG::Private::LoadWidgetLayout(const FString& ObjectPath, const FStr
 	{
 		return Existing;
 	}
-	const int64 Size = IFileManager::Get().FileSize(*Filename);
-	if (Size < 0 || Size > MaxLayoutFileBytes)
-	{
-		OutError = TEXT("missing or too large");
-		return nullptr;
-	}
-	FString Text;
 	TSharedPtr<FJsonObject> Root;
-	if (!FFileHelper::LoadFileToString(Text, *Filename) || !FJsonSerializer::Deserialize(TJsonReaderFactory<TCHAR>::Create(Text), Root) || !Root)
+	if (!FContentLoading::ReadJsonObjectFile(Filename, MaxLayoutFileBytes, Root, OutError))
 	{
-		OutError = TEXT("not a JSON object");
 		return nullptr;
 	}
 	FString ParentPath;

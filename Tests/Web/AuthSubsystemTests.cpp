@@ -23,6 +23,7 @@
 #include "Web/HVUserSaveGame.h"
 #include "Web/HVWebRequest.h"
 #include "Web/ProtocolLinkSubsystem.h"
+#include "WebServiceTestBase.h"
 #include "WebTestTypes.h"
 
 #include <gtest/gtest.h>
@@ -35,89 +36,6 @@ namespace
 {
 const FString DemoEmail = TEXT("demo@example.com");
 const FString DemoPassword = TEXT("demo1234");
-
-void SetServiceRoot(const FString& Root)
-{
-	setenv("HALVORIN_SERVICE_ROOT", FStringToUTF8(Root).c_str(), 1);
-}
-
-bool WaitForIdle()
-{
-	return PumpGameThreadUntil([] { return FHttpModule::Get().GetHttpManager().GetNumActiveRequests() == 0; });
-}
-
-struct FReply
-{
-	bool bDone = false;
-	bool bConnected = false;
-	int32 Status = 0;
-	FString Body;
-};
-
-/** Sends the request and waits for its completion. */
-FReply SendAndWait(const FHttpRequestPtr& Request)
-{
-	TSharedRef<FReply> Reply = MakeShared<FReply>();
-	Request->OnProcessRequestComplete().BindLambda([Reply](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected)
-		{
-			Reply->bDone = true;
-			Reply->bConnected = bConnected;
-			Reply->Status = HVWeb::GetStatusCode(Response);
-			Reply->Body = Response.IsValid() ? Response->GetContentAsString() : FString();
-		});
-	Request->ProcessRequest();
-	PumpGameThreadUntil([Reply] { return Reply->bDone; });
-	return *Reply;
-}
-
-/** What reaches the log while it lives. */
-class FLogCapture
-{
-public:
-	FLogCapture() { GLog->AddOutputDevice(&Device); }
-	~FLogCapture() { GLog->RemoveOutputDevice(&Device); }
-
-	FString AllText()
-	{
-		FString Text;
-		for (const FString& Line : Lines())
-		{
-			Text += Line + TEXT("\n");
-		}
-		return Text;
-	}
-
-	/** The texts the subsystem reported as failures (its error toasts), in order. */
-	TArray<FString> Failures()
-	{
-		const FString Marker = TEXT("Web request failed: ");
-		TArray<FString> Result;
-		for (const FString& Line : Lines())
-		{
-			const int32 At = Line.Find(Marker);
-			if (At != INDEX_NONE)
-			{
-				Result.Add(Line.Mid(At + Marker.Len()));
-			}
-		}
-		return Result;
-	}
-
-private:
-	const TArray<FString>& Lines()
-	{
-		TArray<FBufferedLine> Taken;
-		Device.GetContents(Taken);
-		for (const FBufferedLine& Line : Taken)
-		{
-			Kept.Add(Line.Data);
-		}
-		return Kept;
-	}
-
-	FBufferedOutputDevice Device;
-	TArray<FString> Kept;
-};
 
 struct FVersionAnswer
 {
@@ -133,62 +51,36 @@ struct FVersionAnswer
  * One engine per test, signed out, with the service root pointed at a local web service (two-factor on for the
  * demo account) that runs for the whole suite, and protection keys in a folder of the test's own.
  */
-class HalvorinWebAuth : public ::testing::Test
+class HalvorinWebAuth : public FWebServiceTestBase
 {
 protected:
-	static inline FDevServiceProcess* Service = nullptr;
-
-	static void SetUpTestSuite()
-	{
-		Service = new FDevServiceProcess();
-	}
-
-	static void TearDownTestSuite()
-	{
-		delete Service;
-		Service = nullptr;
-		unsetenv("HALVORIN_SERVICE_ROOT");
-	}
+	// With the two-factor step, unlike the other web suites.
+	static void SetUpTestSuite() { Service = new FDevServiceProcess(); }
 
 	void SetUp() override
 	{
-		ASSERT_TRUE(Service && Service->IsRunning()) << "the local web service did not start";
-		ASSERT_EQ(Service->GetDemoCode().Len(), 6);
-		KeyDir = FPaths::Combine(FString(TEXT("/tmp")), FString::Printf(TEXT("HalvorinWebKeys-%s"), *FGuid::NewGuid().ToString()));
-		FPlatformDataProtection::SetKeyFolderForTesting(KeyDir);
-		SetServiceRoot(Service->GetRoot());
-		StartEngine();
-		Admin(TEXT("DELETE"), TEXT("/__admin/scripts"));
-		Admin(TEXT("DELETE"), TEXT("/__admin/requests"));
+		FWebServiceTestBase::SetUp();
+		if (!HasFatalFailure())
+		{
+			ASSERT_EQ(Service->GetDemoCode().Len(), 6);
+		}
 	}
 
-	void TearDown() override
+	void StartEngine() override
 	{
-		WaitForIdle();
-		StopEngine();
-		FPlatformDataProtection::SetKeyFolderForTesting(FString());
-		IFileManager::Get().DeleteDirectory(*KeyDir, false, true);
-	}
-
-	void StartEngine()
-	{
-		Harness = MakeUnique<FEngineTestHarness>();
-		ASSERT_TRUE(Harness->IsReady());
-		Auth = Harness->GetGameInstanceSubsystem<UHVAuthSubsystem>();
-		ASSERT_NE(Auth, nullptr);
+		FWebServiceTestBase::StartEngine();
 		Listener = NewObject<UWebTestListener>();
 		Listener->AddToRoot();
 	}
 
-	void StopEngine()
+	void StopEngine() override
 	{
 		if (Listener)
 		{
 			Listener->RemoveFromRoot();
 			Listener = nullptr;
 		}
-		Auth = nullptr;
-		Harness.Reset();
+		FWebServiceTestBase::StopEngine();
 	}
 
 	FOnTwoFactorRequired TwoFactorCallback() const
@@ -196,71 +88,6 @@ protected:
 		FOnTwoFactorRequired Callback;
 		Callback.BindUFunction(Listener, TEXT("HandleTwoFactorRequired"));
 		return Callback;
-	}
-
-	FReply Admin(const FString& Verb, const FString& Path, const FString& Body = FString())
-	{
-		FHttpRequestRef Request = FHttpModule::Get().CreateRequest();
-		Request->SetURL(Service->GetRoot() + Path);
-		Request->SetVerb(Verb);
-		if (!Body.IsEmpty())
-		{
-			Request->SetHeader(TEXT("Content-Type"), TEXT("application/json"));
-			Request->SetContentAsString(Body);
-		}
-		return SendAndWait(Request);
-	}
-
-	/** The next request to Path is answered with Status and Body instead of the service's own reply. */
-	void Script(const FString& Method, const FString& Path, int32 Status, const FString& Body, const FString& ContentType = TEXT("application/json"))
-	{
-		TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
-		Object->SetStringField(TEXT("method"), Method);
-		Object->SetStringField(TEXT("path"), Path);
-		Object->SetNumberField(TEXT("status"), Status);
-		Object->SetStringField(TEXT("body"), Body);
-		Object->SetStringField(TEXT("content_type"), ContentType);
-		ASSERT_EQ(Admin(TEXT("POST"), TEXT("/__admin/scripts"), HVWeb::WriteJsonObject(Object)).Status, 201);
-	}
-
-	/** Every request the service received for Path, oldest first. */
-	TArray<TSharedPtr<FJsonObject>> Received(const FString& Path)
-	{
-		WaitForIdle();
-		TArray<TSharedPtr<FJsonObject>> Result;
-		TSharedPtr<FJsonObject> Log;
-		const TArray<TSharedPtr<FJsonValue>>* Entries = nullptr;
-		if (!HVWeb::ParseJsonObject(Admin(TEXT("GET"), TEXT("/__admin/requests")).Body, Log) || !Log->TryGetArrayField(TEXT("requests"), Entries))
-		{
-			ADD_FAILURE() << "the request log did not read";
-			return Result;
-		}
-		for (const TSharedPtr<FJsonValue>& Entry : *Entries)
-		{
-			const TSharedPtr<FJsonObject> Object = Entry.IsValid() ? Entry->AsObject() : nullptr;
-			if (Object.IsValid() && Object->GetStringField(TEXT("path")) == Path)
-			{
-				Result.Add(Object);
-			}
-		}
-		return Result;
-	}
-
-	static FString Header(const TSharedPtr<FJsonObject>& Entry, const FString& Name)
-	{
-		const TSharedPtr<FJsonObject> Headers = Entry->GetObjectField(TEXT("headers"));
-		FString Value;
-		if (Headers.IsValid())
-		{
-			for (const auto& Pair : Headers->Values)
-			{
-				if (Pair.Key.Equals(Name, ESearchCase::IgnoreCase) && Pair.Value.IsValid())
-				{
-					Value = Pair.Value->AsString();
-				}
-			}
-		}
-		return Value;
 	}
 
 	static bool HasHeader(const TSharedPtr<FJsonObject>& Entry, const FString& Name)
@@ -284,9 +111,11 @@ protected:
 	{
 		const int32 Before = Listener->TwoFactorRequests;
 		Auth->LoginWithEmail(DemoEmail, DemoPassword, FString(), TwoFactorCallback());
-		ASSERT_TRUE(PumpGameThreadUntil([&] { return Listener->TwoFactorRequests == Before + 1; }));
+		ASSERT_TRUE(PumpGameThreadUntil([&]
+										{ return Listener->TwoFactorRequests == Before + 1; }));
 		Auth->LoginWithEmail(DemoEmail, DemoPassword, Service->GetDemoCode(), TwoFactorCallback());
-		ASSERT_TRUE(PumpGameThreadUntil([&] { return Auth->UserId != -1; }));
+		ASSERT_TRUE(PumpGameThreadUntil([&]
+										{ return Auth->UserId != -1; }));
 		ASSERT_TRUE(WaitForIdle());
 	}
 
@@ -295,10 +124,7 @@ protected:
 		return UGameplayStatics::GetSaveGameSlotPath(UHVAuthSubsystem::TokenSlotName);
 	}
 
-	TUniquePtr<FEngineTestHarness> Harness;
-	UHVAuthSubsystem* Auth = nullptr;
 	UWebTestListener* Listener = nullptr;
-	FString KeyDir;
 };
 
 TEST_F(HalvorinWebAuth, NewSubsystemStartsSignedOut)
@@ -315,15 +141,17 @@ TEST_F(HalvorinWebAuth, NewSubsystemStartsSignedOut)
 
 TEST_F(HalvorinWebAuth, PasswordSignInAsksForTheCodeThenStoresTokensAndProfile)
 {
-	FLogCapture Log;
+	FWebLogCapture Log;
 	Auth->LoginWithEmail(DemoEmail, DemoPassword, FString(), TwoFactorCallback());
-	ASSERT_TRUE(PumpGameThreadUntil([&] { return Listener->TwoFactorRequests == 1; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&]
+									{ return Listener->TwoFactorRequests == 1; }));
 	EXPECT_FALSE(Auth->IsLoggedIn());
 	EXPECT_TRUE(Log.Failures().IsEmpty()) << "a 403 shows no toast";
 
 	const FDateTime SignedInAt = FDateTime::UtcNow();
 	Auth->LoginWithEmail(DemoEmail, DemoPassword, Service->GetDemoCode(), TwoFactorCallback());
-	ASSERT_TRUE(PumpGameThreadUntil([&] { return Auth->UserId != -1; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&]
+									{ return Auth->UserId != -1; }));
 	EXPECT_EQ(Listener->TwoFactorRequests, 1);
 	EXPECT_TRUE(Auth->IsLoggedIn());
 	EXPECT_FALSE(Auth->AccessToken.IsEmpty());
@@ -379,7 +207,8 @@ TEST_F(HalvorinWebAuth, PasswordSignInWithoutTwoFactor)
 	ASSERT_TRUE(Plain.IsRunning());
 	SetServiceRoot(Plain.GetRoot());
 	Auth->LoginWithEmail(DemoEmail, DemoPassword, FString(), TwoFactorCallback());
-	ASSERT_TRUE(PumpGameThreadUntil([&] { return Auth->UserId != -1; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&]
+									{ return Auth->UserId != -1; }));
 	WaitForIdle();
 	EXPECT_EQ(Listener->TwoFactorRequests, 0);
 	EXPECT_TRUE(Auth->IsLoggedIn());
@@ -402,9 +231,10 @@ TEST_F(HalvorinWebAuth, RefusedSignInsShowTheServiceMessageAndStoreNothing)
 	};
 	for (const FCase& Case : Cases)
 	{
-		FLogCapture Log;
+		FWebLogCapture Log;
 		Auth->LoginWithEmail(DemoEmail, Case.Password, Case.Code, TwoFactorCallback());
-		ASSERT_TRUE(PumpGameThreadUntil([&] { return Log.Failures().Num() == 1; }));
+		ASSERT_TRUE(PumpGameThreadUntil([&]
+										{ return Log.Failures().Num() == 1; }));
 		EXPECT_EQ(Log.Failures()[0], Case.Expected);
 		EXPECT_FALSE(Log.AllText().Contains(Case.Password));
 		EXPECT_EQ(Listener->TwoFactorRequests, 0);
@@ -430,10 +260,12 @@ TEST_F(HalvorinWebAuth, SignInSucceedsOnlyOnExactly200)
 	};
 	for (const FCase& Case : Cases)
 	{
-		FLogCapture Log;
+		FWebLogCapture Log;
 		Script(TEXT("POST"), TEXT("/api/v1/auth/token"), Case.Status, Case.Body);
 		Auth->LoginWithEmail(DemoEmail, DemoPassword, FString(), TwoFactorCallback());
-		ASSERT_TRUE(PumpGameThreadUntil([&] { return Log.Failures().Num() == 1; })) << Case.Status;
+		ASSERT_TRUE(PumpGameThreadUntil([&]
+										{ return Log.Failures().Num() == 1; }))
+			<< Case.Status;
 		EXPECT_EQ(Log.Failures()[0], Case.Expected);
 		EXPECT_FALSE(Auth->IsLoggedIn());
 		EXPECT_TRUE(Auth->AccessToken.IsEmpty());
@@ -443,13 +275,14 @@ TEST_F(HalvorinWebAuth, SignInSucceedsOnlyOnExactly200)
 TEST_F(HalvorinWebAuth, TokenReplyNeedsBothTokensAndDefaultsToOneHour)
 {
 	{
-		FLogCapture Log;
+		FWebLogCapture Log;
 		const FDateTime Now = FDateTime::UtcNow();
 		EXPECT_TRUE(Auth->OnTokenReceived(TEXT("{\"access_token\":\"acc\",\"refresh_token\":\"ref\"}")));
 		EXPECT_EQ(Auth->TokenExpiryTime, Now + FTimespan::FromSeconds(3600.0));
 		EXPECT_TRUE(Auth->IsLoggedIn());
 		// The made-up token is refused by the service; the profile request reports it.
-		ASSERT_TRUE(PumpGameThreadUntil([&] { return Log.Failures().Num() == 1; }));
+		ASSERT_TRUE(PumpGameThreadUntil([&]
+										{ return Log.Failures().Num() == 1; }));
 		EXPECT_EQ(Log.Failures()[0], TEXT("UserInfo Request Failed: HTTP 401"));
 		EXPECT_FALSE(Log.AllText().Contains(TEXT("acc")));
 	}
@@ -463,7 +296,7 @@ TEST_F(HalvorinWebAuth, TokenReplyNeedsBothTokensAndDefaultsToOneHour)
 	};
 	for (const FString& Reply : Refused)
 	{
-		FLogCapture Log;
+		FWebLogCapture Log;
 		EXPECT_FALSE(Auth->OnTokenReceived(Reply)) << FStringToUTF8(Reply);
 		ASSERT_EQ(Log.Failures().Num(), 1);
 		EXPECT_EQ(Log.Failures()[0], TEXT("Token JSON response parsing failed."));
@@ -589,7 +422,8 @@ TEST_F(HalvorinWebAuth, ProfileImagesAreCachedPerUserAndReusedWhileTheirAddressS
 	Auth->OnUserBannerDownloaded.AddDynamic(Listener, &UWebTestListener::HandleBanner);
 	Auth->OnUserLoginImageDownloaded.AddDynamic(Listener, &UWebTestListener::HandleLoginImage);
 	SignIn();
-	ASSERT_TRUE(PumpGameThreadUntil([&] { return Listener->LogoEvents == 1 && Listener->BannerEvents == 1 && Listener->LoginImageEvents == 1; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&]
+									{ return Listener->LogoEvents == 1 && Listener->BannerEvents == 1 && Listener->LoginImageEvents == 1; }));
 	EXPECT_NE(Auth->OrganizationLogo, nullptr);
 	EXPECT_NE(Auth->UserBanner, nullptr);
 	EXPECT_NE(Auth->UserLoginImage, nullptr);
@@ -630,7 +464,7 @@ TEST_F(HalvorinWebAuth, SuccessIs200To206)
 	};
 	for (const FCase& Case : TArray<FCase>{{204, true}, {206, true}, {200, true}, {207, false}, {226, false}, {302, false}})
 	{
-		FLogCapture Log;
+		FWebLogCapture Log;
 		Script(TEXT("POST"), TEXT("/api/v1/user"), Case.Status, FString());
 		Auth->RequestUserInfo();
 		ASSERT_TRUE(WaitForIdle());
@@ -658,17 +492,20 @@ TEST_F(HalvorinWebAuth, DeadPortReportsStatusZero)
 	EXPECT_FALSE(Direct.bConnected);
 	EXPECT_EQ(Direct.Status, 0);
 
-	FLogCapture Log;
+	FWebLogCapture Log;
 	Auth->RequestUserInfo();
-	ASSERT_TRUE(PumpGameThreadUntil([&] { return Log.Failures().Num() == 1; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&]
+									{ return Log.Failures().Num() == 1; }));
 	EXPECT_EQ(Log.Failures()[0], TEXT("UserInfo Request Failed: HTTP 0"));
 
 	Auth->LoginWithEmail(DemoEmail, DemoPassword, FString(), TwoFactorCallback());
-	ASSERT_TRUE(PumpGameThreadUntil([&] { return Log.Failures().Num() == 2; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&]
+									{ return Log.Failures().Num() == 2; }));
 	EXPECT_EQ(Log.Failures()[1], TEXT("Connection failed."));
 
 	Auth->LogOut();
-	ASSERT_TRUE(PumpGameThreadUntil([&] { return Log.Failures().Num() == 3; }));
+	ASSERT_TRUE(PumpGameThreadUntil([&]
+									{ return Log.Failures().Num() == 3; }));
 	EXPECT_EQ(Log.Failures()[2], TEXT("LogOut Request Failed."));
 	SetServiceRoot(Service->GetRoot());
 }
@@ -839,14 +676,14 @@ TEST_F(HalvorinWebAuth, VersionCheck)
 	{
 		TSharedRef<FVersionAnswer> Answer = MakeShared<FVersionAnswer>();
 		Auth->RequestVersionCheck(Case.Version, FOnVersionCheckComplete::CreateLambda([Answer](bool bSuccess, bool bHasUpdate, const FString& Url, const FString& Text)
-			{
+																					  {
 				Answer->bDone = true;
 				Answer->bSuccess = bSuccess;
 				Answer->bHasUpdate = bHasUpdate;
 				Answer->DownloadUrl = Url;
-				Answer->UpdateText = Text;
-			}));
-		ASSERT_TRUE(PumpGameThreadUntil([Answer] { return Answer->bDone; }));
+				Answer->UpdateText = Text; }));
+		ASSERT_TRUE(PumpGameThreadUntil([Answer]
+										{ return Answer->bDone; }));
 		EXPECT_EQ(Answer->bSuccess, Case.bSuccess) << FStringToUTF8(Case.Version);
 		EXPECT_EQ(Answer->bHasUpdate, Case.bHasUpdate) << FStringToUTF8(Case.Version);
 		EXPECT_EQ(Answer->DownloadUrl.IsEmpty(), !Case.bHasUpdate) << FStringToUTF8(Case.Version);
@@ -880,13 +717,13 @@ TEST_F(HalvorinWebAuth, VersionCheck)
 		Script(TEXT("GET"), TEXT("/api/v1/apps/drevanto/version"), Case.Status, Case.Body);
 		TSharedRef<FVersionAnswer> Answer = MakeShared<FVersionAnswer>();
 		Auth->RequestVersionCheck(TEXT("1.0.0"), FOnVersionCheckComplete::CreateLambda([Answer](bool bSuccess, bool bHasUpdate, const FString& Url, const FString&)
-			{
+																					   {
 				Answer->bDone = true;
 				Answer->bSuccess = bSuccess;
 				Answer->bHasUpdate = bHasUpdate;
-				Answer->DownloadUrl = Url;
-			}));
-		ASSERT_TRUE(PumpGameThreadUntil([Answer] { return Answer->bDone; }));
+				Answer->DownloadUrl = Url; }));
+		ASSERT_TRUE(PumpGameThreadUntil([Answer]
+										{ return Answer->bDone; }));
 		EXPECT_EQ(Answer->bSuccess, Case.bSuccess) << FStringToUTF8(Case.Body);
 		if (!Case.bSuccess)
 		{
@@ -901,7 +738,7 @@ TEST_F(HalvorinWebAuth, TwoFactorRequestForAClosedScreenIsDropped)
 	UWebTestListener* Closed = NewObject<UWebTestListener>();
 	FOnTwoFactorRequired Callback;
 	Callback.BindUFunction(Closed, TEXT("HandleTwoFactorRequired"));
-	FLogCapture Log;
+	FWebLogCapture Log;
 	Auth->LoginWithEmail(DemoEmail, DemoPassword, FString(), Callback);
 	Closed = nullptr;
 	CollectGarbage();
@@ -913,7 +750,7 @@ TEST_F(HalvorinWebAuth, TwoFactorRequestForAClosedScreenIsDropped)
 
 TEST_F(HalvorinWebAuth, RepliesAfterTheSubsystemIsGoneAreDropped)
 {
-	FLogCapture Log;
+	FWebLogCapture Log;
 	SetServiceRoot(FDevServiceProcess::MakeDeadRoot());
 	Auth->LoginWithEmail(DemoEmail, DemoPassword, FString(), TwoFactorCallback());
 	StopEngine();

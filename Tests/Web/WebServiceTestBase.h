@@ -29,6 +29,16 @@ public:
 	FWebLogCapture() { GLog->AddOutputDevice(&Device); }
 	~FWebLogCapture() { GLog->RemoveOutputDevice(&Device); }
 
+	FString AllText()
+	{
+		FString Text;
+		for (const FString& Line : Lines())
+		{
+			Text += Line + TEXT("\n");
+		}
+		return Text;
+	}
+
 	/** The texts reported as web failures, in order. */
 	TArray<FString> Failures()
 	{
@@ -124,6 +134,7 @@ protected:
 	struct FReply
 	{
 		bool bDone = false;
+		bool bConnected = false;
 		int32 Status = 0;
 		FString Body;
 	};
@@ -131,9 +142,10 @@ protected:
 	static FReply SendAndWait(const FHttpRequestPtr& Request)
 	{
 		TSharedRef<FReply> Reply = MakeShared<FReply>();
-		Request->OnProcessRequestComplete().BindLambda([Reply](FHttpRequestPtr, FHttpResponsePtr Response, bool)
+		Request->OnProcessRequestComplete().BindLambda([Reply](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected)
 													   {
 				Reply->bDone = true;
+				Reply->bConnected = bConnected;
 				Reply->Status = HVWeb::GetStatusCode(Response);
 				Reply->Body = Response.IsValid() ? Response->GetContentAsString() : FString(); });
 		Request->ProcessRequest();
@@ -156,7 +168,7 @@ protected:
 	}
 
 	/** The next request to Path is answered with Status and Body (after DelayMs) instead of the service's own reply. */
-	void Script(const FString& Method, const FString& Path, int32 Status, const FString& Body, int32 DelayMs = 0)
+	void Script(const FString& Method, const FString& Path, int32 Status, const FString& Body, int32 DelayMs = 0, const FString& ContentType = TEXT("application/json"))
 	{
 		TSharedRef<FJsonObject> Object = MakeShared<FJsonObject>();
 		Object->SetStringField(TEXT("method"), Method);
@@ -164,6 +176,7 @@ protected:
 		Object->SetNumberField(TEXT("status"), Status);
 		Object->SetStringField(TEXT("body"), Body);
 		Object->SetNumberField(TEXT("delay_ms"), DelayMs);
+		Object->SetStringField(TEXT("content_type"), ContentType);
 		ASSERT_EQ(Admin(TEXT("POST"), TEXT("/__admin/scripts"), HVWeb::WriteJsonObject(Object)).Status, 201);
 	}
 

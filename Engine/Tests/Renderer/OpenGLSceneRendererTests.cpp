@@ -288,6 +288,59 @@ TEST_F(OpenGLSceneRendererTest, BlueEnvironmentCubeLightsTheSceneAndIsItsBackgro
 	EXPECT_GT(Box.B, Box.R + 20) << "the box is lit blue by the environment";
 }
 
+TEST_F(OpenGLSceneRendererTest, HalfFloatEnvironmentsGiveTheBoxTheirLight)
+{
+	// Two environments as the HDR conversion makes them: transient half-float cubes, brighter than one.
+	const auto Environment = [](const FLinearColor& Color)
+	{
+		UTextureCube* Cube = UTextureCube::CreateTransient(8, 8, PF_FloatRGBA);
+		if (!Cube)
+		{
+			return Cube;
+		}
+		Cube->SRGB = false;
+		TArray<FFloat16> Halves;
+		for (int32 Texel = 0; Texel < 8 * 8; ++Texel)
+		{
+			Halves.Append({FFloat16(Color.R), FFloat16(Color.G), FFloat16(Color.B), FFloat16(1.0f)});
+		}
+		const TConstArrayView<uint8> Face(reinterpret_cast<const uint8*>(Halves.GetData()), Halves.Num() * int32(sizeof(FFloat16)));
+		for (int32 Index = 0; Index < 6; ++Index)
+		{
+			Cube->SetFaceData(ECubeFace(Index), Face);
+		}
+		Cube->UpdateResource();
+		return Cube;
+	};
+	UTextureCube* Warm = Environment(FLinearColor(1.6f, 0.6f, 0.15f));
+	UTextureCube* Cool = Environment(FLinearColor(0.15f, 0.6f, 1.6f));
+	ASSERT_NE(Warm, nullptr);
+	ASSERT_NE(Cool, nullptr);
+	ASkyLight* Sky = Harness.GetWorld()->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator);
+	USkyLightComponent* Light = Sky->GetLightComponent();
+	Light->SetSourceType(SLS_SpecifiedCubemap);
+	Light->SetIntensity(1.0f);
+	Mesh(MakeBox(FVector3f(60, 60, 60), Colored(FLinearColor(0.8f, 0.8f, 0.8f, 1.0f), 0.5f)), FVector(0, 0, 60), FRotator(0, 30, 0));
+	View.View.Location = FVector(-300, 0, 150);
+	View.View.Rotation = FRotator(-15, 0, 0);
+	Light->SetCubemap(Warm);
+	const TArray<FColor> WarmPixels = Draw();
+	Light->SetCubemap(Cool);
+	const TArray<FColor> CoolPixels = Draw();
+	ASSERT_EQ(WarmPixels.Num(), CoolPixels.Num());
+
+	double Difference = 0.0;
+	for (int32 Index = 0; Index < WarmPixels.Num(); ++Index)
+	{
+		Difference += FMath::Abs(int32(WarmPixels[Index].R) - int32(CoolPixels[Index].R)) + FMath::Abs(int32(WarmPixels[Index].B) - int32(CoolPixels[Index].B));
+	}
+	EXPECT_GT(Difference / WarmPixels.Num(), 40.0) << "the two environments give different pictures";
+	const FColor& WarmBox = At(WarmPixels, 48, 40);
+	const FColor& CoolBox = At(CoolPixels, 48, 40);
+	EXPECT_GT(WarmBox.R, WarmBox.B + 20) << "the box takes the warm light";
+	EXPECT_GT(CoolBox.B, CoolBox.R + 20) << "the box takes the cool light";
+}
+
 TEST_F(OpenGLSceneRendererTest, BillboardsFaceTheCameraInFrontOfAndBehindABox)
 {
 	SpawnBillboardScene(Harness.GetWorld());

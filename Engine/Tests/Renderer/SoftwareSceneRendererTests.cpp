@@ -14,6 +14,9 @@
 #include "Engine/StaticMesh.h"
 #include "Engine/Texture2D.h"
 #include "Engine/SceneCapture2D.h"
+#include "Engine/SkyLight.h"
+#include "Engine/TextureCube.h"
+#include "Components/SkyLightComponent.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "TextureResource.h"
 #include "ReferenceImage.h"
@@ -407,4 +410,115 @@ TEST_F(SoftwareSceneRendererTest, TheAspectRatioAxisOfTheViewOrElseThePlayerDeci
 	ASSERT_EQ(Pixels.Num(), 32 * 16);
 	EXPECT_NEAR(Pixels[8 * 32 + 18].R, 500.0f, 1.0f);
 	EXPECT_FALSE(Pixels[8 * 32 + 21].R < 1000.0f);
+}
+
+namespace
+{
+/** Half-float faces: the first FacesOfFirst faces hold First, the others Second. */
+TArray<uint8> EnvironmentFaces(const FLinearColor& First, const FLinearColor& Second, int32 FacesOfFirst, int32 Size)
+{
+	TArray<FFloat16> Halves;
+	for (int32 Face = 0; Face < 6; ++Face)
+	{
+		const FLinearColor& Color = Face < FacesOfFirst ? First : Second;
+		for (int32 Texel = 0; Texel < Size * Size; ++Texel)
+		{
+			Halves.Append({FFloat16(Color.R), FFloat16(Color.G), FFloat16(Color.B), FFloat16(1.0f)});
+		}
+	}
+	TArray<uint8> Bytes;
+	Bytes.Append(reinterpret_cast<const uint8*>(Halves.GetData()), Halves.Num() * int32(sizeof(FFloat16)));
+	return Bytes;
+}
+
+UTextureCube* EnvironmentCube(const FLinearColor& First, const FLinearColor& Second, int32 FacesOfFirst)
+{
+	constexpr int32 Size = 4;
+	UTextureCube* Cube = UTextureCube::CreateTransient(Size, Size, PF_FloatRGBA);
+	if (!Cube)
+	{
+		return nullptr;
+	}
+	Cube->SRGB = false;
+	const TArray<uint8> Bytes = EnvironmentFaces(First, Second, FacesOfFirst, Size);
+	const int64 FaceBytes = Cube->GetFaceBytes();
+	for (int32 Face = 0; Face < 6; ++Face)
+	{
+		if (!Cube->SetFaceData(ECubeFace(Face), TConstArrayView<uint8>(Bytes.GetData() + FaceBytes * Face, int32(FaceBytes))))
+		{
+			return nullptr;
+		}
+	}
+	Cube->UpdateResource();
+	return Cube;
+}
+
+float MeanDifference(const TArray<FLinearColor>& A, const TArray<FLinearColor>& B)
+{
+	double Sum = 0.0;
+	for (int32 Index = 0; Index < FMath::Min(A.Num(), B.Num()); ++Index)
+	{
+		Sum += FMath::Abs(A[Index].R - B[Index].R) + FMath::Abs(A[Index].G - B[Index].G) + FMath::Abs(A[Index].B - B[Index].B);
+	}
+	return A.Num() > 0 ? float(Sum / A.Num()) : 0.0f;
+}
+} // namespace
+
+TEST_F(SoftwareSceneRendererTest, AChosenEnvironmentLightsTheSceneWithItsMeanColour)
+{
+	UMaterial* Grey = NewObject<UMaterial>();
+	Grey->DeclareVectorParameter(TEXT("baseColorFactor"), FLinearColor(0.8f, 0.8f, 0.8f, 1));
+	Square(FVector(300, 0, 0), 200, Grey);
+	ASkyLight* SkyActor = Harness.GetWorld()->SpawnActor<ASkyLight>(FVector::ZeroVector, FRotator::ZeroRotator);
+	ASSERT_NE(SkyActor, nullptr);
+	USkyLightComponent* Sky = SkyActor->GetLightComponent();
+	Sky->SetIntensity(2.0f);
+	const auto Draw = [this]
+	{
+		FSoftwareRenderOutput Drawn;
+		EXPECT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Drawn));
+		return Drawn.Color;
+	};
+	const TArray<FLinearColor> Plain = Draw();
+
+	// Environments whose mean is white light the scene as the plain sky light does, however the light is spread.
+	struct FNeutralCase
+	{
+		const char* Label;
+		UTextureCube* Cube;
+	};
+	const FNeutralCase Neutral[] = {
+		{"no cube chosen yet", nullptr},
+		{"a white cube", EnvironmentCube(FLinearColor::White, FLinearColor::White, 6)},
+		{"half the faces at 2, half dark", EnvironmentCube(FLinearColor(2, 2, 2), FLinearColor::Black, 3)},
+	};
+	Sky->SetSourceType(SLS_SpecifiedCubemap);
+	for (const FNeutralCase& Case : Neutral)
+	{
+		Sky->SetCubemap(Case.Cube);
+		EXPECT_LT(MeanDifference(Draw(), Plain), 0.01f) << Case.Label;
+	}
+
+	UTextureCube* Warm = EnvironmentCube(FLinearColor(1.0f, 0.4f, 0.1f), FLinearColor(1.0f, 0.4f, 0.1f), 6);
+	UTextureCube* Cool = EnvironmentCube(FLinearColor(0.1f, 0.4f, 1.0f), FLinearColor(0.1f, 0.4f, 1.0f), 6);
+	ASSERT_NE(Warm, nullptr);
+	ASSERT_NE(Cool, nullptr);
+	Sky->SetCubemap(Warm);
+	const TArray<FLinearColor> WarmImage = Draw();
+	Sky->SetCubemap(Cool);
+	const TArray<FLinearColor> CoolImage = Draw();
+	EXPECT_GT(MeanDifference(WarmImage, CoolImage), 0.05f) << "the two environments give different pictures";
+	const int32 Centre = 24 * View.Size.X + 32;
+	EXPECT_GT(WarmImage[Centre].R, CoolImage[Centre].R + 0.3f);
+	EXPECT_GT(CoolImage[Centre].B, WarmImage[Centre].B + 0.3f);
+
+	// The mean is taken once per cube and again only when its resource is updated, as a new conversion does.
+	Sky->SetCubemap(Warm);
+	const TArray<uint8> CoolBytes = EnvironmentFaces(FLinearColor(0.1f, 0.4f, 1.0f), FLinearColor(0.1f, 0.4f, 1.0f), 6, 4);
+	ASSERT_TRUE(Warm->GetPlatformData()->Mips[0].BulkData.GetBulkDataSize() == CoolBytes.Num());
+	FMemory::Memcpy(Warm->GetPlatformData()->Mips[0].BulkData.Lock(LOCK_READ_WRITE), CoolBytes.GetData(), CoolBytes.Num());
+	Warm->GetPlatformData()->Mips[0].BulkData.Unlock();
+	EXPECT_LT(MeanDifference(Draw(), WarmImage), 0.01f);
+	Warm->UpdateResource();
+	EXPECT_LT(MeanDifference(Draw(), CoolImage), 0.01f);
 }

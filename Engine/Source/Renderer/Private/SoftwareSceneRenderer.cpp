@@ -8,6 +8,7 @@
 #include "Components/SkyLightComponent.h"
 #include "Components/SpotLightComponent.h"
 #include "Engine/Texture2D.h"
+#include "Engine/TextureCube.h"
 #include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -16,13 +17,141 @@
 #include "Rendering/PrimitiveRenderGeometry.h"
 
 #include <atomic>
+#include <cmath>
 #include <limits>
+#include <mutex>
 #include <thread>
 
 namespace
 {
 constexpr int32 TileSize = 64;
 constexpr double DefaultNearPlane = 10.0;
+
+/** The mean colour of a cube's mip 0 in linear light, remembered per cube until its resource is updated. */
+class FCubeMeanColors
+{
+public:
+	/** False when the cube's texels cannot be read (no data, a format it does not know, locked by a writer). */
+	bool Find(const UTextureCube* Cube, FLinearColor& OutMean)
+	{
+		const FTexturePlatformData* Data = Cube ? Cube->GetPlatformData() : nullptr;
+		if (!Data || Data->Mips.Num() == 0)
+		{
+			return false;
+		}
+		const uint32 Revision = Cube->GetResource() ? Cube->GetResource()->GetRevision() : 0;
+		std::lock_guard<std::mutex> Lock(Mutex);
+		if (const FEntry* Known = Entries.Find(Cube))
+		{
+			if (Known->Cube.Get() == Cube && Known->Revision == Revision && Known->Format == Data->PixelFormat && Known->Size == Data->SizeX && Known->bSRGB == (Cube->SRGB != 0))
+			{
+				OutMean = Known->Mean;
+				return true;
+			}
+		}
+		FLinearColor Mean;
+		if (!Compute(*Cube, *Data, Mean))
+		{
+			return false;
+		}
+		for (auto It = Entries.CreateIterator(); It; ++It)
+		{
+			if (!It.Value().Cube.IsValid())
+			{
+				It.RemoveCurrent();
+			}
+		}
+		Entries.Add(Cube, FEntry{TWeakObjectPtr<const UTextureCube>(Cube), Revision, Data->PixelFormat, Data->SizeX, Cube->SRGB != 0, Mean});
+		OutMean = Mean;
+		return true;
+	}
+
+private:
+	struct FEntry
+	{
+		TWeakObjectPtr<const UTextureCube> Cube;
+		uint32 Revision = 0;
+		EPixelFormat Format = PF_Unknown;
+		int32 Size = 0;
+		bool bSRGB = false;
+		FLinearColor Mean;
+	};
+
+	static bool Compute(const UTextureCube& Cube, const FTexturePlatformData& Data, FLinearColor& OutMean)
+	{
+		const int32 BytesPerPixel = GetPixelFormatBytesPerPixel(Data.PixelFormat);
+		const FByteBulkData& Bulk = Data.Mips[0].BulkData;
+		const int64 Texels = int64(Data.Mips[0].SizeX) * Data.Mips[0].SizeY * 6;
+		if (Texels <= 0 || Bulk.GetBulkDataSize() < Texels * BytesPerPixel)
+		{
+			return false;
+		}
+		const uint8* Bytes = static_cast<const uint8*>(Bulk.LockReadOnly());
+		if (!Bytes)
+		{
+			return false;
+		}
+		double Sum[3] = {0.0, 0.0, 0.0};
+		int64 Counted = 0;
+		bool bKnown = true;
+		for (int64 Texel = 0; Texel < Texels && bKnown; ++Texel)
+		{
+			const uint8* At = Bytes + Texel * BytesPerPixel;
+			FLinearColor Color;
+			switch (Data.PixelFormat)
+			{
+			case PF_FloatRGBA:
+			{
+				const FFloat16* Halves = reinterpret_cast<const FFloat16*>(At);
+				Color = FLinearColor(Halves[0].GetFloat(), Halves[1].GetFloat(), Halves[2].GetFloat());
+				break;
+			}
+			case PF_A32B32G32R32F:
+			{
+				float Values[3];
+				FMemory::Memcpy(Values, At, sizeof(Values));
+				Color = FLinearColor(Values[0], Values[1], Values[2]);
+				break;
+			}
+			case PF_B8G8R8A8:
+			case PF_R8G8B8A8:
+			{
+				const bool bBGRA = Data.PixelFormat == PF_B8G8R8A8;
+				const FColor Bytes8(bBGRA ? At[2] : At[0], At[1], bBGRA ? At[0] : At[2], At[3]);
+				Color = Cube.SRGB ? FLinearColor(Bytes8) : FLinearColor(Bytes8.R / 255.0f, Bytes8.G / 255.0f, Bytes8.B / 255.0f);
+				break;
+			}
+			default:
+				bKnown = false;
+				continue;
+			}
+			// One overflowed texel of an HDR image would otherwise make the whole scene white.
+			if (std::isfinite(Color.R) && std::isfinite(Color.G) && std::isfinite(Color.B))
+			{
+				Sum[0] += Color.R;
+				Sum[1] += Color.G;
+				Sum[2] += Color.B;
+				++Counted;
+			}
+		}
+		Bulk.Unlock();
+		if (!bKnown)
+		{
+			return false;
+		}
+		OutMean = Counted > 0 ? FLinearColor(float(Sum[0] / Counted), float(Sum[1] / Counted), float(Sum[2] / Counted)) : FLinearColor::Black;
+		return true;
+	}
+
+	std::mutex Mutex;
+	TMap<const UTextureCube*, FEntry> Entries;
+};
+
+FCubeMeanColors& CubeMeanColors()
+{
+	static FCubeMeanColors Colors;
+	return Colors;
+}
 
 struct FShadeMaterial
 {
@@ -552,7 +681,13 @@ bool FSoftwareSceneRenderer::Render(const UWorld* World, const FSoftwareRenderVi
 			{
 				if (Sky->IsVisible() && Sky->bAffectsWorld)
 				{
-					Frame.Ambient += Sky->GetLightColor() * (Sky->Intensity * 0.35f);
+					// A chosen environment lights the scene with its mean colour; a plain sky light with its own.
+					FLinearColor Environment = FLinearColor::White;
+					if (Sky->SourceType == SLS_SpecifiedCubemap && !CubeMeanColors().Find(Sky->GetCubemap(), Environment))
+					{
+						Environment = FLinearColor::White;
+					}
+					Frame.Ambient += Sky->GetLightColor() * Environment * (Sky->Intensity * 0.35f);
 				}
 				continue;
 			}

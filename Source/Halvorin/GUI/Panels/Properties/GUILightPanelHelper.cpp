@@ -167,6 +167,10 @@ void FGUILightPanelHelper::SetupSpinBoxes(const TArray<FLightSpinBoxRow>& Rows, 
 		case ELightSpinBoxKind::Plain:
 			Box->SetMinValue(Row.Min);
 			Box->SetMaxValue(Row.Max);
+			if (Row.Unit)
+			{
+				Box->SetUnitText(FText::FromString(Row.Unit));
+			}
 			Box->SetValue(Shown);
 			Box->SynchronizeProperties();
 			break;

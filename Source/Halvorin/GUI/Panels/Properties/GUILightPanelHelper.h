@@ -32,6 +32,8 @@ struct FLightSpinBoxRow
 	ELightSpinBoxKind Kind = ELightSpinBoxKind::Plain;
 	float Min = 0.0f;
 	float Max = 0.0f;
+	/** A plain box's unit text; none keeps the layout's. */
+	const TCHAR* Unit = nullptr;
 };
 
 /**

@@ -45,7 +45,7 @@ TArray<FLightSpinBoxRow> UGUI_PP_RectLight::GetSpinBoxRows() const
 		{SourceHeightSlider, ELightVMProp::SourceHeight, ELightSpinBoxKind::Length, 1.0f, 1000.0f},
 		{BarnDoorAngleSlider, ELightVMProp::BarnDoorAngle, ELightSpinBoxKind::Angle, 0.0f, 90.0f},
 		{BarnDoorLengthSlider, ELightVMProp::BarnDoorLength, ELightSpinBoxKind::Length, 0.0f, 1000.0f},
-		{TemperatureSlider, ELightVMProp::Temperature, ELightSpinBoxKind::Plain, 1700.0f, 12000.0f},
+		{TemperatureSlider, ELightVMProp::Temperature, ELightSpinBoxKind::Plain, 1700.0f, 12000.0f, TEXT("K")},
 	};
 }
 

@@ -42,7 +42,7 @@ TArray<FLightSpinBoxRow> UGUI_PP_SpotLight::GetSpinBoxRows() const
 		{SourceRadiusSlider, ELightVMProp::SourceRadius, ELightSpinBoxKind::Length, 0.0f, 1000.0f},
 		{SoftSourceRadiusSlider, ELightVMProp::SoftSourceRadius, ELightSpinBoxKind::Length, 0.0f, 1000.0f},
 		{SourceLengthSlider, ELightVMProp::SourceLength, ELightSpinBoxKind::Length, 0.0f, 1000.0f},
-		{TemperatureSlider, ELightVMProp::Temperature, ELightSpinBoxKind::Plain, 1700.0f, 12000.0f},
+		{TemperatureSlider, ELightVMProp::Temperature, ELightSpinBoxKind::Plain, 1700.0f, 12000.0f, TEXT("K")},
 	};
 }
 
@@ -56,17 +56,7 @@ void UGUI_PP_SpotLight::SetObject(const TScriptInterface<IInteractable>& Object)
 	UWorld* World = GetWorld();
 	UHVViewModelSubsystem* Subsystem = World ? World->GetSubsystem<UHVViewModelSubsystem>() : nullptr;
 	ViewModel = Subsystem ? Subsystem->GetOrCreateViewModel<ULightViewModel>(Object) : nullptr;
-	if (ViewModel)
-	{
-		ViewModel->RemoveFieldListeners(this);
-		FGUILightPanelHelper::BindSpinBoxListeners(this, ViewModel, GetSpinBoxRows());
-		ViewModel->GetFieldChangedDelegate(static_cast<uint8>(ELightVMProp::Intensity)).AddWeakLambda(this, [this]()
-																									  { UpdateWattText(); });
-		// The cone decides how much of the light leaves the spot.
-		ViewModel->GetFieldChangedDelegate(static_cast<uint8>(ELightVMProp::OuterConeAngle)).AddWeakLambda(this, [this]()
-																										   { UpdateWattText(); });
-		FGUILightPanelHelper::BindColorAndResetListeners(this, ViewModel, LightColorButton, HexEditableTextBox, ResetButton);
-	}
+	BindViewModelListeners();
 	if (SpotLightActor)
 	{
 		if (HideSourceRadiusButton)
@@ -75,6 +65,22 @@ void UGUI_PP_SpotLight::SetObject(const TScriptInterface<IInteractable>& Object)
 		}
 	}
 	SetupSpinBoxes();
+}
+
+void UGUI_PP_SpotLight::BindViewModelListeners()
+{
+	if (!ViewModel)
+	{
+		return;
+	}
+	ViewModel->RemoveFieldListeners(this);
+	FGUILightPanelHelper::BindSpinBoxListeners(this, ViewModel, GetSpinBoxRows());
+	ViewModel->GetFieldChangedDelegate(static_cast<uint8>(ELightVMProp::Intensity)).AddWeakLambda(this, [this]()
+																								  { UpdateWattText(); });
+	// The cone decides how much of the light leaves the spot.
+	ViewModel->GetFieldChangedDelegate(static_cast<uint8>(ELightVMProp::OuterConeAngle)).AddWeakLambda(this, [this]()
+																									   { UpdateWattText(); });
+	FGUILightPanelHelper::BindColorAndResetListeners(this, ViewModel, LightColorButton, HexEditableTextBox, ResetButton);
 }
 
 void UGUI_PP_SpotLight::SetupSpinBoxes()

@@ -103,5 +103,7 @@ protected:
 
 	/** The spin boxes in the order they are filled, the temperature last. */
 	TArray<FLightSpinBoxRow> GetSpinBoxRows() const;
+	/** Drops this panel's listeners on the view model and binds them again, so binding twice never doubles them. */
+	void BindViewModelListeners();
 	void UpdateWattText();
 };

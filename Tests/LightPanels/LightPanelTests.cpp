@@ -105,6 +105,12 @@ TEST_F(FLightPanelsTest, LengthsShowInTheDisplayUnitAndSetupNeverWritesTheLight)
 	TypeInto(Panel->SourceRadiusSlider, TEXT("0.25"));
 	EXPECT_FLOAT_EQ(Light->GetSourceRadius(), 25.0f);
 	EXPECT_EQ(Light->GetLightIntensity(), 5000.0f) << "only the edited field reaches the light";
+
+	// The height handler takes the display unit too, the rotation handlers degrees.
+	Panel->OnObjectZLocationChanged(2.5f);
+	EXPECT_NEAR(Light->GetActorLocation().Z, 250.0, 1e-3);
+	Panel->OnObjectZRotationChanged(30.0f);
+	EXPECT_NEAR(Light->GetActorRotation().Roll, 30.0, 1e-3);
 }
 
 TEST_F(FLightPanelsTest, TypedColourCodesSetTheLightAndAnythingElseRestoresTheCode)

@@ -30,10 +30,6 @@ int32 RoundHalfUp(double Value)
 }
 } // namespace
 
-UGUICameraPosition::UGUICameraPosition()
-{
-}
-
 AHVPlayerController* UGUICameraPosition::GetPlayerController() const
 {
 	UWorld* World = GetWorld();

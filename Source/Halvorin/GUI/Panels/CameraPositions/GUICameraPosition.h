@@ -34,8 +34,6 @@ class UGUICameraPosition : public UUserWidget, public ISaveInterface
 	GENERATED_BODY()
 
 public:
-	UGUICameraPosition();
-
 	/** The tile's capture actor: its place is the saved camera place. */
 	UPROPERTY(Transient)
 	TObjectPtr<ASceneCaptureActor> CameraActor;

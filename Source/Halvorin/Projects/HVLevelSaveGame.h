@@ -53,8 +53,7 @@ public:
 	UPROPERTY(SaveGame, meta = (BaseStruct = "/Script/Halvorin.MeasurementSaveData"))
 	TArray<FInstancedStruct> SavedMeasurements;
 
-	/** The camera-position tiles' records; their record type is not declared in this module yet. */
-	UPROPERTY(SaveGame)
+	UPROPERTY(SaveGame, meta = (BaseStruct = "/Script/Halvorin.CameraPositionSaveData"))
 	TArray<FInstancedStruct> SavedCameraPositions;
 
 	UPROPERTY(SaveGame, meta = (BaseStruct = "/Script/Halvorin.StairSaveData"))

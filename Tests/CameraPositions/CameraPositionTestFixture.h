@@ -1,0 +1,63 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Core/HVPlayerController.h"
+#include "EngineTestHarness.h"
+#include "Framework/Application/SlateApplication.h"
+#include "Templates/UniquePtr.h"
+#include "UObject/StrongObjectPtr.h"
+
+#include <gtest/gtest.h>
+
+class AHVSpectatorPawn;
+class UCameraPositionTestAmbiance;
+class UCameraPositionTestStrip;
+class UCineCameraComponent;
+class UGUICameraPosition;
+class UGUICameraPositionPopup;
+class UTexture;
+class UWidget;
+
+/**
+ * The 3D view of the editing map with a Slate application (made first, shut down last), a 1280 x 720 viewport at
+ * a DPI scale of 1 and the spectator pawn possessed. A strip of tiles and the pop-up from the content's layouts
+ * sit on one canvas in the viewport, as the toolbar holds them; a stand-in ambiance is registered as "Ambiance".
+ */
+class FCameraPositionTest : public ::testing::Test
+{
+protected:
+	void SetUp() override;
+	void TearDown() override;
+
+	/** One engine frame, then one Slate frame so that geometry is laid out. */
+	void TickFrame(float Seconds = 1.0f / 60.0f);
+	FSlateApplication& App() const { return FSlateApplication::Get(); }
+	AHVPlayerController* Controller() const;
+	AHVSpectatorPawn* Pawn() const;
+	UCineCameraComponent* Camera() const;
+
+	/** Puts the 3D camera at once where a move of one step takes it. */
+	void PlaceCamera(const FVector& Location, const FRotator& Rotation);
+	/** The camera's constrained width-over-height ratio. */
+	void SetCameraAspectRatio(float AspectRatio);
+	/** A tile from the content's layout at the end of the strip, given the pop-up, laid out. */
+	UGUICameraPosition* AddTile();
+	/** A tile as the add button makes it: in the strip, the current camera captured and its id asked for once. */
+	UGUICameraPosition* AddCapturedTile();
+	/** A left click at a widget's centre, then a frame. */
+	void Click(const UWidget* Widget);
+	static FVector2D ScreenCentreOf(const UWidget* Widget);
+	/** The "Texture" parameter of the tile's preview material. */
+	static UTexture* PreviewTexture(UGUICameraPosition* Tile);
+	bool IsRegistered(const FString& Id, const UObject* Object) const;
+	/** Scene-capture actors in the level that are not being destroyed. */
+	int32 LiveCaptureActors() const;
+	/** Captures of the tile's capture component; -1 without one. */
+	static int32 CapturesOf(const UGUICameraPosition* Tile);
+
+	TUniquePtr<FEngineTestHarness> Harness;
+	TArray<TStrongObjectPtr<UObject>> Keep;
+	UCameraPositionTestStrip* Strip = nullptr;
+	UGUICameraPositionPopup* Popup = nullptr;
+	UCameraPositionTestAmbiance* Ambiance = nullptr;
+};

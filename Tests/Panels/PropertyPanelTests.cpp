@@ -1,13 +1,27 @@
+#include "Actors/BeamDynamic.h"
+#include "Actors/FloorGLTFActor.h"
+#include "Actors/StairDynamic.h"
 #include "Actors/WallDynamic.h"
 #include "Actors/WallPlaceableActor.h"
+#include "Components/Button.h"
+#include "Components/ComboBoxString.h"
 #include "Components/TextBlock.h"
+#include "GUI/Base/OptionButton.h"
 #include "GUI/Base/GUIPropertySpinBox.h"
+#include "GUI/Drawings/GUIBeam.h"
+#include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/Wall/GUIWall.h"
+#include "GUI/Panels/Properties/GUI_PP_Beam.h"
+#include "GUI/Panels/Properties/GUI_PP_Object.h"
+#include "GUI/Panels/Properties/GUI_PP_Stair.h"
 #include "GUI/Panels/Properties/GUI_PP_Wall.h"
 #include "GUI/Panels/Properties/GUI_PP_WallPlaceable.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
 #include "PanelsTestFixture.h"
+#include "ViewModels/BeamViewModel.h"
 #include "ViewModels/HVViewModelSubsystem.h"
+#include "ViewModels/ObjectViewModel.h"
+#include "ViewModels/StairViewModel.h"
 #include "ViewModels/WallPlaceableViewModel.h"
 #include "ViewModels/WallViewModel.h"
 
@@ -255,4 +269,264 @@ TEST_F(FPropertyPanelTest, AnOpeningCannotOutgrowItsWallAndTheLimitFollowsTheWal
 	ASSERT_NE(DoorPanel, nullptr);
 	EXPECT_EQ(DoorPanel->PropertiesText->GetText().ToString(), TEXT("Door Properties"));
 	EXPECT_FLOAT_EQ(DoorPanel->WidthBlock->GetValue(), DoorPanel->ViewModel->GetFloatValue(0));
+}
+
+// --- Beams and models ---
+
+TEST_F(FPropertyPanelTest, ABeamLengthReachesBeyondTenMetres)
+{
+	SetUnit(EHVLengthUnit::Meters);
+	Canvas()->MousePositionOnCanvas = FVector2D::ZeroVector;
+	ABeamDynamic* Beam = Cast<ABeamDynamic>(Controller()->SpawnBeam(EBeamType::Beam, true));
+	ASSERT_TRUE(Beam && Beam->GUIBeam);
+	Beam->GUIBeam->UpdateFromActorTransform(FVector(0.0, 0.0, Beam->GUIBeam->Elevation), FRotator::ZeroRotator);
+	Beam->GUIBeam->UpdateDynamicBeam();
+	Quiet();
+	UGUI_PP_Beam* Panel = MakePanel<UGUI_PP_Beam>(TEXT("Beam"), Beam);
+	ASSERT_NE(Panel, nullptr);
+	EXPECT_EQ(Panel->LengthBlock->UnitText.ToString(), TEXT("m"));
+	EXPECT_FLOAT_EQ(Panel->LengthBlock->MaxValue, 1000.0f);
+	EXPECT_FLOAT_EQ(Panel->WidthBlock->MaxValue, 10.0f);
+	EXPECT_FLOAT_EQ(Panel->ElevationBlock->MinValue, 0.0f);
+	EXPECT_EQ(Panel->ElevationBlock->UnitText.ToString(), TEXT("m"));
+
+	Type(Panel->LengthBlock, TEXT("15"));
+	Quiet();
+	EXPECT_NEAR(Beam->GUIBeam->Length, 1500.0f, 0.01f);
+	EXPECT_FLOAT_EQ(Panel->LengthBlock->GetValue(), 15.0f);
+	Type(Panel->ElevationBlock, TEXT("0.5"));
+	Quiet();
+	EXPECT_NEAR(Beam->GUIBeam->Elevation, 50.0f, 0.01f);
+	EXPECT_NEAR(Beam->GUIBeam->Length, 1500.0f, 0.01f) << "the refresh shows the length, never cuts it";
+}
+
+TEST_F(FPropertyPanelTest, AModelAllowsFiftyTimesItsBoundsAndAnAxisWithoutExtentDisablesItsBox)
+{
+	AFloorGLTFActor* Box = SpawnBox();
+	ASSERT_NE(Box, nullptr);
+	UGUI_PP_Object* Panel = MakePanel<UGUI_PP_Object>(TEXT("Object"), Box);
+	ASSERT_NE(Panel, nullptr);
+	struct FAxis
+	{
+		UGUIPropertySpinBox* Size;
+		UGUIPropertySpinBox* Shrink;
+		float Extent;
+	};
+	const FAxis Axes[] = {{Panel->LenghtSlider, Panel->ShrinkXSlider, 200.0f}, {Panel->WidthSlider, Panel->ShrinkYSlider, 50.0f}, {Panel->HeightSlider, Panel->ShrinkZSlider, 80.0f}};
+	for (const FAxis& Axis : Axes)
+	{
+		EXPECT_FLOAT_EQ(Axis.Size->GetValue(), Axis.Extent) << Utf8(Axis.Size->GetName());
+		EXPECT_FLOAT_EQ(Axis.Size->MinValue, 0.01f) << Utf8(Axis.Size->GetName());
+		EXPECT_FLOAT_EQ(Axis.Size->MaxValue, 50.0f * Axis.Extent) << Utf8(Axis.Size->GetName());
+		EXPECT_TRUE(Axis.Size->GetIsEnabled()) << Utf8(Axis.Size->GetName());
+		EXPECT_FLOAT_EQ(Axis.Shrink->MaxValue, 0.5f * Axis.Extent) << Utf8(Axis.Shrink->GetName());
+	}
+	EXPECT_EQ(Panel->ModelNameTextBlock->GetText().ToString(), Panel->ViewModel->GetModelName().ToString());
+	EXPECT_FALSE(Panel->ModelNameTextBlock->GetText().IsEmpty());
+
+	Type(Panel->LenghtSlider, TEXT("12000"));
+	Quiet();
+	EXPECT_NEAR(Panel->ViewModel->GetFloatValue(0), 10000.0f, 0.01f);
+	EXPECT_NEAR(Box->GetActorScale3D().X, 50.0, 1e-4);
+	EXPECT_NEAR(Box->GetActorScale3D().Y, 1.0, 1e-4) << "without keeping proportions only the length changes";
+
+	// A flat model: its height cannot be resized, so its box is off while the other axes stay on.
+	Box->ModelBounds = FBox(FVector(-100, -25, 0), FVector(100, 25, 0));
+	UGUI_PP_Object* FlatPanel = MakePanel<UGUI_PP_Object>(TEXT("Object"), Box);
+	ASSERT_NE(FlatPanel, nullptr);
+	EXPECT_FALSE(FlatPanel->HeightSlider->GetIsEnabled());
+	EXPECT_TRUE(FlatPanel->LenghtSlider->GetIsEnabled());
+	EXPECT_TRUE(FlatPanel->WidthSlider->GetIsEnabled());
+	EXPECT_LE(FlatPanel->HeightSlider->MinValue, FlatPanel->HeightSlider->MaxValue);
+}
+
+TEST_F(FPropertyPanelTest, ModelEditsKeepProportionsOnRequestAndSwitchTheResetButtons)
+{
+	AFloorGLTFActor* Box = SpawnBox();
+	ASSERT_NE(Box, nullptr);
+	UGUI_PP_Object* Panel = MakePanel<UGUI_PP_Object>(TEXT("Object"), Box);
+	ASSERT_NE(Panel, nullptr);
+	EXPECT_FALSE(Panel->ResetSizeButton->GetIsEnabled());
+	EXPECT_FALSE(Panel->ResetLocationButton->GetIsEnabled());
+	EXPECT_FALSE(Panel->ResetBooleanButton->GetIsEnabled());
+
+	Panel->SameResizeButton->SetSelected(true);
+	Type(Panel->LenghtSlider, TEXT("400"));
+	Quiet();
+	EXPECT_TRUE(Box->GetActorScale3D().Equals(FVector(2.0), 1e-4)) << Utf8(Box->GetActorScale3D().ToString());
+	EXPECT_FLOAT_EQ(Panel->WidthSlider->GetValue(), 100.0f);
+	EXPECT_FLOAT_EQ(Panel->HeightSlider->GetValue(), 160.0f);
+	EXPECT_TRUE(Panel->ResetSizeButton->GetIsEnabled());
+
+	Type(Panel->ZAngleSlider, TEXT("30"));
+	Quiet();
+	EXPECT_NEAR(Panel->ViewModel->GetFloatValue(6), 30.0f, 1e-3);
+	EXPECT_TRUE(Panel->ResetLocationButton->GetIsEnabled());
+	Type(Panel->ShrinkXSlider, TEXT("20"));
+	Quiet();
+	EXPECT_NEAR(Panel->ViewModel->GetFloatValue(7), 20.0f, 1e-3);
+	EXPECT_TRUE(Panel->ResetBooleanButton->GetIsEnabled());
+
+	// Moved in the 3D view: the panel follows.
+	Box->SetActorLocation(Box->GetActorLocation() + FVector(0, 0, 55));
+	Box->OnObjectLocationChanged.Broadcast(Box->GetActorLocation());
+	TickFrame();
+	EXPECT_NEAR(Panel->DistanceFloorSlider->GetValue(), Panel->ViewModel->GetFloatValue(3), 1e-3);
+	EXPECT_NEAR(Panel->ViewModel->GetFloatValue(3), 55.0f, 0.01f);
+
+	for (UButton* Button : {Panel->ResetSizeButton.Get(), Panel->ResetLocationButton.Get(), Panel->ResetBooleanButton.Get()})
+	{
+		const TSharedPtr<SWidget> Slate = Button->GetCachedWidget();
+		ASSERT_TRUE(Slate.IsValid()) << Utf8(Button->GetName());
+		const FGeometry& Geometry = Slate->GetCachedGeometry();
+		App().MoveMouse(Geometry.LocalToAbsolute(Geometry.GetLocalSize() * 0.5));
+		App().PressMouseButton();
+		App().ReleaseMouseButton();
+		TickFrame();
+		Quiet();
+		EXPECT_FALSE(Button->GetIsEnabled()) << Utf8(Button->GetName()) << " is used up";
+	}
+	EXPECT_TRUE(Box->GetActorScale3D().Equals(FVector(1.0), 1e-4));
+	EXPECT_NEAR(Panel->ViewModel->GetFloatValue(7), 0.0f, 1e-3);
+	EXPECT_FLOAT_EQ(Panel->LenghtSlider->GetValue(), 200.0f);
+}
+
+// --- Stairs ---
+
+class FStairPanelTest : public FPropertyPanelTest
+{
+protected:
+	UGUI_PP_Stair* MakeStairPanel(AStairDynamic* Stair) { return MakePanel<UGUI_PP_Stair>(TEXT("Stair"), Stair); }
+
+	/** Chooses a type in the combo as the user does, through its selection event. */
+	void Choose(UGUI_PP_Stair* Panel, EStairType Type)
+	{
+		Panel->StairTypeCombo->SetSelectedIndex(int32(Type));
+		TickFrame();
+		Quiet();
+	}
+
+	static bool IsShown(const UWidget* Widget) { return Widget->GetVisibility() != ESlateVisibility::Collapsed; }
+};
+
+TEST_F(FStairPanelTest, TurningStairsSwapTheirFieldsAndLimitTheCurveAngle)
+{
+	AStairDynamic* Stair = SpawnStair();
+	ASSERT_NE(Stair, nullptr);
+	UGUI_PP_Stair* Panel = MakeStairPanel(Stair);
+	ASSERT_NE(Panel, nullptr);
+	ASSERT_EQ(Panel->StairTypeCombo->GetOptionCount(), 4);
+	EXPECT_EQ(Panel->StairTypeCombo->GetOptionAtIndex(2), TEXT("Curved"));
+	EXPECT_EQ(Panel->StairTypeCombo->GetSelectedIndex(), int32(Stair->StairParameters.StairType));
+
+	struct FCase
+	{
+		EStairType Type;
+		bool bTurning;
+		const TCHAR* TypedAngle;
+		float Angle;
+	};
+	const FCase Cases[] = {
+		{EStairType::Curved, true, TEXT("500"), 360.0f},
+		{EStairType::Spiral, true, TEXT("1000"), 1000.0f},
+		{EStairType::Linear, false, nullptr, 0.0f},
+		{EStairType::Spiral, true, TEXT("1200"), 1080.0f},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const std::string Row = Utf8(UEnum::GetValueAsString(Case.Type));
+		Choose(Panel, Case.Type);
+		ASSERT_EQ(Stair->StairParameters.StairType, Case.Type) << Row;
+		for (UGUI_PP_Stair* Shown : {Panel, MakeStairPanel(Stair)})
+		{
+			const std::string Which = Row + (Shown == Panel ? " after the change" : " in a new panel");
+			ASSERT_NE(Shown, nullptr);
+			EXPECT_EQ(IsShown(Shown->TotalLengthSpinBox), !Case.bTurning) << Which;
+			EXPECT_EQ(IsShown(Shown->StepDepthSpinBox), !Case.bTurning) << Which;
+			EXPECT_EQ(IsShown(Shown->CurveAngleSpinBox), Case.bTurning) << Which;
+			EXPECT_EQ(IsShown(Shown->InnerRadiusSpinBox), Case.bTurning) << Which;
+			if (Case.bTurning)
+			{
+				EXPECT_FLOAT_EQ(Shown->CurveAngleSpinBox->MinValue, 10.0f) << Which;
+				EXPECT_FLOAT_EQ(Shown->CurveAngleSpinBox->MaxValue, Case.Type == EStairType::Spiral ? 1080.0f : 360.0f) << Which;
+			}
+		}
+		Panel = MakeStairPanel(Stair);
+		ASSERT_NE(Panel, nullptr);
+		if (Case.TypedAngle)
+		{
+			Type(Panel->CurveAngleSpinBox, Case.TypedAngle);
+			Quiet();
+			EXPECT_FLOAT_EQ(Stair->StairParameters.CurveAngle, Case.Angle) << Row;
+			EXPECT_FLOAT_EQ(Panel->CurveAngleSpinBox->GetValue(), Case.Angle) << Row;
+		}
+	}
+}
+
+TEST_F(FStairPanelTest, StepCountsRoundHalfUp)
+{
+	AStairDynamic* Stair = SpawnStair();
+	ASSERT_NE(Stair, nullptr);
+	UGUI_PP_Stair* Panel = MakeStairPanel(Stair);
+	ASSERT_NE(Panel, nullptr);
+	struct FCase
+	{
+		const TCHAR* Typed;
+		int32 Steps;
+	};
+	const FCase Cases[] = {{TEXT("7.5"), 8}, {TEXT("7.4"), 7}, {TEXT("12.51"), 13}, {TEXT("1"), 2}};
+	for (const FCase& Case : Cases)
+	{
+		Type(Panel->NumberOfStepsSpinBox, Case.Typed);
+		Quiet();
+		EXPECT_EQ(Stair->StairParameters.NumberOfSteps, Case.Steps) << Utf8(Case.Typed);
+		EXPECT_FLOAT_EQ(Panel->NumberOfStepsSpinBox->GetValue(), float(Case.Steps)) << Utf8(Case.Typed);
+		EXPECT_NEAR(Panel->TotalHeightSpinBox->GetValue(), Case.Steps * Stair->StairParameters.StepHeight, 0.01f) << Utf8(Case.Typed);
+	}
+}
+
+TEST_F(FStairPanelTest, ThePanelsOwnRefreshNeverSetsTheStairType)
+{
+	AStairDynamic* Stair = SpawnStair();
+	ASSERT_NE(Stair, nullptr);
+	Stair->StairParameters.StairType = EStairType::Spiral;
+	UGUI_PP_Stair* Panel = MakeStairPanel(Stair);
+	ASSERT_NE(Panel, nullptr);
+
+	// Changed behind the panel's back: setting the type would bring the angle down to a curved stair's 360.
+	Stair->StairParameters.StairType = EStairType::Curved;
+	Stair->StairParameters.CurveAngle = 500.0f;
+	FAnnouncementCounter Announced(Panel->ViewModel, UStairViewModel::ParametersEvent);
+	Panel->ViewModel->BroadcastFieldChanged(UStairViewModel::ParametersEvent);
+	TickFrame();
+	EXPECT_EQ(Announced.Count, 1);
+	EXPECT_EQ(Panel->StairTypeCombo->GetSelectedIndex(), int32(EStairType::Curved));
+	EXPECT_FLOAT_EQ(Stair->StairParameters.CurveAngle, 500.0f);
+	EXPECT_FLOAT_EQ(Panel->CurveAngleSpinBox->MaxValue, 360.0f);
+	EXPECT_FALSE(IsShown(Panel->TotalLengthSpinBox));
+}
+
+TEST_F(FStairPanelTest, MetresShowStairLengthsConvertedAndACommitKeepsCentimetres)
+{
+	SetUnit(EHVLengthUnit::Meters);
+	AStairDynamic* Stair = SpawnStair();
+	ASSERT_NE(Stair, nullptr);
+	Stair->StairParameters.StairType = EStairType::Spiral;
+	Stair->StairParameters.InnerRadius = 50.0f;
+	UGUI_PP_Stair* Panel = MakeStairPanel(Stair);
+	ASSERT_NE(Panel, nullptr);
+	EXPECT_FLOAT_EQ(Panel->InnerRadiusSpinBox->GetValue(), 0.5f);
+	EXPECT_EQ(Panel->InnerRadiusSpinBox->UnitText.ToString(), TEXT("m"));
+	EXPECT_FLOAT_EQ(Panel->TotalHeightSpinBox->MinValue, 0.3f);
+	EXPECT_FLOAT_EQ(Panel->TotalHeightSpinBox->MaxValue, 50.0f);
+
+	Type(Panel->TotalHeightSpinBox, TEXT("2.8"));
+	Quiet();
+	EXPECT_NEAR(Panel->ViewModel->GetFloatValue(0), 280.0f, 0.01f);
+	EXPECT_NEAR(Stair->StairParameters.NumberOfSteps * Stair->StairParameters.StepHeight, 280.0f, 0.01f);
+	EXPECT_EQ(Shown(Panel->TotalHeightSpinBox), TEXT("2.8"));
+
+	Type(Panel->InnerRadiusSpinBox, TEXT("0.75"));
+	Quiet();
+	EXPECT_NEAR(Stair->StairParameters.InnerRadius, 75.0f, 0.01f);
 }

@@ -38,6 +38,7 @@ void FPropertyPanelTest::TearDown()
 		Settings->SetSavedLengthUnit(EHVLengthUnit::Centimeters);
 	}
 	FOpeningsTest::TearDown();
+	FInternationalization::Get().SetCurrentCulture(TEXT("en"));
 }
 
 UHVViewModelSubsystem* FPropertyPanelTest::Subsystem() const

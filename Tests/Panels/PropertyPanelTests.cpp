@@ -16,6 +16,7 @@
 #include "GUI/Panels/Properties/GUI_PP_Stair.h"
 #include "GUI/Panels/Properties/GUI_PP_Wall.h"
 #include "GUI/Panels/Properties/GUI_PP_WallPlaceable.h"
+#include "Kismet/KismetInternationalizationLibrary.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
 #include "PanelsTestFixture.h"
 #include "ViewModels/BeamViewModel.h"
@@ -136,6 +137,21 @@ TEST_F(FPropertyPanelTest, ADestroyedPanelTakesItsHandlersOffItsBoxes)
 	ASSERT_EQ(Length->OnValueChanged.GetNumBindings(), 1);
 	RemovePanel();
 	EXPECT_EQ(Length->OnValueChanged.GetNumBindings(), 0);
+}
+
+TEST_F(FPropertyPanelTest, APanelWithoutAViewModelIgnoresEdits)
+{
+	UGUIWall* Wall = MakeWall(FVector2D(0, 0), FVector2D(400, 0));
+	ASSERT_TRUE(Wall && Wall->WallActor);
+	UGUI_PP_Wall* Panel = MakePanel<UGUI_PP_Wall>(TEXT("Wall"), nullptr);
+	ASSERT_NE(Panel, nullptr);
+	EXPECT_EQ(Panel->ViewModel, nullptr);
+	EXPECT_EQ(Panel->LengthBlock->OnValueChanged.GetNumBindings(), 0) << "nothing is bound without an object";
+	// Bound all the same, its handlers have nothing to change.
+	Panel->BindDelegates();
+	Type(Panel->LengthBlock, TEXT("250"));
+	Quiet();
+	EXPECT_NEAR(Wall->Length, 400.0f, 0.01f);
 }
 
 // --- Walls and openings ---
@@ -529,4 +545,44 @@ TEST_F(FStairPanelTest, MetresShowStairLengthsConvertedAndACommitKeepsCentimetre
 	Type(Panel->InnerRadiusSpinBox, TEXT("0.75"));
 	Quiet();
 	EXPECT_NEAR(Stair->StairParameters.InnerRadius, 75.0f, 0.01f);
+}
+
+TEST_F(FStairPanelTest, TypesAndOpeningTitlesComeFromTheStringTableInTheUsersLanguage)
+{
+	struct FCase
+	{
+		const TCHAR* Culture;
+		TArray<FString> Types;
+		const TCHAR* WindowTitle;
+		const TCHAR* DoorTitle;
+	};
+	const FCase Cases[] = {
+		{TEXT("tr"), {TEXT("Düz"), TEXT("Yüzen"), TEXT("Eğrisel"), TEXT("Döner")}, TEXT("Pencere Özellikleri"), TEXT("Kapı Özellikleri")},
+		{TEXT("en"), {TEXT("Linear"), TEXT("Floating"), TEXT("Curved"), TEXT("Spiral")}, TEXT("Window Properties"), TEXT("Door Properties")},
+	};
+	UGUIWall* Wall = MakeWall(FVector2D(0, 0), FVector2D(500, 0));
+	ASSERT_TRUE(Wall && Wall->WallActor);
+	AWallPlaceableActor* Window = PlaceOpening(EPlaceableTypes::Window, Wall, 120.0f);
+	AWallPlaceableActor* Door = PlaceOpening(EPlaceableTypes::InDoor, Wall, 350.0f);
+	AStairDynamic* Stair = SpawnStair();
+	ASSERT_TRUE(Window && Door && Stair);
+	for (const FCase& Case : Cases)
+	{
+		const std::string Row = Utf8(Case.Culture);
+		ASSERT_TRUE(UKismetInternationalizationLibrary::SetCurrentCulture(Case.Culture)) << Row;
+		UGUI_PP_Stair* Panel = MakeStairPanel(Stair);
+		ASSERT_NE(Panel, nullptr) << Row;
+		TArray<FString> Options;
+		for (int32 Index = 0; Index < Panel->StairTypeCombo->GetOptionCount(); ++Index)
+		{
+			Options.Add(Panel->StairTypeCombo->GetOptionAtIndex(Index));
+		}
+		EXPECT_EQ(Options, Case.Types) << Row;
+		UGUI_PP_WallPlaceable* WindowPanel = MakePanel<UGUI_PP_WallPlaceable>(TEXT("WallPlaceable"), Window);
+		ASSERT_NE(WindowPanel, nullptr) << Row;
+		EXPECT_EQ(WindowPanel->PropertiesText->GetText().ToString(), Case.WindowTitle) << Row;
+		UGUI_PP_WallPlaceable* DoorPanel = MakePanel<UGUI_PP_WallPlaceable>(TEXT("WallPlaceable"), Door);
+		ASSERT_NE(DoorPanel, nullptr) << Row;
+		EXPECT_EQ(DoorPanel->PropertiesText->GetText().ToString(), Case.DoorTitle) << Row;
+	}
 }

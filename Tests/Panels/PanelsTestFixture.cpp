@@ -10,17 +10,37 @@
 #include "GUI/Panels/MeshHierarchy/GUI_MeshHierarchy.h"
 #include "Projects/ModelDownloadLibrary.h"
 #include "Projects/ModelItemData.h"
+#include "UObject/UObjectGlobals.h"
 #include "glTFRuntimeAsset.h"
 
 void FPanelsTest::SetUp()
 {
-	FOpeningsTest::SetUp();
-	if (HasFatalFailure())
-	{
-		return;
-	}
+	FSlateApplication::Create();
+	FEngineTestOptions Options;
+	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
+	Options.Map = TEXT("EntryMap");
+	Harness = MakeUnique<FEngineTestHarness>(Options);
+	ASSERT_TRUE(Harness->IsReady());
+	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
+	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
+	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
+														{ return 1.0f; });
+	// The editing map's configuration names no toolbar yet; these tests give the controller the toolbar layout.
+	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
+	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
+	Defaults->DrawingToolsClass = LoadClass<UUserWidget>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
+	ASSERT_NE(Defaults->DrawingToolsClass.Get(), nullptr);
+	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
+	ASSERT_NE(Controller(), nullptr);
+	ASSERT_NE(Canvas(), nullptr);
 	ASSERT_NE(RightPanel(), nullptr) << "the toolbar layout holds the right panel";
 	Frames();
+}
+
+void FPanelsTest::TearDown()
+{
+	GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
+	FOpeningsTest::TearDown();
 }
 
 UGUIRightPanel* FPanelsTest::RightPanel() const

@@ -2,21 +2,25 @@
 
 #include "CoreMinimal.h"
 #include "OpeningsTestFixture.h"
+#include "Templates/SubclassOf.h"
 
 class AFloorGLTFActor;
 class UGUI_MeshHierarchy;
 class UGUIRightPanel;
+class UUserWidget;
 class UWidget;
 struct FNodeMaterialOptions;
 
 /**
- * The editing map with the toolbar layout that holds the right-hand panel; models are written into the asset store
- * with their catalog records and spawned as every spawner does (asset and id before BeginPlay).
+ * The editing map of the project's own content with a Slate application, a 1280 x 720 viewport and the toolbar
+ * layout that holds the right-hand panel. Models are written into the asset store with their catalog records and
+ * spawned as every spawner does (asset and id before BeginPlay).
  */
 class FPanelsTest : public FOpeningsTest
 {
 protected:
 	void SetUp() override;
+	void TearDown() override;
 
 	UGUIRightPanel* RightPanel() const;
 	UGUI_MeshHierarchy* Hierarchy() const;
@@ -32,4 +36,6 @@ protected:
 	void MoveTo(FVector2D Position);
 	void Click(FVector2D Position);
 	void ClickWidget(const UWidget* Widget) { Click(PointOf(Widget)); }
+
+	TSubclassOf<UUserWidget> ConfiguredToolbarClass;
 };

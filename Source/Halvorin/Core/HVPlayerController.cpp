@@ -200,6 +200,7 @@ void AHVPlayerController::SetupWidgets()
 		{
 			DrawingTools->AddToViewport(DrawingToolsZOrder);
 			InitializeDrawingTools();
+			OnObjectSelected.AddUniqueDynamic(this, &AHVPlayerController::ForwardSelectionToRightPanel);
 		}
 	}
 	SelectionBoxWidget = CreateSelectionBoxWidget();

@@ -1,0 +1,117 @@
+#include "RightPanelTestFixture.h"
+
+#include "Actors/BaseGLTFActor.h"
+#include "Actors/FloorGLTFActor.h"
+#include "Blueprint/UserWidget.h"
+#include "Components/Widget.h"
+#include "Engine/GameViewportClient.h"
+#include "Engine/World.h"
+#include "GUI/Panels/GUIRightPanel.h"
+#include "GUI/Panels/MeshHierarchy/GUI_MeshHierarchy.h"
+#include "Projects/ModelDownloadLibrary.h"
+#include "Projects/ModelItemData.h"
+#include "UObject/UObjectGlobals.h"
+#include "glTFRuntimeAsset.h"
+
+void FPanelsTest::SetUp()
+{
+	FSlateApplication::Create();
+	FEngineTestOptions Options;
+	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
+	Options.Map = TEXT("EntryMap");
+	Harness = MakeUnique<FEngineTestHarness>(Options);
+	ASSERT_TRUE(Harness->IsReady());
+	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
+	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
+	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
+														{ return 1.0f; });
+	// The editing map's configuration names no toolbar yet; these tests give the controller the toolbar layout.
+	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
+	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
+	Defaults->DrawingToolsClass = LoadClass<UUserWidget>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
+	ASSERT_NE(Defaults->DrawingToolsClass.Get(), nullptr);
+	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
+	ASSERT_NE(Controller(), nullptr);
+	ASSERT_NE(Canvas(), nullptr);
+	ASSERT_NE(RightPanel(), nullptr) << "the toolbar layout holds the right panel";
+	Frames();
+}
+
+void FPanelsTest::TearDown()
+{
+	GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
+	FOpeningsTest::TearDown();
+}
+
+UGUIRightPanel* FPanelsTest::RightPanel() const
+{
+	UUserWidget* Toolbar = Controller() ? Controller()->DrawingTools.Get() : nullptr;
+	return Toolbar ? Cast<UGUIRightPanel>(Toolbar->GetWidgetFromName(TEXT("RightPanelWidget"))) : nullptr;
+}
+
+UGUI_MeshHierarchy* FPanelsTest::Hierarchy() const
+{
+	return RightPanel() ? RightPanel()->MeshHierarchyWidget.Get() : nullptr;
+}
+
+void FPanelsTest::StoreRecord(const FString& Id, const FString& Name, const TArray<FNodeMaterialOptions>& Variants)
+{
+	FModelItemData Record;
+	Record.Id = Id;
+	Record.Name = Name;
+	Record.Variants = Variants;
+	ASSERT_TRUE(UModelDownloadLibrary::SaveModelData(Record)) << Id;
+}
+
+AFloorGLTFActor* FPanelsTest::SpawnModel(const FString& Id, const FVector& Location)
+{
+	UglTFRuntimeAsset* Asset = nullptr;
+	if (!UModelDownloadLibrary::GetGLTFAssetForModelId(Id, Asset) || !Asset)
+	{
+		return nullptr;
+	}
+	FActorSpawnParameters Parameters;
+	Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	Parameters.CustomPreSpawnInitalization = [Asset, Id](AActor* Spawned)
+	{
+		ABaseGLTFActor::PrepareForSpawn(Spawned, Asset, Id, {}, false, false);
+	};
+	return Cast<AFloorGLTFActor>(Harness->GetWorld()->SpawnActor(AFloorGLTFActor::StaticClass(), FTransform(Location), Parameters));
+}
+
+void FPanelsTest::Frames(int32 Count)
+{
+	for (int32 Index = 0; Index < Count; ++Index)
+	{
+		TickFrame(0.016f);
+	}
+}
+
+FVector2D FPanelsTest::PointOf(const UWidget* Widget, FVector2D Fraction)
+{
+	const FGeometry& Geometry = Widget->GetCachedGeometry();
+	const FVector2D Size = Geometry.GetLocalSize();
+	return Geometry.LocalToAbsolute(FVector2D(Size.X * Fraction.X, Size.Y * Fraction.Y));
+}
+
+void FPanelsTest::MoveTo(FVector2D Position)
+{
+	App().MoveMouse(Position);
+	Harness->GetEngine()->GameViewport->SetMousePosition(Position);
+	Frames(1);
+}
+
+void FPanelsTest::Click(FVector2D Position)
+{
+	MoveTo(Position);
+	if (!App().PressMouseButton(EKeys::LeftMouseButton))
+	{
+		Controller()->InputKey(EKeys::LeftMouseButton, IE_Pressed);
+	}
+	Frames(1);
+	if (!App().ReleaseMouseButton(EKeys::LeftMouseButton))
+	{
+		Controller()->InputKey(EKeys::LeftMouseButton, IE_Released);
+	}
+	Frames(1);
+}

@@ -4,6 +4,8 @@
 #include "CoreMinimal.h"
 #include "Actors/FloorGLTFActor.h"
 #include "Actors/PointLightActor.h"
+#include "Actors/RectLightActor.h"
+#include "Actors/SpotLightActor.h"
 #include "Actors/WallDynamic.h"
 #include "Components/Overlay.h"
 #include "Components/TreeView.h"
@@ -14,6 +16,11 @@
 #include "GUI/Panels/GUIRightPanel.h"
 #include "GUI/Panels/MeshHierarchy/GUI_MeshHierarchy.h"
 #include "GUI/Panels/MeshHierarchy/GUI_PP_HierarchyItem.h"
+#include "GUI/Panels/Properties/GUI_PP_Object.h"
+#include "GUI/Panels/Properties/GUI_PP_PointLight.h"
+#include "GUI/Panels/Properties/GUI_PP_RectLight.h"
+#include "GUI/Panels/Properties/GUI_PP_SpotLight.h"
+#include "GUI/Panels/Properties/GUI_PP_Wall.h"
 #include "ModelsTestGlb.h"
 #include "RightPanelTestFixture.h"
 #include "PanelsTestTypes.h"
@@ -240,4 +247,43 @@ TEST_F(FRightPanelTest, TheControllersSelectionReachesThePanel)
 	Frames();
 	EXPECT_FALSE(IsShown());
 	EXPECT_EQ(RightPanel()->CurrentPropertiesPanel, nullptr);
+}
+
+// The layout names its panels by path: a wrong path only warns and drops the entry, so each kind is checked here.
+TEST_F(FPanelsTest, TheShippedLayoutGivesEachKindItsOwnPanel)
+{
+	ASSERT_NE(RightPanel(), nullptr);
+	EXPECT_EQ(RightPanel()->PropertyWidgetClasses.Num(), 10);
+	for (const auto& Entry : RightPanel()->PropertyWidgetClasses)
+	{
+		EXPECT_NE(Entry.Value.Get(), nullptr) << int32(Entry.Key);
+	}
+	UGUIWall* Wall = MakeWall(FVector2D(0, 0), FVector2D(400, 0));
+	ASSERT_TRUE(Wall && Wall->WallActor);
+	FTestModel Box;
+	Box.Parts = {{"Box_1", {-20, -20, 0}, {20, 20, 40}, 0}};
+	StoreModel(TEXT("511"), Box);
+	StoreRecord(TEXT("511"), TEXT("Box"), {});
+	UWorld* World = Harness->GetWorld();
+	struct FCase
+	{
+		UObject* Object;
+		UClass* PanelClass;
+	};
+	const FCase Cases[] = {
+		{Wall->WallActor, UGUI_PP_Wall::StaticClass()},
+		{SpawnModel(TEXT("511"), FVector(0, 150, 0)), UGUI_PP_Object::StaticClass()},
+		{World->SpawnActor<APointLightActor>(), UGUI_PP_PointLight::StaticClass()},
+		{World->SpawnActor<ASpotLightActor>(), UGUI_PP_SpotLight::StaticClass()},
+		{World->SpawnActor<ARectLightActor>(), UGUI_PP_RectLight::StaticClass()},
+	};
+	for (const FCase& Case : Cases)
+	{
+		ASSERT_NE(Case.Object, nullptr);
+		RightPanel()->SetSelectedObject(Case.Object);
+		Frames();
+		UGUI_PP_Base* Shown = RightPanel()->CurrentPropertiesPanel;
+		ASSERT_NE(Shown, nullptr) << FStringToUTF8(Case.PanelClass->GetName());
+		EXPECT_TRUE(Shown->IsA(Case.PanelClass)) << FStringToUTF8(Shown->GetClass()->GetName());
+	}
 }

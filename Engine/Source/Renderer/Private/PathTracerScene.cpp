@@ -105,6 +105,14 @@ FBounds TriangleBounds(const FPathTracerTriangle& Triangle)
 	return Bounds;
 }
 
+FBounds BoxOf(const TPair<FVector3f, FVector3f>& Box)
+{
+	FBounds Bounds;
+	Bounds.Min = Box.Key;
+	Bounds.Max = Box.Value;
+	return Bounds;
+}
+
 bool HitsBox(const FPathTracerBVHNode& Node, const FVector3f& Origin, const FVector3f& InverseDirection, float MaxDistance, float& OutNear)
 {
 	float Near = 0.0f, Far = MaxDistance;
@@ -544,13 +552,17 @@ void FPathTracerScene::BuildBVH()
 	}
 	TArray<FVector3f> Centroids;
 	Centroids.SetNumUninitialized(Triangles.Num());
+	TriangleBoxes.SetNumUninitialized(Triangles.Num());
 	for (int32 Index = 0; Index < Triangles.Num(); ++Index)
 	{
 		const FPathTracerTriangle& Triangle = Triangles[Index];
 		Centroids[Index] = Triangle.P0 + (Triangle.E1 + Triangle.E2) * (1.0f / 3.0f);
+		const FBounds Bounds = TriangleBounds(Triangle);
+		TriangleBoxes[Index] = TPair<FVector3f, FVector3f>(Bounds.Min, Bounds.Max);
 	}
 	Nodes.Reserve(Triangles.Num() * 2 / MaxLeafTriangles + 1);
 	BuildNode(0, Triangles.Num(), Centroids, 0);
+	TriangleBoxes.Empty();
 }
 
 int32 FPathTracerScene::BuildNode(int32 First, int32 Count, TArray<FVector3f>& Centroids, int32 Depth)
@@ -559,7 +571,7 @@ int32 FPathTracerScene::BuildNode(int32 First, int32 Count, TArray<FVector3f>& C
 	FBounds Bounds, CentroidBounds;
 	for (int32 Index = First; Index < First + Count; ++Index)
 	{
-		Bounds.Add(TriangleBounds(Triangles[Index]));
+		Bounds.Add(BoxOf(TriangleBoxes[Index]));
 		CentroidBounds.Add(Centroids[Index]);
 	}
 	Nodes[NodeIndex].Min = Bounds.Min;
@@ -591,7 +603,7 @@ int32 FPathTracerScene::BuildNode(int32 First, int32 Count, TArray<FVector3f>& C
 	{
 		const int32 Bin = BinOf(Index);
 		++BinCounts[Bin];
-		BinBounds[Bin].Add(TriangleBounds(Triangles[Index]));
+		BinBounds[Bin].Add(BoxOf(TriangleBoxes[Index]));
 	}
 	float BestCost = TNumericLimits<float>::Max();
 	int32 BestSplit = 0;
@@ -625,6 +637,7 @@ int32 FPathTracerScene::BuildNode(int32 First, int32 Count, TArray<FVector3f>& C
 			{
 				Swap(Triangles[Index], Triangles[Middle]);
 				Swap(Centroids[Index], Centroids[Middle]);
+				Swap(TriangleBoxes[Index], TriangleBoxes[Middle]);
 				++Middle;
 			}
 		}
@@ -641,24 +654,31 @@ int32 FPathTracerScene::BuildNode(int32 First, int32 Count, TArray<FVector3f>& C
 
 bool FPathTracerScene::Intersect(const FVector3f& Origin, const FVector3f& Direction, float MaxDistance, FPathTracerHit& OutHit) const
 {
-	if (Nodes.Num() == 0)
+	OutHit.Triangle = INDEX_NONE;
+	OutHit.Distance = MaxDistance;
+	const FVector3f Inverse(1.0f / Direction.X, 1.0f / Direction.Y, 1.0f / Direction.Z);
+	float RootNear = 0.0f;
+	if (Nodes.Num() == 0 || !HitsBox(Nodes[0], Origin, Inverse, MaxDistance, RootNear))
 	{
 		return false;
 	}
-	const FVector3f Inverse(1.0f / Direction.X, 1.0f / Direction.Y, 1.0f / Direction.Z);
-	int32 Stack[64];
+	// Nodes waiting, with where the ray enters them: one the hit found so far lies before is skipped.
+	struct FPending
+	{
+		int32 Node;
+		float Near;
+	};
+	FPending Stack[64];
 	int32 Depth = 0;
-	Stack[Depth++] = 0;
-	OutHit.Triangle = INDEX_NONE;
-	OutHit.Distance = MaxDistance;
+	Stack[Depth++] = {0, RootNear};
 	while (Depth > 0)
 	{
-		const FPathTracerBVHNode& Node = Nodes[Stack[--Depth]];
-		float Near;
-		if (!HitsBox(Node, Origin, Inverse, OutHit.Distance, Near))
+		const FPending Pending = Stack[--Depth];
+		if (Pending.Near > OutHit.Distance)
 		{
 			continue;
 		}
+		const FPathTracerBVHNode& Node = Nodes[Pending.Node];
 		if (Node.Count > 0)
 		{
 			for (int32 Index = Node.Start; Index < Node.Start + Node.Count; ++Index)
@@ -672,24 +692,24 @@ bool FPathTracerScene::Intersect(const FVector3f& Origin, const FVector3f& Direc
 			}
 			continue;
 		}
-		const int32 NodeIndex = int32(&Node - Nodes.GetData());
-		const int32 Children[2] = {NodeIndex + 1, Node.Start};
-		float NearA = 0, NearB = 0;
+		const int32 Children[2] = {Pending.Node + 1, Node.Start};
+		float NearA = 0.0f, NearB = 0.0f;
 		const bool bA = HitsBox(Nodes[Children[0]], Origin, Inverse, OutHit.Distance, NearA);
 		const bool bB = HitsBox(Nodes[Children[1]], Origin, Inverse, OutHit.Distance, NearB);
-		// The nearer child is visited first, so the farther one is often culled by the hit found.
+		// The nearer child is visited first, so the farther one is often culled by the hit found there.
 		if (bA && bB && Depth + 2 <= 64)
 		{
-			Stack[Depth++] = NearA <= NearB ? Children[1] : Children[0];
-			Stack[Depth++] = NearA <= NearB ? Children[0] : Children[1];
+			const bool bAFirst = NearA <= NearB;
+			Stack[Depth++] = bAFirst ? FPending{Children[1], NearB} : FPending{Children[0], NearA};
+			Stack[Depth++] = bAFirst ? FPending{Children[0], NearA} : FPending{Children[1], NearB};
 		}
 		else if (bA && Depth < 64)
 		{
-			Stack[Depth++] = Children[0];
+			Stack[Depth++] = {Children[0], NearA};
 		}
 		else if (bB && Depth < 64)
 		{
-			Stack[Depth++] = Children[1];
+			Stack[Depth++] = {Children[1], NearB};
 		}
 	}
 	return OutHit.Triangle != INDEX_NONE;

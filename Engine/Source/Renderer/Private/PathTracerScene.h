@@ -136,6 +136,9 @@ struct FPathTracerScene
 private:
 	void AddMesh(const struct FPrimitiveRenderGeometry& Geometry, const FTransform& ToWorld, TMap<const UMaterialInterface*, int32>& MaterialIndices);
 	int32 BuildNode(int32 First, int32 Count, TArray<FVector3f>& Centroids, int32 Depth);
+
+	/** Each triangle's bounds (min, max) while the BVH is built. */
+	TArray<TPair<FVector3f, FVector3f>> TriangleBoxes;
 };
 
 /** PCG32: small, fast and the same on every machine. */

@@ -4,10 +4,14 @@
 #include "CineCameraComponent.h"
 #include "Components/DirectionalLightComponent.h"
 #include "Components/PointLightComponent.h"
+#include "Components/RectLightComponent.h"
 #include "Components/SkyLightComponent.h"
+#include "Components/SpotLightComponent.h"
 #include "Engine/DirectionalLight.h"
 #include "Engine/PointLight.h"
+#include "Engine/RectLight.h"
 #include "Engine/SkyLight.h"
+#include "Engine/SpotLight.h"
 #include "Engine/Texture2D.h"
 #include "Engine/TextureCube.h"
 #include "EngineTestHarness.h"
@@ -449,4 +453,93 @@ TEST_F(PathTracerTest, MaterialsShapeTheLight)
 	const FLinearColor Through = Mean(45, 16, 47, 19);
 	EXPECT_GT(Through.B, 0.1f) << "half-opaque glass shows its colour";
 	EXPECT_GT(Through.R, 0.05f) << "and the white wall behind it";
+}
+
+TEST_F(PathTracerTest, LightsReachWhereTheirShapeRangeAndColourAllow)
+{
+	Square(FVector(600, 0, 0), 3000, White);
+	Settings.MaxBounces = 0;
+	struct FCase
+	{
+		const char* What;
+		TFunction<ULightComponent*()> Spawn;
+		/** The wall at the centre and 190 cm to the right of it. */
+		bool bCentreLit;
+		bool bSideLit;
+	};
+	UWorld* World = Harness.GetWorld();
+	const FCase Cases[] = {
+		{"narrow spot towards the wall",
+		 [World]()
+		 {
+			 USpotLightComponent* Spot = World->SpawnActor<ASpotLight>(FVector(300, 0, 0), FRotator::ZeroRotator)->GetSpotLightComponent();
+			 Spot->SetOuterConeAngle(10.0f);
+			 Spot->SetInnerConeAngle(5.0f);
+			 Spot->SetIntensity(20.0f);
+			 Spot->SetAttenuationRadius(3000.0f);
+			 return Spot;
+		 },
+		 true, false},
+		{"point light out of range",
+		 [World]()
+		 {
+			 UPointLightComponent* Point = World->SpawnActor<APointLight>(FVector(300, 0, 0), FRotator::ZeroRotator)->GetPointLightComponent();
+			 Point->SetIntensity(20.0f);
+			 Point->SetAttenuationRadius(250.0f);
+			 return Point;
+		 },
+		 false, false},
+		{"rect light facing the wall",
+		 [World]()
+		 {
+			 URectLightComponent* Rect = World->SpawnActor<ARectLight>(FVector(300, 0, 0), FRotator::ZeroRotator)->GetRectLightComponent();
+			 Rect->SetIntensity(20.0f);
+			 Rect->SetAttenuationRadius(3000.0f);
+			 return Rect;
+		 },
+		 true, true},
+		{"rect light facing away",
+		 [World]()
+		 {
+			 URectLightComponent* Rect = World->SpawnActor<ARectLight>(FVector(300, 0, 0), FRotator(0, 180, 0))->GetRectLightComponent();
+			 Rect->SetIntensity(20.0f);
+			 Rect->SetAttenuationRadius(3000.0f);
+			 return Rect;
+		 },
+		 false, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		ULightComponent* Light = Case.Spawn();
+		Render();
+		EXPECT_EQ(Mean(31, 17, 32, 18).R > 0.05f, Case.bCentreLit) << Case.What;
+		EXPECT_EQ(Mean(42, 17, 43, 18).R > 0.05f, Case.bSideLit) << Case.What;
+		Light->GetOwner()->Destroy();
+	}
+
+	// A warm colour temperature turns white light orange.
+	UPointLightComponent* Warm = PointLight(FVector(300, 0, 0), FLinearColor::White, 20.0f);
+	Warm->SetTemperature(2500.0f);
+	Warm->SetUseTemperature(true);
+	Render();
+	const FLinearColor Lit = Mean(30, 16, 33, 19);
+	EXPECT_GT(Lit.R, Lit.B * 2.0f);
+}
+
+TEST_F(PathTracerTest, ViewExposureBrightensTheDisplayedImage)
+{
+	Square(FVector(600, 0, 0), 3000, White);
+	Sun(FRotator::ZeroRotator, 2.0f);
+	Settings.bPostProcess = true;
+	Render();
+	const uint8 Plain = Pixels[18 * Width + 32].R;
+	View.PostProcessBlendWeight = 1.0f;
+	View.PostProcessSettings.bOverride_AutoExposureBias = 1;
+	View.PostProcessSettings.AutoExposureBias = FPostProcessSettings().AutoExposureBias + 2.0f;
+	Render();
+	const uint8 Brighter = Pixels[18 * Width + 32].R;
+	EXPECT_GT(Brighter, Plain + 30) << "two stops of exposure";
+	Settings.bPostProcess = false;
+	Render();
+	EXPECT_NEAR(Linear[18 * Width + 32].R, 0.8f * 0.2f, 0.03f) << "the scene's light itself is unchanged: albedo times the sun's 2 lux / 10";
 }

@@ -543,3 +543,33 @@ TEST_F(PathTracerTest, ViewExposureBrightensTheDisplayedImage)
 	Render();
 	EXPECT_NEAR(Linear[18 * Width + 32].R, 0.8f * 0.2f, 0.03f) << "the scene's light itself is unchanged: albedo times the sun's 2 lux / 10";
 }
+
+TEST_F(PathTracerTest, NormalMapTiltsTheShadingAlongTheTextureAxes)
+{
+	// The sun comes from the left (-Y) at 45 degrees onto a face whose texture U runs to the right (+Y).
+	Sun(FRotator(0, 45, 0));
+	Settings.MaxBounces = 0;
+	const auto Brightness = [this](uint8 Red)
+	{
+		TArray<uint8> Bytes;
+		for (int32 Texel = 0; Texel < 4; ++Texel)
+		{
+			Bytes.Append({217, 128, Red, 255});
+		}
+		UTexture2D* Texture = UTexture2D::CreateTransient(2, 2, PF_B8G8R8A8, NAME_None, Bytes);
+		UMaterial* Bumpy = Material(FLinearColor::White);
+		Bumpy->DeclareTextureParameter(TEXT("normalTexture"), Texture);
+		AActor* Panel = Box(FVector(300, 0, 0), FVector3f(1, 100, 100), Bumpy);
+		Render();
+		Panel->Destroy();
+		return Mean(28, 14, 35, 21).R;
+	};
+	UMaterial* Flat = Material(FLinearColor::White);
+	AActor* Plain = Box(FVector(300, 0, 0), FVector3f(1, 100, 100), Flat);
+	Render();
+	const float Unmapped = Mean(28, 14, 35, 21).R;
+	Plain->Destroy();
+	EXPECT_GT(Unmapped, 0.3f);
+	EXPECT_GT(Brightness(38), Unmapped * 1.2f) << "turned towards the sun (-U)";
+	EXPECT_LT(Brightness(217), Unmapped * 0.2f) << "turned away from it (+U)";
+}

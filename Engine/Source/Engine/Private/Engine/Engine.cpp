@@ -110,6 +110,7 @@ void UEngine::Init()
 	GetMutableDefault<UUserInterfaceSettings>()->LoadFromConfig();
 	RegisterEngineShowFlagCommands();
 	LocalPlayerClass = ResolveClass(LocalPlayerClassName, ULocalPlayer::StaticClass(), TEXT("local player"));
+	EngineSubsystemCollection.Initialize(this);
 
 	FWorldContext& Context = CreateNewWorldContext(EWorldType::Game);
 	UClass* GameInstanceClass = ResolveClass(GameInstanceClassName, UGameInstance::StaticClass(), TEXT("game instance"));
@@ -391,6 +392,7 @@ void UEngine::PreExit()
 		GameViewport = nullptr;
 	}
 	GameUserSettings = nullptr;
+	EngineSubsystemCollection.Deinitialize();
 	for (FWorldContext* Context : WorldContextList)
 	{
 		delete Context;

@@ -4,6 +4,8 @@
 #include "UObject/Object.h"
 #include "UObject/SoftObjectPath.h"
 #include "Engine/EngineTypes.h"
+#include "Subsystems/EngineSubsystem.h"
+#include "Subsystems/SubsystemCollection.h"
 #include "Engine.generated.h"
 
 class UGameInstance;
@@ -76,6 +78,13 @@ public:
 	UGameUserSettings* GetGameUserSettings();
 	UGameInstance* GetGameInstance() const { return GameInstance; }
 
+	/** The engine's subsystem of that class (or derived from it); null when there is none or before Init. */
+	template <class T>
+	T* GetEngineSubsystem() const
+	{
+		return EngineSubsystemCollection.GetSubsystem<T>();
+	}
+
 	// World contexts.
 	const TArray<FWorldContext*>& GetWorldContexts() const { return WorldContextList; }
 	FWorldContext& CreateNewWorldContext(EWorldType::Type WorldType);
@@ -126,6 +135,7 @@ protected:
 	TObjectPtr<UGameUserSettings> GameUserSettings;
 
 private:
+	FSubsystemCollection<UEngineSubsystem> EngineSubsystemCollection;
 	TArray<FWorldContext*> WorldContextList;
 	int32 NextWorldContextHandle = 0;
 	bool bIsInitialized = false;

@@ -491,3 +491,13 @@ struct FActorTickFunction : public FTickFunction
 struct FActorComponentTickFunction : public FTickFunction
 {
 };
+
+/** A folder, as a settings panel picks it. */
+USTRUCT()
+struct FDirectoryPath
+{
+	GENERATED_BODY()
+
+	UPROPERTY()
+	FString Path;
+};

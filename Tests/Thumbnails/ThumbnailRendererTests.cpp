@@ -134,8 +134,17 @@ class ThumbnailRenderer : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		// Captures are drawn by the renderer in use (OpenGL headless, else the software renderer).
-		FViewportFrameRenderer::RegisterEngineHooks();
+		// Drawing 2048 x 2048 captures is slow in a checked build: only the picture tests draw them (on OpenGL
+		// headless, else the software renderer); elsewhere a capture clears its target, which is all the frame-by-frame
+		// rules need.
+		if (DrawsCaptures())
+		{
+			FSceneCaptureRenderer::Set(&FViewportFrameRenderer::RenderSceneCapture);
+		}
+		else
+		{
+			FSceneCaptureRenderer::Reset();
+		}
 		Harness = MakeUnique<FEngineTestHarness>();
 		ASSERT_TRUE(Harness->IsReady());
 		Thumbnails = Harness->GetGameInstanceSubsystem<UThumbnailRenderSubsystem>();
@@ -150,6 +159,8 @@ protected:
 		Listener.Reset();
 		Harness.Reset();
 	}
+
+	virtual bool DrawsCaptures() const { return false; }
 
 	/** Ticks until the renderer is idle again; the frames it took, or -1 after Limit frames. */
 	int32 TicksUntilIdle(int32 Limit = 400)
@@ -391,7 +402,14 @@ TEST_F(ThumbnailRenderer, ItemWithoutARecordGetsItsFileButNoEvent)
 	EXPECT_TRUE(Listener->Records.IsEmpty());
 }
 
-TEST_F(ThumbnailRenderer, ThumbnailIsTransparentAroundTheModelWithSoftEdges)
+/** The same with the captures drawn by the renderer. */
+class ThumbnailRendererDrawn : public ThumbnailRenderer
+{
+protected:
+	bool DrawsCaptures() const override { return true; }
+};
+
+TEST_F(ThumbnailRendererDrawn, ThumbnailIsTransparentAroundTheModelWithSoftEdges)
 {
 	const FString Id = LocalModelId(TEXT('5'));
 	StoreItem(Id, WideBox());
@@ -544,7 +562,7 @@ TEST_F(ThumbnailPicture, UnreadableTargetsOrAnUnwritablePathWriteNoFile)
 	EXPECT_TRUE(UThumbnailRenderSubsystem::WriteThumbnailPNG(Color, Depth, Path)) << "the same targets write when all is in place";
 }
 
-TEST_F(ThumbnailRenderer, MaterialPreviewShowsTheMaterialsColourAndKeepsItWhenGivenNone)
+TEST_F(ThumbnailRendererDrawn, MaterialPreviewShowsTheMaterialsColourAndKeepsItWhenGivenNone)
 {
 	UMaterial* Red = Colored(FLinearColor(0.9f, 0.05f, 0.05f, 1.0f));
 	TStrongObjectPtr<UMaterial> KeepRed(Red);

@@ -134,11 +134,13 @@ class ThumbnailRenderer : public ::testing::Test
 protected:
 	void SetUp() override
 	{
-		// Drawing 2048 x 2048 captures is slow in a checked build: only the picture tests draw them (on OpenGL
-		// headless, else the software renderer); elsewhere a capture clears its target, which is all the frame-by-frame
-		// rules need.
+		// Drawing 2048 x 2048 captures is slow in a checked build: only the picture tests draw them; elsewhere a
+		// capture clears its target, which is all the frame-by-frame rules need. They draw on the software renderer:
+		// with Mesa's threads alive at exit the leak checker's tracer crashes now and then, and the renderer suite
+		// already shows both renderers capturing colour and depth alike.
 		if (DrawsCaptures())
 		{
+			FViewportFrameRenderer::SetForceSoftwareRenderer(true);
 			FSceneCaptureRenderer::Set(&FViewportFrameRenderer::RenderSceneCapture);
 		}
 		else
@@ -158,6 +160,7 @@ protected:
 	{
 		Listener.Reset();
 		Harness.Reset();
+		FViewportFrameRenderer::SetForceSoftwareRenderer(false);
 	}
 
 	virtual bool DrawsCaptures() const { return false; }

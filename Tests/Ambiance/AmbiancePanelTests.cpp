@@ -369,3 +369,32 @@ TEST_F(FAmbiancePanelTest, ClosingCollapsesThePanelAndKeepsItsValues)
 	EXPECT_FLOAT_EQ(Panel->CurrentData.VignetteIntensity, 0.3f);
 	EXPECT_NE(Panel->LightManagerInstance, nullptr);
 }
+
+TEST_F(FAmbiancePanelTest, InHDRTheSavedCubemapNameChoosesItsButtonOrTheFirst)
+{
+	struct FCase
+	{
+		const TCHAR* SavedName;
+		TObjectPtr<UOptionButton> UGUIAmbiancePanel::*Selected;
+	};
+	const FCase Cases[] = {
+		{TEXT("cubemapbutton2"), &UGUIAmbiancePanel::CubemapButton2},
+		{TEXT("CubemapButton3"), &UGUIAmbiancePanel::CubemapButton3},
+		{TEXT("Gone"), &UGUIAmbiancePanel::CubemapButton0},
+		{TEXT(""), &UGUIAmbiancePanel::CubemapButton0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(TCHAR_TO_UTF8(Case.SavedName));
+		Panel->ApplySaveData(FInstancedStruct::Make(Panel->DefaultData));
+		FAmbianceSaveData Record = Panel->DefaultData;
+		Record.bIsHDRMode = true;
+		Record.SelectedCubemapName = Case.SavedName;
+		Panel->ApplySaveData(FInstancedStruct::Make(Record));
+		for (UOptionButton* Button : {Panel->CubemapButton0.Get(), Panel->CubemapButton1.Get(), Panel->CubemapButton2.Get(), Panel->CubemapButton3.Get()})
+		{
+			EXPECT_EQ(Button->IsWidgetSelected(), Button == Panel->*Case.Selected) << TCHAR_TO_UTF8(*Button->GetName());
+		}
+		EXPECT_EQ(Panel->CurrentData.SelectedCubemapName, (Panel->*Case.Selected)->GetName());
+	}
+}

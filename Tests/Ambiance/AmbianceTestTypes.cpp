@@ -1,0 +1,1 @@
+#include "AmbianceTestTypes.h"

@@ -3,6 +3,7 @@
 #include "CoreMinimal.h"
 #include "GameFramework/Actor.h"
 #include "GUI/Panels/Catalog/GUIModelItem.h"
+#include "GUI/Panels/Catalog/GUIModelMaterial.h"
 #include "CatalogTestTypes.generated.h"
 
 /** A model tile whose toolbar calls are recorded, and whose pointer events the tests send as the list view would. */
@@ -43,4 +44,27 @@ private:
 		Pressed.Add(Button);
 		return FPointerEvent(0, FVector2D(10, 10), FVector2D(10, 10), Pressed, Button, 0.0f, FModifierKeysState());
 	}
+};
+
+/** A material tile whose drag hooks are counted. */
+UCLASS()
+class UCatalogTestModelMaterial : public UGUIModelMaterial
+{
+	GENERATED_BODY()
+
+public:
+	int32 DragsBegun = 0;
+	int32 DragsEnded = 0;
+
+	FReply Press(FKey Button) { return NativeOnMouseButtonDown(FGeometry(), FPointerEvent(0, FVector2D(), FVector2D(), TSet<FKey>({Button}), Button, 0.0f, FModifierKeysState())); }
+	UDragDropOperation* DetectDrag()
+	{
+		UDragDropOperation* Operation = nullptr;
+		NativeOnDragDetected(FGeometry(), FPointerEvent(), Operation);
+		return Operation;
+	}
+
+protected:
+	void BeginMaterialDrag(UDragDropOperation* Operation) override { ++DragsBegun; }
+	void EndMaterialDrag(UDragDropOperation* Operation) override { ++DragsEnded; }
 };

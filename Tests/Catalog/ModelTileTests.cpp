@@ -8,6 +8,7 @@
 #include "Engine/Texture2D.h"
 #include "GUI/Base/OptionButton.h"
 #include "GUI/Drawings/GUIPlaceable.h"
+#include "GUI/Panels/Catalog/GUIDragDropVisual.h"
 #include "GUI/Panels/Catalog/GUIModelItem.h"
 #include "HAL/FileManager.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
@@ -410,4 +411,32 @@ TEST_F(FCatalogTest, InTheSceneADoorIsDraggedAndDeletedWhenReleasedOffAWall)
 	EXPECT_EQ(Tile->ActivePlaceableWidget, nullptr);
 	EXPECT_TRUE(Tile->DragOverTargets.IsEmpty());
 	EXPECT_LE(Undo()->GetNumUndoSteps(), Steps + 1);
+}
+
+TEST_F(FCatalogTest, AMaterialTileDragsItselfWithItsThumbnailOnceDownloaded)
+{
+	UCatalogTestModelMaterial* Tile = CreateWidget<UCatalogTestModelMaterial>(Controller());
+	ASSERT_NE(Tile, nullptr);
+	Keep.Emplace(Tile);
+	Tile->DragDropVisualClass = LoadClass<UGUIDragDropVisual>(nullptr, TEXT("/Game/UI/Panels/Catalog/WBP_GUIDragDropVisual.WBP_GUIDragDropVisual_C"));
+	ASSERT_NE(Tile->DragDropVisualClass.Get(), nullptr);
+	UModelListEntry* Entry = MakeEntry(ServiceRecord(33));
+	Tile->SetModelListEntry(Entry);
+	EXPECT_FALSE(Tile->Press(EKeys::RightMouseButton).IsEventHandled());
+	EXPECT_TRUE(Tile->Press(EKeys::LeftMouseButton).IsEventHandled());
+
+	// Not downloaded: no drag.
+	EXPECT_EQ(Tile->DetectDrag(), nullptr);
+	EXPECT_EQ(Tile->DragsBegun, 0);
+
+	StoreBoxModel(TEXT("33"));
+	UDragDropOperation* Operation = Tile->DetectDrag();
+	ASSERT_NE(Operation, nullptr);
+	EXPECT_EQ(Operation->Payload, Tile);
+	EXPECT_EQ(Operation->Pivot, EDragPivot::CenterCenter);
+	EXPECT_NE(Cast<UGUIDragDropVisual>(Operation->DefaultDragVisual), nullptr);
+	EXPECT_EQ(Tile->DragsBegun, 1);
+	Operation->OnDragCancelled.Broadcast(Operation);
+	EXPECT_EQ(Tile->DragsEnded, 1);
+	EXPECT_FALSE(Operation->OnDragCancelled.IsBound());
 }

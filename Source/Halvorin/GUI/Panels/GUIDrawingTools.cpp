@@ -27,6 +27,7 @@
 #include "Engine/Texture2D.h"
 #include "Kismet/KismetSystemLibrary.h"
 #include "HAL/PlatformProcess.h"
+#include "Projects/HVGLTFLevelExporter.h"
 #include "Projects/HVProjectSubsystem.h"
 #include "ViewModels/HVViewModelSubsystem.h"
 #include "ViewModels/MaterialPickerViewModel.h"
@@ -58,7 +59,7 @@ void UGUIDrawingTools::Initialize(AHVPlayerController* PC)
 		return;
 	}
 	SpectatorPawnViewModel = NewObject<USpectatorPawnViewModel>(this);
-	SpectatorPawnViewModel->Initialize(SpectatorPawn);
+	SpectatorPawnViewModel->InitializeFromPawn(SpectatorPawn);
 	if (UWorld* World = GetWorld())
 	{
 		if (UHVViewModelSubsystem* ViewModels = World->GetSubsystem<UHVViewModelSubsystem>())
@@ -221,6 +222,7 @@ void UGUIDrawingTools::Initialize(AHVPlayerController* PC)
 	HV_BIND(LockObjectsButton, LockObjects);
 	HV_BIND(HideBeamsButton, HideBeams);
 	HV_BIND(ImportFloorPlanButton, OnImportFloorPlanClicked);
+	HV_BIND(ExportLevelButton, OnExportLevelClicked);
 #undef HV_BIND
 
 	UGUIDrawingField* Canvas = PC->DrawingField;
@@ -256,10 +258,7 @@ void UGUIDrawingTools::UpdateProjectNameDisplay(const FString& NewProjectName)
 void UGUIDrawingTools::NativeDestruct()
 {
 	Super::NativeDestruct();
-	if (bIsPickingMode && MaterialPickerButton && MaterialPickerButton->IsWidgetSelected())
-	{
-		EndMaterialPicking();
-	}
+	EndMaterialPicking();
 	FScreenshotRequest::OnScreenshotRequestProcessed().RemoveAll(this);
 	if (UWorld* World = GetWorld())
 	{
@@ -562,6 +561,11 @@ void UGUIDrawingTools::OnImportFloorPlanClicked()
 	{
 		Canvas->ImportFloorPlanImage(Texture, Paths[0]);
 	}
+}
+
+void UGUIDrawingTools::OnExportLevelClicked()
+{
+	UHVGLTFLevelExporter::ExportLevelWithDialog(this);
 }
 
 void UGUIDrawingTools::OnAmbianceButtonClicked()

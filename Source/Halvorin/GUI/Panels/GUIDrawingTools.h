@@ -288,6 +288,9 @@ public:
 	TObjectPtr<UOptionButton> ImportFloorPlanButton;
 	UPROPERTY(meta = (BindWidgetOptional))
 	TObjectPtr<UOptionButton> SnapButton;
+	/** The layout's button for the whole level as one GLB file. */
+	UPROPERTY(meta = (BindWidgetOptional))
+	TObjectPtr<UOptionButton> ExportLevelButton;
 	UPROPERTY(meta = (BindWidgetOptional))
 	TObjectPtr<UOptionButton> ClearPlaceableButton;
 	UPROPERTY(meta = (BindWidgetOptional))
@@ -412,6 +415,9 @@ public:
 	void Set3DMode();
 	UFUNCTION()
 	void OnImportFloorPlanClicked();
+	/** Asks for a file name and exports the level as one GLB file. */
+	UFUNCTION()
+	void OnExportLevelClicked();
 	UFUNCTION()
 	void OnAmbianceButtonClicked();
 	UFUNCTION()

@@ -165,7 +165,7 @@ void UGUIDrawingTools::OnSaveAsButtonClicked()
 
 FString UGUIDrawingTools::MakeDuplicateProjectName(const FString& Name)
 {
-	const FString Base = (Name.IsEmpty() || Name == TEXT("Untitled")) ? FString(TEXT("Project")) : Name;
+	const FString Base = (Name.IsEmpty() || Name.Equals(TEXT("Untitled"), ESearchCase::CaseSensitive)) ? FString(TEXT("Project")) : Name;
 	int32 Underscore = INDEX_NONE;
 	if (Base.FindLastChar(TEXT('_'), Underscore) && Underscore < Base.Len() - 1)
 	{

@@ -2,6 +2,7 @@
 #include "Blueprint/WidgetBlueprintLibrary.h"
 #include "Components/Slider.h"
 #include "Core/HVGameUserSettings.h"
+#include "UObject/UnrealType.h"
 #include "Components/TextBlock.h"
 #include "GUI/Base/NotificationWidget.h"
 #include "GUI/Base/OptionButton.h"
@@ -198,6 +199,36 @@ TEST_F(FToolbarCameraTest, QualityButtonsFollowTheLevelAndAutoStaysAuto)
 	EXPECT_EQ(Tools->CurrentQualityLevel, 5);
 	EXPECT_TRUE(Tools->AutoQualityButton->IsWidgetSelected());
 	EXPECT_FALSE(Tools->LowQualityButton->IsWidgetSelected());
+}
+
+TEST_F(FToolbarCameraTest, TheStoredQualityLevelPicksItsButtonAtSetUp)
+{
+	UClass* Layout = LoadClass<UUserWidget>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
+	ASSERT_NE(Layout, nullptr);
+	UHVGameUserSettings* Settings = UHVGameUserSettings::Get();
+	struct FCase
+	{
+		int32 Stored;
+		int32 Shown;
+		int32 Applies;
+	};
+	for (const FCase& Case : {FCase{-1, 3, 1}, FCase{0, 0, 0}, FCase{3, 3, 0}})
+	{
+		// The stored value as the settings file gives it; the setter would not take -1.
+		const FProperty* Stored = UGameUserSettings::StaticClass()->FindPropertyByName(FName(TEXT("OverallScalabilityLevel")));
+		ASSERT_NE(Stored, nullptr);
+		*Stored->ContainerPtrToValuePtr<int32>(Settings) = Case.Stored;
+		const int32 AppliedBefore = Settings->ApplySettingsCount;
+		UGUIDrawingTools* Fresh = CreateWidget<UGUIDrawingTools>(PC(), Layout);
+		Keep.Emplace(Fresh);
+		Fresh->Initialize(PC());
+		EXPECT_EQ(Fresh->CurrentQualityLevel, Case.Shown) << "stored " << Case.Stored;
+		EXPECT_EQ(Settings->GetOverallScalabilityLevel(), Case.Shown) << "stored " << Case.Stored;
+		EXPECT_EQ(Settings->ApplySettingsCount - AppliedBefore, Case.Applies) << "a custom level is replaced once; stored " << Case.Stored;
+		// 3 is where the toolbar starts, so it changes no button; any other level moves the selection.
+		EXPECT_EQ(Fresh->LowQualityButton->IsWidgetSelected(), Case.Shown == 0) << "stored " << Case.Stored;
+		EXPECT_FALSE(Fresh->EpicQualityButton->IsWidgetSelected()) << "stored " << Case.Stored;
+	}
 }
 
 TEST_F(FToolbarCameraTest, ASecondRenderIsIgnoredAndAFailedOneSaysSo)

@@ -6,6 +6,11 @@
 #include "GUI/Base/GUITool.h"
 #include "GUI/Base/OptionButton.h"
 #include "GUI/Drawings/GUIDrawingField.h"
+#include "HAL/DesktopFileDialogs.h"
+#include "HAL/ScriptedFileDialogs.h"
+#include "IImageWrapper.h"
+#include "IImageWrapperModule.h"
+#include "Misc/FileHelper.h"
 #include "ToolbarTestFixture.h"
 
 namespace
@@ -173,4 +178,45 @@ TEST_F(FToolbarPanelTest, DuplicateNamesCountUpANumericSuffix)
 	{
 		EXPECT_FSTR(UGUIDrawingTools::MakeDuplicateProjectName(Case.Name), Case.Duplicate) << "from \"" << FStringToUTF8(Case.Name) << "\"";
 	}
+}
+
+TEST_F(FToolbarPanelTest, ImportAndExportAskThroughTheDesktopDialogs)
+{
+	TSharedRef<FScriptedFileDialogs> Dialogs = MakeShared<FScriptedFileDialogs>();
+	FDesktopFileDialogs::SetServiceForTesting(Dialogs);
+	const FString Png = HomeDir / TEXT("plan.png");
+	const FString NotAnImage = HomeDir / TEXT("plan.txt");
+	{
+		TArray<uint8> Pixels;
+		Pixels.Init(200, 8 * 4 * 4);
+		TSharedPtr<IImageWrapper> Writer = IImageWrapperModule::Get().CreateImageWrapper(EImageFormat::PNG);
+		ASSERT_TRUE(Writer.IsValid() && Writer->SetRaw(Pixels.GetData(), Pixels.Num(), 8, 4, ERGBFormat::RGBA, 8));
+		ASSERT_TRUE(FFileHelper::SaveArrayToFile(Writer->GetCompressed(), *Png));
+		ASSERT_TRUE(FFileHelper::SaveStringToFile(TEXT("not a picture"), *NotAnImage));
+	}
+	UGUIDrawingField* Canvas = PC()->DrawingField;
+	ASSERT_NE(Canvas, nullptr);
+
+	Dialogs->AddCancel();
+	ClickOn(Toolbar()->ImportFloorPlanButton);
+	EXPECT_EQ(Canvas->ActiveFloorPlanImage, nullptr) << "a cancelled dialog changes nothing";
+	ASSERT_EQ(Dialogs->GetOpenRequests().Num(), 1);
+	const FOpenFileDialogRequest& Request = Dialogs->GetOpenRequests()[0];
+	ASSERT_EQ(Request.Filters.Num(), 2);
+	EXPECT_FSTR(Request.Filters[0].Description, TEXT("Image Files"));
+	EXPECT_FSTR(Request.Filters[0].Patterns, TEXT("*.png;*.jpg;*.jpeg;*.bmp"));
+	EXPECT_FSTR(Request.Filters[1].Patterns, TEXT("*.*"));
+
+	Dialogs->AddOpenAnswer({NotAnImage});
+	ClickOn(Toolbar()->ImportFloorPlanButton);
+	EXPECT_EQ(Canvas->ActiveFloorPlanImage, nullptr) << "a file that is no image is ignored";
+	Dialogs->AddOpenAnswer({Png});
+	ClickOn(Toolbar()->ImportFloorPlanButton);
+	EXPECT_NE(Canvas->ActiveFloorPlanImage, nullptr);
+
+	Dialogs->AddCancel();
+	ClickOn(Toolbar()->ExportLevelButton);
+	ASSERT_EQ(Dialogs->GetSaveRequests().Num(), 1);
+	EXPECT_FSTR(Dialogs->GetSaveRequests()[0].Title, TEXT("Save Level As"));
+	FDesktopFileDialogs::SetServiceForTesting(nullptr);
 }

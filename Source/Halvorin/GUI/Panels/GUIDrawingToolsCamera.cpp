@@ -6,6 +6,8 @@
 #include "Misc/Paths.h"
 #include "Components/Slider.h"
 #include "Components/SpinBox.h"
+#include "Actors/Materials/TextureAssignable.h"
+#include "Components/MeshComponent.h"
 #include "Core/HVGameUserSettings.h"
 #include "Core/HVPlayerController.h"
 #include "Core/HVSpectatorPawn.h"
@@ -23,6 +25,7 @@
 #include "Projects/HVProjectSubsystem.h"
 #include "TimerManager.h"
 #include "UnrealClient.h"
+#include "Utils/HVColorPickerUtils.h"
 #include "ViewModels/MaterialPickerViewModel.h"
 #include "Web/HVAuthSubsystem.h"
 
@@ -203,8 +206,9 @@ void UGUIDrawingTools::OnObjectFocusClicked()
 	{
 		if (CanvasPanel)
 		{
+			HVColorPickerUtils::EnableEyedropperCursor();
 			CanvasPanel->SetVisibility(ESlateVisibility::Visible);
-			CanvasPanel->SetCursor(EMouseCursor::Crosshairs);
+			CanvasPanel->SetCursor(EMouseCursor::EyeDropper);
 		}
 		HVPlayerController->OnLeftMousePressed.AddUniqueDynamic(this, &UGUIDrawingTools::TrackObjectFocus);
 		HVPlayerController->OnRightMousePressed.AddUniqueDynamic(this, &UGUIDrawingTools::CancelObjectFocus);
@@ -692,8 +696,9 @@ void UGUIDrawingTools::BeginMaterialPicking()
 	}
 	if (CanvasPanel)
 	{
+		HVColorPickerUtils::EnableEyedropperCursor();
 		CanvasPanel->SetVisibility(ESlateVisibility::Visible);
-		CanvasPanel->SetCursor(EMouseCursor::Crosshairs);
+		CanvasPanel->SetCursor(EMouseCursor::EyeDropper);
 	}
 	HVPlayerController->OnLeftMouseReleased.AddUniqueDynamic(this, &UGUIDrawingTools::OnGlobalPickerClicked);
 	if (UWorld* World = GetWorld())
@@ -739,6 +744,10 @@ void UGUIDrawingTools::OnGlobalPickerClicked()
 	else
 	{
 		HVPlayerController->HandleObjectSelection(Object);
+	}
+	if (ITextureAssignable* Assignable = Cast<ITextureAssignable>(Owner))
+	{
+		Assignable->OnMaterialApplied.Broadcast(Cast<UMeshComponent>(Component), static_cast<uint8>(SlotIndex));
 	}
 	OnMaterialPicked();
 }

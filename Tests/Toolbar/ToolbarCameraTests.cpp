@@ -1,6 +1,8 @@
 #include "CoreMinimal.h"
 #include "Blueprint/WidgetBlueprintLibrary.h"
+#include "Components/CanvasPanel.h"
 #include "Components/Slider.h"
+#include "ViewModels/MaterialPickerViewModel.h"
 #include "Core/HVGameUserSettings.h"
 #include "UObject/UnrealType.h"
 #include "Components/TextBlock.h"
@@ -203,7 +205,7 @@ TEST_F(FToolbarCameraTest, QualityButtonsFollowTheLevelAndAutoStaysAuto)
 
 TEST_F(FToolbarCameraTest, TheStoredQualityLevelPicksItsButtonAtSetUp)
 {
-	UClass* Layout = LoadClass<UUserWidget>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
+	UClass* Layout = LoadClass<UUserWidget>(nullptr, ToolbarLayout);
 	ASSERT_NE(Layout, nullptr);
 	UHVGameUserSettings* Settings = UHVGameUserSettings::Get();
 	struct FCase
@@ -246,4 +248,34 @@ TEST_F(FToolbarCameraTest, ASecondRenderIsIgnoredAndAFailedOneSaysSo)
 	EXPECT_TRUE(ToastTexts().Contains(FText::FromStringTable(FName(TEXT("UI_Strings")), TEXT("ST_RENDER_FAILED")).ToString()));
 	Probe->OnScreenshotMRQButtonClicked();
 	EXPECT_EQ(Probe->Log.RenderRequests.Num(), 2) << "a render may start again once the last one ended";
+}
+
+TEST_F(FToolbarCameraTest, PickingModesOwnTheLeftButtonUntilTheyEnd)
+{
+	UGUIDrawingTools* Tools = Toolbar();
+	ASSERT_NE(Tools->MaterialPickerViewModel, nullptr);
+	Tools->MaterialPickerViewModel->SetPickingActive(true);
+	EXPECT_TRUE(Tools->bIsPickingMode);
+	EXPECT_TRUE(Tools->MaterialPickerButton->IsWidgetSelected());
+	EXPECT_TRUE(PC()->bSkipClickSelection) << "a click picks instead of selecting";
+	EXPECT_EQ(Tools->CanvasPanel->GetVisibility(), ESlateVisibility::Visible);
+	// A release over nothing ends the picking and leaves the selection alone.
+	PC()->OnLeftMouseReleased.Broadcast();
+	EXPECT_FALSE(Tools->bIsPickingMode);
+	EXPECT_FALSE(Tools->MaterialPickerButton->IsWidgetSelected());
+	EXPECT_FALSE(PC()->bSkipClickSelection);
+	EXPECT_FALSE(Tools->MaterialPickerViewModel->IsPickingActive());
+	EXPECT_EQ(Tools->CanvasPanel->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+
+	Tools->Set3DMode();
+	ClickOn(Tools->CameraFocusPanelButton);
+	ClickOn(Tools->ObjectFocusButton);
+	EXPECT_TRUE(Tools->ObjectFocusButton->IsWidgetSelected()) << "the toggle switches itself";
+	EXPECT_TRUE(Tools->bIsPickingMode);
+	// A right press cancels: the focus stays as it was.
+	const ECameraFocusMethod Before = Tools->SpectatorPawnViewModel->FocusSettings.FocusMethod;
+	PC()->OnRightMousePressed.Broadcast();
+	EXPECT_FALSE(Tools->bIsPickingMode);
+	EXPECT_FALSE(Tools->ObjectFocusButton->IsWidgetSelected());
+	EXPECT_EQ(Tools->SpectatorPawnViewModel->FocusSettings.FocusMethod, Before);
 }

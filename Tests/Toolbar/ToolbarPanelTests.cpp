@@ -26,7 +26,7 @@ TEST_F(FToolbarPanelTest, InitializeWithoutA3DPawnKeepsTheControllerAndBindsNoth
 	TObjectPtr<AHVBasePawn> Spectator = Controller->HVSpectatorPawn;
 	ASSERT_NE(Spectator, nullptr);
 	Controller->HVSpectatorPawn = nullptr;
-	UClass* Layout = LoadClass<UUserWidget>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
+	UClass* Layout = LoadClass<UUserWidget>(nullptr, ToolbarLayout);
 	ASSERT_NE(Layout, nullptr);
 	UGUIDrawingTools* Bare = CreateWidget<UGUIDrawingTools>(Controller, Layout);
 	ASSERT_NE(Bare, nullptr);

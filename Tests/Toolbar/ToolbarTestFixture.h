@@ -39,10 +39,16 @@ protected:
 		FSlateApplication::Create();
 		FEngineTestOptions Options;
 		Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-		Options.Map = TEXT("L_FloorPlan");
 		Options.FrameSeconds = 0.05f;
 		Harness = MakeUnique<FEngineTestHarness>(Options);
 		ASSERT_TRUE(Harness->IsReady());
+		// The editing map's controller makes its toolbar from the project's layout.
+		UClass* Layout = LoadClass<UUserWidget>(nullptr, ToolbarLayout);
+		ASSERT_NE(Layout, nullptr);
+		AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
+		PreviousToolbarClass = Defaults->DrawingToolsClass;
+		Defaults->DrawingToolsClass = Layout;
+		ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 		ASSERT_NE(GEngine->GameViewport, nullptr);
 		GEngine->GameViewport->SetViewportSize(FIntPoint(1280, 720));
 		Auth = Harness->GetGameInstanceSubsystem<UHVAuthSubsystem>();
@@ -52,12 +58,13 @@ protected:
 												  { Outcomes.Add(bSucceeded); });
 		FScreenshotRequest::Reset();
 		ASSERT_NE(PC(), nullptr);
-		ASSERT_NE(Toolbar(), nullptr) << "the editing map's controller makes the toolbar from its layout";
+		ASSERT_NE(Toolbar(), nullptr);
 		TickFrame();
 	}
 
 	void StopEngine() override
 	{
+		GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = PreviousToolbarClass;
 		FScreenshotRequest::Reset();
 		Keep.Empty();
 		Projects = nullptr;
@@ -131,8 +138,11 @@ protected:
 
 	FString DocumentsDir() const { return FPaths::Combine(HomeDir, TEXT("Documents")); }
 
+	static constexpr const TCHAR* ToolbarLayout = TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C");
+
 	UHVProjectSubsystem* Projects = nullptr;
 	TArray<bool> Outcomes;
+	TSubclassOf<UGUIDrawingTools> PreviousToolbarClass;
 	TArray<TStrongObjectPtr<UObject>> Keep;
 	FString HomeDir;
 	std::string PreviousHome;

@@ -544,7 +544,6 @@ void UGUIDrawingTools::OnScreenshotButtonClicked()
 	// A screenshot the engine never reports must not leave the view changed for good.
 	if (UWorld* World = GetWorld())
 	{
-		TWeakObjectPtr<UGUIDrawingTools> WeakThis(this);
 		World->GetTimerManager().SetTimer(ScreenshotTimeoutTimer, FTimerDelegate::CreateWeakLambda(this, [this, Sharpen, MotionBlurQuality]()
 																								   { RestoreAfterScreenshot(Sharpen, MotionBlurQuality); }),
 										  ScreenshotTimeoutSeconds, false);

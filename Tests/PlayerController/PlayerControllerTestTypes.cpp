@@ -1,5 +1,7 @@
 #include "PlayerControllerTestTypes.h"
 
+#include "GUI/Panels/GUIDrawingTools.h"
+
 #include "Components/SceneComponent.h"
 #include "Engine/World.h"
 #include "Managers/PartEditModeManager.h"
@@ -71,7 +73,7 @@ void UControllerEventListener::HandleRightReleased()
 
 AHVPlayerControllerProbe::AHVPlayerControllerProbe()
 {
-	DrawingToolsClass = UTestStandInWidget::StaticClass();
+	DrawingToolsClass = UGUIDrawingTools::StaticClass();
 	CustomTransformGizmoClass = AActor::StaticClass();
 	SelectionWidgetClasses.Add(ESelectableTypes::Wall, UTestStandInWidget::StaticClass());
 	SelectionWidgetClasses.Add(ESelectableTypes::FloorPlaceable, UTestStandInWidget::StaticClass());

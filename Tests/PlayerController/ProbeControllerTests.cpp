@@ -7,6 +7,7 @@
 #include "Core/HVDrawingModePawn.h"
 #include "Engine/GameViewportClient.h"
 #include "GUI/Drawings/GUIDrawingField.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "Actors/SaveData/ActorSaveData.h"
 #include "Actors/Materials/MaterialTextureData.h"
 #include "Components/CanvasPanel.h"

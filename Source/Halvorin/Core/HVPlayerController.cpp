@@ -28,6 +28,7 @@
 #include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/Wall/GUIArchWall.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "InputAction.h"
 #include "InputActionValue.h"
 #include "InputMappingContext.h"
@@ -195,7 +196,7 @@ void AHVPlayerController::SetupWidgets()
 	}
 	if (DrawingToolsClass.Get())
 	{
-		DrawingTools = CreateWidget<UUserWidget>(this, DrawingToolsClass);
+		DrawingTools = CreateWidget<UGUIDrawingTools>(this, DrawingToolsClass);
 		if (DrawingTools)
 		{
 			DrawingTools->AddToViewport(DrawingToolsZOrder);
@@ -208,6 +209,22 @@ void AHVPlayerController::SetupWidgets()
 	{
 		SelectionBoxWidget->AddToViewport(SelectionBoxZOrder);
 		SelectionBoxWidget->SetVisibility(ESlateVisibility::Collapsed);
+	}
+}
+
+void AHVPlayerController::InitializeDrawingTools()
+{
+	if (DrawingTools)
+	{
+		DrawingTools->Initialize(this);
+	}
+}
+
+void AHVPlayerController::ClickToolbarSave()
+{
+	if (DrawingTools)
+	{
+		DrawingTools->OnSaveButtonClicked();
 	}
 }
 

@@ -27,6 +27,7 @@ class AWallPlaceableActor;
 class UGUIFloorPlanImage;
 class ISaveInterface;
 class UGUIDrawingField;
+class UGUIDrawingTools;
 class UGUIRightPanel;
 class UInputAction;
 class UInputMappingContext;
@@ -151,7 +152,7 @@ public:
 	TSubclassOf<UGUIDrawingField> DrawingFieldClass;
 	/** The main toolbar's class. */
 	UPROPERTY(Config, EditAnywhere, Category = "Classes")
-	TSubclassOf<UUserWidget> DrawingToolsClass;
+	TSubclassOf<UGUIDrawingTools> DrawingToolsClass;
 	/** The plan widget of a straight wall. */
 	UPROPERTY(Config, EditAnywhere, Category = "Classes")
 	TSubclassOf<UUserWidget> WallWidgetClass;
@@ -190,7 +191,7 @@ public:
 	TObjectPtr<AHVDrawingModePawn> HVDrawingPawn;
 	/** The main toolbar. */
 	UPROPERTY(Transient)
-	TObjectPtr<UUserWidget> DrawingTools;
+	TObjectPtr<UGUIDrawingTools> DrawingTools;
 	UPROPERTY(Transient)
 	TObjectPtr<UGUIDrawingField> DrawingField;
 	/** The open selection pop-up. */
@@ -437,10 +438,10 @@ protected:
 	virtual AActor* RebuildGroupWithSelectionManager(const FString& InstanceId, const FTransform& Transform, const TArray<FString>& MemberIds);
 	/** ACustomTransformGizmo::SetGizmoMode with the mode index (0 translation, 1 rotation, 2 scale, 3 dimensions). */
 	virtual void SetTransformGizmoMode(int32 ModeIndex);
-	/** UGUIDrawingTools::OnSaveButtonClicked. */
-	virtual void ClickToolbarSave() {}
-	/** UGUIDrawingTools::Initialize (controller), once the toolbar is in the viewport. */
-	virtual void InitializeDrawingTools() {}
+	/** The toolbar's save, as its Save button does. */
+	virtual void ClickToolbarSave();
+	/** The toolbar's set-up with this controller, once the toolbar is in the viewport. */
+	virtual void InitializeDrawingTools();
 	/** UGUISelectionBox::EndSelection; any other widget in its place is only collapsed. */
 	virtual void EndSelectionBox();
 	/** UGUISelectionWidget::InitWidget (object, controller). */

@@ -1,5 +1,7 @@
 #include "GUI/Panels/GUILightItem.h"
 
+#include "GUI/Panels/GUIDrawingTools.h"
+
 #include "Actors/BaseLightActor.h"
 #include "Blueprint/DragDropOperation.h"
 #include "Blueprint/WidgetBlueprintLibrary.h"
@@ -75,6 +77,26 @@ FReply UGUILightItem::NativeOnMouseButtonDown(const FGeometry& InGeometry, const
 		return FReply::Unhandled();
 	}
 	return UWidgetBlueprintLibrary::DetectDragIfPressed(InMouseEvent, this, EKeys::LeftMouseButton).NativeReply;
+}
+
+void UGUILightItem::SetDragInProgress(bool bInProgress)
+{
+	PlayerController->DrawingTools->SetDragInProgress(bInProgress);
+}
+
+void UGUILightItem::BindDrawingToolsDragOver(ABaseLightActor* Light)
+{
+	PlayerController->DrawingTools->OnDrawingToolsDragOver.AddUniqueDynamic(Light, &ABaseLightActor::UpdatePlacementPosition);
+}
+
+void UGUILightItem::UnbindDrawingToolsDragOver(ABaseLightActor* Light)
+{
+	PlayerController->DrawingTools->OnDrawingToolsDragOver.RemoveDynamic(Light, &ABaseLightActor::UpdatePlacementPosition);
+}
+
+void UGUILightItem::ShowLightIcons()
+{
+	PlayerController->DrawingTools->ShowLightIcons();
 }
 
 bool UGUILightItem::HasDrawingTools() const

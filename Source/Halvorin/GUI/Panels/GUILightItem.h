@@ -71,16 +71,15 @@ protected:
 	FReply NativeOnMouseButtonDown(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
 	void NativeOnDragDetected(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent, UDragDropOperation*& OutOperation) override;
 
-	// Hooks into the main toolbar (UGUIDrawingTools), reached through the controller's DrawingTools. Each does
-	// nothing until the toolbar's class exists.
-	/** UGUIDrawingTools::SetDragInProgress: the toolbar canvas takes drag-over events while a drag is on. */
-	virtual void SetDragInProgress(bool bInProgress) {}
-	/** Adds the light's UpdatePlacementPosition to UGUIDrawingTools::OnDrawingToolsDragOver. */
-	virtual void BindDrawingToolsDragOver(ABaseLightActor* Light) {}
-	/** Removes the light's UpdatePlacementPosition from UGUIDrawingTools::OnDrawingToolsDragOver. */
-	virtual void UnbindDrawingToolsDragOver(ABaseLightActor* Light) {}
-	/** UGUIDrawingTools::ShowLightIcons: the icons show while a light is dragged. */
-	virtual void ShowLightIcons() {}
+	// The main toolbar's side of a light drag, reached through the controller's DrawingTools.
+	/** The toolbar canvas takes drag-over events while a drag is on. */
+	void SetDragInProgress(bool bInProgress);
+	/** Adds the light's UpdatePlacementPosition to the toolbar's OnDrawingToolsDragOver. */
+	void BindDrawingToolsDragOver(ABaseLightActor* Light);
+	/** Removes the light's UpdatePlacementPosition from the toolbar's OnDrawingToolsDragOver. */
+	void UnbindDrawingToolsDragOver(ABaseLightActor* Light);
+	/** The icons show while a light is dragged. */
+	void ShowLightIcons();
 
 private:
 	void SetBorderColor(const FLinearColor& Color);

@@ -1,0 +1,193 @@
+#include "PopupsTestFixture.h"
+
+#include "Actors/BeamDynamic.h"
+#include "Actors/WallDynamic.h"
+#include "Blueprint/UserWidget.h"
+#include "Components/EditableTextBox.h"
+#include "Components/TextBlock.h"
+#include "GUI/Base/OptionButton.h"
+#include "GUI/Popups/Selections/GUISelection_Beam.h"
+#include "GUI/Popups/Selections/GUISelection_GroupWall.h"
+#include "GUI/Popups/Selections/GUISelection_Wall.h"
+#include "Managers/SelectionManager.h"
+#include "Managers/TemporaryGroupActor.h"
+#include "Widgets/Input/SEditableTextBox.h"
+
+TEST_F(FPopupsTest, DeleteKeyWithABeamPopupDeletesTheBeamHidesThePopupAndThenNoLongerReachesIt)
+{
+	ABeamDynamic* Beam = MakeBeam(EBeamType::Beam, FVector2D(100, 0));
+	ABeamDynamic* Other = MakeBeam(EBeamType::Beam, FVector2D(-200, 0));
+	ASSERT_NE(Beam, nullptr);
+	ASSERT_NE(Other, nullptr);
+	UGUISelection_Beam* Popup = SelectAs<UGUISelection_Beam>(Beam);
+	ASSERT_NE(Popup, nullptr) << "the configured beam pop-up is shown";
+	Keep.Emplace(Popup);
+	EXPECT_EQ(Popup->TargetBeam, Beam);
+	EXPECT_TRUE(Popup->IsInViewport());
+	EXPECT_NE(Popup->CopyButton->GetVisibility(), ESlateVisibility::Collapsed) << "the plan view copies beams";
+
+	const TWeakObjectPtr<ABeamDynamic> WeakBeam = Beam;
+	PressKey(EKeys::Delete);
+	Quiet();
+	EXPECT_FALSE(WeakBeam.IsValid()) << "Delete deletes the beam";
+	EXPECT_FALSE(Popup->IsInViewport()) << "and hides its pop-up";
+
+	// A hidden pop-up that still had a target would delete it on the next Delete.
+	Popup->TargetBeam = Other;
+	PressKey(EKeys::Delete);
+	Quiet();
+	EXPECT_TRUE(IsValid(Other)) << "the hidden pop-up no longer hears the Delete key";
+}
+
+TEST_F(FPopupsTest, BeamPopupFollowsTheViewAndItsButtonsActOnTheBeam)
+{
+	ABeamDynamic* Beam = MakeBeam(EBeamType::Column);
+	ASSERT_NE(Beam, nullptr);
+	UGUISelection_Beam* Popup = SelectAs<UGUISelection_Beam>(Beam);
+	ASSERT_NE(Popup, nullptr);
+	Keep.Emplace(Popup);
+
+	ClickOn(Popup->RotateButton);
+	EXPECT_NEAR(Beam->GetActorRotation().Yaw, 90.0, 1e-3);
+	ClickOn(Popup->LockButton);
+	EXPECT_TRUE(Beam->LockEnabled());
+	ClickOn(Popup->LockButton);
+	EXPECT_FALSE(Beam->LockEnabled());
+
+	Controller()->SwitchTo3DMode();
+	TickFrame();
+	EXPECT_EQ(Popup->GetVisibility(), ESlateVisibility::Collapsed) << "the 3D view collapses the open pop-up";
+	Controller()->SwitchTo2DMode();
+	TickFrame();
+	EXPECT_EQ(Popup->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+
+	Controller()->SwitchTo3DMode();
+	Controller()->HandleObjectSelection(TScriptInterface<IInteractable>());
+	UGUISelection_Beam* In3D = SelectAs<UGUISelection_Beam>(Beam);
+	ASSERT_NE(In3D, nullptr);
+	Keep.Emplace(In3D);
+	EXPECT_EQ(In3D->CopyButton->GetVisibility(), ESlateVisibility::Collapsed) << "a beam is copied on the plan only";
+}
+
+TEST_F(FPopupsTest, WallPopupIsCollapsedInTheThreeDViewWhereDeleteDoesNothing)
+{
+	AWallDynamic* Wall = MakeWall(FVector2D(0, 0), FVector2D(300, 0));
+	ASSERT_NE(Wall, nullptr);
+	Controller()->SwitchTo3DMode();
+	TickFrame();
+	UGUISelection_Wall* Popup = SelectAs<UGUISelection_Wall>(Wall);
+	ASSERT_NE(Popup, nullptr);
+	Keep.Emplace(Popup);
+	EXPECT_EQ(Popup->GetVisibility(), ESlateVisibility::Collapsed) << "a wall in the 3D view shows no pop-up";
+	Popup->OnDeleteButtonClicked();
+	Quiet();
+	EXPECT_TRUE(IsValid(Wall)) << "Delete in the 3D view keeps the wall";
+	EXPECT_EQ(Popup->TargetWall, Wall);
+
+	Controller()->SwitchTo2DMode();
+	TickFrame();
+	const TWeakObjectPtr<AWallDynamic> WeakWall = Wall;
+	Popup->OnDeleteButtonClicked();
+	Quiet();
+	EXPECT_FALSE(WeakWall.IsValid()) << "on the plan the pop-up deletes its wall";
+	EXPECT_FALSE(Popup->IsInViewport());
+}
+
+TEST_F(FPopupsTest, DeleteTypedInTheThicknessBoxEditsTheTextAndDeletesNothing)
+{
+	AWallDynamic* Wall = MakeWall(FVector2D(0, 0), FVector2D(300, 0));
+	ASSERT_NE(Wall, nullptr);
+	UGUISelection_Wall* Popup = SelectAs<UGUISelection_Wall>(Wall);
+	ASSERT_NE(Popup, nullptr);
+	Keep.Emplace(Popup);
+	ASSERT_EQ(ShownText(Popup->ThicknessInput), TEXT("20"));
+	EXPECT_EQ(Popup->UnitText->GetText().ToString(), TEXT("cm"));
+
+	ClickOn(Popup->ThicknessInput);
+	TSharedPtr<SEditableTextBox> Field = Popup->ThicknessInput->GetSlateWidget();
+	ASSERT_TRUE(Field && (Field->HasKeyboardFocus() || Field->HasFocusedDescendants()));
+	PressKey(EKeys::Delete);
+	Quiet();
+	EXPECT_TRUE(IsValid(Wall)) << "the text box takes the key";
+	EXPECT_TRUE(Popup->IsInViewport());
+
+	// Once the box lets the keyboard go, the same key deletes.
+	FSlateApplication::Get().ClearKeyboardFocus();
+	const TWeakObjectPtr<AWallDynamic> WeakWall = Wall;
+	PressKey(EKeys::Delete);
+	Quiet();
+	EXPECT_FALSE(WeakWall.IsValid());
+}
+
+TEST_F(FPopupsTest, TypedWallThicknessIsReadInTheDisplayUnitAndLimitedInCentimetres)
+{
+	AWallDynamic* Wall = MakeWall(FVector2D(0, 0), FVector2D(300, 0));
+	ASSERT_NE(Wall, nullptr);
+	struct FCase
+	{
+		EHVLengthUnit Unit;
+		const TCHAR* Typed;
+		float Cm;
+		const TCHAR* Shown;
+	};
+	const FCase Cases[] = {
+		{EHVLengthUnit::Centimeters, TEXT("3"), 5.0f, TEXT("5")},
+		{EHVLengthUnit::Millimeters, TEXT("20"), 5.0f, TEXT("50")},
+		{EHVLengthUnit::Meters, TEXT("0.2"), 20.0f, TEXT("0.2")},
+		{EHVLengthUnit::Centimeters, TEXT("12.5"), 12.5f, TEXT("12.5")},
+		{EHVLengthUnit::Centimeters, TEXT("thick"), 5.0f, TEXT("5")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SetLengthUnit(Case.Unit);
+		Controller()->HandleObjectSelection(TScriptInterface<IInteractable>());
+		UGUISelection_Wall* Popup = SelectAs<UGUISelection_Wall>(Wall);
+		ASSERT_NE(Popup, nullptr);
+		Keep.Emplace(Popup);
+		TypeInto(Popup->ThicknessInput, Case.Typed);
+		Quiet();
+		EXPECT_NEAR(Wall->GetWallThickness(), Case.Cm, 1e-3) << TCHAR_TO_UTF8(Case.Typed) << " in unit " << int32(Case.Unit);
+		EXPECT_EQ(ShownText(Popup->ThicknessInput), Case.Shown) << TCHAR_TO_UTF8(Case.Typed);
+	}
+
+	// Leaving the box without Enter changes nothing.
+	SetLengthUnit(EHVLengthUnit::Centimeters);
+	UGUISelection_Wall* Popup = Cast<UGUISelection_Wall>(CurrentPopup());
+	ASSERT_NE(Popup, nullptr);
+	Popup->OnThicknessCommitted(FText::FromString(TEXT("40")), ETextCommit::OnUserMovedFocus);
+	EXPECT_NEAR(Wall->GetWallThickness(), 5.0f, 1e-3);
+}
+
+TEST_F(FPopupsTest, GroupWallHeightAboveThirtyCentimetresIsAppliedToEveryWallAndThicknessIsAtLeastThirty)
+{
+	AWallDynamic* First = MakeWall(FVector2D(0, 0), FVector2D(300, 0));
+	AWallDynamic* Second = MakeWall(FVector2D(0, 200), FVector2D(300, 200));
+	ASSERT_TRUE(First && Second);
+	const float StartHeight = First->GetWallHeight();
+	ASSERT_GT(StartHeight, 31.0f);
+	ASelectionManager* Selection = Controller()->SelectionManager;
+	ASSERT_NE(Selection, nullptr);
+	Selection->CreateMultiSelection({TScriptInterface<IInteractable>(First), TScriptInterface<IInteractable>(Second)}, true);
+	TickFrame();
+	UGUISelection_GroupWall* Popup = Cast<UGUISelection_GroupWall>(ShowPopupFor(Selection->SingleSelectedObject.GetObject()));
+	ASSERT_NE(Popup, nullptr) << "a group of walls shows the group-wall pop-up";
+	Keep.Emplace(Popup);
+	ASSERT_NE(Popup->TargetGroup, nullptr);
+	EXPECT_EQ(ShownText(Popup->ThicknessInput), TEXT("20"));
+	EXPECT_EQ(Popup->HeightUnitText->GetText().ToString(), TEXT("cm"));
+
+	TypeInto(Popup->HeightInput, TEXT("30"));
+	Quiet();
+	EXPECT_NEAR(First->GetWallHeight(), StartHeight, 1e-3) << "30 cm is ignored";
+	EXPECT_EQ(ShownText(Popup->HeightInput), TEXT("30")) << "an ignored height does not refresh the box";
+	TypeInto(Popup->HeightInput, TEXT("31"));
+	Quiet();
+	EXPECT_NEAR(First->GetWallHeight(), 31.0f, 1e-3);
+	EXPECT_NEAR(Second->GetWallHeight(), 31.0f, 1e-3);
+
+	TypeInto(Popup->ThicknessInput, TEXT("12"));
+	Quiet();
+	EXPECT_NEAR(First->GetWallThickness(), 30.0f, 1e-3);
+	EXPECT_NEAR(Second->GetWallThickness(), 30.0f, 1e-3);
+	EXPECT_EQ(ShownText(Popup->ThicknessInput), TEXT("30"));
+}

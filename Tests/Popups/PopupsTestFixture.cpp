@@ -1,6 +1,9 @@
 #include "PopupsTestFixture.h"
 
+#include "Actors/BaseLightActor.h"
 #include "Actors/BeamDynamic.h"
+#include "Actors/FloorGLTFActor.h"
+#include "Actors/WallPlaceableActor.h"
 #include "Actors/WallDynamic.h"
 #include "Blueprint/UserWidget.h"
 #include "Blueprint/ViewportInputRouter.h"
@@ -10,9 +13,13 @@
 #include "Engine/GameViewportClient.h"
 #include "GUI/Drawings/GUIBeam.h"
 #include "GUI/Drawings/GUIDrawingField.h"
+#include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/Wall/GUIWall.h"
 #include "GUI/Popups/Selections/GUISelectionWidget.h"
 #include "Internationalization/Internationalization.h"
+#include "Managers/UndoRedo/UndoRedoManager.h"
+#include "Misc/FileHelper.h"
+#include "Projects/ModelDownloadLibrary.h"
 #include "Utils/HVColorPickerUtils.h"
 #include "Widgets/Input/SEditableTextBox.h"
 
@@ -176,4 +183,69 @@ void FPopupsTest::TypeInto(UEditableTextBox* Box, const FString& Text)
 FString FPopupsTest::ShownText(const UEditableTextBox* Box)
 {
 	return Box ? Box->GetText().ToString() : FString();
+}
+
+UUndoRedoManager* FPopupsTest::Undo() const
+{
+	return Controller() ? Controller()->GetUndoRedoManager() : nullptr;
+}
+
+void FPopupsTest::StoreModel(const FString& Id, const FTestModel& Model)
+{
+	const std::vector<uint8_t> Bytes = BuildTestModelGlb(Model);
+	TArray<uint8> Data;
+	Data.Append(Bytes.data(), int32(Bytes.size()));
+	const FString Path = UModelDownloadLibrary::GetModelFilePath(Id);
+	ASSERT_FALSE(Path.IsEmpty()) << TCHAR_TO_UTF8(*Id);
+	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Data, *Path)) << TCHAR_TO_UTF8(*Path);
+}
+
+AFloorGLTFActor* FPopupsTest::SpawnModel(const FString& Id, const FVector& Location)
+{
+	UglTFRuntimeAsset* Asset = nullptr;
+	if (!UModelDownloadLibrary::GetGLTFAssetForModelId(Id, Asset) || !Asset)
+	{
+		ADD_FAILURE() << "the model does not load: " << TCHAR_TO_UTF8(*Id);
+		return nullptr;
+	}
+	FActorSpawnParameters Parameters;
+	Parameters.SpawnCollisionHandlingOverride = ESpawnActorCollisionHandlingMethod::AlwaysSpawn;
+	Parameters.CustomPreSpawnInitalization = [Asset, Id](AActor* Spawned)
+	{
+		ABaseGLTFActor::PrepareForSpawn(Spawned, Asset, Id, TArray<FName>(), false, false);
+	};
+	AFloorGLTFActor* Model = Cast<AFloorGLTFActor>(Harness->GetWorld()->SpawnActor(AFloorGLTFActor::StaticClass(), FTransform(Location), Parameters));
+	TickFrame();
+	Quiet();
+	return Model;
+}
+
+ABaseLightActor* FPopupsTest::SpawnLight(const TCHAR* Kind, const FVector& Location)
+{
+	const FString Path = FString::Printf(TEXT("/Game/Actors/Lights/BP_%sLight.BP_%sLight_C"), Kind, Kind);
+	UClass* Class = StaticLoadClass(ABaseLightActor::StaticClass(), nullptr, *Path);
+	if (!Class)
+	{
+		ADD_FAILURE() << "no light class " << TCHAR_TO_UTF8(Kind);
+		return nullptr;
+	}
+	ABaseLightActor* Light = Cast<ABaseLightActor>(Harness->GetWorld()->SpawnActor(Class, &Location, &FRotator::ZeroRotator));
+	TickFrame();
+	return Light;
+}
+
+AWallPlaceableActor* FPopupsTest::PlaceOpening(EPlaceableTypes Type, AWallDynamic* Wall, float Position)
+{
+	AWallPlaceableActor* Opening = Cast<AWallPlaceableActor>(Controller()->SpawnWallPlaceable(Type, FString(), FTransform::Identity, FString(), true));
+	if (!Opening || !Opening->GUIPlaceable || !Wall || !Wall->GUIWall)
+	{
+		ADD_FAILURE() << "no opening of kind " << int32(Type);
+		return nullptr;
+	}
+	Opening->GUIPlaceable->AttachPreviewToWall(Wall->GUIWall, Position);
+	Opening->GUIPlaceable->FinalizeWallPlacement();
+	Opening->RegisterWithController();
+	TickFrame();
+	Quiet();
+	return Opening;
 }

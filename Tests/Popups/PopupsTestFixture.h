@@ -4,6 +4,8 @@
 #include "Actors/BeamType.h"
 #include "Core/HVLengthUnit.h"
 #include "Core/HVPlayerController.h"
+#include "GUI/Drawings/DrawingTypes.h"
+#include "ModelsTestGlb.h"
 #include "EngineTestHarness.h"
 #include "Framework/Application/SlateApplication.h"
 #include "InputCoreTypes.h"
@@ -12,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+class ABaseLightActor;
 class ABeamDynamic;
+class AFloorGLTFActor;
+class AWallPlaceableActor;
+class UUndoRedoManager;
 class AWallDynamic;
 class UEditableTextBox;
 class UGUIDrawingField;
@@ -42,6 +48,16 @@ protected:
 	ABeamDynamic* MakeBeam(EBeamType Type, FVector2D Center = FVector2D::ZeroVector);
 	/** A finished straight wall with its actor. */
 	AWallDynamic* MakeWall(FVector2D Start, FVector2D End, float Thickness = 20.0f);
+
+	UUndoRedoManager* Undo() const;
+	/** Writes the model as "model.glb" of the store item Id. */
+	void StoreModel(const FString& Id, const FTestModel& Model);
+	/** The stored item Id placed on the floor at Location. */
+	AFloorGLTFActor* SpawnModel(const FString& Id, const FVector& Location = FVector::ZeroVector);
+	/** A light of the content's class "Point", "Spot" or "Rect". */
+	ABaseLightActor* SpawnLight(const TCHAR* Kind, const FVector& Location = FVector(0, 0, 200));
+	/** An opening of the kind placed on the wall, Position along it, as the plan places one. */
+	AWallPlaceableActor* PlaceOpening(EPlaceableTypes Type, AWallDynamic* Wall, float Position);
 
 	/** Selects the object through the controller and answers the pop-up it shows, laid out. */
 	UGUISelectionWidget* Select(UObject* Object);

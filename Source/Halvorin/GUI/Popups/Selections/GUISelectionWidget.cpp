@@ -2,6 +2,8 @@
 
 #include "Actors/Interfaces/Interactable.h"
 #include "Core/HVPlayerController.h"
+#include "EngineUtils.h"
+#include "Managers/SelectionManager.h"
 #include "GUI/Base/OptionButton.h"
 #include "Utils/HVUtils.h"
 
@@ -122,4 +124,67 @@ FText UGUISelectionWidget::FormatDisplayLength(float Cm)
 FText UGUISelectionWidget::GetUIString(const TCHAR* Key)
 {
 	return FText::FromStringTable(FName(TEXT("UI_Strings")), Key);
+}
+
+TArray<AActor*> UGUISelectionWidget::FindStackedObjects(AActor* Target)
+{
+	TArray<AActor*> Found;
+	if (!IsValid(Target) || !Target->GetWorld())
+	{
+		return Found;
+	}
+	Found.Add(Target);
+	const FBox TargetBox = Target->GetComponentsBoundingBox(true);
+	if (!TargetBox.IsValid)
+	{
+		return Found;
+	}
+	for (TActorIterator<AActor> It(Target->GetWorld()); It; ++It)
+	{
+		AActor* Actor = *It;
+		const IInteractable* Interactable = Cast<IInteractable>(Actor);
+		if (Actor == Target || !IsValid(Actor) || !Interactable || Interactable->GetGroupType() != EGroupType::FloorGLTF)
+		{
+			continue;
+		}
+		const FBox Box = Actor->GetComponentsBoundingBox(true);
+		const bool bOverlapsAcross = Box.IsValid && Box.Min.X <= TargetBox.Max.X && Box.Max.X >= TargetBox.Min.X && Box.Min.Y <= TargetBox.Max.Y && Box.Max.Y >= TargetBox.Min.Y;
+		if (bOverlapsAcross && Box.Max.Z >= TargetBox.Min.Z && Box.Min.Z <= TargetBox.Max.Z + StackTolerance)
+		{
+			Found.AddUnique(Actor);
+		}
+	}
+	return Found;
+}
+
+void UGUISelectionWidget::GroupWithStackedObjects(AActor* Target, AHVPlayerController* Controller)
+{
+	if (!Controller || !Controller->SelectionManager)
+	{
+		return;
+	}
+	const TArray<AActor*> Found = FindStackedObjects(Target);
+	if (Found.Num() < 2)
+	{
+		return;
+	}
+	TArray<TScriptInterface<IInteractable>> Members;
+	for (AActor* Actor : Found)
+	{
+		Members.Add(TScriptInterface<IInteractable>(Actor));
+	}
+	ASelectionManager* Selection = Controller->SelectionManager;
+	Selection->CreateMultiSelection(Members, false);
+	Controller->HandleObjectSelection(Selection->SingleSelectedObject);
+}
+
+void UGUISelectionWidget::RunExclusiveExport(UOptionButton* ExportButton, TFunctionRef<void()> Export)
+{
+	if (IsButtonSelected(ExportButton))
+	{
+		return;
+	}
+	SetButtonSelected(ExportButton, true);
+	Export();
+	SetButtonSelected(ExportButton, false);
 }

@@ -3,9 +3,11 @@
 #include "CoreMinimal.h"
 #include "Core/HVPawnMode.h"
 #include "GUI/Base/GUIDraggableWidget.h"
+#include "Templates/Function.h"
 #include "UObject/ScriptInterface.h"
 #include "GUISelectionWidget.generated.h"
 
+class AActor;
 class AHVPlayerController;
 class IInteractable;
 class UOptionButton;
@@ -61,4 +63,21 @@ protected:
 	/** Centimetres shown in the display unit as a plain number. */
 	static FText FormatDisplayLength(float Cm);
 	static FText GetUIString(const TCHAR* Key);
+
+public:
+	/**
+	 * The group buttons of the model and light pop-ups: the target and every placed floor object standing on it
+	 * (overlapping it across, its bottom at most StackTolerance above the target's top) become one selection.
+	 */
+	static void GroupWithStackedObjects(AActor* Target, AHVPlayerController* Controller);
+	/** The actors GroupWithStackedObjects gathers: the target first, each once. */
+	static TArray<AActor*> FindStackedObjects(AActor* Target);
+	static constexpr double StackTolerance = 1.0;
+
+protected:
+	/**
+	 * Runs an export unless the export button says one is running: the button is the busy mark while the export's
+	 * dialog is open.
+	 */
+	static void RunExclusiveExport(UOptionButton* ExportButton, TFunctionRef<void()> Export);
 };

@@ -3,6 +3,7 @@
 
 #include "Actors/BaseLightActor.h"
 #include "Actors/FloorGLTFActor.h"
+#include "Actors/StairDynamic.h"
 #include "Actors/WallDynamic.h"
 #include "Actors/WallPlaceableActor.h"
 #include "Blueprint/UserWidget.h"
@@ -146,6 +147,14 @@ TEST_F(FPopupsTest, SecondExportClickWhileTheDialogIsOpenDoesNothing)
 	Popup->TargetGLTFActor = nullptr;
 	Popup->OnExportButtonClicked();
 	EXPECT_EQ(Popup->Exports, 2) << "no target, no export";
+
+	UPopupsTestStairPopup* StairPopup = MakeOptionPopup<UPopupsTestStairPopup>(Controller(), Keep);
+	StairPopup->ExportButton = MakeButton(Controller(), false);
+	StairPopup->TargetStair = Harness->GetWorld()->SpawnActor<AStairDynamic>();
+	ASSERT_NE(StairPopup->TargetStair, nullptr);
+	StairPopup->OnExportButtonClicked();
+	EXPECT_EQ(StairPopup->Exports, 1) << "the stair's export is guarded the same way";
+	EXPECT_FALSE(StairPopup->ExportButton->bIsSelected);
 }
 
 TEST_F(FPopupsTest, LocalFavouriteChangesOnlyItsFileAndACatalogOneFollowsTheServiceAnswer)

@@ -1,6 +1,8 @@
 #include "PopupsTestFixture.h"
 
 #include "Actors/BeamDynamic.h"
+#include "Actors/RoofDynamic.h"
+#include "Actors/RoomDynamic.h"
 #include "Actors/WallDynamic.h"
 #include "Blueprint/UserWidget.h"
 #include "Components/EditableTextBox.h"
@@ -8,6 +10,8 @@
 #include "GUI/Base/OptionButton.h"
 #include "GUI/Popups/Selections/GUISelection_Beam.h"
 #include "GUI/Popups/Selections/GUISelection_GroupWall.h"
+#include "GUI/Popups/Selections/GUISelection_Roof.h"
+#include "GUI/Popups/Selections/GUISelection_Room.h"
 #include "GUI/Popups/Selections/GUISelection_Wall.h"
 #include "Managers/SelectionManager.h"
 #include "Managers/TemporaryGroupActor.h"
@@ -190,4 +194,40 @@ TEST_F(FPopupsTest, GroupWallHeightAboveThirtyCentimetresIsAppliedToEveryWallAnd
 	EXPECT_NEAR(First->GetWallThickness(), 30.0f, 1e-3);
 	EXPECT_NEAR(Second->GetWallThickness(), 30.0f, 1e-3);
 	EXPECT_EQ(ShownText(Popup->ThicknessInput), TEXT("30"));
+}
+
+TEST_F(FPopupsTest, MouldingButtonsStandForTheMissingMouldingOfTheRoomAndItsCeiling)
+{
+	const FVector2D Corners[] = {{0, 0}, {400, 0}, {400, 300}, {0, 300}};
+	for (int32 Index = 0; Index < 4; ++Index)
+	{
+		ASSERT_NE(MakeWall(Corners[Index], Corners[(Index + 1) % 4]), nullptr);
+	}
+	// Past the room detection's quiet second.
+	Harness->AdvanceSeconds(1.5);
+	ARoomDynamic* Room = Harness->FindActor<ARoomDynamic>();
+	ARoofDynamic* Roof = Harness->FindActor<ARoofDynamic>();
+	ASSERT_NE(Room, nullptr) << "four joined walls make a room";
+	ASSERT_NE(Roof, nullptr);
+	ASSERT_TRUE(Room->bHasBaseMolding);
+	ASSERT_TRUE(Room->bHasCrownMolding);
+
+	UGUISelection_Room* RoomPopup = SelectAs<UGUISelection_Room>(Room);
+	ASSERT_NE(RoomPopup, nullptr) << "a floor shows the room pop-up";
+	Keep.Emplace(RoomPopup);
+	EXPECT_FALSE(RoomPopup->ToggleMoldingButton->bIsSelected);
+	ClickOn(RoomPopup->ToggleMoldingButton);
+	EXPECT_FALSE(Room->bHasBaseMolding);
+	EXPECT_TRUE(Room->bHasCrownMolding);
+	ClickOn(RoomPopup->ToggleMoldingButton);
+	EXPECT_TRUE(Room->bHasBaseMolding);
+
+	Controller()->HandleObjectSelection(TScriptInterface<IInteractable>());
+	UGUISelection_Roof* RoofPopup = SelectAs<UGUISelection_Roof>(Roof);
+	ASSERT_NE(RoofPopup, nullptr) << "a ceiling shows the ceiling pop-up";
+	Keep.Emplace(RoofPopup);
+	EXPECT_FALSE(RoofPopup->ToggleMoldingButton->bIsSelected);
+	ClickOn(RoofPopup->ToggleMoldingButton);
+	EXPECT_FALSE(Room->bHasCrownMolding) << "the ceiling's button switches its room's crown moulding";
+	EXPECT_TRUE(Room->bHasBaseMolding);
 }

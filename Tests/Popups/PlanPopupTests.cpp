@@ -231,3 +231,45 @@ TEST_F(FPopupsTest, MouldingButtonsStandForTheMissingMouldingOfTheRoomAndItsCeil
 	EXPECT_FALSE(Room->bHasCrownMolding) << "the ceiling's button switches its room's crown moulding";
 	EXPECT_TRUE(Room->bHasBaseMolding);
 }
+
+TEST_F(FPopupsTest, PopupWithoutAValidObjectOrControllerClosesAndOneOfAnotherKindActsOnNothing)
+{
+	UClass* Layout = LoadClass<UUserWidget>(nullptr, TEXT("/Game/UI/Popups/Selections/WBP_GUISelection_Beam.WBP_GUISelection_Beam_C"));
+	ASSERT_NE(Layout, nullptr);
+	ABeamDynamic* Beam = MakeBeam(EBeamType::Beam);
+	AWallDynamic* Wall = MakeWall(FVector2D(0, 300), FVector2D(300, 300));
+	ASSERT_TRUE(Beam && Wall);
+
+	struct FCase
+	{
+		const char* Name;
+		UObject* Object;
+		bool bController;
+	};
+	const FCase Closing[] = {{"no object", nullptr, true}, {"no controller", Beam, false}};
+	for (const FCase& Case : Closing)
+	{
+		UGUISelection_Beam* Popup = CreateWidget<UGUISelection_Beam>(Controller(), Layout);
+		ASSERT_NE(Popup, nullptr);
+		Keep.Emplace(Popup);
+		Popup->AddToViewport(25);
+		TScriptInterface<IInteractable> Target;
+		Target.SetObject(Case.Object);
+		Target.SetInterface(Cast<IInteractable>(Case.Object));
+		Popup->InitWidget(Target, Case.bController ? Controller() : nullptr);
+		EXPECT_FALSE(Popup->IsInViewport()) << Case.Name;
+		EXPECT_EQ(Popup->TargetBeam, nullptr) << Case.Name;
+		EXPECT_FALSE(Controller()->OnDeleteButtonPressed.Contains(Popup, TEXT("OnDeleteButtonClicked"))) << Case.Name << ": nothing is bound";
+	}
+
+	// A wall handed to the beam pop-up leaves its target empty, so its buttons and the Delete key do nothing.
+	UGUISelection_Beam* Popup = CreateWidget<UGUISelection_Beam>(Controller(), Layout);
+	Keep.Emplace(Popup);
+	Popup->InitWidget(TScriptInterface<IInteractable>(Wall), Controller());
+	EXPECT_EQ(Popup->TargetBeam, nullptr);
+	Popup->OnDeleteButtonClicked();
+	Popup->OnRotateButtonClicked();
+	Quiet();
+	EXPECT_TRUE(IsValid(Wall));
+	EXPECT_TRUE(IsValid(Beam));
+}

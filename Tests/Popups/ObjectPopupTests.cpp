@@ -298,3 +298,36 @@ TEST_F(FPopupsTest, LightPopupTiltsInTheLightsOwnFrameAndItsColourFollowsTheView
 	ClickOn(Popup->ToggleVisibilityButton);
 	EXPECT_TRUE(Spot->LightComponentVisible());
 }
+
+TEST_F(FPopupsTest, GroupPopupKeepsTheSelectionAsAGroupTurnsItAndDeletesItWithTheDeleteKey)
+{
+	StoreModel(TEXT("vase-4"), MakeVase());
+	AFloorGLTFActor* First = SpawnModel(TEXT("vase-4"), FVector(0, 0, 0));
+	AFloorGLTFActor* Second = SpawnModel(TEXT("vase-4"), FVector(100, 0, 0));
+	ASSERT_TRUE(First && Second);
+	ASelectionManager* Selection = Controller()->SelectionManager;
+	Selection->CreateMultiSelection({TScriptInterface<IInteractable>(First), TScriptInterface<IInteractable>(Second)}, false);
+	TickFrame();
+	UGUISelection_Group* Popup = Cast<UGUISelection_Group>(ShowPopupFor(Selection->SingleSelectedObject.GetObject()));
+	ASSERT_NE(Popup, nullptr) << "a multi-selection shows the group pop-up";
+	Keep.Emplace(Popup);
+	ASSERT_NE(Popup->TargetGroupActor, nullptr);
+	EXPECT_FALSE(Popup->GroupButton->bIsSelected) << "not a saved group yet";
+
+	ClickOn(Popup->GroupButton);
+	EXPECT_NE(Selection->FindGroupOf(First), nullptr) << "the button keeps the selection as a group";
+	EXPECT_EQ(Selection->FindGroupOf(First), Selection->FindGroupOf(Second));
+	EXPECT_NE(Popup->TargetGroupActor, nullptr);
+
+	ClickOn(Popup->RotateButton);
+	Quiet();
+	EXPECT_NEAR(FMath::Abs(First->GetActorRotation().Yaw), 90.0, 1e-2) << "the members turn with the group";
+
+	const TWeakObjectPtr<AFloorGLTFActor> WeakFirst = First;
+	const TWeakObjectPtr<AFloorGLTFActor> WeakSecond = Second;
+	PressKey(EKeys::Delete);
+	Quiet();
+	EXPECT_FALSE(WeakFirst.IsValid());
+	EXPECT_FALSE(WeakSecond.IsValid());
+	EXPECT_FALSE(Popup->IsInViewport());
+}

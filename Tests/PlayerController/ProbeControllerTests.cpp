@@ -175,7 +175,9 @@ TEST_F(FProbeControllerTest, SelectionDispatchBroadcastsTheObjectAndOpensThePopU
 	EXPECT_EQ(ZOrderOf(WallPopUp), -1);
 	EXPECT_EQ(ZOrderOf(ModelPopUp), AHVPlayerController::SelectionWidgetZOrder);
 
-	// A kind without a pop-up class is still selected and announced, with no pop-up.
+	// A kind without a pop-up class is still selected and announced, with no pop-up. The configured table has
+	// every kind, so the stair's entry goes.
+	PC->SelectionWidgetClasses.Remove(ESelectableTypes::Stair);
 	PC->HandleObjectSelection(Stair);
 	EXPECT_EQ(PC->CurrentSelectionWidget, nullptr);
 	EXPECT_EQ(ZOrderOf(ModelPopUp), -1);

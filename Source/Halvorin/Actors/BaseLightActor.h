@@ -147,6 +147,8 @@ public:
 	FRotatorDelegate* GetOnRotationChangedDelegate() override { return &OnObjectRotationChanged; }
 	FOnObjectDestroyed* GetOnObjectDestroyedDelegate() override { return &OnObjectDestroyed; }
 	void StartDrag() override;
+	/** Reflected, so that a copy can end its drag on the controller's next left click. */
+	UFUNCTION()
 	void EndDrag() override;
 	UFUNCTION(BlueprintCallable, Category = "Light")
 	void UpdatePlacementPosition(FVector2D ScreenPosition) override;

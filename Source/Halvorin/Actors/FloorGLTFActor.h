@@ -64,6 +64,8 @@ public:
 	FVectorDelegate* GetOnLocationChangedDelegate() override { return &OnObjectLocationChanged; }
 	FTransformDelegate* GetOnTransformChangedDelegate() override { return &OnObjectTransformChanged; }
 	void StartDrag() override;
+	/** Reflected, so that a copy can end its drag on the controller's next left click. */
+	UFUNCTION()
 	void EndDrag() override;
 	void UpdatePlacementPosition(FVector2D ScreenPosition) override;
 	TArray<FVector> GetDimensionDirections() const override;

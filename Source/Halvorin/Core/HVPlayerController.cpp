@@ -29,6 +29,7 @@
 #include "GUI/Drawings/Wall/GUIArchWall.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
 #include "GUI/Panels/GUIDrawingTools.h"
+#include "GUI/Popups/Selections/GUISelectionWidget.h"
 #include "InputAction.h"
 #include "InputActionValue.h"
 #include "InputMappingContext.h"
@@ -1013,9 +1014,21 @@ void AHVPlayerController::HideSelectionWidget()
 	}
 }
 
+void AHVPlayerController::InitSelectionWidget(UUserWidget* Widget, TScriptInterface<IInteractable> Object)
+{
+	if (UGUISelectionWidget* Popup = Cast<UGUISelectionWidget>(Widget))
+	{
+		Popup->InitWidget(Object, this);
+	}
+}
+
 void AHVPlayerController::HideSelectionPopup(UUserWidget* Widget)
 {
-	if (Widget)
+	if (UGUISelectionWidget* Popup = Cast<UGUISelectionWidget>(Widget))
+	{
+		Popup->Hide();
+	}
+	else if (Widget)
 	{
 		Widget->RemoveFromParent();
 	}
@@ -1024,8 +1037,13 @@ void AHVPlayerController::HideSelectionPopup(UUserWidget* Widget)
 void AHVPlayerController::PlaceSelectionWidget(UUserWidget* Widget)
 {
 	// Centred at the top of the window, 64 units down.
-	Widget->SetAnchorsInViewport(FAnchors(0.5f, 0.0f));
 	Widget->SetAlignmentInViewport(FVector2D(0.5, 0.0));
+	if (UGUIDraggableWidget* Popup = Cast<UGUIDraggableWidget>(Widget))
+	{
+		Popup->SetViewportPosition(FVector2D(0.5, 0.0), FVector2D(0.0, 64.0));
+		return;
+	}
+	Widget->SetAnchorsInViewport(FAnchors(0.5f, 0.0f));
 	Widget->SetPositionInViewport(FVector2D(0.0, 64.0), false);
 }
 

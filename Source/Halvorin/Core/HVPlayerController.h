@@ -171,7 +171,7 @@ public:
 	UPROPERTY(Config, EditAnywhere, Category = "Classes")
 	TSubclassOf<UUserWidget> MeshHierarchyWidgetClass;
 	/** One selection pop-up class per kind of object. */
-	UPROPERTY(EditAnywhere, Category = "Classes")
+	UPROPERTY(Config, EditAnywhere, Category = "Classes")
 	TMap<ESelectableTypes, TSubclassOf<UUserWidget>> SelectionWidgetClasses;
 	/** Read by placed models. */
 	UPROPERTY(Config, EditAnywhere, Category = "Classes")
@@ -445,8 +445,8 @@ protected:
 	/** UGUISelectionBox::EndSelection; any other widget in its place is only collapsed. */
 	virtual void EndSelectionBox();
 	/** UGUISelectionWidget::InitWidget (object, controller). */
-	virtual void InitSelectionWidget(UUserWidget* Widget, TScriptInterface<IInteractable> Object) {}
-	/** UGUISelectionWidget::Hide; until the pop-ups exist the widget is only removed. */
+	virtual void InitSelectionWidget(UUserWidget* Widget, TScriptInterface<IInteractable> Object);
+	/** UGUISelectionWidget::Hide; any other widget in its place is only removed. */
 	virtual void HideSelectionPopup(UUserWidget* Widget);
 	/** UGUIDraggableWidget::SetViewportPosition with anchor (0.5, 0) and offset (0, 64). */
 	virtual void PlaceSelectionWidget(UUserWidget* Widget);

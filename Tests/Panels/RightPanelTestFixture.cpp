@@ -6,6 +6,7 @@
 #include "Components/Widget.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "GUI/Panels/GUIRightPanel.h"
 #include "GUI/Panels/MeshHierarchy/GUI_MeshHierarchy.h"
 #include "Projects/ModelDownloadLibrary.h"
@@ -28,7 +29,7 @@ void FPanelsTest::SetUp()
 	// The editing map's configuration names no toolbar yet; these tests give the controller the toolbar layout.
 	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
 	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
-	Defaults->DrawingToolsClass = LoadClass<UUserWidget>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
+	Defaults->DrawingToolsClass = LoadClass<UGUIDrawingTools>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
 	ASSERT_NE(Defaults->DrawingToolsClass.Get(), nullptr);
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	ASSERT_NE(Controller(), nullptr);
@@ -45,7 +46,7 @@ void FPanelsTest::TearDown()
 
 UGUIRightPanel* FPanelsTest::RightPanel() const
 {
-	UUserWidget* Toolbar = Controller() ? Controller()->DrawingTools.Get() : nullptr;
+	UGUIDrawingTools* Toolbar = Controller() ? Controller()->DrawingTools.Get() : nullptr;
 	return Toolbar ? Cast<UGUIRightPanel>(Toolbar->GetWidgetFromName(TEXT("RightPanelWidget"))) : nullptr;
 }
 

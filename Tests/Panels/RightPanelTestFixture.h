@@ -6,6 +6,7 @@
 
 class AFloorGLTFActor;
 class UGUI_MeshHierarchy;
+class UGUIDrawingTools;
 class UGUIRightPanel;
 class UUserWidget;
 class UWidget;
@@ -37,5 +38,5 @@ protected:
 	void Click(FVector2D Position);
 	void ClickWidget(const UWidget* Widget) { Click(PointOf(Widget)); }
 
-	TSubclassOf<UUserWidget> ConfiguredToolbarClass;
+	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
 };

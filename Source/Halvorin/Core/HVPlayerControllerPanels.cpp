@@ -1,12 +1,12 @@
 // The controller's side of the right-hand panel, which sits inside the main toolbar.
 
 #include "Core/HVPlayerController.h"
-#include "Blueprint/UserWidget.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "GUI/Panels/GUIRightPanel.h"
 
 UGUIRightPanel* AHVPlayerController::FindRightPanel() const
 {
-	return DrawingTools ? Cast<UGUIRightPanel>(DrawingTools->GetWidgetFromName(TEXT("RightPanelWidget"))) : nullptr;
+	return DrawingTools ? Cast<UGUIRightPanel>(DrawingTools->RightPanelWidget.Get()) : nullptr;
 }
 
 void AHVPlayerController::ShowMeshHierarchyInRightPanel(TScriptInterface<IInteractable> TargetObject)

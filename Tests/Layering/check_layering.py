@@ -3,7 +3,8 @@
 
 - Nothing under Engine/ includes a header of the game (Source/), of a project plugin (Plugins/) or of a program.
 - An engine plugin includes only engine modules and its own headers.
-- The game module and project plugins include only engine headers (Public folders) and their own.
+- The game module and project plugins include only engine headers (Public folders) and their own; the game module
+  may also include a project plugin's Public headers (it uses the plugins, never the reverse).
 
 Exit status 1 lists every offending include with its file and line.
 """
@@ -23,10 +24,10 @@ def iter_sources(root):
 				yield os.path.join(dirpath, name)
 
 
-def public_roots(top):
-	"""Include roots of the engine: every Public folder of an engine module or engine plugin module."""
+def public_roots(top, area="Engine"):
+	"""Include roots of an area: every Public folder of a module or plugin module under it."""
 	roots = []
-	engine = os.path.join(top, "Engine")
+	engine = os.path.join(top, area)
 	for dirpath, dirnames, _ in os.walk(engine):
 		dirnames[:] = [d for d in dirnames if not d.startswith(".")]
 		if os.path.basename(dirpath) == "Public":
@@ -61,6 +62,7 @@ def resolves_in(include, roots):
 def check(top):
 	top = os.path.abspath(top)
 	engine_roots = public_roots(top)
+	plugin_roots = public_roots(top, "Plugins")
 	outside_engine = {}
 	for area in ("Source", "Plugins", "Programs"):
 		outside_engine[area] = headers_under(os.path.join(top, area))
@@ -102,6 +104,8 @@ def check(top):
 						if include in names or include.startswith(other + "/"):
 							problems.append(f"{rel}:{number}: engine code includes {include} from {other}/")
 				elif area == "Source":
+					if resolves_in(include, plugin_roots):
+						continue
 					if include in outside_engine["Plugins"] or include in outside_engine["Programs"]:
 						problems.append(f"{rel}:{number}: game code includes {include}, which is neither an engine header nor its own")
 				elif area == "Plugins":

@@ -20,6 +20,9 @@ class LayeringRules(unittest.TestCase):
 		write(top, "Engine/Source/Core/Private/Array.cpp", '#include "Containers/Array.h"\n#include <vector>\n')
 		write(top, "Source/Halvorin/Core/HVGameMode.h", '#pragma once\n#include "Containers/Array.h"\n#include "HVGameMode.generated.h"\n')
 		write(top, "Programs/Halvorin/AppMain.h", "#pragma once\n")
+		write(top, "Plugins/RenderPlugin/Source/RenderPlugin/Public/RenderThing.h", '#pragma once\n#include "Containers/Array.h"\n')
+		write(top, "Plugins/RenderPlugin/Source/RenderPlugin/Private/RenderDetail.h", "#pragma once\n")
+		write(top, "Source/Halvorin/Core/UsesPlugin.cpp", '#include "RenderThing.h"\n')
 		for rel, text in extra.items():
 			write(top, rel, text)
 		return top
@@ -34,6 +37,9 @@ class LayeringRules(unittest.TestCase):
 			("Engine/Source/Core/Private/Bad.cpp", '#include <AppMain.h>\n', "Bad.cpp:1"),
 			("Source/Halvorin/Core/Bad.cpp", '#include "AppMain.h"\n', "Bad.cpp:1"),
 			("Source/Halvorin/Core/Bad.cpp", '#include "../../../Engine/Source/Core/Private/Array.cpp"\n', "Bad.cpp:1"),
+			("Source/Halvorin/Core/Bad.cpp", '#include "RenderDetail.h"\n', "Bad.cpp:1"),
+			("Engine/Source/Core/Private/Bad.cpp", '#include "RenderThing.h"\n', "Bad.cpp:1"),
+			("Plugins/RenderPlugin/Source/RenderPlugin/Private/Bad.cpp", '#include "Core/HVGameMode.h"\n', "Bad.cpp:1"),
 		]
 		for rel, text, where in cases:
 			with self.subTest(file=rel, text=text):

@@ -1,5 +1,6 @@
 #include "CineCameraActor.h"
 #include "CineCameraComponent.h"
+#include "ContentLoading.h"
 #include "Components/DirectionalLightComponent.h"
 #include "Engine/DirectionalLight.h"
 #include "Engine/Engine.h"
@@ -328,4 +329,57 @@ TEST(MoviePipelinePrimaryConfig, DuplicateKeepsThePresetsSettingsApart)
 	Copy->FindSetting<UMoviePipelineOutputSetting>()->bEnabled = false;
 	EXPECT_EQ(Copy->FindSetting<UMoviePipelineOutputSetting>(), nullptr) << "a disabled setting is not found";
 	Preset->RemoveFromRoot();
+}
+
+TEST_F(MovieRenderPipelineTest, PresetsLoadFromContentWithTheirSettings)
+{
+	const FString Folder = FPaths::Combine(Harness.GetSavedDir(), TEXT("Presets"));
+	FContentLoading::RegisterMountPoint(TEXT("PresetTests"), Folder);
+	const auto Write = [&Folder](const TCHAR* Name, const FString& Settings)
+	{
+		const FString Text = FString::Printf(TEXT("{ \"Class\": \"/Script/MovieRenderPipeline.MoviePipelinePrimaryConfig\", \"Settings\": %s }"), *Settings);
+		ASSERT_TRUE(FFileHelper::SaveStringToFile(Text, *FPaths::Combine(Folder, FString(Name) + TEXT(".preset.json"))));
+	};
+	const auto Load = [](const TCHAR* Name)
+	{
+		return LoadObject<UMoviePipelinePrimaryConfig>(nullptr, *FString::Printf(TEXT("/PresetTests/%s.%s"), Name, Name));
+	};
+
+	Write(TEXT("Good"), TEXT("[ { \"Class\": \"/Script/MovieRenderPipeline.MoviePipelineAntiAliasingSetting\", \"Properties\": { \"SpatialSampleCount\": 12 } },")
+							TEXT("  { \"Class\": \"/Script/MovieRenderPipeline.MoviePipelineDeferredPass_PathTracer\", \"Properties\": { \"MaxBounces\": 3, \"bApplyPostProcess\": false } },")
+								TEXT("  { \"Class\": \"/Script/MovieRenderPipeline.MoviePipelineImageSequenceOutput_PNG\" } ]"));
+	const UMoviePipelinePrimaryConfig* Good = Load(TEXT("Good"));
+	ASSERT_NE(Good, nullptr);
+	ASSERT_NE(Good->FindSetting<UMoviePipelineAntiAliasingSetting>(), nullptr);
+	EXPECT_EQ(Good->FindSetting<UMoviePipelineAntiAliasingSetting>()->SpatialSampleCount, 12);
+	ASSERT_NE(Good->FindSetting<UMoviePipelineDeferredPass_PathTracer>(), nullptr);
+	EXPECT_EQ(Good->FindSetting<UMoviePipelineDeferredPass_PathTracer>()->MaxBounces, 3);
+	EXPECT_FALSE(Good->FindSetting<UMoviePipelineDeferredPass_PathTracer>()->bApplyPostProcess);
+	EXPECT_NE(Good->FindSetting<UMoviePipelineImageSequenceOutput_PNG>(), nullptr);
+	EXPECT_EQ(Good->FindSetting<UMoviePipelineOutputSetting>(), nullptr) << "only the listed settings";
+	EXPECT_EQ(Load(TEXT("Good")), Good) << "one object per path";
+
+	struct FCase
+	{
+		const TCHAR* Name;
+		const TCHAR* Settings;
+	};
+	const FCase Broken[] = {
+		{TEXT("UnknownClass"), TEXT("[ { \"Class\": \"/Script/MovieRenderPipeline.NoSuchSetting\" } ]")},
+		{TEXT("AbstractBase"), TEXT("[ { \"Class\": \"/Script/MovieRenderPipeline.MoviePipelineSetting\" } ]")},
+		{TEXT("NotASetting"), TEXT("[ { \"Class\": \"/Script/MovieRenderPipeline.MoviePipelineQueue\" } ]")},
+		{TEXT("Twice"), TEXT("[ { \"Class\": \"/Script/MovieRenderPipeline.MoviePipelineOutputSetting\" }, { \"Class\": \"/Script/MovieRenderPipeline.MoviePipelineOutputSetting\" } ]")},
+		{TEXT("UnknownProperty"), TEXT("[ { \"Class\": \"/Script/MovieRenderPipeline.MoviePipelineOutputSetting\", \"Properties\": { \"Nope\": 1 } } ]")},
+		{TEXT("BadValue"), TEXT("[ { \"Class\": \"/Script/MovieRenderPipeline.MoviePipelineAntiAliasingSetting\", \"Properties\": { \"SpatialSampleCount\": [1] } } ]")},
+		{TEXT("NoClass"), TEXT("[ { \"Properties\": {} } ]")},
+		{TEXT("NotAnArray"), TEXT("{ }")},
+	};
+	for (const FCase& Case : Broken)
+	{
+		Write(Case.Name, Case.Settings);
+		EXPECT_EQ(Load(Case.Name), nullptr) << TCHAR_TO_UTF8(Case.Name);
+	}
+	ASSERT_TRUE(FFileHelper::SaveStringToFile(FString(TEXT("{ \"Class\": \"/Script/MovieRenderPipeline.MoviePipelineQueue\" }")), *FPaths::Combine(Folder, TEXT("Queue.preset.json"))));
+	EXPECT_EQ(Load(TEXT("Queue")), nullptr) << "only configurations are presets";
+	FContentLoading::UnregisterMountPoint(TEXT("PresetTests"));
 }

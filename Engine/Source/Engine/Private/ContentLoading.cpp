@@ -23,6 +23,34 @@ TArray<TPair<FString, FContentLoading::FHandler>>& Handlers()
 	return Registered;
 }
 
+/** Content roots besides /Game/: "/Name/" and its folder (relative folders are taken from the project folder). */
+TArray<TPair<FString, FString>>& MountPoints()
+{
+	static TArray<TPair<FString, FString>> Registered;
+	return Registered;
+}
+
+/** The root of a package path ("/Game/" or a mounted one) and the content folder it stands for; false for others. */
+bool FindRoot(const FString& Path, FString& OutRoot, FString& OutFolder)
+{
+	if (Path.StartsWith(TEXT("/Game/")))
+	{
+		OutRoot = TEXT("/Game/");
+		OutFolder = FPaths::ProjectContentDir();
+		return true;
+	}
+	for (const TPair<FString, FString>& Mount : MountPoints())
+	{
+		if (Path.StartsWith(Mount.Key))
+		{
+			OutRoot = Mount.Key;
+			OutFolder = FPaths::IsRelative(Mount.Value) ? FPaths::Combine(FPaths::ProjectDir(), Mount.Value) : Mount.Value;
+			return true;
+		}
+	}
+	return false;
+}
+
 bool IsSafeSegment(const FString& Segment)
 {
 	if (Segment.IsEmpty() || Segment == TEXT(".") || Segment == TEXT(".."))
@@ -100,6 +128,26 @@ void FContentLoading::RegisterHandler(const FString& Extension, FHandler Handler
 	Handlers().Add(TPair<FString, FHandler>(Extension, MoveTemp(Handler)));
 }
 
+void FContentLoading::RegisterMountPoint(const FString& RootName, const FString& ContentFolder)
+{
+	if (!IsSafeSegment(RootName) || RootName == TEXT("Game") || RootName == TEXT("Script") || RootName == TEXT("Engine"))
+	{
+		UE_LOG(LogEngine, Warning, TEXT("\"%s\" cannot be a content root"), *RootName);
+		return;
+	}
+	const FString Root = TEXT("/") + RootName + TEXT("/");
+	MountPoints().RemoveAll([&Root](const TPair<FString, FString>& Mount)
+							{ return Mount.Key == Root; });
+	MountPoints().Add(TPair<FString, FString>(Root, ContentFolder));
+}
+
+void FContentLoading::UnregisterMountPoint(const FString& RootName)
+{
+	const FString Root = TEXT("/") + RootName + TEXT("/");
+	MountPoints().RemoveAll([&Root](const TPair<FString, FString>& Mount)
+							{ return Mount.Key == Root; });
+}
+
 void FContentLoading::UnregisterHandler(const FString& Extension)
 {
 	Handlers().RemoveAll([&Extension](const TPair<FString, FHandler>& Entry)
@@ -121,12 +169,13 @@ FString FContentLoading::GetPackageName(const FString& ObjectPath)
 	{
 		Path.LeftInline(Dot);
 	}
-	if (!Path.StartsWith(TEXT("/Game/")))
+	FString Root, Folder;
+	if (!FindRoot(Path, Root, Folder))
 	{
 		return FString();
 	}
 	TArray<FString> Segments;
-	Path.Mid(6).ParseIntoArray(Segments, TEXT("/"), false);
+	Path.Mid(Root.Len()).ParseIntoArray(Segments, TEXT("/"), false);
 	if (Segments.IsEmpty())
 	{
 		return FString();
@@ -163,11 +212,12 @@ FString FContentLoading::GetAssetName(const FString& ObjectPath)
 FString FContentLoading::ObjectPathToFilename(const FString& ObjectPath, const FString& Extension)
 {
 	const FString Package = GetPackageName(ObjectPath);
-	if (Package.IsEmpty())
+	FString Root, Folder;
+	if (Package.IsEmpty() || !FindRoot(Package, Root, Folder))
 	{
 		return FString();
 	}
-	return FPaths::Combine(FPaths::ProjectContentDir(), Package.Mid(6) + TEXT(".") + Extension);
+	return FPaths::Combine(Folder, Package.Mid(Root.Len()) + TEXT(".") + Extension);
 }
 
 bool FContentLoading::ReadJsonObjectFile(const FString& Filename, int64 MaxBytes, TSharedPtr<FJsonObject>& OutRoot, FString& OutError)

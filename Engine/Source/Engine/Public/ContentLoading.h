@@ -25,10 +25,16 @@ public:
 	/** Adds a reader for files with that extension ("csv"); tried after JSON files for the same path. */
 	static void RegisterHandler(const FString& Extension, FHandler Handler);
 	static void UnregisterHandler(const FString& Extension);
+	/**
+	 * Mounts a plug-in's content: "/RootName/UI/X.X" is then ContentFolder/UI/X.json (and the other kinds) as
+	 * "/Game/" paths are in the project's Content folder. A relative folder is taken from the project folder.
+	 */
+	static void RegisterMountPoint(const FString& RootName, const FString& ContentFolder);
+	static void UnregisterMountPoint(const FString& RootName);
 
-	/** The content file of an object path with that extension, or empty for a path outside /Game or unsafe. */
+	/** The content file of an object path with that extension, or empty for a path outside /Game and the mounted roots, or unsafe. */
 	static FString ObjectPathToFilename(const FString& ObjectPath, const FString& Extension);
-	/** "/Game/Input/IA_Move" for any form of the path; empty when it is not a content path. */
+	/** "/Game/Input/IA_Move" (or a mounted root's) for any form of the path; empty when it is not a content path. */
 	static FString GetPackageName(const FString& ObjectPath);
 	static FString GetAssetName(const FString& ObjectPath);
 

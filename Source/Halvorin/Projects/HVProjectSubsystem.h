@@ -427,5 +427,7 @@ private:
 	bool bMainMapRequested = false;
 	FDelegateHandle UserInfoHandle;
 	FTimerHandle StageTimer;
+	/** The highest progress shown in this load: a new download's total must not pull the bar back. */
+	float LastLoadProgress = 0.0f;
 	FString LastDamagedCopy;
 };

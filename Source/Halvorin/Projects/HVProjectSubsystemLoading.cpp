@@ -491,9 +491,10 @@ void UHVProjectSubsystem::ShowLoadStatus(const FString& Key, float Progress, con
 		return;
 	}
 	const FText Text = Arguments.IsEmpty() ? UIString(Key) : FText::Format(UIString(Key), Arguments);
-	LoadingScreenWidget->SetProgress(Progress);
+	LastLoadProgress = FMath::Max(LastLoadProgress, FMath::Clamp(Progress, 0.0f, 1.0f));
+	LoadingScreenWidget->SetProgress(LastLoadProgress);
 	LoadingScreenWidget->SetStatusText(Text);
-	OnProjectLoadProgress.Broadcast(Key, FMath::Clamp(Progress, 0.0f, 1.0f));
+	OnProjectLoadProgress.Broadcast(Key, LastLoadProgress);
 }
 
 // --- The end of a load ---
@@ -509,6 +510,7 @@ void UHVProjectSubsystem::ClearLoadState()
 	ExpectedDownloads = 0;
 	CompletedDownloads = 0;
 	TotalDownloadBytes = 0;
+	LastLoadProgress = 0.0f;
 }
 
 void UHVProjectSubsystem::FinishProjectLoad()

@@ -388,6 +388,13 @@ void UHVProjectSubsystem::StartProjectLoad(UHVLevelSaveGame* SaveGame)
 
 void UHVProjectSubsystem::RequestModelsForLoad()
 {
+	if (!Auth || Auth->UserId <= 0)
+	{
+		// Nobody is signed in (an editing map opened before any sign-in): there is no catalog to ask, and no
+		// failure to show; the load goes on with what the asset store holds.
+		HandleDownloadsStarted(0);
+		return;
+	}
 	const TWeakObjectPtr<UHVProjectSubsystem> WeakThis(this);
 	FModelDownloadCompleted Completed;
 	Completed.BindUFunction(this, FName(TEXT("OnModelDownloadCompleted")));

@@ -44,6 +44,10 @@ void UHVProjectSubsystem::Deinitialize()
 {
 	FCoreUObjectDelegates::PreLoadMap.RemoveAll(this);
 	FCoreUObjectDelegates::PostLoadMapWithWorld.RemoveAll(this);
+	if (Auth)
+	{
+		Auth->OnUserInfoReceived.RemoveAll(this);
+	}
 	StopThumbnailCapture();
 	ActiveSave.Reset();
 	Super::Deinitialize();
@@ -305,23 +309,6 @@ EProjectFileStatus UHVProjectSubsystem::LoadProjectMetadataFile(const FString& P
 	ReadServerProjectData(Object, Data);
 	OutData = Data;
 	return EProjectFileStatus::Loaded;
-}
-
-// --- Opening ---
-
-void UHVProjectSubsystem::LoadMainMap()
-{
-	if (!Auth)
-	{
-		return;
-	}
-	if (Auth->UserId == -1)
-	{
-		// The user's record has not arrived: the level would open for nobody.
-		Auth->RequestUserInfo();
-		return;
-	}
-	UGameplayStatics::OpenLevel(this, FName(EditingMapName), true);
 }
 
 void UHVProjectSubsystem::Notify(ENotificationType Type, const FString& Message, float Duration) const

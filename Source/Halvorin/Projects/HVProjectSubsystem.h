@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Dom/JsonObject.h"
+#include "Actors/Materials/TextureAssignable.h"
 #include "Engine/TimerHandle.h"
 #include "HttpFwd.h"
 #include "Projects/ServerProjectData.h"
@@ -9,11 +10,15 @@
 #include "UObject/ScriptInterface.h"
 #include "HVProjectSubsystem.generated.h"
 
+class AWallDynamic;
 class ISaveInterface;
+class UGUILoadingScreen;
 class UHVAuthSubsystem;
 class UHVCatalogSubsystem;
 class UHVLevelSaveGame;
 class UWorld;
+class UglTFRuntimeAsset;
+struct FInstancedStruct;
 enum class ENotificationType : uint8;
 
 DECLARE_LOG_CATEGORY_EXTERN(LogHalvorinProjects, Log, All);
@@ -22,6 +27,8 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnProjectNameChanged, const FString
 DECLARE_DYNAMIC_MULTICAST_DELEGATE(FOnProjectSyncCompleted);
 /** The outcome of one web save that SaveLevelThumbnail started: true once the project folder is written. */
 DECLARE_MULTICAST_DELEGATE_OneParam(FOnProjectSaveFinished, bool /* bSucceeded */);
+/** One update of the loading screen of a project load: the status key and the progress shown with it. */
+DECLARE_MULTICAST_DELEGATE_TwoParams(FOnProjectLoadProgress, const FString& /* StatusKey */, float /* Progress */);
 
 /** What a reader of a project file found. */
 UENUM()
@@ -57,6 +64,29 @@ public:
 	static const TCHAR* const PurchasedFolderName;
 	static const TCHAR* const UntitledName;
 	static const TCHAR* const EditingMapName;
+	static const TCHAR* const EntryMapName;
+	/** Warning shown when a project could not be fetched from the web service. */
+	static const TCHAR* const DownloadFailedMessage;
+	/** A damaged working copy is moved aside under this name, which no load ever reads. */
+	static const TCHAR* const DamagedSaveFileName;
+
+	/** Catalog items every first load of a run makes sure of. */
+	static const TArray<FString>& GetDefaultModelIds();
+	static const TArray<FString>& GetDefaultMaterialIds();
+
+	/** The pauses between the re-creation stages, which let the room detection and the wall joins settle. */
+	static constexpr float LoadStagePauseSeconds = 1.0f;
+	static constexpr float MapLoadingScreenMinimumSeconds = 0.5f;
+	static constexpr int32 LoadingScreenZOrder = 100;
+	static constexpr int32 SwitchDialogZOrder = 1000;
+	static constexpr float DownloadTimeoutSeconds = 60.0f;
+	static constexpr float DownloadFailedToastSeconds = 4.0f;
+	static constexpr float DamagedFileToastSeconds = 4.0f;
+
+	/** The answers of the switch question, as the dialog gives them. */
+	static constexpr uint8 SwitchChoiceSave = 0;
+	static constexpr uint8 SwitchChoiceDiscard = 1;
+	static constexpr uint8 SwitchChoiceCancel = 2;
 
 	/** "zel.sav" larger than this is not read: no design comes near it, so it can only be damage or hostility. */
 	static constexpr int64 MaxSaveFileBytes = int64(256) * 1024 * 1024;
@@ -83,6 +113,9 @@ public:
 
 	/** Each web save started by SaveLevelThumbnail ends with exactly one broadcast. */
 	FOnProjectSaveFinished OnProjectSaveFinished;
+
+	/** Every status and progress shown on the loading screen of a load, in order. */
+	FOnProjectLoadProgress OnProjectLoadProgress;
 
 	UPROPERTY()
 	TObjectPtr<UHVAuthSubsystem> Auth;
@@ -125,6 +158,35 @@ public:
 	/** The save game being rebuilt in the level. */
 	UPROPERTY()
 	TObjectPtr<UHVLevelSaveGame> CurrentSaveData;
+
+	// --- The load in progress (all empty outside a load) ---
+
+	/** The screen of the load in progress; while it is set, a load is running. */
+	UPROPERTY()
+	TObjectPtr<UGUILoadingScreen> LoadingScreenWidget;
+
+	TSet<FString> ModelIdsToLoad;
+	TSet<FString> MaterialIdsToLoad;
+
+	/** Every id whose GLB file loaded, shared by all objects of that model. */
+	UPROPERTY()
+	TMap<FString, TObjectPtr<UglTFRuntimeAsset>> LoadedAssetCache;
+
+	/** Walls re-created by this load, by their instance id. */
+	UPROPERTY()
+	TMap<FString, TObjectPtr<AWallDynamic>> SpawnedWallActors;
+
+	UPROPERTY()
+	TArray<FMaterialApplicationTask> MaterialApplicationTasks;
+
+	int32 ExpectedDownloads = 0;
+	int32 CompletedDownloads = 0;
+	/** 64 bits: several large models together pass what 32 bits can count. */
+	int64 TotalDownloadBytes = 0;
+	TMap<FString, uint32> DownloadedBytesById;
+	TSet<FString> CountedDownloadIds;
+	int32 LoadStepIndex = 0;
+	int32 LoadStepCount = 0;
 
 	/** The level serialised for the web save in progress. */
 	UPROPERTY()
@@ -219,9 +281,73 @@ public:
 
 	// --- Opening ---
 
-	/** Reopens the editing level; without the user's record only asks for it. */
+	/**
+	 * Reopens the editing level. Without the user's record it asks for the record and opens the level once the
+	 * record has arrived.
+	 */
 	UFUNCTION(BlueprintCallable, Category = "Projects")
 	void LoadMainMap();
+
+	/** Whether LoadMainMap is waiting for the user's record. */
+	bool IsMainMapRequestPending() const { return bMainMapRequested; }
+
+	/** Opens a web project of the user (or a purchased one): from its folder, or downloaded first. */
+	UFUNCTION(BlueprintCallable, Category = "Projects")
+	void OpenProject(int32 ProjectId, bool bIsPurchased);
+
+	/** Continues the opening once the project's folder holds its files. */
+	void OpenLocalProject(int32 Id, bool bAskFirst, bool bPurchased);
+
+	/** Fetches one project's files into its folder; OnDone gets whether the folder was written, exactly once. */
+	void DownloadProject(int32 Id, TFunction<void(bool)> OnDone, bool bPurchased);
+
+	/** Drops a data-URL prefix (everything up to the first comma) and every line break and blank. */
+	static void CleanBase64Payload(FString& Text);
+
+	/** Asks whether to save the open design before Project replaces it. */
+	void ShowProjectSwitchDialog(const FServerProjectData& Project, bool bIsPurchased);
+
+	/** The answer to the switch question (SwitchChoiceSave, SwitchChoiceDiscard or SwitchChoiceCancel). */
+	void HandleProjectSwitchChoice(uint8 Choice, const FServerProjectData& Project, bool bIsPurchased);
+
+	int32 GetSwitchQuestionCountForTesting() const { return SwitchQuestionCount; }
+
+	// --- Loading a project into the level ---
+
+	/** The engine's map-change loading screen, set up for the next map load. */
+	void ShowMapLoadingScreen();
+
+	/** The first editing map of a run: the default catalog items, and the saved design when there is one. */
+	void StartInitialLoad(UHVLevelSaveGame* SaveGame);
+	/** Rebuilds SaveGame, the current project, into the level. */
+	void StartProjectLoad(UHVLevelSaveGame* SaveGame);
+
+	/** The metadata request started Count downloads. */
+	void HandleDownloadsStarted(int32 Count);
+	UFUNCTION()
+	void OnModelDownloadCompleted(bool bSuccess);
+	UFUNCTION()
+	void OnSingleFileDownloadProgress(const FString& ModelId, uint32 BytesReceived, uint32 TotalBytes);
+
+	/** Loads every needed GLB file once, then re-creates the scene. */
+	void LoadAssetsIntoCache();
+
+	/** Walls, arched walls, beams, models, lights, stairs, the ambiance, measuring lines and camera positions. */
+	void SpawnSavedActors();
+	/** Doors, windows and niches, once the walls have settled. */
+	void PlaceAccessories();
+	/** Saved rooms onto the detected rooms, then groups and materials. */
+	void ConfigureRooms();
+	void RestoreGroups();
+	/** Runs the queued material restores and ends the load. */
+	void ApplyMaterials();
+	void ApplyMaterialTask(const FMaterialApplicationTask& Task);
+
+	/** Ends any load, successful or not, and lets a held-back link run. */
+	void FinishProjectLoad();
+
+	/** A save file that a load refused, moved aside; empty when none was. */
+	const FString& GetLastDamagedCopyForTesting() const { return LastDamagedCopy; }
 
 protected:
 	/** The thumbnail is there (or the fallback stands in): sends the save. */
@@ -232,9 +358,19 @@ protected:
 	void OnProjectSaved(int32 Id, const FString& UpdatedAt);
 
 	/** The engine is about to load a map: the map-loading screen. */
-	virtual void HandlePreLoadMap(const FString& MapName) {}
+	virtual void HandlePreLoadMap(const FString& MapName);
 	/** A map has loaded: the project loader. */
-	virtual void HandlePostLoadMap(UWorld* LoadedWorld) {}
+	virtual void HandlePostLoadMap(UWorld* LoadedWorld);
+
+	/** UGUIDrawingTools::GenerateCameraPositionWidgets with the saved camera positions. */
+	virtual void GenerateCameraPositionWidgets(const TArray<FInstancedStruct>& CameraPositions) {}
+	/**
+	 * UProjectSwitchDialog for the first local player: created from ProjectSwitchDialogClass, SetTexts, OnChoice
+	 * bound to OnChoice, added to the viewport at SwitchDialogZOrder.
+	 */
+	virtual void OpenProjectSwitchDialog(const FText& Prefix, const FText& ProjectName, const FText& Suffix, TFunction<void(uint8)> OnChoice) {}
+
+	void HandleDownloadProjectResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, int32 Id, bool bPurchased, TFunction<void(bool)> OnDone);
 
 private:
 	/** The state of one web save, shared by its capture callbacks and its reply. */
@@ -260,8 +396,38 @@ private:
 	void Notify(ENotificationType Type, const FString& Message, float Duration) const;
 	FString GetUserFolder() const;
 
+	/** The decision after an editing map has loaded, split by the two ways in. */
+	void BeginFirstLoad();
+	void BeginProjectLoad();
+	/** Reads a save file through LoadLevelSaveFile; a refusal is shown, and a damaged working copy moved aside. */
+	UHVLevelSaveGame* ReadSaveFileForLoad(const FString& Path, bool bIsWorkingCopy);
+	/** Moves a damaged file aside under DamagedSaveFileName so that nothing overwrites it. */
+	void KeepDamagedCopy(const FString& Path);
+	/** Adds the catalog ids SaveGame refers to. */
+	static void CollectSaveGameIds(const UHVLevelSaveGame& SaveGame, TSet<FString>& Models, TSet<FString>& Materials);
+	/** Sends the metadata request for the collected ids, without the local-library ones. */
+	void RequestModelsForLoad();
+	/** A new loading screen in LoadingScreenWidget; false without a usable class. */
+	bool CreateLoadingScreen();
+	/** Status and progress on the loading screen of the load, when it has one. */
+	void ShowLoadStatus(const FString& Key, float Progress, const TArray<FFormatArgumentValue>& Arguments = TArray<FFormatArgumentValue>());
+	/** Counts one re-creation step and shows it. */
+	void CountLoadStep(const TCHAR* Key);
+	void QueueMaterialTask(UObject* Target, const TMap<FString, FMeshMaterialSaveData>& MeshData);
+	void StartStageTimer(void (UHVProjectSubsystem::*Stage)());
+	/** The profile arrived: a level that waited for it opens now. */
+	void HandleUserInfoArrived();
+	void ClearLoadState();
+
 	TSharedPtr<FProjectSaveContext> ActiveSave;
 	FDelegateHandle PreLoadMapHandle;
 	FDelegateHandle PostLoadMapHandle;
 	int32 LocalSaveCount = 0;
+	int32 SwitchQuestionCount = 0;
+	bool bMainMapRequested = false;
+	FDelegateHandle UserInfoHandle;
+	FTimerHandle StageTimer;
+	/** The highest progress shown in this load: a new download's total must not pull the bar back. */
+	float LastLoadProgress = 0.0f;
+	FString LastDamagedCopy;
 };

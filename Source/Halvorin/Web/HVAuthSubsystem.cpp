@@ -283,6 +283,7 @@ void UHVAuthSubsystem::SetUserData(const FString& InUserName, const FString& InU
 	PrimaryColor = InPrimaryColor;
 
 	IFileManager::Get().MakeDirectory(*GetUserImageFolder(UserId), true);
+	OnUserInfoReceived.Broadcast();
 
 	FString PreviousLogoUrl;
 	FString PreviousBannerUrl;

@@ -16,6 +16,8 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnUserLoginImageDownloaded, UTextur
 
 /** Raised when the service asks for the six-digit code; bound to a function of the sign-in screen. */
 DECLARE_DYNAMIC_DELEGATE(FOnTwoFactorRequired);
+/** A user's profile has been taken in; UserId is set. */
+DECLARE_MULTICAST_DELEGATE(FOnUserInfoReceived);
 
 /** (bSuccess, bHasUpdate, download address, update text). */
 DECLARE_DELEGATE_FourParams(FOnVersionCheckComplete, bool, bool, const FString&, const FString&);
@@ -51,6 +53,9 @@ public:
 
 	UPROPERTY(BlueprintAssignable)
 	FOnUserBannerDownloaded OnUserBannerDownloaded;
+
+	/** Raised by SetUserData once the profile's values are in. */
+	FOnUserInfoReceived OnUserInfoReceived;
 
 	UPROPERTY(BlueprintAssignable)
 	FOnUserLoginImageDownloaded OnUserLoginImageDownloaded;

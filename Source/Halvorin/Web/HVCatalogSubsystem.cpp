@@ -1,5 +1,6 @@
 #include "Web/HVCatalogSubsystem.h"
 
+#include "Actors/Materials/TextureAssignable.h"
 #include "Async/Async.h"
 #include "Core/TarvonelApiSettings.h"
 #include "Engine/GameInstance.h"
@@ -18,6 +19,7 @@
 #include "Serialization/JsonWriter.h"
 #include "Web/HVAuthSubsystem.h"
 #include "Web/HVWebRequest.h"
+#include "glTFRuntimeAsset.h"
 
 namespace
 {
@@ -554,4 +556,25 @@ void UHVCatalogSubsystem::AppendMultipartClosing(TArray<uint8>& Body, const FStr
 FString UHVCatalogSubsystem::MultipartContentType(const FString& Boundary)
 {
 	return FString::Printf(TEXT("multipart/form-data; boundary=%s"), *Boundary);
+}
+
+void UHVCatalogSubsystem::EmplaceDefaultWallMaterial()
+{
+	if (DefaultWallMaterial)
+	{
+		return;
+	}
+	UglTFRuntimeAsset* Asset = nullptr;
+	if (!UModelDownloadLibrary::GetGLTFAssetForModelId(TEXT("617"), Asset) || !Asset)
+	{
+		return;
+	}
+	UMaterialInstanceDynamic* Material = Cast<UMaterialInstanceDynamic>(Asset->LoadMaterial(0, FglTFRuntimeMaterialsConfig(), false));
+	if (!Material)
+	{
+		return;
+	}
+	DefaultWallMaterial = Material;
+	TextureData.MaterialId = TEXT("617");
+	ITextureAssignable::ReadMaterialDataFromInstance(Material, TextureData);
 }

@@ -73,6 +73,9 @@ public:
 	virtual void Initialize(FSubsystemCollectionBase& Collection) override;
 	virtual void Deinitialize() override;
 
+	/** Makes DefaultWallMaterial from material item "617" once per run; nothing when that item's file does not load. */
+	void EmplaceDefaultWallMaterial();
+
 	void RequestBrands(FOnBrandsRequestDone OnDone);
 
 	/** The categories of models (bModels) or of materials. */

@@ -14,6 +14,7 @@
 #include "GameFramework/PlayerController.h"
 #include "HAL/IConsoleManager.h"
 #include "MapLoader.h"
+#include "MoviePlayer.h"
 #include "Misc/ConfigCacheIni.h"
 #include "TimerManager.h"
 #include "UObject/UObjectGlobals.h"
@@ -274,6 +275,8 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, const FString& InMapName, FSt
 	}
 	const FString ShortName = GetShortMapName(MapName);
 	FCoreUObjectDelegates::PreLoadMap.Broadcast(ShortName);
+	// A loading screen set up by a pre-load listener covers the load.
+	GetMoviePlayer()->PlayMovie();
 
 	if (UWorld* OldWorld = WorldContext.World())
 	{
@@ -296,6 +299,7 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, const FString& InMapName, FSt
 	FLoadedMap Loaded;
 	if (!LoadMapIntoNewWorld(MapName, Loaded, OutError))
 	{
+		GetMoviePlayer()->LoadingCompleted();
 		return false;
 	}
 	UWorld* NewWorld = Loaded.World;
@@ -340,6 +344,7 @@ bool UEngine::LoadMap(FWorldContext& WorldContext, const FString& InMapName, FSt
 	}
 	UE_LOG(LogEngine, Log, TEXT("Opened map %s"), *ShortName);
 	FCoreUObjectDelegates::PostLoadMapWithWorld.Broadcast(NewWorld);
+	GetMoviePlayer()->LoadingCompleted();
 	return true;
 }
 

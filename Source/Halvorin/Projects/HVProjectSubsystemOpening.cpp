@@ -1,0 +1,251 @@
+// The project subsystem's opening of projects: fetching a project's files, the switch question and the reload of
+// the editing level that rebuilds the opened project.
+#include "Core/HVGameInstance.h"
+#include "Engine/World.h"
+#include "HAL/FileManager.h"
+#include "Interfaces/IHttpRequest.h"
+#include "Interfaces/IHttpResponse.h"
+#include "Kismet/GameplayStatics.h"
+#include "Managers/NotificationSubsystem.h"
+#include "Misc/Base64.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "Projects/HVLevelSaveGame.h"
+#include "Projects/HVProjectSubsystem.h"
+#include "Web/HVAuthSubsystem.h"
+#include "Web/HVWebRequest.h"
+
+const TCHAR* const UHVProjectSubsystem::DownloadFailedMessage = TEXT("Proje sunucudan indirilemedi!");
+
+namespace
+{
+bool IsEditingMapName(const FString& MapName)
+{
+	return MapName.Contains(TEXT("FloorPlan"), ESearchCase::IgnoreCase) || MapName.Contains(TEXT("Studio"), ESearchCase::IgnoreCase);
+}
+
+FText UIString(const TCHAR* Key)
+{
+	return FText::FromStringTable(FName(UHVGameInstance::UIStringTableId), Key);
+}
+} // namespace
+
+// --- Opening ---
+
+void UHVProjectSubsystem::LoadMainMap()
+{
+	if (!Auth)
+	{
+		return;
+	}
+	if (Auth->UserId == -1)
+	{
+		// The level would open for nobody: it opens once the user's record has arrived.
+		bMainMapRequested = true;
+		if (!UserInfoHandle.IsValid())
+		{
+			UserInfoHandle = Auth->OnUserInfoReceived.AddUObject(this, &UHVProjectSubsystem::HandleUserInfoArrived);
+		}
+		Auth->RequestUserInfo();
+		return;
+	}
+	bMainMapRequested = false;
+	UGameplayStatics::OpenLevel(this, FName(EditingMapName), true);
+}
+
+void UHVProjectSubsystem::HandleUserInfoArrived()
+{
+	if (!bMainMapRequested || !Auth || Auth->UserId == -1)
+	{
+		return;
+	}
+	Auth->OnUserInfoReceived.Remove(UserInfoHandle);
+	UserInfoHandle.Reset();
+	LoadMainMap();
+}
+
+void UHVProjectSubsystem::OpenProject(int32 ProjectId, bool bIsPurchased)
+{
+	UWorld* World = GetWorld();
+	const bool bAskFirst = World && IsEditingMapName(World->GetMapName());
+	if (bAskFirst && CurrentLevelId == ProjectId)
+	{
+		return;
+	}
+	const FString Folder = GetProjectSaveFolder(ProjectId, bIsPurchased);
+	if (Folder.IsEmpty())
+	{
+		Notify(ENotificationType::Warning, DownloadFailedMessage, DownloadFailedToastSeconds);
+		return;
+	}
+	const FString SavePath = FPaths::Combine(Folder, SaveFileName);
+	bool bLocalCopyUsable = FPaths::FileExists(SavePath) && FPaths::FileExists(FPaths::Combine(Folder, MetadataFileName));
+	if (bLocalCopyUsable)
+	{
+		// A damaged copy is fetched again before the open design is left for it.
+		UHVLevelSaveGame* SaveGame = nullptr;
+		FText Message;
+		bLocalCopyUsable = LoadLevelSaveFile(SavePath, SaveGame, Message) == EProjectFileStatus::Loaded;
+	}
+	if (bLocalCopyUsable)
+	{
+		OpenLocalProject(ProjectId, bAskFirst, bIsPurchased);
+		return;
+	}
+	ShowMapLoadingScreen();
+	const TWeakObjectPtr<UHVProjectSubsystem> WeakThis(this);
+	DownloadProject(
+		ProjectId, [WeakThis, ProjectId, bAskFirst, bIsPurchased](bool bSucceeded)
+		{
+			UHVProjectSubsystem* Self = WeakThis.Get();
+			if (!Self)
+			{
+				return;
+			}
+			Self->FinishProjectLoad();
+			if (bSucceeded)
+			{
+				Self->OpenLocalProject(ProjectId, bAskFirst, bIsPurchased);
+			}
+			else
+			{
+				Self->Notify(ENotificationType::Warning, DownloadFailedMessage, DownloadFailedToastSeconds);
+			} },
+		bIsPurchased);
+}
+
+void UHVProjectSubsystem::OpenLocalProject(int32 Id, bool bAskFirst, bool bPurchased)
+{
+	const FString Folder = GetProjectSaveFolder(Id, bPurchased);
+	FServerProjectData Project;
+	FText Message;
+	if (!Folder.IsEmpty())
+	{
+		LoadProjectMetadataFile(FPaths::Combine(Folder, MetadataFileName), Project, Message);
+	}
+	Project.id = Id;
+	if (bAskFirst && CurrentLevelId != Id)
+	{
+		// The latest changes go to the working copy first, so that the question is asked about all of them.
+		SaveProjectLocally();
+		if (bHasWorkingCopy)
+		{
+			ShowProjectSwitchDialog(Project, bPurchased);
+			return;
+		}
+	}
+	SetProjectInfo(Project, false, bPurchased);
+	LoadMainMap();
+}
+
+void UHVProjectSubsystem::ShowProjectSwitchDialog(const FServerProjectData& Project, bool bIsPurchased)
+{
+	++SwitchQuestionCount;
+	const FText Suffix = FText::Format(UIString(TEXT("ST_PROJECT_DIALOG_SWITCH_QUESTION")), FText::FromString(Project.name));
+	const TWeakObjectPtr<UHVProjectSubsystem> WeakThis(this);
+	OpenProjectSwitchDialog(UIString(TEXT("ST_PROJECT_DIALOG_SAVE")), FText::FromString(CurrentLevelName), Suffix, [WeakThis, Project, bIsPurchased](uint8 Choice)
+							{
+			if (UHVProjectSubsystem* Self = WeakThis.Get())
+			{
+				Self->HandleProjectSwitchChoice(Choice, Project, bIsPurchased);
+			} });
+}
+
+void UHVProjectSubsystem::HandleProjectSwitchChoice(uint8 Choice, const FServerProjectData& Project, bool bIsPurchased)
+{
+	if (Choice == SwitchChoiceDiscard)
+	{
+		SetProjectInfo(Project, false, bIsPurchased);
+		LoadMainMap();
+	}
+	else if (Choice == SwitchChoiceSave)
+	{
+		bSwitchAfterSave = true;
+		PendingSwitchProject = Project;
+		bPendingSwitchIsPurchased = bIsPurchased;
+		// A design that was never saved to the service goes up as a new project.
+		SaveLevelThumbnail(CurrentLevelName, CurrentProjectDescription, bStartEmptyOnLoad || CurrentLevelId == -1);
+	}
+}
+
+// --- Fetching a project's files ---
+
+void UHVProjectSubsystem::CleanBase64Payload(FString& Text)
+{
+	int32 Comma = INDEX_NONE;
+	if (Text.FindChar(TEXT(','), Comma))
+	{
+		Text.RightChopInline(Comma + 1);
+	}
+	Text.ReplaceInline(TEXT("\r"), TEXT(""));
+	Text.ReplaceInline(TEXT("\n"), TEXT(""));
+	Text.ReplaceInline(TEXT(" "), TEXT(""));
+}
+
+void UHVProjectSubsystem::DownloadProject(int32 Id, TFunction<void(bool)> OnDone, bool bPurchased)
+{
+	const FString Url = HVWeb::MakeServiceUrl(FString(bPurchased ? TEXT("api/v1/explore") : TEXT("api/v1/projects")) + TEXT("/") + FString::FromInt(Id));
+	const FHttpRequestPtr Request = Auth ? Auth->CreateRequest(Url, TEXT("GET"), DownloadTimeoutSeconds, TEXT("application/json"), false) : nullptr;
+	if (!Request.IsValid())
+	{
+		OnDone(false);
+		return;
+	}
+	const TWeakObjectPtr<UHVProjectSubsystem> WeakThis(this);
+	TSharedRef<TFunction<void(bool)>> Done = MakeShared<TFunction<void(bool)>>(MoveTemp(OnDone));
+	Request->OnProcessRequestComplete().BindLambda([WeakThis, Id, bPurchased, Done](FHttpRequestPtr InRequest, FHttpResponsePtr Response, bool bConnectedSuccessfully)
+												   {
+			UHVProjectSubsystem* Self = WeakThis.Get();
+			if (!Self)
+			{
+				(*Done)(false);
+				return;
+			}
+			Self->HandleDownloadProjectResponse(InRequest, Response, bConnectedSuccessfully, Id, bPurchased, MoveTemp(*Done)); });
+	Request->ProcessRequest();
+}
+
+void UHVProjectSubsystem::HandleDownloadProjectResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, int32 Id, bool bPurchased, TFunction<void(bool)> OnDone)
+{
+	TSharedPtr<FJsonObject> Object;
+	if (!HVWeb::IsSuccess(Response, bConnectedSuccessfully) || Response->GetContentAsString().IsEmpty() || !HVWeb::ParseJsonObject(Response->GetContentAsString(), Object))
+	{
+		UE_LOG(LogHalvorinProjects, Warning, TEXT("Project %d could not be downloaded: HTTP %d"), Id, HVWeb::GetStatusCode(Response));
+		OnDone(false);
+		return;
+	}
+	FString SaveText;
+	FString ThumbnailText;
+	if (!(Object->TryGetStringField(TEXT("saveFile"), SaveText) || Object->TryGetStringField(TEXT("save_file"), SaveText)) || !Object->TryGetStringField(TEXT("thumbnail"), ThumbnailText))
+	{
+		UE_LOG(LogHalvorinProjects, Warning, TEXT("Project %d could not be downloaded: the reply lacks its files"), Id);
+		OnDone(false);
+		return;
+	}
+	FServerProjectData Metadata;
+	Metadata.id = Id;
+	Object->TryGetStringField(TEXT("name"), Metadata.name);
+	Object->TryGetStringField(TEXT("description"), Metadata.description);
+	Object->TryGetStringField(TEXT("updatedAt"), Metadata.updatedAt);
+	CleanBase64Payload(SaveText);
+	CleanBase64Payload(ThumbnailText);
+	TArray<uint8> SaveBytes;
+	TArray<uint8> Thumbnail;
+	if (!FBase64::Decode(SaveText, SaveBytes) || !FBase64::Decode(ThumbnailText, Thumbnail))
+	{
+		UE_LOG(LogHalvorinProjects, Warning, TEXT("Project %d could not be downloaded: its files are not Base64"), Id);
+		OnDone(false);
+		return;
+	}
+	// A damaged download never replaces the folder's copy.
+	FText Message;
+	if (!LoadLevelSaveGame(SaveBytes, FString::Printf(TEXT("project %d from the service"), Id), Message))
+	{
+		Notify(ENotificationType::Warning, Message.ToString(), DamagedFileToastSeconds);
+		OnDone(false);
+		return;
+	}
+	const FString Folder = GetProjectSaveFolder(Id, bPurchased);
+	const bool bWritten = !Folder.IsEmpty() && FFileHelper::SaveArrayToFile(SaveBytes, *FPaths::Combine(Folder, SaveFileName)) && FFileHelper::SaveArrayToFile(Thumbnail, *FPaths::Combine(Folder, ThumbnailFileName)) && WriteProjectMetadata(Folder, Metadata);
+	OnDone(bWritten);
+}

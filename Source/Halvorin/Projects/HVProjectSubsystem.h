@@ -368,7 +368,7 @@ protected:
 	 * UProjectSwitchDialog for the first local player: created from ProjectSwitchDialogClass, SetTexts, OnChoice
 	 * bound to OnChoice, added to the viewport at SwitchDialogZOrder.
 	 */
-	virtual void OpenProjectSwitchDialog(const FText& Prefix, const FText& ProjectName, const FText& Suffix, TFunction<void(uint8)> OnChoice) {}
+	virtual void OpenProjectSwitchDialog(const FText& Prefix, const FText& ProjectName, const FText& Suffix, TFunction<void(uint8)> OnChoice);
 
 	void HandleDownloadProjectResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, int32 Id, bool bPurchased, TFunction<void(bool)> OnDone);
 

@@ -1,7 +1,10 @@
 // The project subsystem's opening of projects: fetching a project's files, the switch question and the reload of
 // the editing level that rebuilds the opened project.
 #include "Core/HVGameInstance.h"
+#include "Core/HVProjectSettings.h"
 #include "Engine/World.h"
+#include "GUI/Popups/ProjectSwitchDialog.h"
+#include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Interfaces/IHttpResponse.h"
@@ -149,6 +152,33 @@ void UHVProjectSubsystem::ShowProjectSwitchDialog(const FServerProjectData& Proj
 			{
 				Self->HandleProjectSwitchChoice(Choice, Project, bIsPurchased);
 			} });
+}
+
+void UHVProjectSubsystem::OpenProjectSwitchDialog(const FText& Prefix, const FText& ProjectName, const FText& Suffix, TFunction<void(uint8)> OnChoice)
+{
+	const UHVProjectSettings* Settings = GetDefault<UHVProjectSettings>();
+	UClass* DialogClass = Settings ? Settings->ProjectSwitchDialogClass.Get() : nullptr;
+	UWorld* World = GetGameInstance() ? GetGameInstance()->GetWorld() : nullptr;
+	APlayerController* Player = World ? World->GetFirstPlayerController() : nullptr;
+	if (!DialogClass || !DialogClass->IsChildOf(UProjectSwitchDialog::StaticClass()) || !Player)
+	{
+		UE_LOG(LogHalvorinProjects, Warning, TEXT("No project switch dialog can be shown; the open design stays"));
+		return;
+	}
+	UProjectSwitchDialog* Dialog = CreateWidget<UProjectSwitchDialog>(Player, DialogClass);
+	if (!Dialog)
+	{
+		return;
+	}
+	Dialog->SetTexts(Prefix, ProjectName, Suffix);
+	Dialog->OnChoice = [OnChoice = MoveTemp(OnChoice)](EProjectSwitchChoice Choice)
+	{
+		if (OnChoice)
+		{
+			OnChoice(static_cast<uint8>(Choice));
+		}
+	};
+	Dialog->AddToViewport(SwitchDialogZOrder);
 }
 
 void UHVProjectSubsystem::HandleProjectSwitchChoice(uint8 Choice, const FServerProjectData& Project, bool bIsPurchased)

@@ -578,3 +578,211 @@ void UHVCatalogSubsystem::EmplaceDefaultWallMaterial()
 	TextureData.MaterialId = TEXT("617");
 	ITextureAssignable::ReadMaterialDataFromInstance(Material, TextureData);
 }
+
+void UHVCatalogSubsystem::RequestModelGeneration(const TArray<FString>& ImagePaths, const FString& Quality, FOnModelGenerationProgress OnProgress, FOnModelGenerationComplete OnComplete)
+{
+	if (!IsSignedIn())
+	{
+		OnComplete.ExecuteIfBound(false, FString(), TEXT("You must be logged in to generate models."));
+		return;
+	}
+	if (bGenerationInProgress || GenerationTickerHandle.IsValid())
+	{
+		OnComplete.ExecuteIfBound(false, FString(), TEXT("A generation is already in progress."));
+		return;
+	}
+	// Every image is read before anything is stored or sent, so a refused start leaves no generation behind.
+	const FString Boundary = MakeMultipartBoundary();
+	TArray<uint8> Body;
+	for (const FString& ImagePath : ImagePaths)
+	{
+		const FString FileName = FPaths::GetCleanFilename(ImagePath);
+		TArray<uint8> FileBytes;
+		if (ImagePath.IsEmpty() || !FFileHelper::LoadFileToArray(FileBytes, *ImagePath))
+		{
+			OnComplete.ExecuteIfBound(false, FString(), FString::Printf(TEXT("Failed to read: %s"), *FileName));
+			return;
+		}
+		AppendMultipartFilePart(Body, Boundary, TEXT("images[]"), FileName, MimeTypeForFile(FileName), FileBytes);
+	}
+	AppendMultipartTextField(Body, Boundary, TEXT("quality"), Quality);
+	AppendMultipartClosing(Body, Boundary);
+
+	FHttpRequestPtr Request = CreateServiceRequest(TEXT("api/v1/image-to-3d/generate"), TEXT("POST"), MultipartContentType(Boundary), 0.0f);
+	if (!Request.IsValid())
+	{
+		OnComplete.ExecuteIfBound(false, FString(), TEXT("Upload failed \u2014 network error."));
+		return;
+	}
+	GenerationProgress = MoveTemp(OnProgress);
+	GenerationComplete = MoveTemp(OnComplete);
+	bGenerationInProgress = true;
+	GenerationPredictionId.Reset();
+	GenerationPolledSeconds = 0.0;
+	Request->SetHeader(TEXT("Accept"), JsonContentType);
+	Request->SetContent(MoveTemp(Body));
+	TWeakObjectPtr<UHVCatalogSubsystem> WeakThis(this);
+	Request->OnProcessRequestComplete().BindLambda([WeakThis](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected)
+												   {
+			if (UHVCatalogSubsystem* Self = WeakThis.Get())
+			{
+				Self->HandleGenerationUploadReply(Response, bConnected);
+			} });
+	Request->ProcessRequest();
+	GenerationProgress.ExecuteIfBound(ImagePaths.Num() == 1 ? FString(TEXT("Uploading image...")) : FString::Printf(TEXT("Uploading %d images..."), ImagePaths.Num()));
+}
+
+void UHVCatalogSubsystem::HandleGenerationUploadReply(const FHttpResponsePtr& Response, bool bConnected)
+{
+	if (!bGenerationInProgress || GenerationTickerHandle.IsValid())
+	{
+		return;
+	}
+	if (!bConnected || !Response.IsValid())
+	{
+		FinishGeneration(false, FString(), TEXT("Upload failed \u2014 network error."));
+		return;
+	}
+	TSharedPtr<FJsonObject> Reply;
+	if (!HVWeb::ParseJsonObject(Response->GetContentAsString(), Reply))
+	{
+		FinishGeneration(false, FString(), TEXT("Upload failed \u2014 invalid server response."));
+		return;
+	}
+	bool bServiceSuccess = false;
+	if (!Reply->TryGetBoolField(TEXT("success"), bServiceSuccess) || !bServiceSuccess || Response->GetResponseCode() >= 400)
+	{
+		FString Error;
+		Reply->TryGetStringField(TEXT("error"), Error);
+		FinishGeneration(false, FString(), FString::Printf(TEXT("Upload rejected: %s"), *CleanServiceText(Error, MaxServiceErrorChars)));
+		return;
+	}
+	FString PredictionId;
+	if (!Reply->TryGetStringField(TEXT("prediction_id"), PredictionId) || PredictionId.IsEmpty())
+	{
+		FinishGeneration(false, FString(), TEXT("Server did not return a prediction id."));
+		return;
+	}
+	GenerationProgress.ExecuteIfBound(TEXT("Generating 3D model..."));
+	StartGenerationPolling(PredictionId);
+}
+
+void UHVCatalogSubsystem::StartGenerationPolling(const FString& PredictionId)
+{
+	if (GenerationTickerHandle.IsValid())
+	{
+		FTSTicker::RemoveTicker(GenerationTickerHandle);
+	}
+	GenerationPredictionId = PredictionId;
+	GenerationPolledSeconds = 0.0;
+	bGenerationPollInFlight = false;
+	bGenerationInProgress = true;
+	TWeakObjectPtr<UHVCatalogSubsystem> WeakThis(this);
+	GenerationTickerHandle = FTSTicker::GetCoreTicker().AddTicker(TEXT("HVGenerationStatus"), GenerationPollSeconds, [WeakThis, PredictionId](float DeltaSeconds)
+																  {
+			UHVCatalogSubsystem* Self = WeakThis.Get();
+			if (!Self)
+			{
+				return false;
+			}
+			Self->GenerationPolledSeconds += DeltaSeconds;
+			if (Self->GenerationPolledSeconds >= GenerationTimeLimitSeconds)
+			{
+				Self->FinishGeneration(false, FString(), TEXT("Generation timed out."));
+				return false;
+			}
+			Self->PollGenerationStatus(PredictionId);
+			return true; });
+}
+
+void UHVCatalogSubsystem::PollGenerationStatus(const FString& PredictionId)
+{
+	// An unanswered poll is still the newest word on the status: polls do not pile up behind a slow service.
+	if (!IsSignedIn() || bGenerationPollInFlight || PredictionId.IsEmpty())
+	{
+		return;
+	}
+	// The id comes from the service's reply and becomes part of the address, so it goes encoded.
+	FHttpRequestPtr Request = CreateServiceRequest(FString::Printf(TEXT("api/v1/image-to-3d/status/%s"), *HVWeb::EncodePathSegment(PredictionId)), TEXT("GET"), FString(), 0.0f);
+	if (!Request.IsValid())
+	{
+		return;
+	}
+	Request->SetHeader(TEXT("Accept"), JsonContentType);
+	TWeakObjectPtr<UHVCatalogSubsystem> WeakThis(this);
+	Request->OnProcessRequestComplete().BindLambda([WeakThis, PredictionId](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected)
+												   {
+			if (UHVCatalogSubsystem* Self = WeakThis.Get())
+			{
+				Self->HandleGenerationStatusReply(PredictionId, Response, bConnected);
+			} });
+	bGenerationPollInFlight = true;
+	Request->ProcessRequest();
+}
+
+void UHVCatalogSubsystem::HandleGenerationStatusReply(const FString& PolledId, const FHttpResponsePtr& Response, bool bConnected)
+{
+	// A reply to a poll of an earlier generation is not this one's.
+	if (PolledId != GenerationPredictionId)
+	{
+		return;
+	}
+	bGenerationPollInFlight = false;
+	TSharedPtr<FJsonObject> Reply;
+	if (!bConnected || !Response.IsValid() || !HVWeb::ParseJsonObject(Response->GetContentAsString(), Reply))
+	{
+		return;
+	}
+	FString ReplyId;
+	if (Reply->TryGetStringField(TEXT("id"), ReplyId) && ReplyId != GenerationPredictionId)
+	{
+		return;
+	}
+	FString Status;
+	Reply->TryGetStringField(TEXT("status"), Status);
+	if (Status.Equals(TEXT("succeeded"), ESearchCase::IgnoreCase))
+	{
+		const TSharedPtr<FJsonObject>* Output = nullptr;
+		if (!Reply->TryGetObjectField(TEXT("output"), Output) || !Output || !Output->IsValid())
+		{
+			FinishGeneration(false, FString(), TEXT("Generation succeeded but no output returned."));
+			return;
+		}
+		FString ModelFile;
+		if (!(*Output)->TryGetStringField(TEXT("model_file"), ModelFile) || ModelFile.IsEmpty())
+		{
+			FinishGeneration(false, FString(), TEXT("Generation succeeded but GLB url missing."));
+			return;
+		}
+		FinishGeneration(true, ModelFile, FString());
+		return;
+	}
+	if (Status.Equals(TEXT("failed"), ESearchCase::IgnoreCase) || Status.Equals(TEXT("canceled"), ESearchCase::IgnoreCase))
+	{
+		FString Error;
+		Reply->TryGetStringField(TEXT("error"), Error);
+		FinishGeneration(false, FString(), FString::Printf(TEXT("Generation %s: %s"), *CleanServiceText(Status, MaxServiceErrorChars), *CleanServiceText(Error, MaxServiceErrorChars)));
+	}
+}
+
+void UHVCatalogSubsystem::FinishGeneration(bool bSuccess, const FString& ModelUrl, const FString& Message)
+{
+	FOnModelGenerationComplete Complete = MoveTemp(GenerationComplete);
+	StopGenerationPolling();
+	Complete.ExecuteIfBound(bSuccess, ModelUrl, Message);
+}
+
+void UHVCatalogSubsystem::StopGenerationPolling()
+{
+	if (GenerationTickerHandle.IsValid())
+	{
+		FTSTicker::RemoveTicker(GenerationTickerHandle);
+	}
+	GenerationTickerHandle.Reset();
+	GenerationProgress.Unbind();
+	GenerationComplete.Unbind();
+	bGenerationInProgress = false;
+	bGenerationPollInFlight = false;
+	GenerationPredictionId.Reset();
+	GenerationPolledSeconds = 0.0;
+}

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "Actors/Materials/MaterialTextureData.h"
+#include "Containers/Ticker.h"
 #include "HttpFwd.h"
 #include "Interfaces/IHttpRequest.h"
 #include "Templates/Function.h"
@@ -27,6 +28,10 @@ DECLARE_DELEGATE_TwoParams(FOnFavoriteRequestDone, bool, bool);
  * (bSuccess, the service's JSON text, a message, an error code): on success the last two are empty, on failure the
  * JSON text is. Called exactly once per extraction, on the game thread.
  */
+/** A status text of a running image-to-3D generation. */
+DECLARE_DELEGATE_OneParam(FOnModelGenerationProgress, const FString&);
+/** (bSuccess, the generated GLB's address, a message): on success the message is empty, on failure the address. */
+DECLARE_DELEGATE_ThreeParams(FOnModelGenerationComplete, bool, const FString&, const FString&);
 using FOnFloorPlanExtracted = TUniqueFunction<void(bool bSuccess, const FString& ResponseJson, const FString& Message, const FString& ErrorCode)>;
 
 /** How one extraction ended, as its callback receives it. */
@@ -144,9 +149,32 @@ public:
 	 */
 	static bool ParseModelsDataReply(const FString& Text, TArray<FModelItemData>& OutItems, int32& OutSkipped);
 
+	static constexpr float GenerationPollSeconds = 2.0f;
+	/** A generation without a final status after this long (15 minutes of polling) fails. */
+	static constexpr float GenerationTimeLimitSeconds = 15.0f * 60.0f;
+
+	/**
+	 * Uploads the images (multipart fields "images[]", then "quality") and follows the generation to its end; the
+	 * outcome goes to OnComplete once. One generation at a time, from the upload on: a start while one runs is
+	 * refused through this call's own OnComplete, and the running one keeps its callbacks.
+	 */
+	void RequestModelGeneration(const TArray<FString>& ImagePaths, const FString& Quality, FOnModelGenerationProgress OnProgress, FOnModelGenerationComplete OnComplete);
+
+	/** Sends one status request for the running generation; nothing while signed out or while a poll is unanswered. */
+	void PollGenerationStatus(const FString& PredictionId);
+
+	/** Replaces any running status ticker by a new one for PredictionId, every GenerationPollSeconds. */
+	void StartGenerationPolling(const FString& PredictionId);
+
+	/** Whether a generation is running: uploading or polling. */
+	bool IsGenerationInProgress() const { return bGenerationInProgress; }
+
+	/** The handle of the status ticker; valid while a generation is polled. */
+	const FTSTicker::FDelegateHandle& GetGenerationTickerHandle() const { return GenerationTickerHandle; }
+
 protected:
-	/** Stops the image-to-3D status polling and lets its stored callbacks go; nothing is polled yet. */
-	virtual void StopGenerationPolling() {}
+	/** Stops the image-to-3D status polling and lets its stored callbacks go. */
+	virtual void StopGenerationPolling();
 
 private:
 	struct FModelsDataJob
@@ -159,6 +187,21 @@ private:
 	};
 
 	bool IsSignedIn() const;
+	void HandleGenerationUploadReply(const FHttpResponsePtr& Response, bool bConnected);
+	void HandleGenerationStatusReply(const FString& PolledId, const FHttpResponsePtr& Response, bool bConnected);
+	/** Ends the running generation: the ticker goes, the callbacks are let go, then the outcome is told. */
+	void FinishGeneration(bool bSuccess, const FString& ModelUrl, const FString& Message);
+
+	FTSTicker::FDelegateHandle GenerationTickerHandle;
+	FOnModelGenerationProgress GenerationProgress;
+	FOnModelGenerationComplete GenerationComplete;
+	/** Set from the upload on, so that a second start cannot take over the running generation's callbacks. */
+	bool bGenerationInProgress = false;
+	/** The prediction being polled; replies for any other are not this generation's. */
+	FString GenerationPredictionId;
+	bool bGenerationPollInFlight = false;
+	/** Time polled so far without a final status. */
+	double GenerationPolledSeconds = 0.0;
 	/** An authorised request under the service root, or null when the token may not go to that address. */
 	FHttpRequestPtr CreateServiceRequest(const FString& Path, const FString& Verb, const FString& ContentType, float TimeoutSeconds) const;
 	void SendModelsDataRequest(TArray<uint8> Body, FModelsDataJob Job);

@@ -44,6 +44,8 @@ def window_ids(env, name):
 def run(program, display, exec_cmds, exit_after, steps):
 	saved = tempfile.mkdtemp(prefix="halvorin-picker-")
 	env = dict(os.environ, DISPLAY=display)
+	# A private runtime folder: starts of other tests running alongside are not mistaken for this one.
+	env["XDG_RUNTIME_DIR"] = saved
 	env.pop("WAYLAND_DISPLAY", None)
 	env["ASAN_OPTIONS"] = "detect_leaks=0:" + env.get("ASAN_OPTIONS", "")
 	app = subprocess.Popen([program, f"-saveddir={saved}", f"-ExitAfter={exit_after}", "-ResX=480", "-ResY=270", "-serviceroot=http://127.0.0.1:9/",

@@ -13,6 +13,8 @@ def main(argv):
 	try:
 		# No desktop session: the program must choose the headless loop on its own.
 		env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+		# A private runtime folder: starts of other tests running alongside are not mistaken for this one.
+		env["XDG_RUNTIME_DIR"] = saved
 		result = subprocess.run([program, f"-saveddir={saved}/with space", "-ExitAfter=0.5"], capture_output=True, text=True, timeout=60, env=env)
 		if result.returncode != 0:
 			print(f"exit status {result.returncode}\n{result.stderr}")

@@ -18,6 +18,8 @@ def place_program(program, target):
 
 def run(program, saved, *arguments):
 	env = {key: value for key, value in os.environ.items() if key not in ("DISPLAY", "WAYLAND_DISPLAY", "HALVORIN_PROJECT_DIR")}
+	# A private runtime folder: starts of other tests running alongside are not mistaken for this one.
+	env["XDG_RUNTIME_DIR"] = os.path.dirname(saved)
 	result = subprocess.run([program, f"-saveddir={saved}", "-ExitAfter=0.5", *arguments], capture_output=True, text=True, timeout=120, env=env, cwd="/")
 	log_path = os.path.join(saved, "Logs", "Halvorin.log")
 	log = ""

@@ -51,6 +51,8 @@ def run_once(program, extra_arguments, renderer_line):
 	server, display = start_display()
 	try:
 		env = dict(os.environ, DISPLAY=display)
+		# A private runtime folder: starts of other tests running alongside are not mistaken for this one.
+		env["XDG_RUNTIME_DIR"] = saved
 		env.pop("WAYLAND_DISPLAY", None)
 		# The desktop libraries keep some allocations for the process's life; leaks are checked by the headless start.
 		env["ASAN_OPTIONS"] = "detect_leaks=0:" + env.get("ASAN_OPTIONS", "")

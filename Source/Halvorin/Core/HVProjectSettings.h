@@ -34,6 +34,10 @@ public:
 	UPROPERTY(Config, EditAnywhere)
 	TSubclassOf<UObject> LoadingScreenClass;
 
+	/** The full-screen widget of the entry map. */
+	UPROPERTY(Config, EditAnywhere)
+	TSubclassOf<UObject> EntryScreenClass;
+
 	UPROPERTY(Config, EditAnywhere)
 	TSubclassOf<UObject> ProjectSwitchDialogClass;
 

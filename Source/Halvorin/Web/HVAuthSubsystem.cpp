@@ -15,6 +15,11 @@
 #include "Misc/Paths.h"
 #include "Misc/Timespan.h"
 #include "Utils/HVUtils.h"
+#include "Core/TarvonelApiSettings.h"
+#include "Misc/Base64.h"
+#include "Misc/SecureHash.h"
+#include "Misc/SecureRandom.h"
+#include "Web/HVAuthPendingSaveGame.h"
 #include "Web/HVProtectedSlot.h"
 #include "Web/HVTokenSaveGame.h"
 #include "Web/HVUserSaveGame.h"
@@ -22,12 +27,72 @@
 #include "Web/ProtocolLinkSubsystem.h"
 
 const TCHAR* const UHVAuthSubsystem::TokenSlotName = TEXT("TokenData");
+const TCHAR* const UHVAuthSubsystem::PendingAuthSlotName = TEXT("AuthPending");
 const TCHAR* const UHVAuthSubsystem::UserSlotName = TEXT("UserData");
 const TCHAR* const UHVAuthSubsystem::EntryMapName = TEXT("EntryMap");
 
 namespace
 {
 const TCHAR* const JsonContentType = TEXT("application/json");
+const TCHAR* const FormContentType = TEXT("application/x-www-form-urlencoded");
+const TCHAR* const UnreservedAlphabet = TEXT("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~");
+constexpr uint32 UnreservedAlphabetSize = 66;
+const TCHAR* const OAuthScopes[] = {TEXT("user-read"), TEXT("user-modify"), TEXT("assets-read"), TEXT("assets-modify"), TEXT("projects-read"), TEXT("projects-modify"), TEXT("quotation-read"), TEXT("quotation-modify")};
+const TCHAR* const InvalidCodeFormatMessage = TEXT("Invalid code format. Please check the URL and try again.");
+
+/** A secure draw from [0, Bound): bytes that would favour the low values are thrown away and drawn again. */
+bool DrawUniform(uint32 Bound, uint32& OutValue)
+{
+	check(Bound > 0 && Bound <= 256);
+	const uint32 Limit = 256 - (256 % Bound);
+	for (int32 Attempt = 0; Attempt < 1024; ++Attempt)
+	{
+		uint8 Byte = 0;
+		if (!FSecureRandom::GetBytes(&Byte, 1))
+		{
+			return false;
+		}
+		if (Byte < Limit)
+		{
+			OutValue = Byte % Bound;
+			return true;
+		}
+	}
+	return false;
+}
+
+FString GetOAuthClientId()
+{
+	const UTarvonelApiSettings* Settings = GetDefault<UTarvonelApiSettings>();
+	return Settings ? Settings->OAuthClientId : FString();
+}
+
+/** What follows the first "key=" (letter case ignored), or false when there is none. */
+bool TakeAfterKey(const FString& Text, const TCHAR* Key, FString& OutRest)
+{
+	const int32 At = Text.Find(Key, ESearchCase::IgnoreCase);
+	if (At == INDEX_NONE)
+	{
+		return false;
+	}
+	OutRest = Text.Mid(At + FCString::Strlen(Key));
+	return true;
+}
+
+/** Cut at the first "&", then at the first "#", and trim. */
+FString CutQueryValue(FString Value)
+{
+	int32 At = INDEX_NONE;
+	if (Value.FindChar(TEXT('&'), At))
+	{
+		Value.LeftInline(At);
+	}
+	if (Value.FindChar(TEXT('#'), At))
+	{
+		Value.LeftInline(At);
+	}
+	return Value.TrimStartAndEnd();
+}
 
 FString StringFieldOr(const TSharedPtr<FJsonObject>& Object, const TCHAR* Field)
 {
@@ -556,4 +621,176 @@ void UHVAuthSubsystem::ClearTokensInMemory()
 	AccessToken.Empty();
 	RefreshToken.Empty();
 	TokenExpiryTime = FDateTime();
+}
+
+FString UHVAuthSubsystem::GenerateUrlSafeString(int32 Length)
+{
+	FString Result;
+	if (Length <= 0)
+	{
+		return Result;
+	}
+	Result.Reserve(Length);
+	for (int32 Index = 0; Index < Length; ++Index)
+	{
+		uint32 Draw = 0;
+		if (!DrawUniform(UnreservedAlphabetSize, Draw))
+		{
+			UE_LOG(LogHalvorin, Error, TEXT("The secure random source failed; no sign-in value was made"));
+			return FString();
+		}
+		Result.AppendChar(UnreservedAlphabet[Draw]);
+	}
+	return Result;
+}
+
+FString UHVAuthSubsystem::MakePkceChallenge(const FString& CodeVerifier)
+{
+	const FTCHARToUTF8 Utf8(*CodeVerifier);
+	uint8 Digest[FSHA256::DigestSize];
+	FSHA256::HashBuffer(Utf8.Get(), Utf8.Length(), Digest);
+	FString Challenge = FBase64::Encode(Digest, FSHA256::DigestSize);
+	Challenge.ReplaceInline(TEXT("+"), TEXT("-"));
+	Challenge.ReplaceInline(TEXT("/"), TEXT("_"));
+	Challenge.ReplaceInline(TEXT("="), TEXT(""));
+	return Challenge;
+}
+
+FString UHVAuthSubsystem::GeneratePkceChallenge()
+{
+	uint32 Extra = 0;
+	const uint32 Span = MaxVerifierLength - MinVerifierLength + 1;
+	SavedCodeVerifier = DrawUniform(Span, Extra) ? GenerateUrlSafeString(MinVerifierLength + int32(Extra)) : FString();
+	SavedState = GenerateUrlSafeString(StateLength);
+	if (SavedCodeVerifier.IsEmpty() || SavedState.IsEmpty())
+	{
+		SavedCodeVerifier.Empty();
+		SavedState.Empty();
+		return FString();
+	}
+	return MakePkceChallenge(SavedCodeVerifier);
+}
+
+void UHVAuthSubsystem::PersistPendingAuth()
+{
+	UHVAuthPendingSaveGame* Record = Cast<UHVAuthPendingSaveGame>(UGameplayStatics::CreateSaveGameObject(UHVAuthPendingSaveGame::StaticClass()));
+	if (!Record)
+	{
+		return;
+	}
+	Record->CodeVerifier = SavedCodeVerifier;
+	Record->State = SavedState;
+	Record->IssuedAt = FDateTime::UtcNow();
+	if (!HVProtectedSlot::Save(Record, PendingAuthSlotName))
+	{
+		UE_LOG(LogHalvorin, Warning, TEXT("The pending browser sign-in was not stored; it works only until the application ends"));
+	}
+}
+
+void UHVAuthSubsystem::ClearPendingAuth()
+{
+	SavedState.Empty();
+	SavedCodeVerifier.Empty();
+	if (HVProtectedSlot::Exists(PendingAuthSlotName))
+	{
+		HVProtectedSlot::Delete(PendingAuthSlotName);
+	}
+}
+
+bool UHVAuthSubsystem::RestorePendingAuth()
+{
+	USaveGame* Loaded = nullptr;
+	if (HVProtectedSlot::Load(PendingAuthSlotName, UHVAuthPendingSaveGame::StaticClass(), Loaded) != EProtectedSlotResult::Loaded)
+	{
+		return false;
+	}
+	const UHVAuthPendingSaveGame* Record = Cast<UHVAuthPendingSaveGame>(Loaded);
+	if (!Record)
+	{
+		return false;
+	}
+	if (FDateTime::UtcNow() - Record->IssuedAt > FTimespan::FromSeconds(PendingAuthLifetimeSeconds))
+	{
+		ClearPendingAuth();
+		return false;
+	}
+	SavedCodeVerifier = Record->CodeVerifier;
+	SavedState = Record->State;
+	return !SavedCodeVerifier.IsEmpty() && !SavedState.IsEmpty();
+}
+
+FString UHVAuthSubsystem::GetRedirectUri()
+{
+	return GetServiceRoot() + TEXT("/auth/callback");
+}
+
+FString UHVAuthSubsystem::BuildAuthorizeUrl(const FString& CodeChallenge, const FString& State, const FString& ClientId)
+{
+	FString Url = GetServiceRoot() + TEXT("/oauth/authorize");
+	Url += TEXT("?response_type=code");
+	Url += TEXT("&client_id=") + ClientId;
+	Url += TEXT("&redirect_uri=") + HVWeb::EncodeQueryValue(GetRedirectUri());
+	Url += TEXT("&code_challenge=") + CodeChallenge;
+	Url += TEXT("&code_challenge_method=S256");
+	Url += TEXT("&state=") + State;
+	Url += TEXT("&scope=") + FString::Join(OAuthScopes, TEXT("%20"));
+	return Url;
+}
+
+void UHVAuthSubsystem::RequestAccessToken(const FString& Code)
+{
+	const FString Body = FString::Printf(TEXT("grant_type=authorization_code&code=%s&code_verifier=%s&client_id=%s&redirect_uri=%s"), *HVWeb::EncodeQueryValue(Code), *HVWeb::EncodeQueryValue(SavedCodeVerifier),
+										 *HVWeb::EncodeQueryValue(GetOAuthClientId()), *HVWeb::EncodeQueryValue(GetRedirectUri()));
+	FHttpRequestRef Request = MakeServiceRequest(TEXT("oauth/token"), TEXT("POST"), FormContentType, FString(), ShortTimeoutSeconds, false);
+	Request->SetContentAsString(Body);
+	TWeakObjectPtr<UHVAuthSubsystem> WeakThis(this);
+	Request->OnProcessRequestComplete().BindLambda([WeakThis](FHttpRequestPtr, FHttpResponsePtr Response, bool bConnected)
+		{
+			UHVAuthSubsystem* Self = WeakThis.Get();
+			if (!Self)
+			{
+				return;
+			}
+			if (!HVWeb::IsSuccess(Response, bConnected))
+			{
+				Self->ReportFailure(FString::Printf(TEXT("Token Request Failed: HTTP %d"), HVWeb::GetStatusCode(Response)));
+				return;
+			}
+			Self->OnTokenReceived(Response->GetContentAsString());
+		});
+	Request->ProcessRequest();
+}
+
+FString UHVAuthSubsystem::ExtractOAuthCode(const FString& CodeOrUrl)
+{
+	FString Rest = CodeOrUrl;
+	TakeAfterKey(CodeOrUrl, TEXT("code="), Rest);
+	return CutQueryValue(Rest);
+}
+
+FString UHVAuthSubsystem::ExtractOAuthState(const FString& CodeOrUrl, bool& bOutHasState)
+{
+	FString Rest;
+	bOutHasState = TakeAfterKey(CodeOrUrl, TEXT("state="), Rest);
+	return bOutHasState ? CutQueryValue(Rest) : FString();
+}
+
+void UHVAuthSubsystem::LoginWithOAuthCode(const FString& CodeOrUrl)
+{
+	const FString Code = ExtractOAuthCode(CodeOrUrl);
+	if (Code.IsEmpty())
+	{
+		ReportFailure(InvalidCodeFormatMessage);
+		return;
+	}
+	// A pasted address that names a state must be the answer to this process's own sign-in; a bare code
+	// carries nothing to compare and is still taken.
+	bool bHasState = false;
+	const FString State = ExtractOAuthState(CodeOrUrl, bHasState);
+	if (bHasState && (SavedState.IsEmpty() || State != SavedState))
+	{
+		ReportFailure(InvalidCodeFormatMessage);
+		return;
+	}
+	RequestAccessToken(Code);
 }

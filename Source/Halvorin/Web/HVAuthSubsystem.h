@@ -44,7 +44,13 @@ public:
 	static constexpr int32 DefaultTokenLifetimeSeconds = 3600;
 	static constexpr float FailureToastSeconds = 2.0f;
 
+	static constexpr int32 MinVerifierLength = 43;
+	static constexpr int32 MaxVerifierLength = 128;
+	static constexpr int32 StateLength = 32;
+	static constexpr double PendingAuthLifetimeSeconds = 600.0;
+
 	static const TCHAR* const TokenSlotName;
+	static const TCHAR* const PendingAuthSlotName;
 	static const TCHAR* const UserSlotName;
 	static const TCHAR* const EntryMapName;
 
@@ -166,6 +172,54 @@ public:
 
 	/** Asks whether a version newer than CurrentVersion exists; every failure reports bSuccess false. */
 	void RequestVersionCheck(const FString& CurrentVersion, FOnVersionCheckComplete OnComplete);
+
+	/**
+	 * Length characters drawn uniformly from A-Z a-z 0-9 - . _ ~ with the system's secure generator (by rejection,
+	 * so no character is likelier than another). Empty when the generator fails: a guessable verifier is worse
+	 * than no sign-in.
+	 */
+	static FString GenerateUrlSafeString(int32 Length);
+
+	/** The S256 challenge of a verifier: the SHA-256 digest of its UTF-8 bytes, base64url without padding. */
+	static FString MakePkceChallenge(const FString& CodeVerifier);
+
+	/** A new verifier (43 to 128 characters) and state for a browser sign-in; returns the verifier's challenge. */
+	UFUNCTION(BlueprintCallable)
+	FString GeneratePkceChallenge();
+
+	/** Writes the flow in progress to slot "AuthPending", stamped now, replacing any older record. */
+	UFUNCTION(BlueprintCallable)
+	void PersistPendingAuth();
+
+	/** Forgets the flow in progress, in memory and on disk. */
+	UFUNCTION(BlueprintCallable)
+	void ClearPendingAuth();
+
+	/**
+	 * Takes the pending flow from slot "AuthPending" into memory. False when there is none, it is not a pending
+	 * record, or it holds an empty value; a record older than 600 s is deleted as well.
+	 */
+	bool RestorePendingAuth();
+
+	/** The service's callback page the browser sign-in returns to. */
+	static FString GetRedirectUri();
+
+	/** The service's sign-in page for a flow with this challenge, state and client. */
+	static FString BuildAuthorizeUrl(const FString& CodeChallenge, const FString& State, const FString& ClientId);
+
+	/** Exchanges a code and the verifier in memory for tokens. */
+	void RequestAccessToken(const FString& Code);
+
+	/** A bare code or a pasted callback address; its code goes to the exchange. */
+	UFUNCTION(BlueprintCallable)
+	void LoginWithOAuthCode(const FString& CodeOrUrl);
+
+	/**
+	 * What LoginWithOAuthCode would exchange, and whether it may: a text carrying "state=" must carry the state of
+	 * the flow in memory, since a pasted address could come from someone else's sign-in. Empty when nothing is left.
+	 */
+	static FString ExtractOAuthCode(const FString& CodeOrUrl);
+	static FString ExtractOAuthState(const FString& CodeOrUrl, bool& bOutHasState);
 
 private:
 	/** An unsent request to a path under the service root with the given headers (empty ones are not set). */

@@ -3,6 +3,7 @@
 #include "CoreGlobals.h"
 #include "HAL/FileManager.h"
 #include "HAL/ProcessClock.h"
+#include "HAL/UserRuntimeFolder.h"
 #include "Misc/ConfigCacheIni.h"
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"
@@ -32,6 +33,9 @@ FEngineTestHarness::FEngineTestHarness(const FEngineTestOptions& InOptions)
 		return;
 	}
 	FPaths::SetProjectSavedDir(SavedDir);
+	// Each engine gets a runtime folder of its own, so test programs running side by side never find one
+	// another's single-instance lock and hand their start over.
+	FUserRuntimeFolder::SetOverrideForTesting(SavedDir + TEXT("/Runtime/"));
 	if (!Options.ProjectDir.IsEmpty())
 	{
 		const char* Previous = std::getenv("HALVORIN_PROJECT_DIR");
@@ -80,6 +84,7 @@ void FEngineTestHarness::Shutdown()
 			unsetenv("HALVORIN_PROJECT_DIR");
 		}
 	}
+	FUserRuntimeFolder::SetOverrideForTesting(FString());
 	IFileManager::Get().DeleteDirectory(*SavedDir, false, true);
 	SavedDir.Empty();
 	bReady = false;

@@ -288,6 +288,9 @@ public:
 	UFUNCTION(BlueprintCallable, Category = "Projects")
 	void LoadMainMap();
 
+	/** From the start of a project load in the level until it finishes (a new map load abandons it). */
+	bool IsProjectLoadInProgress() const { return bProjectLoadInProgress; }
+
 	/** Whether LoadMainMap is waiting for the user's record. */
 	bool IsMainMapRequestPending() const { return bMainMapRequested; }
 
@@ -425,6 +428,7 @@ private:
 	int32 LocalSaveCount = 0;
 	int32 SwitchQuestionCount = 0;
 	bool bMainMapRequested = false;
+	bool bProjectLoadInProgress = false;
 	FDelegateHandle UserInfoHandle;
 	FTimerHandle StageTimer;
 	/** The highest progress shown in this load: a new download's total must not pull the bar back. */

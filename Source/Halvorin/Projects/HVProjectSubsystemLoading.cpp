@@ -104,6 +104,8 @@ const TArray<FString>& UHVProjectSubsystem::GetDefaultMaterialIds()
 
 void UHVProjectSubsystem::HandlePreLoadMap(const FString& MapName)
 {
+	// The old world's stage timers go with it.
+	bProjectLoadInProgress = false;
 	ShowMapLoadingScreen();
 }
 
@@ -359,6 +361,7 @@ void UHVProjectSubsystem::StartInitialLoad(UHVLevelSaveGame* SaveGame)
 	{
 		return;
 	}
+	bProjectLoadInProgress = true;
 	if (CreateLoadingScreen())
 	{
 		ShowLoadStatus(TEXT("ST_LOADING_DEFAULT_MODELS"), 0.0f);
@@ -371,6 +374,7 @@ void UHVProjectSubsystem::StartInitialLoad(UHVLevelSaveGame* SaveGame)
 void UHVProjectSubsystem::StartProjectLoad(UHVLevelSaveGame* SaveGame)
 {
 	ClearLoadState();
+	bProjectLoadInProgress = true;
 	CurrentSaveData = SaveGame;
 	ShowLoadStatus(TEXT("ST_PREPARING_LOAD_DATA"), 0.0f);
 	if (SaveGame)
@@ -532,6 +536,7 @@ void UHVProjectSubsystem::FinishProjectLoad()
 	}
 	LoadingScreenWidget = nullptr;
 	ClearLoadState();
+	bProjectLoadInProgress = false;
 	MaterialApplicationTasks.Empty();
 	LoadStepIndex = 0;
 	LoadStepCount = 0;

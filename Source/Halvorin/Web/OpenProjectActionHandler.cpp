@@ -58,12 +58,16 @@ EDeepLinkActionResult UOpenProjectActionHandler::HandleAction(const FParsedDeepL
 
 bool UOpenProjectActionHandler::IsProjectLoading(UHVProjectSubsystem* Projects) const
 {
-	// Project loading is not part of this build yet, so nothing is ever loading.
-	return false;
+	return Projects && Projects->IsProjectLoadInProgress();
 }
 
 bool UOpenProjectActionHandler::OpenProject(UHVProjectSubsystem* Projects, int32 ProjectId, bool bPurchased)
 {
-	// Opening a web project is not part of this build yet: the link keeps waiting rather than being dropped.
-	return false;
+	if (!Projects)
+	{
+		return false;
+	}
+	// Asks before unsaved work goes, and downloads the project when its folder lacks it.
+	Projects->OpenProject(ProjectId, bPurchased);
+	return true;
 }

@@ -17,6 +17,7 @@
 #include "Misc/Paths.h"
 #include "OpenGLContext.h"
 #include "OpenGLSceneRenderer.h"
+#include "ProgressivePathTracedView.h"
 #include "SlateCairoRenderer.h"
 #include "SoftwareSceneRenderer.h"
 #include "UnrealClient.h"
@@ -109,6 +110,37 @@ FSlateCairoRenderer& InterfacePainter()
 	static FSlateCairoRenderer Painter;
 	return Painter;
 }
+
+/** The player's view, or none: then a path-traced view in progress stops, as the viewport or its world is gone. */
+bool PlayerViewOrStopTracing(const UGameViewportClient* Viewport, FIntPoint Size, FSceneRenderView& OutView)
+{
+	if (PlayerView(Viewport, Size, OutView))
+	{
+		return true;
+	}
+	FProgressivePathTracedView::Get().Stop();
+	return false;
+}
+
+/** The path tracer's latest image when the viewport's path-tracing flag is set and a pass is done. */
+bool PathTracedScene(const UGameViewportClient* Viewport, const FSceneRenderView& View, TArray<FColor>& OutPixels)
+{
+	return FProgressivePathTracedView::Get().GetFrame(Viewport, View.View, View.Size, OutPixels);
+}
+
+/** Straight-alpha Overlay over opaque Pixels of the same size. */
+void BlendOver(TArray<FColor>& Pixels, const TArray<FColor>& Overlay)
+{
+	for (int32 Index = 0; Index < Pixels.Num() && Index < Overlay.Num(); ++Index)
+	{
+		const FColor& Top = Overlay[Index];
+		FColor& Bottom = Pixels[Index];
+		const uint32 Alpha = Top.A;
+		Bottom.R = uint8((Top.R * Alpha + Bottom.R * (255 - Alpha) + 127) / 255);
+		Bottom.G = uint8((Top.G * Alpha + Bottom.G * (255 - Alpha) + 127) / 255);
+		Bottom.B = uint8((Top.B * Alpha + Bottom.B * (255 - Alpha) + 127) / 255);
+	}
+}
 } // namespace
 
 void FViewportFrameRenderer::SetForceSoftwareRenderer(bool bForce)
@@ -167,9 +199,19 @@ bool FViewportFrameRenderer::GetPlayerView(const UGameViewportClient* Viewport, 
 bool FViewportFrameRenderer::RenderFrame(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface, TArray<FColor>& OutPixels)
 {
 	FSceneRenderView View;
-	if (!PlayerView(Viewport, Size, View))
+	if (!PlayerViewOrStopTracing(Viewport, Size, View))
 	{
 		return false;
+	}
+	if (PathTracedScene(Viewport, View, OutPixels))
+	{
+		if (UserInterface)
+		{
+			TArray<FColor> Overlay;
+			InterfacePainter().DrawWindow(*UserInterface, Size, Overlay);
+			BlendOver(OutPixels, Overlay);
+		}
+		return true;
 	}
 	if (FOpenGLSceneRenderer* Renderer = HeadlessRenderer(); Renderer && Renderer->Render(Viewport->GetWorld(), View))
 	{
@@ -200,15 +242,7 @@ bool FViewportFrameRenderer::RenderFrame(const UGameViewportClient* Viewport, FI
 	{
 		TArray<FColor> Overlay;
 		InterfacePainter().DrawWindow(*UserInterface, Size, Overlay);
-		for (int32 Index = 0; Index < OutPixels.Num(); ++Index)
-		{
-			const FColor& Top = Overlay[Index];
-			FColor& Bottom = OutPixels[Index];
-			const uint32 Alpha = Top.A;
-			Bottom.R = uint8((Top.R * Alpha + Bottom.R * (255 - Alpha) + 127) / 255);
-			Bottom.G = uint8((Top.G * Alpha + Bottom.G * (255 - Alpha) + 127) / 255);
-			Bottom.B = uint8((Top.B * Alpha + Bottom.B * (255 - Alpha) + 127) / 255);
-		}
+		BlendOver(OutPixels, Overlay);
 	}
 	return true;
 }
@@ -241,12 +275,20 @@ bool FViewportFrameRenderer::CanDrawInCurrentContext()
 bool FViewportFrameRenderer::DrawFrameInCurrentContext(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface, TArray<FColor>* OutPixels)
 {
 	FSceneRenderView View;
-	if (!PlayerView(Viewport, Size, View) || !CanDrawInCurrentContext())
+	if (!PlayerViewOrStopTracing(Viewport, Size, View) || !CanDrawInCurrentContext())
 	{
 		return false;
 	}
 	FOpenGLSceneRenderer* Renderer = CurrentContextRenderer();
-	if (!Renderer->Render(Viewport->GetWorld(), View))
+	TArray<FColor> Traced;
+	const bool bTraced = PathTracedScene(Viewport, View, Traced);
+	FSceneRenderView Drawn = View;
+	if (bTraced)
+	{
+		// The traced image covers the whole frame: a show-only list of nothing keeps the rasteriser's work to a clear.
+		Drawn.ShowOnlyComponents.Add(nullptr);
+	}
+	if (!Renderer->Render(Viewport->GetWorld(), Drawn) || (bTraced && !Renderer->CompositeInterface(Traced, Size)))
 	{
 		return false;
 	}
@@ -391,7 +433,9 @@ void FViewportFrameRenderer::RegisterEngineHooks()
 	{
 		bRegistered = true;
 		UEngine::OnEndFrame().AddLambda([](float)
-										{ ProcessScreenshotRequest(); });
+										{
+											ProcessScreenshotRequest();
+											FProgressivePathTracedView::Get().StopIfUnwanted(); });
 		FSceneCaptureRenderer::Set(&FViewportFrameRenderer::RenderSceneCapture);
 	}
 }

@@ -11,6 +11,7 @@
 #include "GameFramework/PlayerController.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "OpenGLContext.h"
 #include "ViewportFrameRenderer.h"
 
 #include <cmath>
@@ -277,4 +278,30 @@ TEST_F(ProgressivePathTracedViewTest, EndingTheWorldWithARenderInFlightStopsItCl
 	TArray<FColor> Pixels;
 	EXPECT_FALSE(FViewportFrameRenderer::RenderFrame(nullptr, ViewSize, nullptr, Pixels));
 	EXPECT_EQ(FProgressivePathTracedView::Get().GetTracer(), nullptr);
+}
+
+TEST_F(ProgressivePathTracedViewTest, TheWindowsOpenGLFrameShowsTheTracedImage)
+{
+	if (FViewportFrameRenderer::IsSoftwareRendererForced())
+	{
+		GTEST_SKIP() << "the software renderer is forced";
+	}
+	// A context of the test's own stands in for the window's, kept for the process as the window keeps its own.
+	static FString Error;
+	static FOpenGLContext* Window = FOpenGLContext::CreateHeadless(Error).Release();
+	ASSERT_TRUE(Window) << FStringToUTF8(Error);
+	FProgressivePathTracedView::SetMaxPasses(2);
+	const TArray<FColor> Traced = DirectRender(2);
+	SetPathTracing(true);
+	Harness.Tick(1.0f / 60.0f);
+	TArray<FColor> Pixels;
+	ASSERT_TRUE(Window->MakeCurrent());
+	ASSERT_TRUE(FViewportFrameRenderer::DrawFrameInCurrentContext(GEngine->GameViewport, ViewSize, nullptr, &Pixels));
+	WaitForPasses();
+	ASSERT_TRUE(FViewportFrameRenderer::DrawFrameInCurrentContext(GEngine->GameViewport, ViewSize, nullptr, &Pixels));
+	EXPECT_LT(Difference(Pixels, Traced), 1.0);
+	SetPathTracing(false);
+	ASSERT_TRUE(FViewportFrameRenderer::DrawFrameInCurrentContext(GEngine->GameViewport, ViewSize, nullptr, &Pixels));
+	EXPECT_GT(Difference(Pixels, Traced), 3.0) << "the rasteriser draws again";
+	FViewportFrameRenderer::ReleaseCurrentContextRenderer();
 }

@@ -128,6 +128,17 @@ bool PathTracedScene(const UGameViewportClient* Viewport, const FSceneRenderView
 	return FProgressivePathTracedView::Get().GetFrame(Viewport, View.View, View.Size, OutPixels);
 }
 
+/**
+ * The renderer reports the window context's pending error as its own failure; one left there by whatever drew
+ * before (the last frame's present, the window's own calls) is not.
+ */
+void DiscardPendingErrors()
+{
+	for (int32 Pending = 0; Pending < 16 && glGetError() != GL_NO_ERROR; ++Pending)
+	{
+	}
+}
+
 /** Straight-alpha Overlay over opaque Pixels of the same size. */
 void BlendOver(TArray<FColor>& Pixels, const TArray<FColor>& Overlay)
 {
@@ -258,6 +269,7 @@ bool FViewportFrameRenderer::CanDrawInCurrentContext()
 	{
 		return false;
 	}
+	DiscardPendingErrors();
 	Renderer = new FOpenGLSceneRenderer();
 	FString Error;
 	if (!Renderer->Initialize(&Error))
@@ -288,6 +300,7 @@ bool FViewportFrameRenderer::DrawFrameInCurrentContext(const UGameViewportClient
 		// The traced image covers the whole frame: a show-only list of nothing keeps the rasteriser's work to a clear.
 		Drawn.ShowOnlyComponents.Add(nullptr);
 	}
+	DiscardPendingErrors();
 	if (!Renderer->Render(Viewport->GetWorld(), Drawn) || (bTraced && !Renderer->CompositeInterface(Traced, Size)))
 	{
 		return false;

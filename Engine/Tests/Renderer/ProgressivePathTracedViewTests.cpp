@@ -7,11 +7,14 @@
 #include "Engine/PointLight.h"
 #include "Engine/StaticMesh.h"
 #include "Engine/World.h"
+#include "HAL/IConsoleManager.h"
+#include "Misc/Paths.h"
 #include "EngineTestHarness.h"
 #include "GameFramework/PlayerController.h"
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "OpenGLContext.h"
+#include "HAL/FileManager.h"
 #include "ViewportFrameRenderer.h"
 
 #include <cmath>
@@ -304,4 +307,18 @@ TEST_F(ProgressivePathTracedViewTest, TheWindowsOpenGLFrameShowsTheTracedImage)
 	ASSERT_TRUE(FViewportFrameRenderer::DrawFrameInCurrentContext(GEngine->GameViewport, ViewSize, nullptr, &Pixels));
 	EXPECT_GT(Difference(Pixels, Traced), 3.0) << "the rasteriser draws again";
 	FViewportFrameRenderer::ReleaseCurrentContextRenderer();
+}
+
+TEST_F(ProgressivePathTracedViewTest, AScreenshotOfAnotherSizeLeavesTheRenderAlone)
+{
+	SetPathTracing(true);
+	Frame();
+	const FPathTracer* Tracer = FProgressivePathTracedView::Get().GetTracer();
+	const int32 Restarts = FProgressivePathTracedView::Get().GetRestartCount();
+	const FString File = FPaths::Combine(Harness.GetSavedDir(), TEXT("Shots"), TEXT("traced.png"));
+	ASSERT_TRUE(IConsoleManager::Get().ProcessUserConsoleInput(*FString::Printf(TEXT("HighResShot 2 filename=\"%s\""), *File)));
+	Frame();
+	EXPECT_TRUE(IFileManager::Get().FileExists(*File));
+	EXPECT_EQ(FProgressivePathTracedView::Get().GetTracer(), Tracer);
+	EXPECT_EQ(FProgressivePathTracedView::Get().GetRestartCount(), Restarts);
 }

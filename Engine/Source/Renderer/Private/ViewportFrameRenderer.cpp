@@ -31,6 +31,8 @@ DEFINE_LOG_CATEGORY_STATIC(LogViewportRenderer, Log, All);
 namespace
 {
 bool bForceSoftware = false;
+/** Set while ProcessScreenshotRequest draws its frame. */
+bool bDrawingScreenshot = false;
 
 /** The headless context and its renderer, made on first use and kept for the process. */
 struct FHeadlessOpenGL
@@ -210,11 +212,12 @@ bool FViewportFrameRenderer::GetPlayerView(const UGameViewportClient* Viewport, 
 bool FViewportFrameRenderer::RenderFrame(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface, TArray<FColor>& OutPixels)
 {
 	FSceneRenderView View;
-	if (!PlayerViewOrStopTracing(Viewport, Size, View))
+	if (bDrawingScreenshot ? !PlayerView(Viewport, Size, View) : !PlayerViewOrStopTracing(Viewport, Size, View))
 	{
 		return false;
 	}
-	if (PathTracedScene(Viewport, View, OutPixels))
+	// A screenshot is drawn at its own size and must not restart the view's render, nor wait for its first pass.
+	if (!bDrawingScreenshot && PathTracedScene(Viewport, View, OutPixels))
 	{
 		if (UserInterface)
 		{
@@ -346,7 +349,10 @@ void FViewportFrameRenderer::ProcessScreenshotRequest()
 	TArray<FColor> Pixels;
 	TArray<uint8> Png;
 	bool bWritten = false;
-	if (RenderFrame(Viewport, Size, nullptr, Pixels) &&
+	bDrawingScreenshot = true;
+	const bool bDrawn = RenderFrame(Viewport, Size, nullptr, Pixels);
+	bDrawingScreenshot = false;
+	if (bDrawn &&
 		IImageWrapperModule::Get().CompressImage(Png, EImageFormat::PNG, Pixels.GetData(), int64(Pixels.Num()) * 4, Size.X, Size.Y, ERGBFormat::BGRA, 8))
 	{
 		IFileManager::Get().MakeDirectory(*FPaths::GetPath(Filename), true);

@@ -243,6 +243,7 @@ TEST_F(ProgressivePathTracedViewTest, ChangesOfTheCameraOrTheSceneRestartTheRend
 		WaitForPasses();
 	}
 	// After the last change the frame is the new view's picture, not the old one's.
+	Frame();
 	FrameSize = ViewSize;
 	CrateMaterial->SetVectorParameterValue(TEXT("baseColorFactor"), FLinearColor(0.1f, 0.8f, 0.1f, 1.0f));
 	Frame();
@@ -321,4 +322,29 @@ TEST_F(ProgressivePathTracedViewTest, AScreenshotOfAnotherSizeLeavesTheRenderAlo
 	EXPECT_TRUE(IFileManager::Get().FileExists(*File));
 	EXPECT_EQ(FProgressivePathTracedView::Get().GetTracer(), Tracer);
 	EXPECT_EQ(FProgressivePathTracedView::Get().GetRestartCount(), Restarts);
+}
+
+TEST_F(ProgressivePathTracedViewTest, AMovingCameraShowsTheRasteriserAndRestartsOnceItHoldsStill)
+{
+	const TArray<FColor> Raster = Frame();
+	SetPathTracing(true);
+	Frame();
+	WaitForPasses();
+	const int32 Restarts = FProgressivePathTracedView::Get().GetRestartCount();
+	for (int32 Step = 1; Step <= 4; ++Step)
+	{
+		Camera->SetActorLocation(FVector(-50, Step * 5.0, 40));
+		const TArray<FColor> Moving = Frame();
+		if (Step > 1)
+		{
+			EXPECT_EQ(FProgressivePathTracedView::Get().GetTracer(), nullptr) << "frame " << Step << " of the move";
+			EXPECT_GT(Difference(Moving, Raster), 0.0) << "the rasteriser follows the camera";
+		}
+	}
+	EXPECT_LE(FProgressivePathTracedView::Get().GetRestartCount(), Restarts + 1) << "the scene is not copied on every frame of a move";
+	const int32 BeforeStill = FProgressivePathTracedView::Get().GetRestartCount();
+	Frame();
+	EXPECT_EQ(FProgressivePathTracedView::Get().GetRestartCount(), BeforeStill + 1);
+	WaitForPasses();
+	EXPECT_LT(Difference(Frame(), DirectRender(8)), 1.0);
 }

@@ -235,9 +235,19 @@ bool FProgressivePathTracedView::GetFrame(const UGameViewportClient* Viewport, c
 		return false;
 	}
 	const uint64 NewSignature = ComputeSignature(World, View, Size);
+	const bool bChanged = NewSignature != LastSignature;
+	// Changed on two frames running: the camera or something in the scene is moving. The scene is copied again
+	// only once it holds still, so a drag does not copy it on every frame; the rasteriser shows it meanwhile.
+	const bool bMoving = bChanged && bChangedBefore;
+	bChangedBefore = bChanged;
+	LastSignature = NewSignature;
 	if (!Tracer || NewSignature != Signature || RenderedViewport.Get() != Viewport || RenderedWorld.Get() != World)
 	{
-		Stop();
+		StopRender();
+		if (bMoving)
+		{
+			return false;
+		}
 		Tracer = std::make_unique<FPathTracer>();
 		if (!Tracer->Begin(World, View, MakeSettings(Size)))
 		{
@@ -282,6 +292,13 @@ void FProgressivePathTracedView::StopIfUnwanted()
 }
 
 void FProgressivePathTracedView::Stop()
+{
+	StopRender();
+	LastSignature = 0;
+	bChangedBefore = false;
+}
+
+void FProgressivePathTracedView::StopRender()
 {
 	if (Tracer)
 	{

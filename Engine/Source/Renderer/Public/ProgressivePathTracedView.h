@@ -13,7 +13,7 @@ class UWorld;
  * The game viewport's 3D view drawn by the path tracer while its path-tracing show flag is set. Passes are added on
  * background threads while the game ticks; each frame shows the mean of the passes finished so far, and none until
  * the first one is (the rasteriser's picture stays meanwhile). The render starts again whenever the camera, its
- * lens, the view size or the scene changes, stops at a pass count, and stops (its threads joined) when the flag is
+ * lens, the view size or the scene changes (once it holds still again, while it keeps moving), stops at a pass count, and stops (its threads joined) when the flag is
  * cleared, the world ends or the viewport goes.
  */
 class FProgressivePathTracedView
@@ -55,10 +55,16 @@ public:
 	static uint64 ComputeSignature(const UWorld* World, const FMinimalViewInfo& View, FIntPoint Size);
 
 private:
+	void StopRender();
+
 	std::unique_ptr<FPathTracer> Tracer;
 	TWeakObjectPtr<UGameViewportClient> RenderedViewport;
 	TWeakObjectPtr<UWorld> RenderedWorld;
+	/** The signature the render in flight was started with. */
 	uint64 Signature = 0;
+	/** The previous frame's signature, and whether it differed from the one before. */
+	uint64 LastSignature = 0;
+	bool bChangedBefore = false;
 	int32 RestartCount = 0;
 	/** The image of ShownPasses passes, kept so frames between passes do not convert it again. */
 	TArray<FColor> Shown;

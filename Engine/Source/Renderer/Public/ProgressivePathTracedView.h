@@ -13,8 +13,8 @@ class UWorld;
  * The game viewport's 3D view drawn by the path tracer while its path-tracing show flag is set. Passes are added on
  * background threads while the game ticks; each frame shows the mean of the passes finished so far, and none until
  * the first one is (the rasteriser's picture stays meanwhile). The render starts again whenever the camera, its
- * lens, the view size or the scene changes (once it holds still again, while it keeps moving), stops at a pass count, and stops (its threads joined) when the flag is
- * cleared, the world ends or the viewport goes.
+ * lens, the view size or the scene changes (while it keeps changing, once it holds still), stops at a pass count,
+ * and stops (its threads joined) when the flag is cleared, the world ends or the viewport goes.
  */
 class FProgressivePathTracedView
 {

@@ -17,6 +17,7 @@
 #include "Misc/Paths.h"
 #include "OpenGLContext.h"
 #include "OpenGLSceneRenderer.h"
+#include "ProgressivePathTracedView.h"
 #include "SlateCairoRenderer.h"
 #include "SoftwareSceneRenderer.h"
 #include "UnrealClient.h"
@@ -30,6 +31,8 @@ DEFINE_LOG_CATEGORY_STATIC(LogViewportRenderer, Log, All);
 namespace
 {
 bool bForceSoftware = false;
+/** Set while ProcessScreenshotRequest draws its frame. */
+bool bDrawingScreenshot = false;
 
 /** The headless context and its renderer, made on first use and kept for the process. */
 struct FHeadlessOpenGL
@@ -109,6 +112,48 @@ FSlateCairoRenderer& InterfacePainter()
 	static FSlateCairoRenderer Painter;
 	return Painter;
 }
+
+/** The player's view, or none: then a path-traced view in progress stops, as the viewport or its world is gone. */
+bool PlayerViewOrStopTracing(const UGameViewportClient* Viewport, FIntPoint Size, FSceneRenderView& OutView)
+{
+	if (PlayerView(Viewport, Size, OutView))
+	{
+		return true;
+	}
+	FProgressivePathTracedView::Get().Stop();
+	return false;
+}
+
+/** The path tracer's latest image when the viewport's path-tracing flag is set and a pass is done. */
+bool PathTracedScene(const UGameViewportClient* Viewport, const FSceneRenderView& View, TArray<FColor>& OutPixels)
+{
+	return FProgressivePathTracedView::Get().GetFrame(Viewport, View.View, View.Size, OutPixels);
+}
+
+/**
+ * The renderer reports the window context's pending error as its own failure; one left there by whatever drew
+ * before (the last frame's present, the window's own calls) is not.
+ */
+void DiscardPendingErrors()
+{
+	for (int32 Pending = 0; Pending < 16 && glGetError() != GL_NO_ERROR; ++Pending)
+	{
+	}
+}
+
+/** Straight-alpha Overlay over opaque Pixels of the same size. */
+void BlendOver(TArray<FColor>& Pixels, const TArray<FColor>& Overlay)
+{
+	for (int32 Index = 0; Index < Pixels.Num() && Index < Overlay.Num(); ++Index)
+	{
+		const FColor& Top = Overlay[Index];
+		FColor& Bottom = Pixels[Index];
+		const uint32 Alpha = Top.A;
+		Bottom.R = uint8((Top.R * Alpha + Bottom.R * (255 - Alpha) + 127) / 255);
+		Bottom.G = uint8((Top.G * Alpha + Bottom.G * (255 - Alpha) + 127) / 255);
+		Bottom.B = uint8((Top.B * Alpha + Bottom.B * (255 - Alpha) + 127) / 255);
+	}
+}
 } // namespace
 
 void FViewportFrameRenderer::SetForceSoftwareRenderer(bool bForce)
@@ -167,9 +212,20 @@ bool FViewportFrameRenderer::GetPlayerView(const UGameViewportClient* Viewport, 
 bool FViewportFrameRenderer::RenderFrame(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface, TArray<FColor>& OutPixels)
 {
 	FSceneRenderView View;
-	if (!PlayerView(Viewport, Size, View))
+	if (bDrawingScreenshot ? !PlayerView(Viewport, Size, View) : !PlayerViewOrStopTracing(Viewport, Size, View))
 	{
 		return false;
+	}
+	// A screenshot is drawn at its own size and must not restart the view's render, nor wait for its first pass.
+	if (!bDrawingScreenshot && PathTracedScene(Viewport, View, OutPixels))
+	{
+		if (UserInterface)
+		{
+			TArray<FColor> Overlay;
+			InterfacePainter().DrawWindow(*UserInterface, Size, Overlay);
+			BlendOver(OutPixels, Overlay);
+		}
+		return true;
 	}
 	if (FOpenGLSceneRenderer* Renderer = HeadlessRenderer(); Renderer && Renderer->Render(Viewport->GetWorld(), View))
 	{
@@ -200,15 +256,7 @@ bool FViewportFrameRenderer::RenderFrame(const UGameViewportClient* Viewport, FI
 	{
 		TArray<FColor> Overlay;
 		InterfacePainter().DrawWindow(*UserInterface, Size, Overlay);
-		for (int32 Index = 0; Index < OutPixels.Num(); ++Index)
-		{
-			const FColor& Top = Overlay[Index];
-			FColor& Bottom = OutPixels[Index];
-			const uint32 Alpha = Top.A;
-			Bottom.R = uint8((Top.R * Alpha + Bottom.R * (255 - Alpha) + 127) / 255);
-			Bottom.G = uint8((Top.G * Alpha + Bottom.G * (255 - Alpha) + 127) / 255);
-			Bottom.B = uint8((Top.B * Alpha + Bottom.B * (255 - Alpha) + 127) / 255);
-		}
+		BlendOver(OutPixels, Overlay);
 	}
 	return true;
 }
@@ -224,6 +272,7 @@ bool FViewportFrameRenderer::CanDrawInCurrentContext()
 	{
 		return false;
 	}
+	DiscardPendingErrors();
 	Renderer = new FOpenGLSceneRenderer();
 	FString Error;
 	if (!Renderer->Initialize(&Error))
@@ -241,12 +290,21 @@ bool FViewportFrameRenderer::CanDrawInCurrentContext()
 bool FViewportFrameRenderer::DrawFrameInCurrentContext(const UGameViewportClient* Viewport, FIntPoint Size, const FSlateWindowElementList* UserInterface, TArray<FColor>* OutPixels)
 {
 	FSceneRenderView View;
-	if (!PlayerView(Viewport, Size, View) || !CanDrawInCurrentContext())
+	if (!PlayerViewOrStopTracing(Viewport, Size, View) || !CanDrawInCurrentContext())
 	{
 		return false;
 	}
 	FOpenGLSceneRenderer* Renderer = CurrentContextRenderer();
-	if (!Renderer->Render(Viewport->GetWorld(), View))
+	TArray<FColor> Traced;
+	const bool bTraced = PathTracedScene(Viewport, View, Traced);
+	FSceneRenderView Drawn = View;
+	if (bTraced)
+	{
+		// The traced image covers the whole frame: a show-only list of nothing keeps the rasteriser's work to a clear.
+		Drawn.ShowOnlyComponents.Add(nullptr);
+	}
+	DiscardPendingErrors();
+	if (!Renderer->Render(Viewport->GetWorld(), Drawn) || (bTraced && !Renderer->CompositeInterface(Traced, Size)))
 	{
 		return false;
 	}
@@ -291,7 +349,10 @@ void FViewportFrameRenderer::ProcessScreenshotRequest()
 	TArray<FColor> Pixels;
 	TArray<uint8> Png;
 	bool bWritten = false;
-	if (RenderFrame(Viewport, Size, nullptr, Pixels) &&
+	bDrawingScreenshot = true;
+	const bool bDrawn = RenderFrame(Viewport, Size, nullptr, Pixels);
+	bDrawingScreenshot = false;
+	if (bDrawn &&
 		IImageWrapperModule::Get().CompressImage(Png, EImageFormat::PNG, Pixels.GetData(), int64(Pixels.Num()) * 4, Size.X, Size.Y, ERGBFormat::BGRA, 8))
 	{
 		IFileManager::Get().MakeDirectory(*FPaths::GetPath(Filename), true);
@@ -391,7 +452,9 @@ void FViewportFrameRenderer::RegisterEngineHooks()
 	{
 		bRegistered = true;
 		UEngine::OnEndFrame().AddLambda([](float)
-										{ ProcessScreenshotRequest(); });
+										{
+											ProcessScreenshotRequest();
+											FProgressivePathTracedView::Get().StopIfUnwanted(); });
 		FSceneCaptureRenderer::Set(&FViewportFrameRenderer::RenderSceneCapture);
 	}
 }

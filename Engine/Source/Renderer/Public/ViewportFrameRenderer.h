@@ -17,7 +17,9 @@ struct FSceneRenderView;
  *
  * The scene is drawn on OpenGL: in the window's context when the window has one, else in a headless context on
  * EGL's surfaceless platform. Where no context can be made, or when the software renderer is asked for (the
- * -softwarerenderer option, or HALVORIN_SOFTWARE_RENDERER=1), the software renderer draws instead.
+ * -softwarerenderer option, or HALVORIN_SOFTWARE_RENDERER=1), the software renderer draws instead. While the
+ * viewport's path-tracing show flag is set, frames show the progressive path-traced view instead of the scene once
+ * its first pass is done (FProgressivePathTracedView); the user interface is drawn over it as usual.
  */
 class FViewportFrameRenderer
 {

@@ -309,9 +309,11 @@ TEST_F(HalvorinEntryScreen, LaunchStartsAnEmptyUntitledDesignInTheEditor)
 	Click(Screen->LaunchButton);
 	EXPECT_EQ(Projects->CurrentLevelName, TEXT("Untitled"));
 	EXPECT_EQ(Projects->CurrentLevelId, -1);
-	EXPECT_TRUE(Projects->bStartEmptyOnLoad);
 	EXPECT_FALSE(Projects->bIsPurchasedProject);
 	Screen = nullptr;
 	Frame(0.0f);
 	EXPECT_TRUE(Harness->GetWorld()->GetMapName().Contains(TEXT("FloorPlan"))) << FStringToUTF8(Harness->GetWorld()->GetMapName());
+	// The editing map's load took the empty start and used it up, so a later reload reads the working copy again.
+	EXPECT_FALSE(Projects->bStartEmptyOnLoad);
+	EXPECT_EQ(Projects->CurrentLevelId, -1);
 }

@@ -6,6 +6,7 @@
 #include "Components/Widget.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "GUI/Panels/GUIRightPanel.h"
 #include "GUI/Panels/MeshHierarchy/GUI_MeshHierarchy.h"
 #include "Projects/ModelDownloadLibrary.h"
@@ -27,7 +28,7 @@ void FPanelsTest::SetUp()
 														{ return 1.0f; });
 	// The editing map's configuration names no toolbar yet; these tests give the controller the toolbar layout.
 	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
-	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
+	ConfiguredToolbarClass = Defaults->DrawingToolsClass.Get();
 	Defaults->DrawingToolsClass = LoadClass<UUserWidget>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
 	ASSERT_NE(Defaults->DrawingToolsClass.Get(), nullptr);
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));

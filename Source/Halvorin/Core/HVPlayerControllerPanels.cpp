@@ -2,6 +2,7 @@
 
 #include "Core/HVPlayerController.h"
 #include "Blueprint/UserWidget.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "GUI/Panels/GUIRightPanel.h"
 
 UGUIRightPanel* AHVPlayerController::FindRightPanel() const

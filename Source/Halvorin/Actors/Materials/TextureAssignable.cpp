@@ -391,139 +391,152 @@ void ITextureAssignable::UpdateSlot(UMeshComponent* Component, int32 MaterialInd
 void ITextureAssignable::UpdateBaseColorFactor(UMeshComponent* Component, int32 MaterialIndex, FLinearColor Value)
 {
 	UpdateSlot(Component, MaterialIndex, [&Value](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.CurrentColor = Value;
 			if (Instance)
 			{
 				Instance->SetVectorParameterValue(BaseColorFactorName, Value);
-			} });
+			}
+		});
 }
 
 void ITextureAssignable::UpdateMetallicFactor(UMeshComponent* Component, int32 MaterialIndex, float Value)
 {
 	UpdateSlot(Component, MaterialIndex, [Value](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.CurrentMetallic = Value;
 			Data.bHasMetallicFactor = true;
 			if (Instance)
 			{
 				Instance->SetScalarParameterValue(MetallicFactorName, Value);
-			} });
+			}
+		});
 }
 
 void ITextureAssignable::UpdateRoughnessFactor(UMeshComponent* Component, int32 MaterialIndex, float Value)
 {
 	UpdateSlot(Component, MaterialIndex, [Value](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.CurrentRoughness = Value;
 			Data.bHasRoughnessFactor = true;
 			if (Instance)
 			{
 				Instance->SetScalarParameterValue(RoughnessFactorName, Value);
-			} });
+			}
+		});
 }
 
 void ITextureAssignable::UpdateNormalTexScale(UMeshComponent* Component, int32 MaterialIndex, float Value)
 {
 	UpdateSlot(Component, MaterialIndex, [Value](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.CurrentNormalTexScale = Value;
 			if (Instance)
 			{
 				Instance->SetVectorParameterValue(NormalTexScaleName, NormalScaleVector(Value));
-			} });
+			}
+		});
 }
 
 void ITextureAssignable::UpdateEmissiveStrength(UMeshComponent* Component, int32 MaterialIndex, float Value)
 {
 	UpdateSlot(Component, MaterialIndex, [Value](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.CurrentEmissiveStrength = Value;
 			Data.bHasEmissiveStrength = true;
 			if (Instance)
 			{
 				Instance->SetScalarParameterValue(EmissiveStrengthName, Value);
-			} });
+			}
+		});
 }
 
 void ITextureAssignable::UpdateEmissiveFactor(UMeshComponent* Component, int32 MaterialIndex, FLinearColor Value)
 {
 	UpdateSlot(Component, MaterialIndex, [&Value](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.CurrentEmissiveFactor = Value;
 			Data.bHasEmissiveFactor = true;
 			if (Instance)
 			{
 				Instance->SetVectorParameterValue(EmissiveFactorName, Value);
-			} });
+			}
+		});
 }
 
 void ITextureAssignable::UpdateScale(UMeshComponent* Component, int32 MaterialIndex, FVector2D Value)
 {
 	UpdateSlot(Component, MaterialIndex, [&Value](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.CurrentScale = Value;
-			BroadcastTextureVectorParameter(Instance, ScaleSuffix, ScaleVector(Value)); });
+			BroadcastTextureVectorParameter(Instance, ScaleSuffix, ScaleVector(Value));
+		});
 }
 
 void ITextureAssignable::UpdateScaleX(UMeshComponent* Component, int32 MaterialIndex, float Value)
 {
 	UpdateSlot(Component, MaterialIndex, [Value](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.CurrentScale.X = Value;
-			BroadcastTextureVectorParameter(Instance, ScaleSuffix, ScaleVector(Data.CurrentScale)); });
+			BroadcastTextureVectorParameter(Instance, ScaleSuffix, ScaleVector(Data.CurrentScale));
+		});
 }
 
 void ITextureAssignable::UpdateScaleY(UMeshComponent* Component, int32 MaterialIndex, float Value)
 {
 	UpdateSlot(Component, MaterialIndex, [Value](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.CurrentScale.Y = Value;
-			BroadcastTextureVectorParameter(Instance, ScaleSuffix, ScaleVector(Data.CurrentScale)); });
+			BroadcastTextureVectorParameter(Instance, ScaleSuffix, ScaleVector(Data.CurrentScale));
+		});
 }
 
 void ITextureAssignable::UpdateRotation(UMeshComponent* Component, int32 MaterialIndex, float Value)
 {
 	UpdateSlot(Component, MaterialIndex, [Value](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.CurrentRotation = Value;
-			BroadcastTextureScalarParameter(Instance, RotationSuffix, TurnsToRadians(Value)); });
+			BroadcastTextureScalarParameter(Instance, RotationSuffix, TurnsToRadians(Value));
+		});
 }
 
 void ITextureAssignable::UpdateOffset(UMeshComponent* Component, int32 MaterialIndex, FVector2D Value)
 {
 	UpdateSlot(Component, MaterialIndex, [&Value](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.CurrentOffset = Value;
-			BroadcastTextureVectorParameter(Instance, OffsetSuffix, OffsetVector(Value)); });
+			BroadcastTextureVectorParameter(Instance, OffsetSuffix, OffsetVector(Value));
+		});
 }
 
 void ITextureAssignable::EnableMetallic(UMeshComponent* Component, int32 MaterialIndex)
 {
 	UpdateSlot(Component, MaterialIndex, [](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.bHasMetallicFactor = true;
 			if (Instance)
 			{
 				Instance->SetScalarParameterValue(MetallicFactorName, Data.CurrentMetallic);
-			} });
+			}
+		});
 }
 
 void ITextureAssignable::EnableRoughness(UMeshComponent* Component, int32 MaterialIndex)
 {
 	UpdateSlot(Component, MaterialIndex, [](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.bHasRoughnessFactor = true;
 			if (Instance)
 			{
 				Instance->SetScalarParameterValue(RoughnessFactorName, Data.CurrentRoughness);
-			} });
+			}
+		});
 }
 
 void ITextureAssignable::EnableEmissive(UMeshComponent* Component, int32 MaterialIndex)
 {
 	UpdateSlot(Component, MaterialIndex, [](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.bHasEmissiveStrength = true;
 			Data.bHasEmissiveFactor = true;
 			if (Data.CurrentEmissiveStrength <= 0.0f)
@@ -538,19 +551,21 @@ void ITextureAssignable::EnableEmissive(UMeshComponent* Component, int32 Materia
 			{
 				Instance->SetScalarParameterValue(EmissiveStrengthName, Data.CurrentEmissiveStrength);
 				Instance->SetVectorParameterValue(EmissiveFactorName, Data.CurrentEmissiveFactor);
-			} });
+			}
+		});
 }
 
 void ITextureAssignable::DisableEmissive(UMeshComponent* Component, int32 MaterialIndex)
 {
 	UpdateSlot(Component, MaterialIndex, [](FMaterialTextureData& Data, UMaterialInstanceDynamic* Instance)
-			   {
+		{
 			Data.bHasEmissiveStrength = false;
 			Data.bHasEmissiveFactor = false;
 			if (Instance)
 			{
 				Instance->SetScalarParameterValue(EmissiveStrengthName, 0.0f);
-			} });
+			}
+		});
 }
 
 void ITextureAssignable::SetMaterialForSlot(UMeshComponent* Component, int32 MaterialIndex, FMaterialTextureData Data, bool bReadFromMaterial)
@@ -829,7 +844,9 @@ void ITextureAssignable::RestoreMaterialFromSaveData(UMeshComponent* Component, 
 	}
 	FMaterialTextureData& Current = GetMaterialTextureData(Component, MaterialIndex);
 	// A slot that shows no instance yet has nowhere to take the values, whatever its record names.
-	const bool bSameMaterial = Current.MaterialId == SaveData.MaterialId && Current.SourceModelId == SaveData.SourceModelId && Current.SourceNodeIndex == SaveData.SourceNodeIndex && Current.SourceMaterialIndex == SaveData.SourceMaterialIndex && Cast<UMaterialInstanceDynamic>(Component->GetMaterial(MaterialIndex)) != nullptr;
+	const bool bSameMaterial = Current.MaterialId == SaveData.MaterialId && Current.SourceModelId == SaveData.SourceModelId
+		&& Current.SourceNodeIndex == SaveData.SourceNodeIndex && Current.SourceMaterialIndex == SaveData.SourceMaterialIndex
+		&& Cast<UMaterialInstanceDynamic>(Component->GetMaterial(MaterialIndex)) != nullptr;
 	FMaterialTextureData Restored = Current;
 	SaveData.ApplyTo(Restored);
 	if (bSameMaterial)

@@ -1,5 +1,6 @@
 #include "Core/HVPlayerController.h"
 
+#include "GUI/Popups/MaterialAssignmentPopup.h"
 #include "Actors/ArchWallDynamic.h"
 #include "Actors/BeamDynamic.h"
 #include "Actors/Interfaces/SaveInterface.h"
@@ -1072,6 +1073,14 @@ void AHVPlayerController::ShowMaterialAssignmentPopup(UObject* Target, UMeshComp
 	// bindings never pile up over many pop-ups.
 	OnLeftMousePressed.AddDynamic(ActiveAssignmentPopup.Get(), &UUserWidget::RemoveFromParent);
 	OnLeftMousePressed.AddUniqueDynamic(this, &AHVPlayerController::ReleaseClosedAssignmentPopup);
+}
+
+void AHVPlayerController::SetupMaterialAssignmentPopup(UUserWidget* Popup, UObject* Target, UMeshComponent* MeshComponent, int32 SlotIndex, const FMaterialTextureData& MaterialData, bool bFlag)
+{
+	if (UMaterialAssignmentPopup* AssignmentPopup = Cast<UMaterialAssignmentPopup>(Popup))
+	{
+		AssignmentPopup->Setup(Cast<AActor>(Target), MeshComponent, SlotIndex, MaterialData, bFlag);
+	}
 }
 
 void AHVPlayerController::CloseAssignmentPopup()

@@ -460,8 +460,8 @@ protected:
 	 */
 	UFUNCTION()
 	void ForwardSelectionToRightPanel(TScriptInterface<IInteractable> SelectedObject);
-	/** UMaterialAssignmentPopup::Setup, which shows the pop-up at the mouse. */
-	virtual void SetupMaterialAssignmentPopup(UUserWidget* Popup, UObject* Target, UMeshComponent* MeshComponent, int32 SlotIndex, const FMaterialTextureData& MaterialData, bool bFlag) {}
+	/** Hands the slot and the material to the pop-up, which shows itself at the mouse. */
+	virtual void SetupMaterialAssignmentPopup(UUserWidget* Popup, UObject* Target, UMeshComponent* MeshComponent, int32 SlotIndex, const FMaterialTextureData& MaterialData, bool bFlag);
 	/** UReplicationManager::OnActorDragStarted / OnActorDragEnded. */
 	virtual void RelayDragToReplicationManager(AActor* Actor, bool bStarted);
 	/** ASelectionManager::BeginGroupDrag / EndGroupDrag. */

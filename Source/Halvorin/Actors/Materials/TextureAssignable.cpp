@@ -653,6 +653,171 @@ void ITextureAssignable::SetMaterialForSlot(UMeshComponent* Component, int32 Mat
 	SyncCutMeshMaterial(Component, MaterialIndex);
 }
 
+void ITextureAssignable::ApplyMaterialToMatchingSlots(UMeshComponent* Component, int32 MaterialIndex, FMaterialTextureData Data, bool bReadFromMaterial, bool bShared)
+{
+	if (!Component)
+	{
+		return;
+	}
+	RecordUndoSnapshot();
+	if (!IsUsableSlot(MaterialIndex))
+	{
+		return;
+	}
+	const FMaterialTextureData OldRecord = GetMaterialTextureData(Component, MaterialIndex);
+	UMaterialInterface* const OldMaterial = Component->GetMaterial(MaterialIndex);
+	const FString KeptMaterialId = Data.MaterialId;
+	const FString KeptSourceModelId = Data.SourceModelId;
+	const int32 KeptSourceNodeIndex = Data.SourceNodeIndex;
+	const int32 KeptSourceMaterialIndex = Data.SourceMaterialIndex;
+
+	UMaterialInterface* Source = nullptr;
+	if (!Data.MaterialId.IsEmpty())
+	{
+		Source = LoadCatalogMaterial(Data.MaterialId);
+	}
+	else if (!Data.SourceModelId.IsEmpty())
+	{
+		Source = LoadSourceModelMaterial(Data.SourceModelId, Data.SourceNodeIndex, Data.SourceMaterialIndex);
+	}
+	else if (Data.MaterialInstanceID.IsValid())
+	{
+		for (TPair<TObjectPtr<UMeshComponent>, FMaterialTextureMap>& Entry : GetMeshToMaterialIndexTextureMap())
+		{
+			for (const TPair<int32, FMaterialTextureData>& Slot : Entry.Value.MaterialIndexToData)
+			{
+				if (!Source && Entry.Key && Slot.Value.MaterialInstanceID == Data.MaterialInstanceID)
+				{
+					Source = Entry.Key->GetMaterial(Slot.Key);
+				}
+			}
+		}
+	}
+	if (!Source)
+	{
+		// A material that cannot be loaded falls back to what the slot shows.
+		Source = OldMaterial;
+	}
+	if (!Source)
+	{
+		return;
+	}
+
+	const auto Matches = [&](UMeshComponent* Candidate, int32 CandidateIndex, const FMaterialTextureData& Record)
+	{
+		if (OldRecord.MaterialInstanceID.IsValid())
+		{
+			if (Record.MaterialInstanceID == OldRecord.MaterialInstanceID)
+			{
+				return true;
+			}
+		}
+		if (!OldRecord.MaterialId.IsEmpty())
+		{
+			return Record.MaterialId.Equals(OldRecord.MaterialId, ESearchCase::IgnoreCase);
+		}
+		if (!OldRecord.SourceModelId.IsEmpty())
+		{
+			return Record.SourceModelId.Equals(OldRecord.SourceModelId, ESearchCase::IgnoreCase) && Record.SourceNodeIndex == OldRecord.SourceNodeIndex && Record.SourceMaterialIndex == OldRecord.SourceMaterialIndex;
+		}
+		return OldMaterial && Candidate->GetMaterial(CandidateIndex) == OldMaterial;
+	};
+	// Decided before anything changes, so that slots already switched do not take part again.
+	TArray<TPair<UMeshComponent*, int32>> Matching;
+	for (TPair<TObjectPtr<UMeshComponent>, FMaterialTextureMap>& Entry : GetMeshToMaterialIndexTextureMap())
+	{
+		if (!Entry.Key)
+		{
+			continue;
+		}
+		for (const TPair<int32, FMaterialTextureData>& Slot : Entry.Value.MaterialIndexToData)
+		{
+			if (Matches(Entry.Key, Slot.Key, Slot.Value))
+			{
+				Matching.Emplace(Entry.Key.Get(), Slot.Key);
+			}
+		}
+	}
+
+	FVector2D PhysicalSize;
+	const bool bKnownSize = bReadFromMaterial && UMeshUVDensityLibrary::GetMaterialPhysicalSizeCm(Data.MaterialId, PhysicalSize);
+	// Takes the material's own values into Data (keeping the ids it came with) and fits the scale to one slot.
+	const auto ReadDefaults = [&](UMaterialInstanceDynamic* Instance, UMeshComponent* FitComponent, int32 FitIndex, const FGuid& Id)
+	{
+		ReadMaterialDataFromInstance(Instance, Data);
+		Data.MaterialId = KeptMaterialId;
+		Data.SourceModelId = KeptSourceModelId;
+		Data.SourceNodeIndex = KeptSourceNodeIndex;
+		Data.SourceMaterialIndex = KeptSourceMaterialIndex;
+		Data.bIsShared = bShared;
+		Data.MaterialInstanceID = Id;
+		FVector2D Scale;
+		if (bKnownSize && UMeshUVDensityLibrary::ComputePhysicalScale(PhysicalSize, FitComponent, FitIndex, Scale))
+		{
+			Data.CurrentScale = Scale;
+			BroadcastTextureVectorParameter(Instance, ScaleSuffix, ScaleVector(Scale));
+		}
+	};
+
+	Data.bIsShared = bShared;
+	UMaterialInstanceDynamic* SharedInstance = nullptr;
+	if (bShared)
+	{
+		const FGuid SharedId = FGuid::NewGuid();
+		Data.MaterialInstanceID = SharedId;
+		SharedInstance = MakeSlotInstance(Source, Component);
+		if (SharedInstance)
+		{
+			if (bReadFromMaterial)
+			{
+				ReadDefaults(SharedInstance, ResolveSourceMeshComponent(Component), MaterialIndex, SharedId);
+			}
+			else
+			{
+				ApplyMaterialDataToInstance(SharedInstance, Data);
+			}
+		}
+	}
+
+	for (const TPair<UMeshComponent*, int32>& Slot : Matching)
+	{
+		UMaterialInstanceDynamic* Instance = SharedInstance;
+		if (!bShared)
+		{
+			const FGuid OwnId = FGuid::NewGuid();
+			Data.bIsShared = false;
+			Data.MaterialInstanceID = OwnId;
+			Instance = MakeSlotInstance(Source, Slot.Key);
+			if (Instance)
+			{
+				if (bReadFromMaterial)
+				{
+					ReadDefaults(Instance, Slot.Key, Slot.Value, OwnId);
+				}
+				else
+				{
+					ApplyMaterialDataToInstance(Instance, Data);
+				}
+			}
+		}
+		if (!Instance)
+		{
+			continue;
+		}
+		Slot.Key->SetMaterial(Slot.Value, Instance);
+		GetMaterialTextureData(Slot.Key, Slot.Value) = Data;
+		SyncCutMeshMaterial(Slot.Key, Slot.Value);
+	}
+
+	if (bShared && SharedInstance && Component->GetMaterial(MaterialIndex) != SharedInstance)
+	{
+		Component->SetMaterial(MaterialIndex, SharedInstance);
+		GetMaterialTextureData(Component, MaterialIndex) = Data;
+		SyncCutMeshMaterial(Component, MaterialIndex);
+	}
+	OnMaterialApplied.Broadcast(Component, EventSlotIndex(MaterialIndex));
+}
+
 void ITextureAssignable::ApplyMaterialTextureData(UMeshComponent* Component, int32 MaterialIndex, const FMaterialTextureData& Data, bool bSyncShared)
 {
 	RecordUndoSnapshot();

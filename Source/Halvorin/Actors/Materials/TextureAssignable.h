@@ -73,6 +73,12 @@ public:
 	 * otherwise the material takes Data's values. Nothing changes when no material is found.
 	 */
 	void SetMaterialForSlot(UMeshComponent* Component, int32 MaterialIndex, FMaterialTextureData Data, bool bReadFromMaterial);
+	/**
+	 * Puts Data's material on every slot of this object that used the same material as the given slot: the same
+	 * instance id, else the same catalog material, else the same material of the same source model, else the very
+	 * same material object. bShared gives them one instance kept in step, otherwise one each. One undo step.
+	 */
+	void ApplyMaterialToMatchingSlots(UMeshComponent* Component, int32 MaterialIndex, FMaterialTextureData Data, bool bReadFromMaterial, bool bShared);
 	static void ApplyMaterialDataToInstance(UMaterialInstanceDynamic* Instance, const FMaterialTextureData& Data);
 	/** Takes the values a freshly loaded material carries; rotation and offset are wrapped into [0, 1). */
 	static void ReadMaterialDataFromInstance(UMaterialInterface* Material, FMaterialTextureData& OutData);

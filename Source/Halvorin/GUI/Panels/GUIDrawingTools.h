@@ -4,6 +4,7 @@
 #include "Actors/Interfaces/Interactable.h"
 #include "Blueprint/UserWidget.h"
 #include "Engine/TimerHandle.h"
+#include "GUI/Panels/MaterialPickerState.h"
 #include "StructUtils/InstancedStruct.h"
 #include "Templates/SubclassOf.h"
 #include "Types/SlateEnums.h"
@@ -617,12 +618,15 @@ protected:
 	virtual UObject* CreateRenderManager() { return nullptr; }
 	/** URenderManager::RequestScreenshot with FRenderRequestConfig (resolution, camera, base name, folder). */
 	virtual void RequestRenderScreenshot(UObject* RenderManager, FVector2D Resolution, UObject* Camera, const FString& BaseOutputName, const FString& OutputDirectory) {}
-	/** FMaterialPickerState::UpdateHoverPreview under the screen position. */
-	virtual void UpdatePickerHoverPreview(const FVector2D& ScreenPosition) {}
-	/** FMaterialPickerState::ClearHoverPreview. */
-	virtual void ClearPickerHoverPreview() {}
-	/** The hovered mesh component and slot of FMaterialPickerState; false while nothing is hovered. */
-	virtual bool GetPickerHoveredSlot(UPrimitiveComponent*& OutComponent, int32& OutSlotIndex) const { return false; }
+	/** Highlights the slot under the screen position for the global material picker. */
+	virtual void UpdatePickerHoverPreview(const FVector2D& ScreenPosition);
+	virtual void ClearPickerHoverPreview();
+	/** The picker's highlighted mesh component and slot; false while nothing is highlighted. */
+	virtual bool GetPickerHoveredSlot(UPrimitiveComponent*& OutComponent, int32& OutSlotIndex) const;
+
+	/** The global material picker's highlight. */
+	UPROPERTY(Transient)
+	FMaterialPickerState PickerHoverState;
 
 private:
 	/** The New question's save that waits for the service's answer. */

@@ -5,6 +5,7 @@
 #include "Components/OverlaySlot.h"
 #include "Components/WidgetSwitcher.h"
 #include "GUI/Base/OptionButton.h"
+#include "GUI/Panels/GUIMaterialPanel.h"
 #include "GUI/Panels/MeshHierarchy/GUI_MeshHierarchy.h"
 #include "GUI/Panels/Properties/GUI_PP_Base.h"
 
@@ -30,6 +31,22 @@ void UGUIRightPanel::NativeOnInitialized()
 	if (MainPanel)
 	{
 		MainPanel->SetVisibility(ESlateVisibility::Hidden);
+	}
+}
+
+void UGUIRightPanel::OpenMaterialPanel(UObject* Object)
+{
+	if (MaterialPanel)
+	{
+		MaterialPanel->OpenPanel(TScriptInterface<ITextureAssignable>(Object));
+	}
+}
+
+void UGUIRightPanel::CloseMaterialPanel()
+{
+	if (MaterialPanel)
+	{
+		MaterialPanel->ClosePanel();
 	}
 }
 

@@ -8,6 +8,7 @@
 #include "UObject/ScriptInterface.h"
 #include "GUIRightPanel.generated.h"
 
+class UGUIMaterialPanel;
 class UGUI_MeshHierarchy;
 class UGUI_PP_Base;
 class UOptionButton;
@@ -46,6 +47,10 @@ public:
 	UPROPERTY(meta = (BindWidget))
 	TObjectPtr<UGUI_MeshHierarchy> MeshHierarchyWidget;
 
+	/** The material page's editor. */
+	UPROPERTY(meta = (BindWidgetOptional))
+	TObjectPtr<UGUIMaterialPanel> MaterialPanel;
+
 	/** Which property panel each kind of object gets; filled in content. */
 	UPROPERTY(EditAnywhere, Category = "Properties")
 	TMap<ESelectableTypes, TSubclassOf<UGUI_PP_Base>> PropertyWidgetClasses;
@@ -80,10 +85,9 @@ protected:
 	void NativeOnInitialized() override;
 	void NativeDestruct() override;
 
-	/** UGUIMaterialPanel::OpenPanel with the object as texture-assignable object. */
-	virtual void OpenMaterialPanel(UObject* Object) {}
-	/** UGUIMaterialPanel::ClosePanel. */
-	virtual void CloseMaterialPanel() {}
+	/** Opens the material page's editor on the object's slots. */
+	virtual void OpenMaterialPanel(UObject* Object);
+	virtual void CloseMaterialPanel();
 
 	bool IsMainPanelVisible() const;
 	void SetMainPanelShown(bool bShown);

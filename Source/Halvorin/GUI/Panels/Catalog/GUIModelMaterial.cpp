@@ -3,6 +3,9 @@
 #include "Blueprint/DragDropOperation.h"
 #include "Blueprint/WidgetBlueprintLibrary.h"
 #include "Components/Image.h"
+#include "Components/MeshComponent.h"
+#include "Core/HVPlayerController.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "GameFramework/PlayerController.h"
 #include "GUI/Panels/Catalog/GUIDragDropVisual.h"
 #include "GUI/Panels/Catalog/ModelListEntry.h"
@@ -20,6 +23,7 @@ FReply UGUIModelMaterial::NativeOnMouseButtonDown(const FGeometry& InGeometry, c
 	{
 		return FReply::Unhandled();
 	}
+	ClearDragHover();
 	return UWidgetBlueprintLibrary::DetectDragIfPressed(InMouseEvent, this, EKeys::LeftMouseButton).NativeReply;
 }
 
@@ -57,4 +61,73 @@ void UGUIModelMaterial::DragCancelled(UDragDropOperation* Operation)
 	{
 		Operation->OnDragCancelled.RemoveDynamic(this, &UGUIModelMaterial::DragCancelled);
 	}
+}
+
+FMaterialTextureData UGUIModelMaterial::GetMaterialToApply() const
+{
+	FMaterialTextureData Data;
+	if (const UModelListEntry* Entry = GetListEntry())
+	{
+		Data.MaterialId = Entry->ModelData.Id;
+	}
+	return Data;
+}
+
+void UGUIModelMaterial::BeginMaterialDrag(UDragDropOperation* Operation)
+{
+	FMaterialPickerState::ClearHoverPreview(DragHoverState);
+	AHVPlayerController* Controller = GetHVPlayerController();
+	if (UGUIDrawingTools* Toolbar = Controller ? Controller->DrawingTools.Get() : nullptr)
+	{
+		Toolbar->SetDragInProgress(true);
+		Toolbar->OnDrawingToolsDragOver.AddUniqueDynamic(this, &UGUIModelMaterial::HandleDragOver);
+	}
+}
+
+void UGUIModelMaterial::HandleDragOver(FVector2D ScreenPosition)
+{
+	if (AHVPlayerController* Controller = GetHVPlayerController())
+	{
+		FMaterialPickerState::UpdateHoverPreview(DragHoverState, this, Controller, ScreenPosition);
+	}
+}
+
+void UGUIModelMaterial::StopFollowingToolbar()
+{
+	AHVPlayerController* Controller = GetHVPlayerController();
+	if (UGUIDrawingTools* Toolbar = Controller ? Controller->DrawingTools.Get() : nullptr)
+	{
+		Toolbar->SetDragInProgress(false);
+		Toolbar->OnDrawingToolsDragOver.RemoveDynamic(this, &UGUIModelMaterial::HandleDragOver);
+	}
+}
+
+void UGUIModelMaterial::EndMaterialDrag(UDragDropOperation* Operation)
+{
+	StopFollowingToolbar();
+	AHVPlayerController* Controller = GetHVPlayerController();
+	UMeshComponent* Mesh = DragHoverState.HoveredMeshComponent.Get();
+	if (Mesh && Controller && Controller->bIsShiftDown)
+	{
+		const int32 SlotIndex = DragHoverState.HoveredMaterialIndex;
+		AActor* Owner = Mesh->GetOwner();
+		FMaterialPickerState::ClearHoverPreview(DragHoverState);
+		if (Owner)
+		{
+			Controller->ShowMaterialAssignmentPopup(Owner, Mesh, SlotIndex, GetMaterialToApply(), UsesMaterialDefaults());
+		}
+		return;
+	}
+	FMaterialPickerState::ApplyMaterialData(DragHoverState, GetMaterialToApply(), UsesMaterialDefaults());
+}
+
+void UGUIModelMaterial::ClearDragHover()
+{
+	FMaterialPickerState::ClearHoverPreview(DragHoverState);
+}
+
+void UGUIModelMaterial::DropCleanup()
+{
+	FMaterialPickerState::ClearHoverPreview(DragHoverState);
+	StopFollowingToolbar();
 }

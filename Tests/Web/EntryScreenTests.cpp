@@ -112,6 +112,7 @@ TEST_F(HalvorinEntryScreen, PasswordSignInWithTheTwoFactorRowReachesTheWelcomePa
 	EXPECT_EQ(Page(), 0);
 	EXPECT_FALSE(IsShown(Screen->TwoFactorInput->GetParent()));
 	EXPECT_FALSE(IsShown(Screen->ManualLoginContainer));
+	EXPECT_NE(Screen->LinearIndeterminateProgressBar, nullptr) << "the browser page's waiting bar is the toolkit's";
 
 	// Blanks are no e-mail; nothing is sent.
 	Type(Screen->EmailInput, TEXT("   "));

@@ -6,6 +6,7 @@
 #include "GUIEntry.generated.h"
 
 class UButton;
+class ULinearIndeterminateProgressBar;
 class UEditableTextBox;
 class UHVAuthSubsystem;
 class UHVProjectSubsystem;
@@ -61,7 +62,7 @@ public:
 	UPROPERTY(BlueprintReadOnly, meta = (BindWidgetOptional))
 	TObjectPtr<UWidget> ManualLoginContainer;
 	UPROPERTY(BlueprintReadOnly, meta = (BindWidgetOptional))
-	TObjectPtr<UWidget> LinearIndeterminateProgressBar;
+	TObjectPtr<ULinearIndeterminateProgressBar> LinearIndeterminateProgressBar;
 	UPROPERTY(BlueprintReadOnly, meta = (BindWidgetOptional))
 	TObjectPtr<UButton> LaunchButton;
 	UPROPERTY(BlueprintReadOnly, meta = (BindWidgetOptional))

@@ -109,6 +109,8 @@ public:
 	FTransformDelegate* GetOnTransformChangedDelegate() override { return &OnObjectTransformChanged; }
 	void StartDrag() override;
 	void EndDrag() override;
+	/** Reflected so that the toolbar's drag-over event can drive it. */
+	UFUNCTION()
 	void UpdatePlacementPosition(FVector2D ScreenPosition) override;
 	FBox GetObjectBounds() const override;
 	TArray<FVector> GetDimensionDirections() const override;

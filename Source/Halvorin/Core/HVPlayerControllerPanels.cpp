@@ -1,12 +1,12 @@
 // The controller's side of the right-hand panel, which sits inside the main toolbar.
 
 #include "Core/HVPlayerController.h"
-#include "Blueprint/UserWidget.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "GUI/Panels/GUIRightPanel.h"
 
 UGUIRightPanel* AHVPlayerController::FindRightPanel() const
 {
-	return DrawingTools ? Cast<UGUIRightPanel>(DrawingTools->GetWidgetFromName(TEXT("RightPanelWidget"))) : nullptr;
+	return DrawingTools ? DrawingTools->RightPanelWidget.Get() : nullptr;
 }
 
 void AHVPlayerController::ShowMeshHierarchyInRightPanel(TScriptInterface<IInteractable> TargetObject)
@@ -14,13 +14,5 @@ void AHVPlayerController::ShowMeshHierarchyInRightPanel(TScriptInterface<IIntera
 	if (UGUIRightPanel* RightPanel = FindRightPanel())
 	{
 		RightPanel->ShowMeshHierarchy(TargetObject);
-	}
-}
-
-void AHVPlayerController::ForwardSelectionToRightPanel(TScriptInterface<IInteractable> SelectedObject)
-{
-	if (UGUIRightPanel* RightPanel = FindRightPanel())
-	{
-		RightPanel->SetSelectedObject(SelectedObject);
 	}
 }

@@ -6,6 +6,7 @@
 #include "Components/Widget.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "GUI/Panels/GUIRightPanel.h"
 #include "GUI/Panels/MeshHierarchy/GUI_MeshHierarchy.h"
 #include "Projects/ModelDownloadLibrary.h"

@@ -5,6 +5,7 @@
 #include "Templates/SubclassOf.h"
 
 class AFloorGLTFActor;
+class UGUIDrawingTools;
 class UGUI_MeshHierarchy;
 class UGUIRightPanel;
 class UUserWidget;
@@ -37,5 +38,5 @@ protected:
 	void Click(FVector2D Position);
 	void ClickWidget(const UWidget* Widget) { Click(PointOf(Widget)); }
 
-	TSubclassOf<UUserWidget> ConfiguredToolbarClass;
+	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
 };

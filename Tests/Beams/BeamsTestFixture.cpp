@@ -18,6 +18,10 @@ void FBeamsTest::SetUp()
 	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
 	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
 														{ return 1.0f; });
+	// Beams are drawn and edited on the plan without the main toolbar over it.
+	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
+	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
+	Defaults->DrawingToolsClass = nullptr;
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	ASSERT_NE(Controller(), nullptr);
 	ASSERT_NE(Canvas(), nullptr);
@@ -27,6 +31,7 @@ void FBeamsTest::SetUp()
 
 void FBeamsTest::TearDown()
 {
+	GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
 	Harness.Reset();
 	FSlateApplication::Shutdown();
 }

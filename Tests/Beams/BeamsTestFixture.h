@@ -38,4 +38,5 @@ protected:
 	UGUIBeam* MakeWidget(EBeamType Type, FVector2D Pointer);
 
 	TUniquePtr<FEngineTestHarness> Harness;
+	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
 };

@@ -32,6 +32,10 @@ void FCameraPositionTest::SetUp()
 	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
 	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
 														{ return 1.0f; });
+	// The tiles stand in a strip of the test's own; the toolbar's strip is tested with the toolbar.
+	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
+	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
+	Defaults->DrawingToolsClass = nullptr;
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	ASSERT_NE(Controller(), nullptr);
 	Controller()->SwitchTo3DMode();
@@ -62,6 +66,7 @@ void FCameraPositionTest::SetUp()
 void FCameraPositionTest::TearDown()
 {
 	Keep.Empty();
+	GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
 	Harness.Reset();
 	FSlateApplication::Shutdown();
 }

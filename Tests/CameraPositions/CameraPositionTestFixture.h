@@ -56,6 +56,7 @@ protected:
 	static int32 CapturesOf(const UGUICameraPosition* Tile);
 
 	TUniquePtr<FEngineTestHarness> Harness;
+	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
 	TArray<TStrongObjectPtr<UObject>> Keep;
 	UCameraPositionTestStrip* Strip = nullptr;
 	UGUICameraPositionPopup* Popup = nullptr;

@@ -50,6 +50,10 @@ protected:
 		Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
 		Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
 															{ return 1.0f; });
+		// The plan is drawn and read without the main toolbar over it.
+		AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
+		ConfiguredToolbarClass = Defaults->DrawingToolsClass;
+		Defaults->DrawingToolsClass = nullptr;
 		ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 		ASSERT_NE(Controller(), nullptr);
 		ASSERT_NE(Canvas(), nullptr);
@@ -71,6 +75,7 @@ protected:
 	{
 		FInternationalization::Get().SetCurrentCulture(TEXT("en"));
 		Keep.Empty();
+		GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
 		Harness.Reset();
 		FSlateApplication::Shutdown();
 	}
@@ -197,6 +202,7 @@ protected:
 
 	TUniquePtr<FEngineTestHarness> Harness;
 	TArray<TStrongObjectPtr<UObject>> Keep;
+	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
 };
 
 #define EXPECT_VEC2_NEAR(A, B, Tol) \

@@ -26,7 +26,7 @@ void FPanelsTest::SetUp()
 	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
 	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
 														{ return 1.0f; });
-	// The editing map's configuration names no toolbar yet; these tests give the controller the toolbar layout.
+	// These tests give the controller the toolbar layout, whatever the configuration names.
 	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
 	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
 	Defaults->DrawingToolsClass = LoadClass<UGUIDrawingTools>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));

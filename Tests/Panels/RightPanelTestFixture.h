@@ -5,6 +5,7 @@
 #include "Templates/SubclassOf.h"
 
 class AFloorGLTFActor;
+class UGUIDrawingTools;
 class UGUI_MeshHierarchy;
 class UGUIDrawingTools;
 class UGUIRightPanel;

@@ -269,6 +269,8 @@ TEST_F(FProjectFilesTest, EachKindLandsInItsOwnArrayInTheOrderOfTheWalk)
 
 TEST_F(FProjectFilesTest, ALevelWithNothingSaveableGivesEmptyArrays)
 {
+	// The toolbar's ambiance panel is the editing map's one saveable object from the start.
+	ProjectsTest::Controller(*Harness)->UnregisterActor(TEXT("Ambiance"));
 	TMap<FString, int32> Usages;
 	UHVLevelSaveGame* SaveGame = Serialize(Usages);
 	ASSERT_NE(SaveGame, nullptr);

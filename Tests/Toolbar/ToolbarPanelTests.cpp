@@ -6,6 +6,10 @@
 #include "GUI/Base/GUITool.h"
 #include "GUI/Base/OptionButton.h"
 #include "GUI/Drawings/GUIDrawingField.h"
+#include "GUI/Panels/GUIEscapeMenu.h"
+#include "GUI/Panels/GUIRightPanel.h"
+#include "GUI/Panels/GUISunAngleWidget.h"
+#include "CineCameraComponent.h"
 #include "HAL/DesktopFileDialogs.h"
 #include "HAL/ScriptedFileDialogs.h"
 #include "IImageWrapper.h"
@@ -219,4 +223,103 @@ TEST_F(FToolbarPanelTest, ImportAndExportAskThroughTheDesktopDialogs)
 	ASSERT_EQ(Dialogs->GetSaveRequests().Num(), 1);
 	EXPECT_FSTR(Dialogs->GetSaveRequests()[0].Title, TEXT("Save Level As"));
 	FDesktopFileDialogs::SetServiceForTesting(nullptr);
+}
+
+TEST_F(FToolbarPanelTest, TheSunToolAppliesOnlyADragLongerThanTenPixels)
+{
+	UGUIDrawingTools* Tools = Toolbar();
+	UToolbarSunProbePanel* Panel = CreateWidget<UToolbarSunProbePanel>(PC(), UToolbarSunProbePanel::StaticClass());
+	ASSERT_NE(Panel, nullptr);
+	Keep.Emplace(Panel);
+	Tools->AmbiancePanelWidget = Panel;
+	const FRotator CameraRotation = PC()->GetHVSpectatorPawn()->GetCameraComponent()->GetComponentRotation();
+	const FVector2D Start(600.0, 300.0);
+	struct FCase
+	{
+		const char* Name;
+		FVector2D Drag;
+		bool bApplies;
+	};
+	for (const FCase& Case : {FCase{"10 px", FVector2D(6.0, 8.0), false}, FCase{"10.1 px", FVector2D(6.06, 8.08), true}, FCase{"sideways", FVector2D(40.0, 0.0), true}})
+	{
+		SCOPED_TRACE(Case.Name);
+		Panel->SunPositions.Reset();
+		ClickOn(Tools->SetSunAngleTool);
+		ASSERT_TRUE(Tools->bSunModeActive);
+		EXPECT_TRUE(Tools->SetSunAngleTool->IsWidgetSelected());
+		EXPECT_TRUE(PC()->bSkipClickSelection) << "the press drags the sun instead of selecting";
+
+		GEngine->GameViewport->SetMousePosition(Start);
+		PC()->OnLeftMousePressed.Broadcast();
+		ASSERT_NE(Tools->ActiveSunWidget, nullptr);
+		EXPECT_TRUE(Tools->ActiveSunWidget->IsInViewport());
+		GEngine->GameViewport->SetMousePosition(Start + Case.Drag);
+		TickFrame();
+		EXPECT_EQ(Tools->ActiveSunWidget->GetDragCurrent(), Start + Case.Drag) << "the overlay follows the pointer";
+		PC()->OnLeftMouseReleased.Broadcast();
+
+		EXPECT_FALSE(Tools->bSunModeActive);
+		EXPECT_FALSE(Tools->SetSunAngleTool->IsWidgetSelected());
+		EXPECT_FALSE(PC()->bSkipClickSelection);
+		EXPECT_EQ(Tools->ActiveSunWidget, nullptr);
+		if (!Case.bApplies)
+		{
+			EXPECT_TRUE(Panel->SunPositions.IsEmpty());
+			continue;
+		}
+		float Elevation = 0.0f;
+		float Azimuth = 0.0f;
+		ASSERT_TRUE(UGUISunAngleWidget::ComputeSunAngles(Case.Drag.GetSafeNormal(), CameraRotation, Elevation, Azimuth));
+		ASSERT_EQ(Panel->SunPositions.Num(), 1);
+		EXPECT_NEAR(Panel->SunPositions[0].X, Elevation, 1e-3);
+		EXPECT_NEAR(Panel->SunPositions[0].Y, Azimuth, 1e-3);
+	}
+
+	// Armed and clicked again: off without a change.
+	ClickOn(Tools->SetSunAngleTool);
+	ClickOn(Tools->SetSunAngleTool);
+	EXPECT_FALSE(Tools->bSunModeActive);
+	EXPECT_FALSE(PC()->bSkipClickSelection);
+	EXPECT_TRUE(Panel->SunPositions.Num() == 1);
+}
+
+TEST_F(FToolbarPanelTest, TheSettingsButtonOpensTheMenuItsCancelClosesItAndTheNextClickShowsTheSameOne)
+{
+	UGUIDrawingTools* Tools = Toolbar();
+	ClickOn(Tools->AdminButton);
+	UGUIEscapeMenu* Menu = Tools->ActiveEscapeMenu;
+	ASSERT_NE(Menu, nullptr);
+	EXPECT_TRUE(Menu->IsInViewport());
+	EXPECT_TRUE(Tools->AdminButton->IsWidgetSelected());
+
+	Menu->OnCancelRequested.Broadcast();
+	EXPECT_FALSE(Menu->IsInViewport());
+	EXPECT_FALSE(Tools->AdminButton->IsWidgetSelected());
+
+	ClickOn(Tools->AdminButton);
+	EXPECT_EQ(Tools->ActiveEscapeMenu, Menu);
+	EXPECT_TRUE(Menu->IsInViewport());
+	EXPECT_TRUE(Tools->AdminButton->IsWidgetSelected());
+	Tools->OpenAdminPanel();
+	EXPECT_FALSE(Menu->IsInViewport());
+}
+
+TEST_F(FToolbarPanelTest, ASelectionReachesTheRightPanelOnceThroughTheToolbar)
+{
+	UGUIRightPanel* RightPanel = Toolbar()->RightPanelWidget;
+	ASSERT_NE(RightPanel, nullptr);
+	RightPanel->PropertyWidgetClasses.Add(ESelectableTypes::Wall, UToolbarTestPropertyPanel::StaticClass());
+	AToolbarTestSelectable* Wall = Harness->GetWorld()->SpawnActor<AToolbarTestSelectable>();
+	ASSERT_NE(Wall, nullptr);
+	GToolbarTestPanelObjectsShown = 0;
+
+	PC()->HandleObjectSelection(TScriptInterface<IInteractable>(Wall));
+	TickFrame();
+	EXPECT_EQ(GToolbarTestPanelObjectsShown, 1);
+	EXPECT_EQ(RightPanel->CurrentSelectedObject.GetObject(), Wall);
+
+	PC()->HandleObjectSelection(TScriptInterface<IInteractable>());
+	TickFrame();
+	EXPECT_EQ(RightPanel->CurrentSelectedObject.GetObject(), nullptr);
+	EXPECT_EQ(GToolbarTestPanelObjectsShown, 1);
 }

@@ -24,6 +24,10 @@ void FWallEditingTest::SetUp()
 	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
 	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
 														{ return 1.0f; });
+	// The plan is edited and drawn without the main toolbar over it.
+	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
+	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
+	Defaults->DrawingToolsClass = nullptr;
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	ASSERT_NE(Controller(), nullptr);
 	ASSERT_NE(Canvas(), nullptr);
@@ -41,6 +45,7 @@ void FWallEditingTest::SetUp()
 
 void FWallEditingTest::TearDown()
 {
+	GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
 	Harness.Reset();
 	FSlateApplication::Shutdown();
 }

@@ -55,4 +55,5 @@ protected:
 	TArray<UGUIWallBase*> PlacedWalls() const;
 
 	TUniquePtr<FEngineTestHarness> Harness;
+	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
 };

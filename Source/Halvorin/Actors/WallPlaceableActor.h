@@ -111,6 +111,8 @@ public:
 	/** Reflected, so that a copy can end its drag on the controller's next left click. */
 	UFUNCTION()
 	void EndDrag() override;
+	/** Reflected so that the toolbar's drag-over event can drive it. */
+	UFUNCTION()
 	void UpdatePlacementPosition(FVector2D ScreenPosition) override;
 	FBox GetObjectBounds() const override;
 	TArray<FVector> GetDimensionDirections() const override;

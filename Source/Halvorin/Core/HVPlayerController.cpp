@@ -203,7 +203,6 @@ void AHVPlayerController::SetupWidgets()
 		{
 			DrawingTools->AddToViewport(DrawingToolsZOrder);
 			InitializeDrawingTools();
-			OnObjectSelected.AddUniqueDynamic(this, &AHVPlayerController::ForwardSelectionToRightPanel);
 		}
 	}
 	SelectionBoxWidget = CreateSelectionBoxWidget();

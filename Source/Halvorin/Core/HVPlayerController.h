@@ -452,14 +452,8 @@ protected:
 	virtual void PlaceSelectionWidget(UUserWidget* Widget);
 	/** UGUIRightPanel::ShowMeshHierarchy through the toolbar's right panel. */
 	virtual void ShowMeshHierarchyInRightPanel(TScriptInterface<IInteractable> TargetObject);
-	/** The right-hand panel inside the toolbar (its widget "RightPanelWidget"), or null. */
+	/** The right-hand panel inside the toolbar, or null. */
 	UGUIRightPanel* FindRightPanel() const;
-	/**
-	 * Shows each selection in the right panel (UGUIRightPanel::SetSelectedObject), as the toolbar does; bound to
-	 * OnObjectSelected while the toolbar is a plain layout.
-	 */
-	UFUNCTION()
-	void ForwardSelectionToRightPanel(TScriptInterface<IInteractable> SelectedObject);
 	/** Hands the slot and the material to the pop-up, which shows itself at the mouse. */
 	virtual void SetupMaterialAssignmentPopup(UUserWidget* Popup, UObject* Target, UMeshComponent* MeshComponent, int32 SlotIndex, const FMaterialTextureData& MaterialData, bool bFlag);
 	/** UReplicationManager::OnActorDragStarted / OnActorDragEnded. */

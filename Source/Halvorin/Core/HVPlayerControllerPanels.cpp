@@ -6,7 +6,7 @@
 
 UGUIRightPanel* AHVPlayerController::FindRightPanel() const
 {
-	return DrawingTools ? Cast<UGUIRightPanel>(DrawingTools->RightPanelWidget.Get()) : nullptr;
+	return DrawingTools ? DrawingTools->RightPanelWidget.Get() : nullptr;
 }
 
 void AHVPlayerController::ShowMeshHierarchyInRightPanel(TScriptInterface<IInteractable> TargetObject)
@@ -14,13 +14,5 @@ void AHVPlayerController::ShowMeshHierarchyInRightPanel(TScriptInterface<IIntera
 	if (UGUIRightPanel* RightPanel = FindRightPanel())
 	{
 		RightPanel->ShowMeshHierarchy(TargetObject);
-	}
-}
-
-void AHVPlayerController::ForwardSelectionToRightPanel(TScriptInterface<IInteractable> SelectedObject)
-{
-	if (UGUIRightPanel* RightPanel = FindRightPanel())
-	{
-		RightPanel->SetSelectedObject(SelectedObject);
 	}
 }

@@ -10,6 +10,7 @@
 #include "Core/HVPlayerController.h"
 #include "Engine/TextureCube.h"
 #include "Engine/World.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "GUI/Base/GUISliderRow.h"
 #include "GUI/Base/OptionButton.h"
 #include "GUI/Panels/GUIAmbiancePresetRow.h"
@@ -731,6 +732,14 @@ void UGUIAmbiancePanel::ClosePanel()
 {
 	SetVisibility(ESlateVisibility::Collapsed);
 	SyncAmbianceButtonState();
+}
+
+void UGUIAmbiancePanel::SyncAmbianceButtonState()
+{
+	if (HVPlayerController && HVPlayerController->DrawingTools)
+	{
+		HVPlayerController->DrawingTools->SyncAmbianceButtonState();
+	}
 }
 
 void UGUIAmbiancePanel::CenterWindow()

@@ -227,8 +227,8 @@ public:
 protected:
 	void NativeOnInitialized() override;
 
-	/** UGUIDrawingTools::SyncAmbianceButtonState: the toolbar's ambiance button follows the closed panel. */
-	virtual void SyncAmbianceButtonState() {}
+	/** The toolbar's ambiance button follows the closed panel. */
+	void SyncAmbianceButtonState();
 
 private:
 	void SelectCubemap(int32 Index, UOptionButton* Button);

@@ -13,13 +13,18 @@
 #include "Core/HVGameUserSettings.h"
 #include "Core/HVPlayerController.h"
 #include "Core/HVSpectatorPawn.h"
+#include "CineCameraComponent.h"
 #include "Engine/GameInstance.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "GUI/Base/GUITool.h"
 #include "GUI/Base/OptionButton.h"
 #include "GUI/Drawings/GUIDrawingField.h"
+#include "GUI/Panels/CameraPositions/GUICameraPositionPopup.h"
+#include "GUI/Panels/Catalog/GUIModelBrowser_Replace.h"
 #include "GUI/Panels/GUILightItem.h"
+#include "GUI/Panels/GUIRightPanel.h"
+#include "GUI/Panels/GUISunAngleWidget.h"
 #include "HAL/DesktopFileDialogs.h"
 #include "Kismet/KismetRenderingLibrary.h"
 #include "UnrealClient.h"
@@ -91,7 +96,22 @@ void UGUIDrawingTools::Initialize(AHVPlayerController* PC)
 	HV_BIND(ScreenshotMRQPanelButton, ScreenshotMRQPanelButtonClicked);
 	HV_BIND(Button2DMode, Set2DMode);
 	HV_BIND(Button3DMode, Set3DMode);
-	// The camera-position strip's buttons and scrolling are bound by the camera-position tiles.
+	if (AddCameraPositionButton)
+	{
+		AddCameraPositionButton->OnClicked.AddUniqueDynamic(this, &UGUIDrawingTools::OnAddCameraPositionClicked);
+	}
+	if (CameraPositionsScrollLeftButton)
+	{
+		CameraPositionsScrollLeftButton->OnClicked.AddUniqueDynamic(this, &UGUIDrawingTools::OnCameraPositionsScrollLeftClicked);
+	}
+	if (CameraPositionsScrollRightButton)
+	{
+		CameraPositionsScrollRightButton->OnClicked.AddUniqueDynamic(this, &UGUIDrawingTools::OnCameraPositionsScrollRightClicked);
+	}
+	if (CameraPositionsScrollBox)
+	{
+		CameraPositionsScrollBox->OnUserScrolled.AddUniqueDynamic(this, &UGUIDrawingTools::OnCameraPositionsScrollBoxUserScrolled);
+	}
 	HV_BIND(HideFurnitureButton, HideFurniture);
 	HV_BIND(HideFloorButton, ToggleFloorVisibility);
 
@@ -260,6 +280,10 @@ void UGUIDrawingTools::NativeDestruct()
 	Super::NativeDestruct();
 	EndMaterialPicking();
 	FScreenshotRequest::OnScreenshotRequestProcessed().RemoveAll(this);
+	if (bSunModeActive)
+	{
+		ToggleSunAngleMode();
+	}
 	if (UWorld* World = GetWorld())
 	{
 		World->GetTimerManager().ClearTimer(ScreenshotTimeoutTimer);
@@ -472,6 +496,42 @@ void UGUIDrawingTools::HandleObjectSelectionChanged(TScriptInterface<IInteractab
 	}
 }
 
+void UGUIDrawingTools::ShowObjectProperties(TScriptInterface<IInteractable> SelectedObject)
+{
+	RightPanelWidget->SetSelectedObject(SelectedObject);
+}
+
+bool UGUIDrawingTools::ReplaceInModelBrowser(const FString& InInstanceUniqueID)
+{
+	return ModelBrowserReplace && ModelBrowserReplace->OnReplaceObject(InInstanceUniqueID);
+}
+
+void UGUIDrawingTools::ClearCurrentCameraPosition()
+{
+	if (CameraPositionPopup)
+	{
+		CameraPositionPopup->ClearCurrentCameraPosition();
+	}
+}
+
+void UGUIDrawingTools::CreateAmbiancePanel()
+{
+	UClass* PanelClass = AmbiancePanelClass.Get();
+	APlayerController* Owner = GetOwningPlayer();
+	if (!PanelClass || !Owner)
+	{
+		return;
+	}
+	AmbiancePanelWidget = CreateWidget<UGUIAmbiancePanel>(Owner, PanelClass);
+	if (!AmbiancePanelWidget)
+	{
+		return;
+	}
+	AmbiancePanelWidget->AddToViewport(AmbiancePanelZOrder);
+	AmbiancePanelWidget->CenterWindow();
+	AmbiancePanelWidget->SetVisibility(ESlateVisibility::Collapsed);
+}
+
 // --- View mode ---
 
 void UGUIDrawingTools::Set2DMode()
@@ -603,6 +663,35 @@ void UGUIDrawingTools::OpenAdminPanel()
 	ToggleEscapeMenu();
 }
 
+void UGUIDrawingTools::ToggleEscapeMenu()
+{
+	if (!AdminButton)
+	{
+		return;
+	}
+	if (ActiveEscapeMenu && ActiveEscapeMenu->IsInViewport())
+	{
+		// The menu is kept, so the next opening shows the same one.
+		ActiveEscapeMenu->RemoveFromParent();
+		AdminButton->SetSelected(false);
+		return;
+	}
+	if (!ActiveEscapeMenu && EscapeMenuClass.Get())
+	{
+		ActiveEscapeMenu = CreateWidget<UGUIEscapeMenu>(this, EscapeMenuClass.Get());
+		if (ActiveEscapeMenu)
+		{
+			ActiveEscapeMenu->OnCancelRequested.AddUObject(this, &UGUIDrawingTools::OpenAdminPanel);
+		}
+	}
+	if (ActiveEscapeMenu)
+	{
+		ActiveEscapeMenu->AddToViewport(EscapeMenuZOrder);
+		ActiveEscapeMenu->CenterWindow();
+		AdminButton->SetSelected(true);
+	}
+}
+
 void UGUIDrawingTools::OpenYoutubeUrl()
 {
 	FString Error;
@@ -612,6 +701,150 @@ void UGUIDrawingTools::OpenYoutubeUrl()
 void UGUIDrawingTools::ToggleSunAngleMode()
 {
 	ToggleSunAngleTool();
+}
+
+void UGUIDrawingTools::ToggleSunAngleTool()
+{
+	if (!bSunModeActive)
+	{
+		if (HVPlayerController)
+		{
+			HVPlayerController->HandleObjectSelection(TScriptInterface<IInteractable>());
+		}
+		bSunModeActive = true;
+		if (HVPlayerController)
+		{
+			HVPlayerController->OnLeftMousePressed.AddUniqueDynamic(this, &UGUIDrawingTools::OnSunModeMousePressed);
+			HVPlayerController->OnLeftMouseReleased.AddUniqueDynamic(this, &UGUIDrawingTools::OnSunModeMouseReleased);
+			HVPlayerController->bSkipClickSelection = true;
+			SetCursor(EMouseCursor::Crosshairs);
+		}
+		if (SetSunAngleTool)
+		{
+			SetSunAngleTool->SetSelected(true);
+		}
+		return;
+	}
+	bSunModeActive = false;
+	bSunDragActive = false;
+	if (HVPlayerController)
+	{
+		HVPlayerController->OnLeftMousePressed.RemoveDynamic(this, &UGUIDrawingTools::OnSunModeMousePressed);
+		HVPlayerController->OnLeftMouseReleased.RemoveDynamic(this, &UGUIDrawingTools::OnSunModeMouseReleased);
+		HVPlayerController->bSkipClickSelection = false;
+		SetCursor(EMouseCursor::Default);
+	}
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(SunDragTimer);
+	}
+	if (SetSunAngleTool)
+	{
+		SetSunAngleTool->SetSelected(false);
+	}
+	if (ActiveSunWidget)
+	{
+		ActiveSunWidget->RemoveFromParent();
+		ActiveSunWidget = nullptr;
+	}
+}
+
+void UGUIDrawingTools::OnSunModeMousePressed()
+{
+	if (!bSunModeActive || !HVPlayerController)
+	{
+		return;
+	}
+	double X = 0.0;
+	double Y = 0.0;
+	HVPlayerController->GetMousePosition(X, Y);
+	SunDragStart = FVector2D(X, Y);
+	bSunDragActive = true;
+	if (ActiveSunWidget)
+	{
+		ActiveSunWidget->RemoveFromParent();
+		ActiveSunWidget = nullptr;
+	}
+	UWorld* World = GetWorld();
+	if (!World)
+	{
+		return;
+	}
+	ActiveSunWidget = CreateWidget<UGUISunAngleWidget>(World, UGUISunAngleWidget::StaticClass());
+	if (ActiveSunWidget)
+	{
+		ActiveSunWidget->AddToViewport(SunWidgetZOrder);
+		ActiveSunWidget->SetVisibility(ESlateVisibility::HitTestInvisible);
+		ActiveSunWidget->SetDragPoints(SunDragStart, SunDragStart);
+	}
+	World->GetTimerManager().SetTimer(SunDragTimer, this, &UGUIDrawingTools::UpdateSunAngleVisuals, SunDragTickSeconds, true);
+}
+
+void UGUIDrawingTools::UpdateSunAngleVisuals()
+{
+	if (!bSunDragActive || !ActiveSunWidget || !HVPlayerController)
+	{
+		if (UWorld* World = GetWorld())
+		{
+			World->GetTimerManager().ClearTimer(SunDragTimer);
+		}
+		return;
+	}
+	double X = 0.0;
+	double Y = 0.0;
+	HVPlayerController->GetMousePosition(X, Y);
+	ActiveSunWidget->SetDragPoints(SunDragStart, FVector2D(X, Y));
+}
+
+void UGUIDrawingTools::OnSunModeMouseReleased()
+{
+	if (!bSunDragActive)
+	{
+		return;
+	}
+	bSunDragActive = false;
+	if (UWorld* World = GetWorld())
+	{
+		World->GetTimerManager().ClearTimer(SunDragTimer);
+	}
+	if (!HVPlayerController)
+	{
+		return;
+	}
+	double X = 0.0;
+	double Y = 0.0;
+	HVPlayerController->GetMousePosition(X, Y);
+	const FVector2D End(X, Y);
+	if (ActiveSunWidget)
+	{
+		ActiveSunWidget->RemoveFromParent();
+		ActiveSunWidget = nullptr;
+	}
+	ToggleSunAngleMode();
+	if (UGUISunAngleWidget::IsDragLongEnough(SunDragStart, End))
+	{
+		HandleRelativeSunAngleCalculated((End - SunDragStart).GetSafeNormal());
+	}
+}
+
+void UGUIDrawingTools::HandleRelativeSunAngleCalculated(FVector2D NormalizedDragVector)
+{
+	if (SetSunAngleTool)
+	{
+		SetSunAngleTool->SetSelected(false);
+	}
+	AHVBasePawn* Pawn = HVPlayerController ? HVPlayerController->GetHVSpectatorPawn() : nullptr;
+	const UCineCameraComponent* Camera = Pawn ? Pawn->GetCameraComponent() : nullptr;
+	if (!Camera)
+	{
+		return;
+	}
+	float Elevation = 0.0f;
+	float Azimuth = 0.0f;
+	if (UGUISunAngleWidget::ComputeSunAngles(NormalizedDragVector, Camera->GetComponentRotation(), Elevation, Azimuth) && AmbiancePanelWidget)
+	{
+		AmbiancePanelWidget->SetSunPositionBP(Elevation, Azimuth);
+	}
 }
 
 // --- Drag relay and mouse ---

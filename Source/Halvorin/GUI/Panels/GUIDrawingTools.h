@@ -4,6 +4,9 @@
 #include "Actors/Interfaces/Interactable.h"
 #include "Blueprint/UserWidget.h"
 #include "Engine/TimerHandle.h"
+#include "GUI/Panels/CameraPositions/GUICameraPosition.h"
+#include "GUI/Panels/GUIAmbiancePanel.h"
+#include "GUI/Panels/GUIEscapeMenu.h"
 #include "GUI/Panels/MaterialPickerState.h"
 #include "StructUtils/InstancedStruct.h"
 #include "Templates/SubclassOf.h"
@@ -17,7 +20,14 @@ class UBorder;
 class UButton;
 class UCanvasPanel;
 class UEditableTextBox;
+class UGUIAmbiancePanel;
+class UGUICameraPosition;
+class UGUICameraPositionPopup;
+class UGUIEscapeMenu;
 class UGUILightItem;
+class UGUIModelBrowser_Replace;
+class UGUIRightPanel;
+class UGUISunAngleWidget;
 class UGUITool;
 class UHVProjectSubsystem;
 class UImage;
@@ -39,9 +49,9 @@ DECLARE_DYNAMIC_MULTICAST_DELEGATE_OneParam(FOnDrawingToolsDragOver, FVector2D, 
  * the right-hand panel. The controller creates it when the editing map starts and calls Initialize once; after that
  * it reacts to its buttons, the controller's events and the project subsystem. Every bound control is optional.
  *
- * Classes of other areas (right-hand panel, camera-position pop-up and tiles, ambiance panel, settings menu,
- * sun-angle widget, replacement browser, project list, save dialog, render manager) are held as their nearest
- * engine base until they exist; every call into them goes through one protected hook below that does nothing yet.
+ * Classes of other areas that do not exist yet (project list, save dialog, render manager, material picker state)
+ * are held as their nearest engine base; every call into them goes through one protected hook below that does
+ * nothing yet.
  */
 UCLASS()
 class UGUIDrawingTools : public UUserWidget
@@ -66,12 +76,11 @@ public:
 	TObjectPtr<UCanvasPanel> CanvasPanel;
 	UPROPERTY(meta = (BindWidgetOptional))
 	TObjectPtr<UWidgetSwitcher> WidgetSwitcher;
-	/** The right-hand property panel (its own class arrives with the property panels). */
 	UPROPERTY(meta = (BindWidgetOptional))
-	TObjectPtr<UUserWidget> RightPanelWidget;
-	/** The ambiance panel (its own class arrives with it). */
+	TObjectPtr<UGUIRightPanel> RightPanelWidget;
+	/** The ambiance panel; made by Initialize from AmbiancePanelClass when the layout has none. */
 	UPROPERTY(meta = (BindWidgetOptional))
-	TObjectPtr<UUserWidget> AmbiancePanelWidget;
+	TObjectPtr<UGUIAmbiancePanel> AmbiancePanelWidget;
 
 	UPROPERTY(meta = (BindWidgetOptional))
 	TObjectPtr<UWidget> ScreenshotPanel;
@@ -145,9 +154,9 @@ public:
 	TObjectPtr<UOptionButton> CinematicQualityButton;
 	UPROPERTY(meta = (BindWidgetOptional))
 	TObjectPtr<UOptionButton> AutoQualityButton;
-	/** The replacement browser, left-panel page 5 (its own class arrives with the browser). */
+	/** The replacement browser, left-panel page 5. */
 	UPROPERTY(meta = (BindWidgetOptional))
-	TObjectPtr<UUserWidget> ModelBrowserReplace;
+	TObjectPtr<UGUIModelBrowser_Replace> ModelBrowserReplace;
 	UPROPERTY(meta = (BindWidgetOptional))
 	TObjectPtr<UImage> OrganizationLogoImage;
 	UPROPERTY(meta = (BindWidgetOptional))
@@ -232,9 +241,9 @@ public:
 	TObjectPtr<UButton> CameraPositionsScrollLeftButton;
 	UPROPERTY(meta = (BindWidgetOptional))
 	TObjectPtr<UButton> CameraPositionsScrollRightButton;
-	/** The strip's shared pop-up (the lead narrows it to the camera-position pop-up's class on merge). */
+	/** The strip's shared pop-up. */
 	UPROPERTY(meta = (BindWidgetOptional))
-	TObjectPtr<UUserWidget> CameraPositionPopup;
+	TObjectPtr<UGUICameraPositionPopup> CameraPositionPopup;
 	UPROPERTY(meta = (BindWidgetOptional))
 	TObjectPtr<UGUILightItem> RectLightItem;
 	UPROPERTY(meta = (BindWidgetOptional))
@@ -309,21 +318,20 @@ public:
 	UPROPERTY(meta = (BindWidgetOptional))
 	TObjectPtr<UOptionButton> HideBeamsButton;
 
-	// Classes of other areas' dialogs and panels, narrowed to their own classes when those exist.
+	// The project list's and save dialog's classes are narrowed to their own classes when those exist.
 	UPROPERTY(EditAnywhere, Category = "Classes")
 	TSubclassOf<UUserWidget> SavedProjectPanelClass;
 	UPROPERTY(EditAnywhere, Category = "Classes")
 	TSubclassOf<UUserWidget> SaveProjectWidgetClass;
 	UPROPERTY(EditAnywhere, Category = "Classes")
-	TSubclassOf<UUserWidget> AmbiancePanelClass;
-	/** The lead narrows it to the camera-position tile's class on merge. */
+	TSubclassOf<UGUIAmbiancePanel> AmbiancePanelClass;
 	UPROPERTY(EditAnywhere, Category = "Classes")
-	TSubclassOf<UUserWidget> CameraPositionWidgetClass;
+	TSubclassOf<UGUICameraPosition> CameraPositionWidgetClass;
 	UPROPERTY(EditAnywhere, Category = "Classes")
-	TSubclassOf<UUserWidget> EscapeMenuClass;
-	/** The open settings menu, or none. */
+	TSubclassOf<UGUIEscapeMenu> EscapeMenuClass;
+	/** The settings menu, made on its first opening and kept while closed. */
 	UPROPERTY(Transient)
-	TObjectPtr<UUserWidget> ActiveEscapeMenu;
+	TObjectPtr<UGUIEscapeMenu> ActiveEscapeMenu;
 
 	UPROPERTY(Transient)
 	TObjectPtr<AHVPlayerController> HVPlayerController;
@@ -336,9 +344,9 @@ public:
 	/** The running high-quality render. */
 	UPROPERTY(Transient)
 	TObjectPtr<UObject> ActiveRenderManager;
-	/** The sun-angle tool's drag overlay. */
+	/** The sun-angle tool's drag overlay, only while dragging. */
 	UPROPERTY(Transient)
-	TObjectPtr<UUserWidget> ActiveSunWidget;
+	TObjectPtr<UGUISunAngleWidget> ActiveSunWidget;
 	UPROPERTY(Transient)
 	TObjectPtr<USpectatorPawnViewModel> SpectatorPawnViewModel;
 	UPROPERTY(Transient)
@@ -364,8 +372,8 @@ public:
 	void Initialize(AHVPlayerController* PC);
 	UFUNCTION()
 	void UpdateProjectNameDisplay(const FString& NewProjectName);
-	/** Refreshes the camera-position strip's arrows; the strip arrives with the camera-position tiles. */
-	virtual void UpdateCameraScrollButtons() {}
+	/** The strip's arrows follow its length on the next tick, once the box has laid out its children. */
+	void UpdateCameraScrollButtons();
 	/** A light or material tile's drag starts (true) or ends. */
 	void SetDragInProgress(bool bInProgress);
 	/** A light tile's drag shows the light icons. */
@@ -427,6 +435,34 @@ public:
 	void OpenYoutubeUrl();
 	UFUNCTION()
 	void ToggleSunAngleMode();
+	UFUNCTION()
+	void OnSunModeMousePressed();
+	UFUNCTION()
+	void OnSunModeMouseReleased();
+	UFUNCTION()
+	void UpdateSunAngleVisuals();
+	/** Turns a unit drag direction on the screen into the sun's elevation and azimuth for the ambiance panel. */
+	UFUNCTION()
+	void HandleRelativeSunAngleCalculated(FVector2D NormalizedDragVector);
+
+	// --- Camera-position strip (GUIDrawingToolsCameraPositions.cpp) ---
+	/** A new tile with the current camera, at the end of the strip. */
+	UFUNCTION()
+	void OnAddCameraPositionClicked();
+	/** The strip rebuilt from saved records; the old tiles go as their delete button removes them. */
+	void GenerateCameraPositionWidgets(const TArray<FInstancedStruct>& Records);
+	/** One tile's width to the right or left, within the strip's ends. */
+	void ScrollCameraPositions(bool bRight);
+	/** Each arrow is enabled while the strip can scroll its way. */
+	void RefreshCameraScrollButtons();
+	UFUNCTION()
+	void OnCameraPositionsScrollLeftClicked();
+	UFUNCTION()
+	void OnCameraPositionsScrollRightClicked();
+	UFUNCTION()
+	void OnCameraPositionsScrollBoxUserScrolled(float CurrentOffset);
+	/** The strip's tiles, in order. */
+	TArray<UGUICameraPosition*> GetCameraPositionTiles() const;
 
 	// --- Project commands (GUIDrawingToolsProject.cpp) ---
 	UFUNCTION()
@@ -592,19 +628,28 @@ protected:
 	/** The save-as dialog, or the create-new one; bThenCreateNew continues with a new project after a save-as. */
 	void OpenSaveProjectWidget(bool bSaveAs, bool bThenCreateNew);
 
+	/** The right-hand panel shows the selected object. */
+	void ShowObjectProperties(TScriptInterface<IInteractable> SelectedObject);
+	/** The strip's pop-up closes and its tile loses its mark. */
+	void ClearCurrentCameraPosition();
+	/** Whether the replacement browser took the id as its new target. */
+	bool ReplaceInModelBrowser(const FString& InInstanceUniqueID);
+	/** The ambiance panel made for the owning player, added at z-order 15, centred and collapsed. */
+	void CreateAmbiancePanel();
+	/** The settings menu opened, or closed when it is open. */
+	void ToggleEscapeMenu();
+	/** Arms the sun-angle tool, or switches it off. */
+	void ToggleSunAngleTool();
+	/** Adds a tile to the strip with the strip's slot padding and alignment. */
+	UGUICameraPosition* AddCameraPositionTile();
+
+	static constexpr int32 EscapeMenuZOrder = 99;
+	static constexpr int32 SunWidgetZOrder = 200;
+	static constexpr float SunDragTickSeconds = 0.016f;
+	/** The scroll step when the strip has no tile with a size yet. */
+	static constexpr float DefaultCameraScrollStep = 150.0f;
+
 	// Hooks into classes of other areas; each does nothing until its class exists.
-	/** UGUIRightPanel::ShowObjectProperties with the selected object. */
-	virtual void ShowObjectProperties(TScriptInterface<IInteractable> SelectedObject) {}
-	/** UGUICameraPositionPopup::ClearCurrentCameraPosition. */
-	virtual void ClearCurrentCameraPosition() {}
-	/** UGUIModelBrowser_Replace::OnReplaceObject (id); whether the browser took the id as its new target. */
-	virtual bool ReplaceInModelBrowser(const FString& InInstanceUniqueID) { return false; }
-	/** UGUIAmbiancePanel made for the owning player, added at z-order 15, CenterWindow, collapsed. */
-	virtual void CreateAmbiancePanel() {}
-	/** UGUIEscapeMenu opened or closed. */
-	virtual void ToggleEscapeMenu() {}
-	/** UGUISunAngleWidget: the sun-angle tool switched on or off. */
-	virtual void ToggleSunAngleTool() {}
 	/** USavedProjectPanel made with the toolbar as owner and added at z-order 100. */
 	virtual void OpenSavedProjectPanel() {}
 	/** USaveProjectWidget::SetupDialog (bSaveAs, bThenCreateNew) on a new dialog at z-order 100. */

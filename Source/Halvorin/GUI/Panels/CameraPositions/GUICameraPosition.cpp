@@ -12,6 +12,7 @@
 #include "Core/HVSpectatorPawn.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "GUI/Panels/CameraPositions/CameraPositionSaveData.h"
 #include "GUI/Panels/CameraPositions/GUICameraPositionPopup.h"
 #include "GameFramework/SpringArmComponent.h"
@@ -434,4 +435,28 @@ void UGUICameraPosition::ApplySaveData(const FInstancedStruct& SaveData)
 	}
 	ShowRenderTargetInPreview();
 	SetInstanceUniqueId(Record->InstanceUniqueId);
+}
+
+bool UGUICameraPosition::GetCameraSettings(float& OutFocalLength, float& OutAperture, FCameraFocusSettings& OutFocusSettings, EAspectRatio& OutAspectRatio)
+{
+	const AHVPlayerController* Controller = GetPlayerController();
+	return Controller && Controller->DrawingTools && Controller->DrawingTools->GetCameraSettings(OutFocalLength, OutAperture, OutFocusSettings, OutAspectRatio);
+}
+
+void UGUICameraPosition::ApplyCameraSettings(float FocalLength, float Aperture, const FCameraFocusSettings& FocusSettings, EAspectRatio AspectRatio)
+{
+	AHVPlayerController* Controller = GetPlayerController();
+	if (Controller && Controller->DrawingTools)
+	{
+		Controller->DrawingTools->ApplyCameraSettings(FocalLength, Aperture, FocusSettings, AspectRatio);
+	}
+}
+
+void UGUICameraPosition::UpdateCameraScrollButtons()
+{
+	AHVPlayerController* Controller = GetPlayerController();
+	if (Controller && Controller->DrawingTools)
+	{
+		Controller->DrawingTools->UpdateCameraScrollButtons();
+	}
 }

@@ -136,17 +136,17 @@ protected:
 	void NativeConstruct() override;
 	void NativeDestruct() override;
 
-	// Hooks into the main toolbar (UGUIDrawingTools), reached through the controller's DrawingTools. Each does
-	// nothing, and answers false, until the toolbar's class exists; the tile then takes the camera's own values.
+	// The main toolbar, reached through the controller's DrawingTools; without it the tile takes the camera's own
+	// values.
 	/**
-	 * UGUIDrawingTools::GetCameraSettings: the camera view model's focal length, aperture, focus settings and
-	 * aspect ratio. False when there is no toolbar to ask.
+	 * The toolbar's camera view model's focal length, aperture, focus settings and aspect ratio. False when there
+	 * is no toolbar to ask.
 	 */
-	virtual bool GetCameraSettings(float& OutFocalLength, float& OutAperture, FCameraFocusSettings& OutFocusSettings, EAspectRatio& OutAspectRatio) { return false; }
-	/** UGUIDrawingTools::ApplyCameraSettings: the saved lens, focus and aspect ratio go back to the camera. */
-	virtual void ApplyCameraSettings(float FocalLength, float Aperture, const FCameraFocusSettings& FocusSettings, EAspectRatio AspectRatio) {}
-	/** UGUIDrawingTools::UpdateCameraScrollButtons: the strip's arrows follow its new length on the next tick. */
-	virtual void UpdateCameraScrollButtons() {}
+	bool GetCameraSettings(float& OutFocalLength, float& OutAperture, FCameraFocusSettings& OutFocusSettings, EAspectRatio& OutAspectRatio);
+	/** The saved lens, focus and aspect ratio go back to the camera through the toolbar. */
+	void ApplyCameraSettings(float FocalLength, float Aperture, const FCameraFocusSettings& FocusSettings, EAspectRatio AspectRatio);
+	/** The toolbar's strip arrows follow its new length on the next tick. */
+	void UpdateCameraScrollButtons();
 
 private:
 	void CreateRenderTarget();

@@ -9,6 +9,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GUI/Drawings/GUIPlaceable.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "GUI/Panels/Catalog/ModelListEntry.h"
 #include "Managers/NotificationSubsystem.h"
 #include "Projects/ModelDownloadLibrary.h"
@@ -164,6 +165,51 @@ void UGUIModelItem::NativeOnDragDetected(const FGeometry& InGeometry, const FPoi
 	}
 	SetDragInProgress(true);
 	BindDrawingToolsDragOver(SpawnedActor);
+}
+
+void UGUIModelItem::SetDragInProgress(bool bInProgress)
+{
+	AHVPlayerController* Controller = GetHVPlayerController();
+	if (Controller && Controller->DrawingTools)
+	{
+		Controller->DrawingTools->SetDragInProgress(bInProgress);
+	}
+}
+
+void UGUIModelItem::BindDrawingToolsDragOver(AActor* Placed)
+{
+	AHVPlayerController* Controller = GetHVPlayerController();
+	UGUIDrawingTools* Toolbar = Controller ? Controller->DrawingTools.Get() : nullptr;
+	if (!Toolbar)
+	{
+		return;
+	}
+	if (AWallPlaceableActor* Opening = Cast<AWallPlaceableActor>(Placed))
+	{
+		Toolbar->OnDrawingToolsDragOver.AddUniqueDynamic(Opening, &AWallPlaceableActor::UpdatePlacementPosition);
+	}
+	else if (ABaseGLTFActor* Model = Cast<ABaseGLTFActor>(Placed))
+	{
+		Toolbar->OnDrawingToolsDragOver.AddUniqueDynamic(Model, &ABaseGLTFActor::UpdatePlacementPosition);
+	}
+}
+
+void UGUIModelItem::UnbindDrawingToolsDragOver(AActor* Placed)
+{
+	AHVPlayerController* Controller = GetHVPlayerController();
+	UGUIDrawingTools* Toolbar = Controller ? Controller->DrawingTools.Get() : nullptr;
+	if (!Toolbar)
+	{
+		return;
+	}
+	if (AWallPlaceableActor* Opening = Cast<AWallPlaceableActor>(Placed))
+	{
+		Toolbar->OnDrawingToolsDragOver.RemoveDynamic(Opening, &AWallPlaceableActor::UpdatePlacementPosition);
+	}
+	else if (ABaseGLTFActor* Model = Cast<ABaseGLTFActor>(Placed))
+	{
+		Toolbar->OnDrawingToolsDragOver.RemoveDynamic(Model, &ABaseGLTFActor::UpdatePlacementPosition);
+	}
 }
 
 AWallPlaceableActor* UGUIModelItem::GetActivePlaceable() const

@@ -47,14 +47,13 @@ protected:
 	FReply NativeOnMouseButtonUp(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent) override;
 	void NativeOnDragDetected(const FGeometry& InGeometry, const FPointerEvent& InMouseEvent, UDragDropOperation*& OutOperation) override;
 
-	// Hooks into the main toolbar (UGUIDrawingTools, reached through the controller's DrawingTools). Each does
-	// nothing until the toolbar's class exists.
-	/** UGUIDrawingTools::SetDragInProgress: the toolbar canvas takes drag-over events while a drag is on. */
-	virtual void SetDragInProgress(bool bInProgress) {}
-	/** Adds the actor's UpdatePlacementPosition to UGUIDrawingTools::OnDrawingToolsDragOver. */
-	virtual void BindDrawingToolsDragOver(AActor* Placed) {}
-	/** Removes the actor's UpdatePlacementPosition from UGUIDrawingTools::OnDrawingToolsDragOver. */
-	virtual void UnbindDrawingToolsDragOver(AActor* Placed) {}
+	// The main toolbar, reached through the controller's DrawingTools; without it a drag follows nothing.
+	/** The toolbar canvas takes drag-over events while a drag is on. */
+	virtual void SetDragInProgress(bool bInProgress);
+	/** Adds the actor's UpdatePlacementPosition to the toolbar's OnDrawingToolsDragOver. */
+	virtual void BindDrawingToolsDragOver(AActor* Placed);
+	/** Removes the actor's UpdatePlacementPosition from the toolbar's OnDrawingToolsDragOver. */
+	virtual void UnbindDrawingToolsDragOver(AActor* Placed);
 
 	/** The door or window of the plan widget being placed, if any. */
 	AWallPlaceableActor* GetActivePlaceable() const;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+class UGUIDrawingTools;
 class AFloorGLTFActor;
 class AModelsTestFloorModel;
 class AModelsTestSurface;
@@ -28,6 +29,8 @@ class FModelsTest : public ::testing::Test
 protected:
 	void SetUp() override;
 	void TearDown() override;
+
+	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
 
 	/** Longer than the settle and undo quiet periods. */
 	void Quiet() { Harness->AdvanceSeconds(1.0); }

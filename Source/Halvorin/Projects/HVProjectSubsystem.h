@@ -366,7 +366,7 @@ protected:
 	virtual void HandlePostLoadMap(UWorld* LoadedWorld);
 
 	/** UGUIDrawingTools::GenerateCameraPositionWidgets with the saved camera positions. */
-	virtual void GenerateCameraPositionWidgets(const TArray<FInstancedStruct>& CameraPositions) {}
+	virtual void GenerateCameraPositionWidgets(const TArray<FInstancedStruct>& CameraPositions);
 	/**
 	 * UProjectSwitchDialog for the first local player: created from ProjectSwitchDialogClass, SetTexts, OnChoice
 	 * bound to OnChoice, added to the viewport at SwitchDialogZOrder.

@@ -22,6 +22,7 @@
 #include "Blueprint/UserWidget.h"
 #include "Components/MeshComponent.h"
 #include "Core/HVPlayerController.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "Core/HVProjectSettings.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
@@ -479,5 +480,15 @@ void UHVProjectSubsystem::ApplyMaterialTask(const FMaterialApplicationTask& Task
 				}
 			}
 		}
+	}
+}
+
+void UHVProjectSubsystem::GenerateCameraPositionWidgets(const TArray<FInstancedStruct>& CameraPositions)
+{
+	UWorld* World = GetWorld();
+	AHVPlayerController* Controller = World ? Cast<AHVPlayerController>(World->GetFirstPlayerController()) : nullptr;
+	if (Controller && Controller->DrawingTools)
+	{
+		Controller->DrawingTools->GenerateCameraPositionWidgets(CameraPositions);
 	}
 }

@@ -660,9 +660,9 @@ protected:
 	/** UHVProjectSubsystem::CreateQuotation, which calls QuotationRequestFinished when the request ends. */
 	virtual void RequestQuotation() {}
 	/** A new URenderManager owned by the toolbar with OnRenderFinished_Handler on its OnScreenshotFinished. */
-	virtual UObject* CreateRenderManager() { return nullptr; }
+	virtual UObject* CreateRenderManager();
 	/** URenderManager::RequestScreenshot with FRenderRequestConfig (resolution, camera, base name, folder). */
-	virtual void RequestRenderScreenshot(UObject* RenderManager, FVector2D Resolution, UObject* Camera, const FString& BaseOutputName, const FString& OutputDirectory) {}
+	virtual void RequestRenderScreenshot(UObject* RenderManager, FVector2D Resolution, UObject* Camera, const FString& BaseOutputName, const FString& OutputDirectory);
 	/** Highlights the slot under the screen position for the global material picker. */
 	virtual void UpdatePickerHoverPreview(const FVector2D& ScreenPosition);
 	virtual void ClearPickerHoverPreview();

@@ -1,6 +1,9 @@
 // The toolbar's camera, quality, screenshot, render, path-tracer and material-picking commands.
 #include "GUI/Panels/GUIDrawingTools.h"
 
+#include "CineCameraComponent.h"
+#include "RenderManager.h"
+
 #include "Components/CanvasPanel.h"
 #include "Components/PrimitiveComponent.h"
 #include "Misc/Paths.h"
@@ -599,6 +602,29 @@ void UGUIDrawingTools::OnScreenshotMRQButtonClicked()
 	HVPlayerController->HandleObjectSelection(TScriptInterface<IInteractable>());
 	SetLightIconsVisible(false);
 	RequestRenderScreenshot(ActiveRenderManager, Size, Pawn->GetCameraComponent(), BaseName, GetOutputFolder(false));
+}
+
+UObject* UGUIDrawingTools::CreateRenderManager()
+{
+	URenderManager* Manager = NewObject<URenderManager>(this);
+	Manager->OnScreenshotFinished.AddUniqueDynamic(this, &UGUIDrawingTools::OnRenderFinished_Handler);
+	return Manager;
+}
+
+void UGUIDrawingTools::RequestRenderScreenshot(UObject* RenderManager, FVector2D Resolution, UObject* Camera, const FString& BaseOutputName, const FString& OutputDirectory)
+{
+	URenderManager* Manager = Cast<URenderManager>(RenderManager);
+	if (!Manager)
+	{
+		OnRenderFinished_Handler(false);
+		return;
+	}
+	FRenderRequestConfig Config;
+	Config.Resolution = Resolution;
+	Config.CameraToUse = Cast<UCineCameraComponent>(Camera);
+	Config.BaseOutputName = BaseOutputName;
+	Config.OutputDirectory = OutputDirectory;
+	Manager->RequestScreenshot(Config);
 }
 
 void UGUIDrawingTools::OnRenderFinished_Handler(bool bSuccess)

@@ -6,6 +6,7 @@
 #include "GUI/Base/GUITool.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/Wall/GUIWall.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
 
 void FWallTest::SetUp()
@@ -20,6 +21,10 @@ void FWallTest::SetUp()
 	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
 	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
 														{ return 1.0f; });
+	// Walls are drawn, typed and pictured on the plan without the main toolbar over it.
+	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
+	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
+	Defaults->DrawingToolsClass = nullptr;
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	ASSERT_NE(Controller(), nullptr);
 	ASSERT_NE(Canvas(), nullptr);
@@ -29,6 +34,7 @@ void FWallTest::SetUp()
 
 void FWallTest::TearDown()
 {
+	GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
 	Keep.Empty();
 	Harness.Reset();
 	FSlateApplication::Shutdown();

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+class UGUIDrawingTools;
 class AWallDynamic;
 class UGUIDrawingField;
 class UGUITool;
@@ -28,6 +29,8 @@ class FWallTest : public ::testing::Test
 protected:
 	void SetUp() override;
 	void TearDown() override;
+
+	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
 
 	/** One engine frame, then one Slate frame so that geometry is laid out. */
 	void TickFrame(float Seconds = 1.0f / 60.0f);

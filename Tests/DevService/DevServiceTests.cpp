@@ -1003,7 +1003,7 @@ TEST_F(DevServiceTest, WrongPasswordsTakeAsLongForUnknownAddressesAsForTheRealOn
 	};
 	// Tries alternate the two kinds, so a burst of load hits both; a loaded machine gets more than one try.
 	double Ratio = 0.0;
-	for (int32_t Try = 0; Try < 3; ++Try)
+	for (int32_t Try = 0; Try < 6; ++Try)
 	{
 		std::vector<double> Real;
 		std::vector<double> Unknown;

@@ -97,12 +97,12 @@ TEST_F(FProjectLoadTest, ADamagedProjectCopyIsDownloadedAgainAndADamagedDownload
 		Script(TEXT("GET"), FString::Printf(TEXT("/api/v1/projects/%d"), Id), 200, HVWeb::WriteJsonObject(Reply));
 		ASSERT_TRUE(OpenMapAndLoad(TEXT("EntryMap")));
 		Projects->SetProjectInfo(FServerProjectData{3, TEXT("Open"), TEXT(""), TEXT("")}, false, false);
-		UWorld* World = Harness->GetWorld();
+		const TWeakObjectPtr<UWorld> World(Harness->GetWorld());
 		FProjectToastCapture Toasts;
 		Projects->OpenProject(Id, false);
 		ASSERT_TRUE(WaitForIdle());
 		Harness->TickFrames(3);
-		EXPECT_EQ(Harness->GetWorld(), World) << What;
+		EXPECT_TRUE(TWeakObjectPtr<UWorld>(Harness->GetWorld()).HasSameIndexAndSerialNumber(World)) << What;
 		EXPECT_EQ(Projects->CurrentLevelId, 3) << What;
 		const TArray<FString> Shown = Toasts.Toasts();
 		ASSERT_EQ(Shown.Num(), 2) << What;

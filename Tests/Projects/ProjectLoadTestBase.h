@@ -89,11 +89,12 @@ protected:
 	/** The travel LoadMainMap asked for, and the load it starts. */
 	bool TravelAndLoad()
 	{
-		UWorld* Before = Harness->GetWorld();
+		// Told apart by the weak pointer's serial: the new world can take the old one's address.
+		const TWeakObjectPtr<UWorld> Before(Harness->GetWorld());
 		const bool bTravelled = PumpGameThreadUntil([this, Before]
 													{
 				Harness->Tick(0.05f);
-				return Harness->GetWorld() != Before; },
+				return !TWeakObjectPtr<UWorld>(Harness->GetWorld()).HasSameIndexAndSerialNumber(Before); },
 													5.0);
 		return bTravelled && RunLoadToEnd();
 	}

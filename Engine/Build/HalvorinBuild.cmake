@@ -1,12 +1,36 @@
 # Build rules shared by every engine module, plugin, program and test suite.
 
-# An engine module: headers under Public/ at the engine's include paths, sources under Private/.
+# With HALVORIN_SHARED_MODULES every module is a shared library, loaded whole, so that each of the many test programs
+# no longer carries its own copy of the engine and the game module (with the sanitizers, most of a gigabyte each).
+# Otherwise modules are static and the reflected ones link whole, as the installed programs want them.
+if(HALVORIN_SHARED_MODULES)
+	set(HALVORIN_MODULE_KIND SHARED)
+else()
+	set(HALVORIN_MODULE_KIND STATIC)
+endif()
+
+# Links a reflected module's library so that all of it ends up in the program: whole, when it is an archive.
+function(halvorin_link_whole Name)
+	if(HALVORIN_SHARED_MODULES)
+		target_link_libraries(${Name} INTERFACE ${Name}Library)
+	else()
+		target_link_libraries(${Name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${Name}Library>")
+	endif()
+endfunction()
+
+# An engine module: headers under Public/ at the engine's include paths, sources under Private/. STATIC keeps it
+# an archive whatever HALVORIN_SHARED_MODULES says: for a module that carries a static library such as GoogleTest,
+# which must exist once per program.
 function(halvorin_module Name)
-	cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+	cmake_parse_arguments(ARG "STATIC" "" "DEPS;PRIVATE_DEPS" ${ARGN})
 	set(Dir "${CMAKE_CURRENT_SOURCE_DIR}")
 	file(GLOB_RECURSE Sources CONFIGURE_DEPENDS "${Dir}/Private/*.cpp")
 	file(GLOB_RECURSE Headers CONFIGURE_DEPENDS "${Dir}/Public/*.h")
-	add_library(${Name} STATIC ${Sources} ${Headers})
+	set(Kind ${HALVORIN_MODULE_KIND})
+	if(ARG_STATIC)
+		set(Kind STATIC)
+	endif()
+	add_library(${Name} ${Kind} ${Sources} ${Headers})
 	target_include_directories(${Name} PUBLIC "${Dir}/Public" PRIVATE "${Dir}/Private")
 	target_link_libraries(${Name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
@@ -60,12 +84,12 @@ function(halvorin_reflected_module Name)
 	set(Dir "${CMAKE_CURRENT_SOURCE_DIR}")
 	file(GLOB_RECURSE Sources CONFIGURE_DEPENDS "${Dir}/Private/*.cpp")
 	file(GLOB_RECURSE Headers CONFIGURE_DEPENDS "${Dir}/Public/*.h" "${Dir}/Private/*.h")
-	add_library(${Name}Library STATIC ${Sources} ${Headers})
+	add_library(${Name}Library ${HALVORIN_MODULE_KIND} ${Sources} ${Headers})
 	target_include_directories(${Name}Library PUBLIC "${Dir}/Public" PRIVATE "${Dir}/Private")
 	target_link_libraries(${Name}Library PUBLIC CoreUObject ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 	halvorin_generate_reflection(${Name}Library ${Name} "${Dir}" ${Headers})
 	add_library(${Name} INTERFACE)
-	target_link_libraries(${Name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${Name}Library>")
+	halvorin_link_whole(${Name})
 endfunction()
 
 # A GoogleTest suite that declares reflected types in its own headers.
@@ -97,12 +121,12 @@ function(halvorin_game_module Name)
 			list(APPEND Deps ${Dep})
 		endif()
 	endforeach()
-	add_library(${Name}Library STATIC ${Sources} ${Headers})
+	add_library(${Name}Library ${HALVORIN_MODULE_KIND} ${Sources} ${Headers})
 	target_include_directories(${Name}Library PUBLIC "${Dir}")
 	target_link_libraries(${Name}Library PUBLIC CoreUObject ${Deps})
 	halvorin_generate_reflection(${Name}Library ${ARG_MODULE} "${Dir}" ${Headers})
 	add_library(${Name} INTERFACE)
-	target_link_libraries(${Name} INTERFACE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${Name}Library>")
+	halvorin_link_whole(${Name})
 endfunction()
 
 # A libFuzzer test: the clang project in SourceDir builds TARGET and SEEDER; the test fuzzes TARGET for SECONDS from

@@ -9,6 +9,14 @@ else()
 	set(HALVORIN_MODULE_KIND STATIC)
 endif()
 
+# What every test's process needs in its environment. With the sanitizers, LeakSanitizer's exit scan must not walk
+# the dynamic TLS records it keeps of __tls_get_addr: once the OpenGL driver (loaded and unloaded at run time) has
+# used them, the scan reads a stale record and crashes.
+set(HALVORIN_TEST_ENVIRONMENT "")
+if(HALVORIN_SANITIZE)
+	set(HALVORIN_TEST_ENVIRONMENT "ASAN_OPTIONS=intercept_tls_get_addr=0;")
+endif()
+
 # Links a reflected module's library so that all of it ends up in the program: whole, when it is an archive.
 function(halvorin_link_whole Name)
 	if(HALVORIN_SHARED_MODULES)
@@ -42,7 +50,7 @@ function(halvorin_test_suite Name)
 	add_executable(${Name}Tests ${Sources})
 	target_link_libraries(${Name}Tests PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
 	add_test(NAME ${Name} COMMAND ${Name}Tests)
-	set_tests_properties(${Name} PROPERTIES ENVIRONMENT "HALVORIN_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}")
+	set_tests_properties(${Name} PROPERTIES ENVIRONMENT "${HALVORIN_TEST_ENVIRONMENT}HALVORIN_TEST_SOURCE_DIR=${CMAKE_CURRENT_SOURCE_DIR}")
 endfunction()
 
 # Reflection: the header tool turns each header's UCLASS/USTRUCT/UENUM markup into Name.generated.h and a part
@@ -103,7 +111,7 @@ function(halvorin_reflected_test_suite Name)
 	target_link_libraries(${Name}Tests PRIVATE CoreUObject ${ARG_LIBS} GTest::gtest GTest::gmock)
 	halvorin_generate_reflection(${Name}Tests ${Name}Tests "${Dir}" ${Headers})
 	add_test(NAME ${Name} COMMAND ${Name}Tests)
-	set_tests_properties(${Name} PROPERTIES ENVIRONMENT "HALVORIN_TEST_SOURCE_DIR=${Dir}")
+	set_tests_properties(${Name} PROPERTIES ENVIRONMENT "${HALVORIN_TEST_ENVIRONMENT}HALVORIN_TEST_SOURCE_DIR=${Dir}")
 endfunction()
 
 # The game module: its folders hold headers and sources side by side (Core/, Actors/, GUI/...), included from the

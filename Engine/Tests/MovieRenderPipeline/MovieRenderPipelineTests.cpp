@@ -24,6 +24,7 @@
 #include "Sections/MovieSceneCameraCutSection.h"
 #include "Tracks/MovieSceneCameraCutTrack.h"
 #include "UObject/Package.h"
+#include "UObject/StrongObjectPtr.h"
 #include "UObject/UObjectIterator.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ protected:
 
 	void TearDown() override
 	{
+		Started.Empty();
 		if (Listener)
 		{
 			Listener->RemoveFromRoot();
@@ -111,6 +113,9 @@ protected:
 		UMoviePipelineInProcessExecutor* Executor = NewObject<UMoviePipelineInProcessExecutor>(GetTransientPackage());
 		Executor->bUseCurrentLevel = true;
 		Executor->OnExecutorFinishedDelegate.AddDynamic(Listener, &UTestRenderListener::OnRenderFinished);
+		// The subsystem lets go of a finished executor, and a collection may come in the frame the render ends:
+		// the test keeps its own reference to read it afterwards.
+		Started.Emplace(Executor);
 		return Cast<UMoviePipelineInProcessExecutor>(Subsystem->RenderQueueWithExecutorInstance(Executor));
 	}
 
@@ -135,6 +140,7 @@ protected:
 	UMoviePipelineQueueEngineSubsystem* Subsystem = nullptr;
 	UCineCameraComponent* Camera = nullptr;
 	UTestRenderListener* Listener = nullptr;
+	TArray<TStrongObjectPtr<UMoviePipelineInProcessExecutor>> Started;
 	FString OutputDirectory;
 };
 } // namespace
@@ -152,6 +158,8 @@ TEST_F(MovieRenderPipelineTest, StillRendersWhileTheGameTicksAndWritesTheNamedPn
 	}
 	ASSERT_EQ(Widgets.Num(), 1);
 	UTestRenderProgressWidget* Widget = Widgets[0];
+	// Read after the render, when nothing else holds it.
+	TStrongObjectPtr<UTestRenderProgressWidget> KeepWidget(Widget);
 	EXPECT_TRUE(Widget->IsInViewport());
 	EXPECT_EQ(Widget->GetExecutor(), Executor);
 

@@ -279,6 +279,31 @@ public:
 	/** The transparent 1 x 1 PNG sent when the screenshot could not be taken. */
 	static TArray<uint8> GetFallbackThumbnailPng();
 
+	// --- Quotation drafts (HVProjectSubsystemQuotation.cpp) ---
+
+	/** The member that lists the models standing in no room. */
+	static const TCHAR* const QuotationOutsideName;
+	static constexpr float QuotationTimeoutSeconds = 20.0f;
+
+	/**
+	 * Posts the placed catalog models of the open design, grouped by the room they stand in, with the project's id,
+	 * and opens the draft the service answers with. However the request ends, the toolbar's quotation button is
+	 * released; a design never saved to the service sends nothing.
+	 */
+	UFUNCTION(BlueprintCallable, Category = "Projects")
+	void CreateQuotation();
+	/** One placed catalog model with the catalog material of each mesh slot; null for none or a local-library model. */
+	TSharedPtr<FJsonObject> BuildQuotationItem(class AFloorGLTFActor* Model) const;
+	/** Sends the body with the user's token; without a usable token it only reports. */
+	void RequestQuotationDraft(const FString& JsonText);
+	void HandleQuotationDraftResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully);
+	/** An id as the service's catalog number: the digits after optional blanks and a sign, 0 without digits. */
+	static int64 ParseQuotationId(const FString& Id);
+	/** Whether a draft's address may be opened: an https page, or a page of the local web service in use. */
+	static bool IsQuotationUrlAllowed(const FString& Url);
+	/** Releases the toolbar's quotation button. */
+	void FinishQuotationRequest();
+
 	// --- Opening ---
 
 	/**

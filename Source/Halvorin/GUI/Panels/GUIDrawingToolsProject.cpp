@@ -194,8 +194,9 @@ void UGUIDrawingTools::OnDuplicateProjectButtonClicked()
 
 void UGUIDrawingTools::CreateQuotation()
 {
-	if (GetProjectSubsystem())
+	// The subsystem releases the button through QuotationRequestFinished however the request ends.
+	if (UHVProjectSubsystem* Projects = GetProjectSubsystem())
 	{
-		RequestQuotation();
+		Projects->CreateQuotation();
 	}
 }

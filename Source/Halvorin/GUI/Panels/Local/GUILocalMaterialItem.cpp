@@ -1,0 +1,106 @@
+#include "GUI/Panels/Local/GUILocalMaterialItem.h"
+
+#include "Components/EditableTextBox.h"
+#include "Components/TextBlock.h"
+#include "GUI/Base/OptionButton.h"
+#include "GUI/Panels/Catalog/ModelListEntry.h"
+#include "GUI/Panels/Local/LocalTileActions.h"
+
+namespace
+{
+const TCHAR* const DeleteQuestionKey = TEXT("ST_CONFIRM_DELETE_LOCAL_ITEM");
+} // namespace
+
+void UGUILocalMaterialItem::NativeConstruct()
+{
+	Super::NativeConstruct();
+	if (ModelNameTextBox)
+	{
+		ModelNameTextBox->OnTextCommitted.AddUniqueDynamic(this, &UGUILocalMaterialItem::OnNameCommitted);
+	}
+	if (DeleteButton)
+	{
+		// The button shows the question itself; its state is not the user's to flip.
+		DeleteButton->bIsAutoSwitchState = false;
+		DeleteButton->OnClicked.AddUniqueDynamic(this, &UGUILocalMaterialItem::OnDeleteClicked);
+	}
+	FLocalTileActions::ShowQuestion(false, DeleteQuestionKey, DeleteButton, DeleteQuestionText);
+}
+
+void UGUILocalMaterialItem::NativeDestruct()
+{
+	if (ModelNameTextBox)
+	{
+		ModelNameTextBox->OnTextCommitted.RemoveDynamic(this, &UGUILocalMaterialItem::OnNameCommitted);
+	}
+	if (DeleteButton)
+	{
+		DeleteButton->OnClicked.RemoveDynamic(this, &UGUILocalMaterialItem::OnDeleteClicked);
+	}
+	Super::NativeDestruct();
+}
+
+void UGUILocalMaterialItem::ResetTile(UObject* ListItem)
+{
+	Super::ResetTile(ListItem);
+	bDeleteAsked = false;
+	FLocalTileActions::ShowQuestion(false, DeleteQuestionKey, DeleteButton, DeleteQuestionText);
+}
+
+void UGUILocalMaterialItem::InitializeTile()
+{
+	Super::InitializeTile();
+	const UModelListEntry* Entry = GetListEntry();
+	if (!Entry)
+	{
+		return;
+	}
+	if (ModelNameTextBox)
+	{
+		ModelNameTextBox->SetText(FText::FromString(Entry->ModelData.Name));
+	}
+	if (FavoriteButton)
+	{
+		FavoriteButton->SetSelected(Entry->ModelData.Favorite);
+	}
+}
+
+void UGUILocalMaterialItem::OnFavoriteButtonClicked()
+{
+	// A library item's mark lives in its own record only; no web request.
+	FLocalTileActions::ToggleFavorite(GetListEntry(), FavoriteButton);
+}
+
+void UGUILocalMaterialItem::OnNameCommitted(const FText& Text, ETextCommit::Type CommitMethod)
+{
+	FLocalTileActions::CommitName(GetListEntry(), Text, CommitMethod);
+}
+
+void UGUILocalMaterialItem::OnDeleteClicked()
+{
+	UModelListEntry* Entry = GetListEntry();
+	if (!Entry)
+	{
+		return;
+	}
+	// The folder is the item's only copy, so one click only asks.
+	if (!bDeleteAsked)
+	{
+		bDeleteAsked = true;
+		FLocalTileActions::ShowQuestion(true, DeleteQuestionKey, DeleteButton, DeleteQuestionText);
+		return;
+	}
+	bDeleteAsked = false;
+	FLocalTileActions::ShowQuestion(false, DeleteQuestionKey, DeleteButton, DeleteQuestionText);
+	FLocalTileActions::DeleteItem(this, Entry);
+}
+
+void UGUILocalMaterialItem::NativeOnMouseLeave(const FPointerEvent& InMouseEvent)
+{
+	Super::NativeOnMouseLeave(InMouseEvent);
+	if (bDeleteAsked)
+	{
+		bDeleteAsked = false;
+		FLocalTileActions::ShowQuestion(false, DeleteQuestionKey, DeleteButton, DeleteQuestionText);
+	}
+}

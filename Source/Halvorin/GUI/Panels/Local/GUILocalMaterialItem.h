@@ -1,0 +1,49 @@
+#pragma once
+
+#include "CoreMinimal.h"
+#include "GUI/Panels/Catalog/GUIModelMaterial.h"
+#include "Types/SlateEnums.h"
+#include "GUILocalMaterialItem.generated.h"
+
+class UEditableTextBox;
+class UOptionButton;
+class UTextBlock;
+
+/** A tile of the local material library: dragged like a catalog material, renamed in place, marked and deleted. */
+UCLASS()
+class UGUILocalMaterialItem : public UGUIModelMaterial
+{
+	GENERATED_BODY()
+
+public:
+	UPROPERTY(meta = (BindWidget))
+	TObjectPtr<UEditableTextBox> ModelNameTextBox;
+
+	UPROPERTY(meta = (BindWidget))
+	TObjectPtr<UOptionButton> DeleteButton;
+
+	/** Shows the delete question while it stands. */
+	UPROPERTY(meta = (BindWidgetOptional))
+	TObjectPtr<UTextBlock> DeleteQuestionText;
+
+	void ResetTile(UObject* ListItem) override;
+	void InitializeTile() override;
+	void OnFavoriteButtonClicked() override;
+
+	UFUNCTION()
+	void OnNameCommitted(const FText& Text, ETextCommit::Type CommitMethod);
+
+	/** The first click asks; the next click while the question stands deletes the item's folder and its tile. */
+	UFUNCTION()
+	void OnDeleteClicked();
+
+	bool IsDeleteQuestionShown() const { return bDeleteAsked; }
+
+protected:
+	void NativeConstruct() override;
+	void NativeDestruct() override;
+	void NativeOnMouseLeave(const FPointerEvent& InMouseEvent) override;
+
+private:
+	bool bDeleteAsked = false;
+};

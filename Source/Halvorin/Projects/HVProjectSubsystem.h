@@ -286,8 +286,8 @@ public:
 	static constexpr float UpdateRequestTimeoutSeconds = 20.0f;
 	static constexpr float DeleteRequestTimeoutSeconds = 5.0f;
 	static constexpr float RenameToastSeconds = 2.0f;
-	/** A downloaded "thumbnail.png" larger than this is refused: a 320 x 180 picture never comes near it. */
-	static constexpr int64 MaxThumbnailFileBytes = int64(16) * 1024 * 1024;
+	/** A downloaded "thumbnail.png" larger than this is refused: a 320 x 180 picture, even a full-screen one, stays below. */
+	static constexpr int64 MaxThumbnailFileBytes = int64(4) * 1024 * 1024;
 
 	/** Fetches the own project list and mirrors it into the user's folder; OnProjectSyncCompleted follows. */
 	UFUNCTION(BlueprintCallable, Category = "Projects")

@@ -73,3 +73,20 @@ public:
 	UFUNCTION()
 	void HandleName(const FString& NewProjectName) { Names.Add(NewProjectName); }
 };
+
+/** Counts the completed list mirrorings and keeps every name the project name event carried. */
+UCLASS()
+class UProjectsTestSyncCounter : public UObject
+{
+	GENERATED_BODY()
+
+public:
+	int32 Syncs = 0;
+	TArray<FString> Names;
+
+	UFUNCTION()
+	void Count() { ++Syncs; }
+
+	UFUNCTION()
+	void NameChanged(const FString& NewProjectName) { Names.Add(NewProjectName); }
+};

@@ -307,6 +307,7 @@ TEST_F(HalvorinEntryScreen, LaunchStartsAnEmptyUntitledDesignInTheEditor)
 	UHVProjectSubsystem* Projects = Harness->GetGameInstanceSubsystem<UHVProjectSubsystem>();
 	ASSERT_NE(Projects, nullptr);
 	Projects->bIsPurchasedProject = true;
+	Admin(TEXT("DELETE"), TEXT("/__admin/requests"));
 	Click(Screen->LaunchButton);
 	EXPECT_EQ(Projects->CurrentLevelName, TEXT("Untitled"));
 	EXPECT_EQ(Projects->CurrentLevelId, -1);
@@ -317,4 +318,7 @@ TEST_F(HalvorinEntryScreen, LaunchStartsAnEmptyUntitledDesignInTheEditor)
 	// The editing map's load took the empty start and used it up, so a later reload reads the working copy again.
 	EXPECT_FALSE(Projects->bStartEmptyOnLoad);
 	EXPECT_EQ(Projects->CurrentLevelId, -1);
+	// Both project lists are brought up to date for the editor's project panel.
+	EXPECT_EQ(Received(TEXT("/api/v1/projects")).Num(), 1);
+	EXPECT_EQ(Received(TEXT("/api/v1/explore")).Num(), 1);
 }

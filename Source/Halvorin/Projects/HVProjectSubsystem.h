@@ -7,6 +7,7 @@
 #include "HttpFwd.h"
 #include "Projects/ServerProjectData.h"
 #include "Subsystems/GameInstanceSubsystem.h"
+#include "Types/SlateEnums.h"
 #include "UObject/ScriptInterface.h"
 #include "HVProjectSubsystem.generated.h"
 
@@ -303,6 +304,72 @@ public:
 	static bool IsQuotationUrlAllowed(const FString& Url);
 	/** Releases the toolbar's quotation button. */
 	void FinishQuotationRequest();
+
+	// ===== Project lists, mirroring, renaming and deleting =====
+
+	static constexpr float ListRequestTimeoutSeconds = 20.0f;
+	static constexpr float UpdateRequestTimeoutSeconds = 20.0f;
+	static constexpr float DeleteRequestTimeoutSeconds = 5.0f;
+	static constexpr float RenameToastSeconds = 2.0f;
+	/** A downloaded "thumbnail.png" larger than this is refused: a 320 x 180 picture, even a full-screen one, stays below. */
+	static constexpr int64 MaxThumbnailFileBytes = int64(4) * 1024 * 1024;
+
+	/** Fetches the own project list and mirrors it into the user's folder; OnProjectSyncCompleted follows. */
+	UFUNCTION(BlueprintCallable, Category = "Projects")
+	void SyncProjectList();
+	/** The same for the purchased list and the "Purchased" folder. */
+	UFUNCTION(BlueprintCallable, Category = "Projects")
+	void SyncExploreList();
+	void RequestProjectList();
+	void RequestExploreList();
+	/** Mirrors a list into the own folders: unlisted numeric folders go, listed ones get current metadata. */
+	void SyncLocalProjectFolders(const TArray<FServerProjectData>& List);
+	void SyncPurchasedProjectFolders(const TArray<FServerProjectData>& List);
+
+	/** A project folder's name: an optional sign, digits and at most one decimal point. */
+	static bool IsProjectFolderName(const FString& Name);
+	/** The valid entries of a list reply, in its order; false when Body is not a JSON array. */
+	static bool ReadProjectList(const FString& Body, TArray<FServerProjectData>& OutList);
+
+	/** The toolbar's name box was committed: renames the current project. */
+	UFUNCTION()
+	void OnProjectNameCommitted(const FText& Text, ETextCommit::Type CommitMethod);
+	/** Sends a new name and description of own project Id; OnUpdated gets the service's entry, only when valid. */
+	void UpdateProjectDetails(int32 Id, const FString& Name, const FString& Description, TFunction<void(const FServerProjectData&)> OnUpdated);
+	/** The service confirmed a rename of the current project. */
+	void OnProjectDetailsUpdated(const FServerProjectData& Data);
+
+	/**
+	 * Deletes a project from its tile. A purchased one loses only its local folder, at once. An own one is deleted
+	 * on the service after the user confirmed it, then its local folder goes. OnDeleted gets whether the project
+	 * is gone, once; a refusal of the question answers false. False when nothing was started: no token, or a
+	 * deletion of that project is already asked or running (a second click).
+	 */
+	bool DeleteProject(const FServerProjectData& Project, bool bPurchased, TFunction<void(bool)> OnDeleted);
+	/** A deletion of own project Id waits for its answer or its reply. */
+	bool IsProjectDeletePending(int32 Id) const { return PendingProjectDeletes.Contains(Id); }
+
+protected:
+	void HandleProjectListResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully);
+	void HandleExploreListResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully);
+	void HandleUpdateProjectDetailsResponse(FHttpRequestPtr Request, FHttpResponsePtr Response, bool bConnectedSuccessfully, TFunction<void(const FServerProjectData&)> OnUpdated);
+	/**
+	 * Asks whether own project Project is to be deleted for good: the switch dialog's class with the question as
+	 * its text, its Discard answer deleting and every other answer keeping. OnAnswer gets true for deleting; it
+	 * is called with false at once when no dialog can be shown.
+	 */
+	virtual void AskDeleteProjectQuestion(const FServerProjectData& Project, TFunction<void(bool)> OnAnswer);
+	void SendDeleteProject(int32 Id, TFunction<void(bool)> OnDeleted);
+
+private:
+	void SendProjectListRequest(bool bPurchased);
+	void HandleListResponse(FHttpResponsePtr Response, bool bConnectedSuccessfully, bool bPurchased);
+	void MirrorProjectList(const TArray<FServerProjectData>& List, bool bPurchased);
+	/** Own projects whose deletion is asked or running. */
+	TSet<int32> PendingProjectDeletes;
+
+public:
+	// ===== End of project lists, mirroring, renaming and deleting =====
 
 	// --- Opening ---
 

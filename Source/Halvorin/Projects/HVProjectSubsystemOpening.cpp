@@ -31,6 +31,12 @@ FText UIString(const TCHAR* Key)
 {
 	return FText::FromStringTable(FName(UHVGameInstance::UIStringTableId), Key);
 }
+
+/** The number of bytes Base64 text of this length decodes to, at most. */
+int64 Base64DecodedSize(const FString& Text)
+{
+	return int64(Text.Len()) / 4 * 3 + 3;
+}
 } // namespace
 
 // --- Opening ---
@@ -127,7 +133,8 @@ void UHVProjectSubsystem::OpenLocalProject(int32 Id, bool bAskFirst, bool bPurch
 		LoadProjectMetadataFile(FPaths::Combine(Folder, MetadataFileName), Project, Message);
 	}
 	Project.id = Id;
-	if (bAskFirst && CurrentLevelId != Id)
+	// Also for the open project itself: reopening it from its folder would drop the changes since its last save.
+	if (bAskFirst)
 	{
 		// The latest changes go to the working copy first, so that the question is asked about all of them.
 		SaveProjectLocally();
@@ -185,6 +192,8 @@ void UHVProjectSubsystem::HandleProjectSwitchChoice(uint8 Choice, const FServerP
 {
 	if (Choice == SwitchChoiceDiscard)
 	{
+		// The user gave the changes up: the next start must not bring them back as a working copy.
+		ClearWorkingCopy();
 		SetProjectInfo(Project, false, bIsPurchased);
 		LoadMainMap();
 	}
@@ -246,7 +255,9 @@ void UHVProjectSubsystem::HandleDownloadProjectResponse(FHttpRequestPtr Request,
 	}
 	FString SaveText;
 	FString ThumbnailText;
-	if (!(Object->TryGetStringField(TEXT("saveFile"), SaveText) || Object->TryGetStringField(TEXT("save_file"), SaveText)) || !Object->TryGetStringField(TEXT("thumbnail"), ThumbnailText))
+	// "save_file" is only the older spelling: when "saveFile" is there, it alone counts.
+	const bool bHasSaveText = Object->HasField(TEXT("saveFile")) ? Object->TryGetStringField(TEXT("saveFile"), SaveText) : Object->TryGetStringField(TEXT("save_file"), SaveText);
+	if (!bHasSaveText || !Object->TryGetStringField(TEXT("thumbnail"), ThumbnailText))
 	{
 		UE_LOG(LogHalvorinProjects, Warning, TEXT("Project %d could not be downloaded: the reply lacks its files"), Id);
 		OnDone(false);
@@ -259,6 +270,13 @@ void UHVProjectSubsystem::HandleDownloadProjectResponse(FHttpRequestPtr Request,
 	Object->TryGetStringField(TEXT("updatedAt"), Metadata.updatedAt);
 	CleanBase64Payload(SaveText);
 	CleanBase64Payload(ThumbnailText);
+	// Checked on the text, before anything of that size is decoded.
+	if (Base64DecodedSize(SaveText) > MaxSaveFileBytes || Base64DecodedSize(ThumbnailText) > MaxThumbnailFileBytes)
+	{
+		UE_LOG(LogHalvorinProjects, Warning, TEXT("Project %d could not be downloaded: its files are larger than a project's may be"), Id);
+		OnDone(false);
+		return;
+	}
 	TArray<uint8> SaveBytes;
 	TArray<uint8> Thumbnail;
 	if (!FBase64::Decode(SaveText, SaveBytes) || !FBase64::Decode(ThumbnailText, Thumbnail))
@@ -275,6 +293,9 @@ void UHVProjectSubsystem::HandleDownloadProjectResponse(FHttpRequestPtr Request,
 		OnDone(false);
 		return;
 	}
+	// Everything was checked before the first write, and each write replaces its file whole, so a failed
+	// download leaves the folder's earlier files as they were; "metadata.json" goes last, since a folder with
+	// current metadata counts as complete.
 	const FString Folder = GetProjectSaveFolder(Id, bPurchased);
 	const bool bWritten = !Folder.IsEmpty() && FFileHelper::SaveArrayToFile(SaveBytes, *FPaths::Combine(Folder, SaveFileName)) && FFileHelper::SaveArrayToFile(Thumbnail, *FPaths::Combine(Folder, ThumbnailFileName)) && WriteProjectMetadata(Folder, Metadata);
 	OnDone(bWritten);

@@ -336,6 +336,22 @@ void UGUIEntry::OnLaunchButtonClicked()
 	Projects->LoadMainMap();
 }
 
+void UGUIEntry::SyncProjectList(UHVProjectSubsystem* Projects)
+{
+	if (Projects)
+	{
+		Projects->SyncProjectList();
+	}
+}
+
+void UGUIEntry::SyncExploreList(UHVProjectSubsystem* Projects)
+{
+	if (Projects)
+	{
+		Projects->SyncExploreList();
+	}
+}
+
 void UGUIEntry::OnOrganizationLogoImageDownloaded(UTexture2D* LogoTexture)
 {
 	UHVAuthSubsystem* Auth = GetAuth();

@@ -129,9 +129,9 @@ protected:
 	virtual void NativeDestruct() override;
 
 	/** Refreshes the list of the user's own web projects before the editor opens. */
-	virtual void SyncProjectList(UHVProjectSubsystem* Projects) {}
+	virtual void SyncProjectList(UHVProjectSubsystem* Projects);
 	/** Refreshes the list of shared projects to explore before the editor opens. */
-	virtual void SyncExploreList(UHVProjectSubsystem* Projects) {}
+	virtual void SyncExploreList(UHVProjectSubsystem* Projects);
 
 private:
 	UHVAuthSubsystem* GetAuth() const;

@@ -473,3 +473,76 @@ TEST_F(FProjectPanelTest, SavingAKnownProjectBeforeANewOneWaitsForTheServiceAndA
 	ASSERT_TRUE(HVWeb::ParseJsonObject(Sent[0]->GetStringField(TEXT("body")), Body));
 	EXPECT_EQ(Body->GetNumberField(TEXT("id")), 57.0) << "an update of the open project";
 }
+
+TEST_F(FProjectPanelTest, ThePurchasedTabShowsItsFolderAtOnceAndAgainAfterTheListWasMirrored)
+{
+	SignIn();
+	WriteProject(41, TEXT("Bought"), StampAgo(FTimespan::FromDays(5)), true, true);
+	WriteProject(51, TEXT("Own"), StampAgo(FTimespan::FromDays(1)), true);
+	USavedProjectPanel* Panel = OpenPanel();
+	ASSERT_NE(Panel, nullptr);
+	ASSERT_EQ(Tiles(Panel).Num(), 1);
+	Script(TEXT("GET"), TEXT("/api/v1/explore"), 200,
+		   FString::Printf(TEXT("[{\"id\": 41, \"name\": \"Bought\", \"description\": \"\", \"updatedAt\": \"%s\"}, {\"id\": 42, \"name\": \"New purchase\", \"description\": \"\", \"updatedAt\": \"%s\"}]"), *StampAgo(FTimespan::FromDays(5)), *StampAgo(FTimespan::FromDays(2))));
+	Script(TEXT("GET"), TEXT("/api/v1/explore/42"), 404, TEXT("{\"message\": \"Project not found.\"}"));
+
+	Panel->OnPurchasedClicked();
+	EXPECT_TRUE(Panel->bShowPurchased);
+	EXPECT_TRUE(Panel->PurchasedButton->bIsSelected);
+	EXPECT_FALSE(Panel->MyProjectsButton->bIsSelected);
+	ASSERT_EQ(Tiles(Panel).Num(), 1) << "what is on disk shows at once";
+	EXPECT_EQ(Tiles(Panel)[0]->ProjectData.id, 41);
+	EXPECT_TRUE(Tiles(Panel)[0]->bIsPurchased);
+
+	ASSERT_TRUE(PumpGameThreadUntil([&]
+									{
+			TickFrame();
+			return Tiles(Panel).Num() == 2; }));
+	const TArray<USavedProjectItem*> Shown = Tiles(Panel);
+	ASSERT_EQ(Shown.Num(), 2) << "the mirrored list refills the panel";
+	EXPECT_EQ(Shown[0]->ProjectData.id, 42);
+	EXPECT_EQ(Shown[0]->GetVisibility(), ESlateVisibility::Collapsed) << "its files are still to come";
+	ASSERT_TRUE(WaitForIdle());
+	EXPECT_EQ(Received(TEXT("/api/v1/explore/42")).Num(), 1) << "a purchased project is fetched from the purchased list";
+}
+
+TEST_F(FProjectPanelTest, DeletingFromATileRemovesItOnlyWhenTheProjectIsGone)
+{
+	SignIn();
+	WriteProject(61, TEXT("Bought"), StampAgo(FTimespan::FromDays(5)), true, true);
+	WriteProject(62, TEXT("Own"), StampAgo(FTimespan::FromDays(1)), true);
+	USavedProjectPanel* Panel = OpenPanel();
+	ASSERT_NE(Panel, nullptr);
+	ASSERT_EQ(Tiles(Panel).Num(), 1);
+	USavedProjectItem* Own = Tiles(Panel)[0];
+	Keep.Emplace(Own);
+
+	// The own project asks first; the service refuses, then deletes.
+	const FString OwnFolder = Projects->GetProjectSaveFolder(62, false);
+	for (const int32 Status : {500, 200})
+	{
+		Script(TEXT("DELETE"), TEXT("/api/v1/projects/62/delete"), Status, TEXT("{}"));
+		ClickOn(Own->DeleteButton);
+		const TArray<UProjectSwitchDialog*> Questions = OnScreen<UProjectSwitchDialog>();
+		ASSERT_EQ(Questions.Num(), 1) << "deleting on the service is asked first";
+		Questions[0]->HandleDiscardClicked();
+		EXPECT_TRUE(Own->IsRequestInFlight());
+		Own->OnDeleteButtonClicked();
+		EXPECT_TRUE(OnScreen<UProjectSwitchDialog>().IsEmpty()) << "a second click while it runs is ignored";
+		ASSERT_TRUE(PumpGameThreadUntil([&]
+										{
+				TickFrame();
+				return !Own->IsRequestInFlight(); }));
+		const bool bGone = Status == 200;
+		EXPECT_EQ(Tiles(Panel).Num(), bGone ? 0 : 1) << Status;
+		EXPECT_EQ(IFileManager::Get().DirectoryExists(*OwnFolder), !bGone) << Status;
+	}
+	EXPECT_EQ(Received(TEXT("/api/v1/projects/62/delete")).Num(), 2);
+
+	Panel->OnPurchasedClicked();
+	ASSERT_EQ(Tiles(Panel).Num(), 1);
+	Tiles(Panel)[0]->OnDeleteButtonClicked();
+	EXPECT_TRUE(Tiles(Panel).IsEmpty()) << "a purchased tile goes at once";
+	EXPECT_FALSE(IFileManager::Get().DirectoryExists(*FPaths::Combine(Projects->GetUserSavedProjects(), TEXT("Purchased"), TEXT("61"))));
+	EXPECT_TRUE(Received(TEXT("/api/v1/projects/61/delete")).IsEmpty());
+}

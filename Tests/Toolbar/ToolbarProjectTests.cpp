@@ -1,10 +1,15 @@
 #include "CoreMinimal.h"
 #include "Actors/FloorGLTFActor.h"
 #include "Actors/BaseGLTFActor.h"
+#include "Blueprint/ViewportLayers.h"
 #include "Blueprint/WidgetBlueprintLibrary.h"
+#include "Components/EditableTextBox.h"
+#include "Components/MultiLineEditableTextBox.h"
 #include "Components/TextBlock.h"
 #include "GUI/Base/OptionButton.h"
+#include "GUI/Panels/SavedProjectPanel.h"
 #include "GUI/Popups/ProjectSwitchDialog.h"
+#include "GUI/Popups/SaveProjectWidget.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
 #include "Projects/ServerProjectData.h"
 #include "ToolbarTestFixture.h"
@@ -201,4 +206,41 @@ TEST_F(FToolbarProjectTest, ClearingSixtyModelsIsOneUndoStep)
 	PC()->Undo();
 	EXPECT_EQ(Undo->GetNumUndoSteps(), StepsBefore);
 	EXPECT_EQ(Undo->GetNumRedoSteps(), 1) << "one undo takes the whole clear back";
+}
+
+TEST_F(FToolbarProjectTest, SaveAsOpenAndTheNameBoxReachTheirDialogsAndTheProject)
+{
+	SignIn();
+	FServerProjectData Data;
+	Data.id = 57;
+	Data.name = TEXT("Hall");
+	Data.description = TEXT("big");
+	Projects->SetProjectInfo(Data, false, false);
+	const FViewportLayers* Layers = FViewportLayers::GetForGameViewport(false);
+	ASSERT_NE(Layers, nullptr);
+
+	Toolbar()->OnSaveAsButtonClicked();
+	TArray<UUserWidget*> Found;
+	UWidgetBlueprintLibrary::GetAllWidgetsOfClass(Harness->GetWorld(), Found, USaveProjectWidget::StaticClass(), true);
+	ASSERT_EQ(Found.Num(), 1);
+	USaveProjectWidget* Dialog = Cast<USaveProjectWidget>(Found[0]);
+	int32 ZOrder = -1;
+	EXPECT_TRUE(Layers->GetZOrder(Dialog, ZOrder) && ZOrder == 100);
+	EXPECT_FALSE(Dialog->bCreateNewMode);
+	EXPECT_FSTR(Dialog->ProjectNameInput->GetText().ToString(), TEXT("Hall"));
+	EXPECT_FSTR(Dialog->DescriptionInput->GetText().ToString(), TEXT("big"));
+	Dialog->OnCancelClicked();
+
+	Toolbar()->OnOpenButtonClicked();
+	Found.Reset();
+	UWidgetBlueprintLibrary::GetAllWidgetsOfClass(Harness->GetWorld(), Found, USavedProjectPanel::StaticClass(), true);
+	ASSERT_EQ(Found.Num(), 1);
+	EXPECT_TRUE(Layers->GetZOrder(Found[0], ZOrder) && ZOrder == 100);
+	Found[0]->RemoveFromParent();
+
+	Projects->SetProjectInfo(FServerProjectData(), false, false);
+	ASSERT_NE(Toolbar()->ProjectNameTextBlock, nullptr);
+	Toolbar()->ProjectNameTextBlock->OnTextCommitted.Broadcast(FText::FromString(TEXT("  Loft ")), ETextCommit::OnEnter);
+	EXPECT_FSTR(Projects->CurrentLevelName, TEXT("Loft")) << "a never-saved project takes the typed name";
+	EXPECT_FSTR(Toolbar()->ProjectNameTextBlock->GetText().ToString(), TEXT("Loft"));
 }

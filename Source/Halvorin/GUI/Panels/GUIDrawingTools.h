@@ -8,6 +8,8 @@
 #include "GUI/Panels/GUIAmbiancePanel.h"
 #include "GUI/Panels/GUIEscapeMenu.h"
 #include "GUI/Panels/MaterialPickerState.h"
+#include "GUI/Panels/SavedProjectPanel.h"
+#include "GUI/Popups/SaveProjectWidget.h"
 #include "StructUtils/InstancedStruct.h"
 #include "Templates/SubclassOf.h"
 #include "Types/SlateEnums.h"
@@ -318,11 +320,10 @@ public:
 	UPROPERTY(meta = (BindWidgetOptional))
 	TObjectPtr<UOptionButton> HideBeamsButton;
 
-	// The project list's and save dialog's classes are narrowed to their own classes when those exist.
 	UPROPERTY(EditAnywhere, Category = "Classes")
-	TSubclassOf<UUserWidget> SavedProjectPanelClass;
+	TSubclassOf<USavedProjectPanel> SavedProjectPanelClass;
 	UPROPERTY(EditAnywhere, Category = "Classes")
-	TSubclassOf<UUserWidget> SaveProjectWidgetClass;
+	TSubclassOf<USaveProjectWidget> SaveProjectWidgetClass;
 	UPROPERTY(EditAnywhere, Category = "Classes")
 	TSubclassOf<UGUIAmbiancePanel> AmbiancePanelClass;
 	UPROPERTY(EditAnywhere, Category = "Classes")
@@ -651,12 +652,12 @@ protected:
 
 	// Hooks into classes of other areas; each does nothing until its class exists.
 	/** USavedProjectPanel made with the toolbar as owner and added at z-order 100. */
-	virtual void OpenSavedProjectPanel() {}
+	virtual void OpenSavedProjectPanel();
 	/** USaveProjectWidget::SetupDialog (bSaveAs, bThenCreateNew) on a new dialog at z-order 100. */
-	virtual void SetupSaveProjectWidget(bool bSaveAs, bool bThenCreateNew) {}
+	virtual void SetupSaveProjectWidget(bool bSaveAs, bool bThenCreateNew);
 	/** UHVProjectSubsystem::OnProjectNameCommitted with the typed name. */
 	UFUNCTION()
-	virtual void CommitProjectName(const FText& Text, ETextCommit::Type CommitMethod) {}
+	virtual void CommitProjectName(const FText& Text, ETextCommit::Type CommitMethod);
 	/** UHVProjectSubsystem::CreateQuotation, which calls QuotationRequestFinished when the request ends. */
 	virtual void RequestQuotation() {}
 	/** A new URenderManager owned by the toolbar with OnRenderFinished_Handler on its OnScreenshotFinished. */

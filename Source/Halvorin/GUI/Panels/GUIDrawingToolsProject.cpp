@@ -5,7 +5,9 @@
 #include "Core/HVPlayerController.h"
 #include "Core/HVProjectSettings.h"
 #include "GUI/Base/OptionButton.h"
+#include "GUI/Panels/SavedProjectPanel.h"
 #include "GUI/Popups/ProjectSwitchDialog.h"
+#include "GUI/Popups/SaveProjectWidget.h"
 #include "Internationalization/Text.h"
 #include "Projects/HVProjectSubsystem.h"
 
@@ -128,6 +130,35 @@ void UGUIDrawingTools::HandleProjectSwitchChoice(EProjectSwitchChoice Choice)
 	case EProjectSwitchChoice::Cancel:
 	default:
 		return;
+	}
+}
+
+void UGUIDrawingTools::SetupSaveProjectWidget(bool bSaveAs, bool bThenCreateNew)
+{
+	UClass* DialogClass = SaveProjectWidgetClass.Get();
+	USaveProjectWidget* Dialog = DialogClass ? CreateWidget<USaveProjectWidget>(this, DialogClass) : nullptr;
+	if (!Dialog)
+	{
+		return;
+	}
+	Dialog->AddToViewport(SaveDialogZOrder);
+	Dialog->SetupDialog(bSaveAs, bThenCreateNew);
+}
+
+void UGUIDrawingTools::OpenSavedProjectPanel()
+{
+	UClass* PanelClass = SavedProjectPanelClass.Get();
+	if (USavedProjectPanel* Panel = PanelClass ? CreateWidget<USavedProjectPanel>(this, PanelClass) : nullptr)
+	{
+		Panel->AddToViewport(SaveDialogZOrder);
+	}
+}
+
+void UGUIDrawingTools::CommitProjectName(const FText& Text, ETextCommit::Type CommitMethod)
+{
+	if (UHVProjectSubsystem* Projects = GetProjectSubsystem())
+	{
+		Projects->OnProjectNameCommitted(Text, CommitMethod);
 	}
 }
 

@@ -295,6 +295,14 @@ TEST_F(FProjectListTest, ADownloadTakesThePreferredFieldsAndAFailureKeepsTheEarl
 		ASSERT_TRUE(FFileHelper::LoadFileToArray(Written, *FPaths::Combine(Folder, TEXT("thumbnail.png"))));
 		EXPECT_TRUE(Written == Png) << FStringToUTF8(Case.What);
 	}
+	// A reply without a stamp or a name keeps the folder's: the panel sorts and names tiles by them.
+	TSharedRef<FJsonObject> Bare = MakeShared<FJsonObject>(*Body);
+	Bare->RemoveField(TEXT("updatedAt"));
+	Bare->RemoveField(TEXT("name"));
+	ASSERT_TRUE(Download(41, true, 200, HVWeb::WriteJsonObject(Bare)));
+	ASSERT_EQ(UHVProjectSubsystem::LoadProjectMetadataFile(FPaths::Combine(Folder, TEXT("metadata.json")), Read, Message), EProjectFileStatus::Loaded);
+	EXPECT_FSTR(Read.updatedAt, TEXT("2026-02-02T02:02:02.000Z"));
+	EXPECT_FSTR(Read.name, TEXT("Fetched"));
 }
 
 TEST_F(FProjectListTest, ReopeningTheOpenProjectWithAWorkingCopyAsksAndCancelKeepsEverything)

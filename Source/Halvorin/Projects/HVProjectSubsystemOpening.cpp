@@ -263,7 +263,18 @@ void UHVProjectSubsystem::HandleDownloadProjectResponse(FHttpRequestPtr Request,
 		OnDone(false);
 		return;
 	}
+	// What the reply leaves out keeps the folder's value: a missing "updatedAt" must not blank the stamp that the
+	// list mirroring wrote and the project panel sorts by.
 	FServerProjectData Metadata;
+	const FString ExistingFolder = GetProjectSaveFolder(Id, bPurchased);
+	if (!ExistingFolder.IsEmpty())
+	{
+		FText Ignored;
+		if (LoadProjectMetadataFile(FPaths::Combine(ExistingFolder, MetadataFileName), Metadata, Ignored) != EProjectFileStatus::Loaded)
+		{
+			Metadata = FServerProjectData();
+		}
+	}
 	Metadata.id = Id;
 	Object->TryGetStringField(TEXT("name"), Metadata.name);
 	Object->TryGetStringField(TEXT("description"), Metadata.description);

@@ -658,8 +658,6 @@ protected:
 	/** UHVProjectSubsystem::OnProjectNameCommitted with the typed name. */
 	UFUNCTION()
 	virtual void CommitProjectName(const FText& Text, ETextCommit::Type CommitMethod);
-	/** UHVProjectSubsystem::CreateQuotation, which calls QuotationRequestFinished when the request ends. */
-	virtual void RequestQuotation() {}
 	/** A new URenderManager owned by the toolbar with OnRenderFinished_Handler on its OnScreenshotFinished. */
 	virtual UObject* CreateRenderManager();
 	/** URenderManager::RequestScreenshot with FRenderRequestConfig (resolution, camera, base name, folder). */

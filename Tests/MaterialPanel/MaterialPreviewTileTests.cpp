@@ -6,6 +6,7 @@
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "CineCameraComponent.h"
+#include "Components/Image.h"
 #include "Components/MeshComponent.h"
 #include "Core/HVBasePawn.h"
 #include "Framework/Application/SlateApplication.h"
@@ -15,7 +16,11 @@
 #include "GUI/Panels/GUIMaterialSimpleItem.h"
 #include "GUI/Panels/GUIRightPanel.h"
 #include "GUI/Slate/SHVColorPicker.h"
+#include "Engine/TextureRenderTarget2D.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
+#include "ProceduralMeshComponent.h"
+#include "Projects/ThumbnailRenderSubsystem.h"
 #include "ModelsTestGlb.h"
 #include "RightPanelTestFixture.h"
 #include "Utils/HVColorPickerUtils.h"
@@ -287,4 +292,39 @@ TEST_F(FMaterialPreviewTileTest, CancellingEitherColourPickerRestoresTheColourIt
 		}
 		HVColorPickerUtils::DestroyColorPicker();
 	}
+}
+
+TEST_F(FMaterialPreviewTileTest, ThePreviewShowsTheSlotsOwnMaterialThroughTheRenderTargetEvenUnderAHighlight)
+{
+	UThumbnailRenderSubsystem* Thumbnails = Harness->GetGameInstanceSubsystem<UThumbnailRenderSubsystem>();
+	ASSERT_NE(Thumbnails, nullptr);
+	ASSERT_NE(Thumbnails->MaterialPreviewMesh, nullptr);
+	EXPECT_TRUE(Thumbnails->IsMaterialPreviewActive());
+	UImage* Surface = Tile()->PreviewImage;
+	ASSERT_NE(Surface, nullptr);
+	EXPECT_EQ(Surface->ColorAndOpacity, FLinearColor(1, 1, 1, 1));
+	ASSERT_NE(Surface->GetDynamicMaterial(), nullptr) << "the surface draws through the panel's brush material";
+	UTexture* Shown = nullptr;
+	EXPECT_TRUE(Surface->GetDynamicMaterial()->GetTextureParameterValue(FHashedMaterialParameterInfo(TEXT("Texture")), Shown));
+	EXPECT_EQ(Shown, Thumbnails->GetMaterialRenderTarget());
+	EXPECT_EQ(Tile()->CachedRenderTarget, Thumbnails->GetMaterialRenderTarget());
+
+	// Hovering the tile puts the overlay on the seat; following the seat again previews its own material.
+	MoveTo(PointOf(Tile()));
+	Frames(1);
+	ASSERT_EQ(Seat->GetMaterial(0), Overlay);
+	Panel()->HandleTargetMaterialChanged(Seat, 0);
+	EXPECT_EQ(Thumbnails->MaterialPreviewMesh->GetMaterial(0), SeatMaterial);
+	EXPECT_EQ(Seat->GetMaterial(0), SeatMaterial) << "following a slot ends the tile's highlight";
+	Panel()->HandleTargetMaterialChanged(Backrest, 0);
+	EXPECT_EQ(Thumbnails->MaterialPreviewMesh->GetMaterial(0), BackrestMaterial);
+	EXPECT_EQ(Tile()->CachedMesh, Backrest);
+
+	RightPanel()->SetSelectedObject(nullptr);
+	Frames();
+	EXPECT_EQ(Surface->ColorAndOpacity, FLinearColor(0, 0, 0, 0));
+	Shown = Thumbnails->GetMaterialRenderTarget();
+	Surface->GetDynamicMaterial()->GetTextureParameterValue(FHashedMaterialParameterInfo(TEXT("Texture")), Shown);
+	EXPECT_EQ(Shown, nullptr);
+	EXPECT_FALSE(Thumbnails->IsMaterialPreviewActive());
 }

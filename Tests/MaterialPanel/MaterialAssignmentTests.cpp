@@ -3,13 +3,17 @@
 
 #include "CoreMinimal.h"
 #include "Actors/FloorGLTFActor.h"
+#include "Actors/Materials/MeshUVDensityLibrary.h"
 #include "Components/Button.h"
 #include "Components/MeshComponent.h"
+#include "Components/StaticMeshComponent.h"
+#include "Engine/StaticMesh.h"
 #include "GUI/Panels/GUIMaterialPanel.h"
 #include "GUI/Panels/GUIRightPanel.h"
 #include "GUI/Popups/MaterialAssignmentPopup.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
 #include "ModelsTestGlb.h"
+#include "Projects/ModelDownloadLibrary.h"
 #include "Projects/ModelItemData.h"
 #include "RightPanelTestFixture.h"
 
@@ -234,5 +238,74 @@ TEST_F(FMaterialAssignmentTest, TheSingleButtonChangesOnlyTheSlotUnderThePointer
 	for (int32 Index = 1; Index < 4; ++Index)
 	{
 		EXPECT_EQ(Record(Cushions[Index]).MaterialId, TEXT("mat-fabric")) << Index;
+	}
+}
+
+namespace
+{
+/** A 1 m x 1 m quad on the ground whose UVs run from 0 to UvMax: UvMax repeats per metre. */
+UStaticMesh* MakeQuadMesh(float UvMax)
+{
+	UStaticMesh* Mesh = NewObject<UStaticMesh>();
+	FStaticMeshBuildData Data;
+	Data.Positions = {FVector3f(0, 0, 0), FVector3f(100, 0, 0), FVector3f(100, 100, 0), FVector3f(0, 100, 0)};
+	Data.UVs.Add({FVector2f(0, 0), FVector2f(UvMax, 0), FVector2f(UvMax, UvMax), FVector2f(0, UvMax)});
+	Data.Indices = {0, 1, 2, 0, 2, 3};
+	EXPECT_TRUE(Mesh->BuildFromData(Data));
+	Mesh->AddMaterial(nullptr, TEXT("Slot"));
+	Mesh->bAllowCPUAccess = true;
+	return Mesh;
+}
+} // namespace
+
+TEST_F(FMaterialAssignmentTest, WithDefaultsEachUniqueSlotFitsItsOwnGeometryAndSharedSlotsTheTargets)
+{
+	// A 25 cm tile, on two cushions whose surfaces carry one and two UV repeats per metre.
+	FTestModel Sample;
+	Sample.Parts = {{"Sample", {-50, -50, 0}, {50, 50, 100}, 0}};
+	StoreModel(TEXT("mat-tile"), Sample);
+	FModelItemData Tile;
+	Tile.Id = TEXT("mat-tile");
+	Tile.Name = TEXT("Tile");
+	Tile.PhysicalSizeXCm = 25.0f;
+	Tile.PhysicalSizeYCm = 25.0f;
+	ASSERT_TRUE(UModelDownloadLibrary::SaveModelData(Tile));
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		UStaticMeshComponent* Cushion = Cast<UStaticMeshComponent>(Cushions[Index]);
+		ASSERT_NE(Cushion, nullptr);
+		Cushion->SetStaticMesh(MakeQuadMesh(Index == 0 ? 1.0f : 2.0f));
+	}
+	FVector2D Fitted[2];
+	for (int32 Index = 0; Index < 2; ++Index)
+	{
+		ASSERT_TRUE(UMeshUVDensityLibrary::ComputePhysicalScale(FVector2D(25, 25), Cushions[Index], 0, Fitted[Index]));
+	}
+	ASSERT_FALSE(Fitted[0].Equals(Fitted[1], 1e-3)) << "the two cushions need different scales";
+
+	struct FModeCase
+	{
+		const TCHAR* Name;
+		bool bShared;
+		FVector2D Expected[2];
+	};
+	const FModeCase Cases[] = {
+		{TEXT("unique"), false, {Fitted[0], Fitted[1]}},
+		{TEXT("shared"), true, {Fitted[0], Fitted[0]}},
+	};
+	for (const FModeCase& Case : Cases)
+	{
+		// Every cushion back on the one fabric, so that all four match again.
+		for (UMeshComponent* Cushion : Cushions)
+		{
+			SofaModel->SetMaterialForSlot(Cushion, 0, CatalogRecord(TEXT("mat-fabric")), true);
+		}
+		SofaModel->ApplyMaterialToMatchingSlots(Cushions[0], 0, CatalogRecord(TEXT("mat-tile")), true, Case.bShared);
+		for (int32 Index = 0; Index < 2; ++Index)
+		{
+			EXPECT_EQ(Record(Cushions[Index]).MaterialId, TEXT("mat-tile")) << FString(Case.Name);
+			EXPECT_TRUE(Record(Cushions[Index]).CurrentScale.Equals(Case.Expected[Index], 1e-4)) << FString(Case.Name) << " cushion " << Index << ": " << FString(Record(Cushions[Index]).CurrentScale.ToString());
+		}
+		EXPECT_EQ(Record(Cushions[2]).MaterialId, TEXT("mat-tile")) << FString(Case.Name) << ": a cushion without UVs still takes the material";
 	}
 }

@@ -2,13 +2,18 @@
 
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
+#include "Components/Image.h"
 #include "Components/MeshComponent.h"
 #include "Components/TextBlock.h"
 #include "Engine/GameInstance.h"
+#include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "GUI/Base/GUIPropertySpinBox.h"
 #include "GUI/Base/OptionButton.h"
+#include "GUI/Panels/GUIMaterialSimpleItem.h"
 #include "GUI/Slate/AnimatedToggle.h"
+#include "Core/HVPlayerController.h"
+#include "Materials/MaterialInstanceDynamic.h"
 #include "Materials/MaterialInterface.h"
 #include "Projects/ThumbnailRenderSubsystem.h"
 #include "Utils/HVColorPickerUtils.h"
@@ -211,6 +216,21 @@ void UGUIMaterialPanel::ClosePanel()
 			Assignable->OnMaterialApplied.RemoveDynamic(this, &UGUIMaterialPanel::HandleTargetMaterialChanged);
 		}
 	}
+	if (PreviewImage)
+	{
+		PreviewImage->CachedActor = nullptr;
+		PreviewImage->CachedMesh = nullptr;
+		PreviewImage->CachedRenderTarget = nullptr;
+		PreviewImage->CachedMaterialIndex = -1;
+		if (UImage* Surface = PreviewImage->PreviewImage)
+		{
+			if (UMaterialInstanceDynamic* Brush = Surface->GetDynamicMaterial())
+			{
+				Brush->SetTextureParameterValue(TEXT("Texture"), nullptr);
+			}
+			Surface->SetColorAndOpacity(FLinearColor(0.0f, 0.0f, 0.0f, 0.0f));
+		}
+	}
 	BoundTarget.Reset();
 	if (MeshNameText)
 	{
@@ -235,12 +255,37 @@ void UGUIMaterialPanel::HandleTargetMaterialChanged(UMeshComponent* TargetMesh, 
 		LastMesh = TargetMesh;
 		LastMaterialIndex = TargetMaterialIndex;
 	}
-	if (TargetMesh)
+	UThumbnailRenderSubsystem* Thumbnails = GetThumbnails();
+	if (PreviewImage)
 	{
-		if (UThumbnailRenderSubsystem* Thumbnails = GetThumbnails())
+		PreviewImage->CachedActor = TargetObject;
+		PreviewImage->CachedMesh = TargetMesh;
+		PreviewImage->CachedMaterialIndex = TargetMaterialIndex;
+		PreviewImage->CachedRenderTarget = Thumbnails ? Thumbnails->GetMaterialRenderTarget() : nullptr;
+		if (!PreviewImage->HVPlayerController)
 		{
-			Thumbnails->SetPreviewMaterial(TargetMesh->GetMaterial(TargetMaterialIndex));
+			PreviewImage->HVPlayerController = Cast<AHVPlayerController>(GetOwningPlayer());
 		}
+		FMaterialPickerState::ClearHoverPreview(PreviewImage->DragHoverState);
+		if (UImage* Surface = PreviewImage->PreviewImage)
+		{
+			Surface->SetColorAndOpacity(FLinearColor(1.0f, 1.0f, 1.0f, 1.0f));
+			// The render target shows through the brush material's "Texture" parameter.
+			if (!Cast<UMaterialInterface>(Surface->GetBrush().GetResourceObject()) && RenderTargetBrushMaterial)
+			{
+				Surface->SetBrushFromMaterial(RenderTargetBrushMaterial);
+			}
+			if (UMaterialInstanceDynamic* Brush = Surface->GetDynamicMaterial())
+			{
+				Brush->SetTextureParameterValue(TEXT("Texture"), PreviewImage->CachedRenderTarget);
+			}
+		}
+	}
+	if (TargetMesh && Thumbnails)
+	{
+		// Under a hover highlight the slot shows the overlay; the preview shows the slot's own material.
+		UMaterialInterface* Shown = PreviewImage ? FMaterialPickerState::GetOriginalMaterial(PreviewImage->DragHoverState, TargetMesh, TargetMaterialIndex) : nullptr;
+		Thumbnails->SetPreviewMaterial(Shown ? Shown : TargetMesh->GetMaterial(TargetMaterialIndex));
 	}
 	UpdateUIFromSlot();
 }

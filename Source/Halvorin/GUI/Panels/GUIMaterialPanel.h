@@ -10,6 +10,7 @@
 class UAnimatedToggle;
 class UButton;
 class UEditableTextBox;
+class UGUIMaterialSimpleItem;
 class UGUIPropertySpinBox;
 class UMaterialInterface;
 class UMeshComponent;
@@ -29,6 +30,10 @@ class UGUIMaterialPanel : public UUserWidget
 	GENERATED_BODY()
 
 public:
+	/** The live preview of the slot's material; it can be dragged onto other slots and takes dropped materials. */
+	UPROPERTY(meta = (BindWidgetOptional))
+	TObjectPtr<UGUIMaterialSimpleItem> PreviewImage;
+
 	UPROPERTY(meta = (BindWidgetOptional))
 	TObjectPtr<UOptionButton> MaterialPickerButton;
 

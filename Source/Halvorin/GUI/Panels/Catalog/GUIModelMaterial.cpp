@@ -52,11 +52,13 @@ void UGUIModelMaterial::NativeOnDragDetected(const FGeometry& InGeometry, const 
 	Operation->OnDragCancelled.AddUniqueDynamic(this, &UGUIModelMaterial::DragCancelled);
 	OutOperation = Operation;
 	BeginMaterialDrag(Operation);
+	SetCursor(EMouseCursor::GrabHandClosed);
 }
 
 void UGUIModelMaterial::DragCancelled(UDragDropOperation* Operation)
 {
 	EndMaterialDrag(Operation);
+	SetCursor(EMouseCursor::GrabHand);
 	if (Operation)
 	{
 		Operation->OnDragCancelled.RemoveDynamic(this, &UGUIModelMaterial::DragCancelled);
@@ -130,4 +132,5 @@ void UGUIModelMaterial::DropCleanup()
 {
 	FMaterialPickerState::ClearHoverPreview(DragHoverState);
 	StopFollowingToolbar();
+	SetCursor(EMouseCursor::GrabHand);
 }

@@ -7,7 +7,10 @@
 #include "Components/TextBlock.h"
 #include "Components/TreeView.h"
 #include "Core/HVGameInstance.h"
+#include "Components/HorizontalBoxSlot.h"
 #include "Engine/World.h"
+#include "GameFramework/PlayerController.h"
+#include "GUI/Panels/GUI_MaterialOptionWidget.h"
 #include "GUI/Panels/MeshHierarchy/GUI_PP_HierarchyItem.h"
 #include "Projects/ModelDownloadLibrary.h"
 #include "Projects/ModelItemData.h"
@@ -162,7 +165,7 @@ void UGUI_MeshHierarchy::HandleItemClicked(UObject* Item)
 	MaterialOptionsContainer->ClearChildren();
 	MaterialOptionsContainer->SetVisibility(ESlateVisibility::Collapsed);
 	const int32 Count = HierarchyItem->bIsMesh ? HierarchyItem->GetMaterialOptionCount() : 0;
-	if (Count <= 0)
+	if (Count <= 0 || !MaterialOptionWidgetClass.Get())
 	{
 		SetTitle(TEXT("ST_NO_MATERIAL_OPTIONS"));
 		return;
@@ -175,5 +178,36 @@ void UGUI_MeshHierarchy::HandleItemClicked(UObject* Item)
 		{
 			CreateMaterialOptionTile(Slot.Key, HierarchyItem, Id);
 		}
+	}
+}
+
+void UGUI_MeshHierarchy::CreateMaterialOptionTile(int32 SlotIndex, UGUI_PP_HierarchyItem* Item, const FString& MaterialId)
+{
+	if (!MaterialOptionWidgetClass.Get() || !MaterialOptionsContainer)
+	{
+		return;
+	}
+	UGUI_MaterialOptionWidget* Tile = CreateWidget<UGUI_MaterialOptionWidget>(GetOwningPlayer(), MaterialOptionWidgetClass);
+	if (!Tile)
+	{
+		return;
+	}
+	Tile->SlotIndex = SlotIndex;
+	Tile->TargetItem = Item;
+	Tile->OptionId = MaterialId;
+	// An outdated record still shows at once; the service's current one replaces it when it arrives.
+	FModelItemData Record;
+	const bool bFound = UModelDownloadLibrary::LoadModelData(MaterialId, Record);
+	if (bFound)
+	{
+		Tile->InitializeWithData(Record);
+	}
+	if (!bFound || Record.MetadataVersion < 1)
+	{
+		Tile->RequestMetadata();
+	}
+	if (UHorizontalBoxSlot* TileSlot = MaterialOptionsContainer->AddChildToHorizontalBox(Tile))
+	{
+		TileSlot->SetPadding(FMargin(0.0f, 5.0f, 5.0f, 5.0f));
 	}
 }

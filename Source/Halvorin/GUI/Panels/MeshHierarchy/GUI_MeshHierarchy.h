@@ -7,6 +7,7 @@
 #include "UObject/ScriptInterface.h"
 #include "GUI_MeshHierarchy.generated.h"
 
+class UGUI_MaterialOptionWidget;
 class UGUI_PP_HierarchyItem;
 class UHorizontalBox;
 class UObjectViewModel;
@@ -29,9 +30,9 @@ public:
 	UPROPERTY(meta = (BindWidget))
 	TObjectPtr<UTreeView> MeshHierarchyTree;
 
-	/** The material option tile's class; none until the tiles exist, and the count caption shows alone. */
+	/** The material option tile's class (set in content); without it a mesh row lists no options. */
 	UPROPERTY(EditAnywhere, Category = "Materials")
-	TSubclassOf<UUserWidget> MaterialOptionWidgetClass;
+	TSubclassOf<UGUI_MaterialOptionWidget> MaterialOptionWidgetClass;
 
 	UPROPERTY(meta = (BindWidget))
 	TObjectPtr<UHorizontalBox> MaterialOptionsContainer;
@@ -67,7 +68,7 @@ protected:
 	 * Creates one material option tile from MaterialOptionWidgetClass for the slot, the item and the material id,
 	 * initialises it from the id's stored record (UModelDownloadLibrary::LoadModelData), or asks the catalog
 	 * service for the record (UHVCatalogSubsystem::RequestModelsData) when it is missing or outdated, and adds it
-	 * to MaterialOptionsContainer with padding (0, 5, 5, 5). Does nothing until the tile's class exists.
+	 * to MaterialOptionsContainer with padding (0, 5, 5, 5).
 	 */
-	virtual void CreateMaterialOptionTile(int32 SlotIndex, UGUI_PP_HierarchyItem* Item, const FString& MaterialId) {}
+	virtual void CreateMaterialOptionTile(int32 SlotIndex, UGUI_PP_HierarchyItem* Item, const FString& MaterialId);
 };

@@ -3,7 +3,7 @@
 #include "Components/EditableTextBox.h"
 #include "Components/TextBlock.h"
 #include "Components/WidgetSwitcher.h"
-#include "Core/HVProjectSettings.h"
+#include "Core/HVEntryGameMode.h"
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/Panels/GUIEntry.h"
@@ -49,12 +49,10 @@ protected:
 		FWebServiceTestBase::StartEngine();
 		Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
 		ASSERT_TRUE(Harness->OpenMap(TEXT("EntryMap")));
-		UClass* Class = GetDefault<UHVProjectSettings>()->EntryScreenClass.Get();
-		ASSERT_NE(Class, nullptr) << "the project names an entry screen";
-		ASSERT_TRUE(Class->IsChildOf(UGUIEntry::StaticClass()));
-		Screen = CreateWidget<UGUIEntry>(Harness->GetPlayerController(), Class);
-		ASSERT_NE(Screen, nullptr);
-		Screen->AddToViewport(0);
+		AHVEntryGameMode* Mode = Cast<AHVEntryGameMode>(UGameplayStatics::GetGameMode(Harness->GetWorld()));
+		ASSERT_NE(Mode, nullptr) << "the entry map has its own game mode";
+		Screen = Cast<UGUIEntry>(Mode->EntryScreen);
+		ASSERT_NE(Screen, nullptr) << "the entry map shows the entry screen";
 		Links = Harness->GetGameInstanceSubsystem<UProtocolLinkSubsystem>();
 		FSlateApplication::Get().SetDoubleClickDetection(false);
 		WaitForIdle();

@@ -7,6 +7,7 @@
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/Panels/GUIEntry.h"
+#include "Blueprint/ViewportLayers.h"
 #include "GameThreadPump.h"
 #include "HAL/PlatformProcess.h"
 #include "Kismet/GameplayStatics.h"
@@ -312,6 +313,11 @@ TEST_F(HalvorinEntryScreen, LaunchStartsAnEmptyUntitledDesignInTheEditor)
 	Screen = nullptr;
 	Frame(0.0f);
 	EXPECT_TRUE(Harness->GetWorld()->GetMapName().Contains(TEXT("FloorPlan"))) << FStringToUTF8(Harness->GetWorld()->GetMapName());
+	const FViewportLayers* Layers = FViewportLayers::GetForGameViewport(false);
+	ASSERT_NE(Layers, nullptr);
+	EXPECT_FALSE(Layers->GetWidgets().ContainsByPredicate([](const UUserWidget* Widget)
+														  { return Widget && Widget->IsA<UGUIEntry>(); }))
+		<< "the entry screen left with its map instead of covering the editor";
 	// The editing map's load took the empty start and used it up, so a later reload reads the working copy again.
 	EXPECT_FALSE(Projects->bStartEmptyOnLoad);
 	EXPECT_EQ(Projects->CurrentLevelId, -1);

@@ -20,3 +20,14 @@ void AHVEntryGameMode::PostLogin(APlayerController* NewPlayer)
 		EntryScreen->AddToViewport(0);
 	}
 }
+
+void AHVEntryGameMode::EndPlay(const EEndPlayReason::Type EndPlayReason)
+{
+	// The viewport outlives the map: without this the screen would cover the editing map that Launch opens.
+	if (EntryScreen)
+	{
+		EntryScreen->RemoveFromParent();
+		EntryScreen = nullptr;
+	}
+	Super::EndPlay(EndPlayReason);
+}

@@ -195,7 +195,8 @@ class Run:
 		log = os.path.join(saved, "Logs", "Halvorin.log")
 		line = wait_for("the signed-in page", lambda: next((text for text in read(log).splitlines() if "The entry screen shows page 2: " in text), None), process=app)
 		greeting = line.split("The entry screen shows page 2: ", 1)[1].strip()
-		if not greeting.startswith("Welcome back") or "Demo" not in greeting:
+		# "ST_WELCOME_BACK" in English with the demo account's name.
+		if greeting != "Welcome back, Demo User!":
 			raise RuntimeError(f"the signed-in page greets with \"{greeting}\"")
 
 	def stop(self, app):

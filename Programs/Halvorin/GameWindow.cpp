@@ -178,20 +178,33 @@ void ResizeViewport(FIntPoint Size)
 }
 } // namespace
 
-TUniquePtr<FGameWindow> FGameWindow::Create(FIntPoint InitialSize, const char* Title, bool bOpenGL)
+bool FGameWindow::StartVideo()
 {
+	if (SDL_WasInit(SDL_INIT_VIDEO) != 0)
+	{
+		return true;
+	}
 	// Without a desktop session there is nothing to show a window on; SDL would fall back to drivers that draw nowhere.
 	const char* X11 = std::getenv("DISPLAY");
 	const char* Wayland = std::getenv("WAYLAND_DISPLAY");
 	if ((!X11 || !*X11) && (!Wayland || !*Wayland))
 	{
-		return nullptr;
+		return false;
 	}
 	// EGL on X11 as well, so the window's context and the renderer's headless one come from the same library.
 	SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
 	if (SDL_Init(SDL_INIT_VIDEO) != 0)
 	{
 		SDL_Quit();
+		return false;
+	}
+	return true;
+}
+
+TUniquePtr<FGameWindow> FGameWindow::Create(FIntPoint InitialSize, const char* Title, bool bOpenGL)
+{
+	if (!StartVideo())
+	{
 		return nullptr;
 	}
 	TUniquePtr<FGameWindow> Result(new FGameWindow());

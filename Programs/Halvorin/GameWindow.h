@@ -24,6 +24,12 @@ public:
 	 * gets an OpenGL 4.5 (else 3.3) core context where the driver offers one, and CPU frames where it does not.
 	 */
 	static TUniquePtr<FGameWindow> Create(FIntPoint InitialSize, const char* Title, bool bOpenGL = true);
+	/**
+	 * Starts the desktop's video system ahead of the window, while the process has no other thread: its start may
+	 * fork a helper (the session bus's autolaunch), and a child forked while another thread holds an allocator lock
+	 * waits on it for ever, and the program with it. False when there is no display; Create then returns null.
+	 */
+	static bool StartVideo();
 	~FGameWindow();
 
 	/** Handles every waiting event; false once the user closed the window. */

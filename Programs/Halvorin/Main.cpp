@@ -77,6 +77,8 @@ int32 RunEngine(const TCHAR* CommandLine)
 	}
 
 	const bool bHeadless = FParse::Param(CommandLine, TEXT("headless"));
+	// Before the engine starts its threads (the web requests of the first map, the hand-over listener).
+	const bool bHasDisplay = !bHeadless && FGameWindow::StartVideo();
 	FSlateApplication::Create();
 	FViewportFrameRenderer::RegisterEngineHooks();
 	FEngineLoop Loop;
@@ -90,7 +92,7 @@ int32 RunEngine(const TCHAR* CommandLine)
 	FParse::Value(CommandLine, TEXT("ResX="), WindowSize.X);
 	FParse::Value(CommandLine, TEXT("ResY="), WindowSize.Y);
 	WindowSize = FIntPoint(FMath::Clamp(WindowSize.X, 320, 7680), FMath::Clamp(WindowSize.Y, 180, 4320));
-	TUniquePtr<FGameWindow> Window = bHeadless ? nullptr : FGameWindow::Create(WindowSize, "Halvorin", !FViewportFrameRenderer::IsSoftwareRendererForced());
+	TUniquePtr<FGameWindow> Window = !bHasDisplay ? nullptr : FGameWindow::Create(WindowSize, "Halvorin", !FViewportFrameRenderer::IsSoftwareRendererForced());
 	if (!Window && !bHeadless)
 	{
 		UE_LOG(LogHalvorin, Display, TEXT("No display to open a window on: running headless"));

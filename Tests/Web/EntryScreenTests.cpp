@@ -3,10 +3,11 @@
 #include "Components/EditableTextBox.h"
 #include "Components/TextBlock.h"
 #include "Components/WidgetSwitcher.h"
-#include "Core/HVProjectSettings.h"
+#include "Core/HVEntryGameMode.h"
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/Panels/GUIEntry.h"
+#include "Blueprint/ViewportLayers.h"
 #include "GameThreadPump.h"
 #include "HAL/PlatformProcess.h"
 #include "Kismet/GameplayStatics.h"
@@ -49,12 +50,10 @@ protected:
 		FWebServiceTestBase::StartEngine();
 		Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
 		ASSERT_TRUE(Harness->OpenMap(TEXT("EntryMap")));
-		UClass* Class = GetDefault<UHVProjectSettings>()->EntryScreenClass.Get();
-		ASSERT_NE(Class, nullptr) << "the project names an entry screen";
-		ASSERT_TRUE(Class->IsChildOf(UGUIEntry::StaticClass()));
-		Screen = CreateWidget<UGUIEntry>(Harness->GetPlayerController(), Class);
-		ASSERT_NE(Screen, nullptr);
-		Screen->AddToViewport(0);
+		AHVEntryGameMode* Mode = Cast<AHVEntryGameMode>(UGameplayStatics::GetGameMode(Harness->GetWorld()));
+		ASSERT_NE(Mode, nullptr) << "the entry map has its own game mode";
+		Screen = Cast<UGUIEntry>(Mode->EntryScreen);
+		ASSERT_NE(Screen, nullptr) << "the entry map shows the entry screen";
 		Links = Harness->GetGameInstanceSubsystem<UProtocolLinkSubsystem>();
 		FSlateApplication::Get().SetDoubleClickDetection(false);
 		WaitForIdle();
@@ -315,6 +314,11 @@ TEST_F(HalvorinEntryScreen, LaunchStartsAnEmptyUntitledDesignInTheEditor)
 	Screen = nullptr;
 	Frame(0.0f);
 	EXPECT_TRUE(Harness->GetWorld()->GetMapName().Contains(TEXT("FloorPlan"))) << FStringToUTF8(Harness->GetWorld()->GetMapName());
+	const FViewportLayers* Layers = FViewportLayers::GetForGameViewport(false);
+	ASSERT_NE(Layers, nullptr);
+	EXPECT_FALSE(Layers->GetWidgets().ContainsByPredicate([](const UUserWidget* Widget)
+														  { return Widget && Widget->IsA<UGUIEntry>(); }))
+		<< "the entry screen left with its map instead of covering the editor";
 	// The editing map's load took the empty start and used it up, so a later reload reads the working copy again.
 	EXPECT_FALSE(Projects->bStartEmptyOnLoad);
 	EXPECT_EQ(Projects->CurrentLevelId, -1);

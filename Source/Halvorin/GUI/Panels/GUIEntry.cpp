@@ -52,6 +52,9 @@ void UGUIEntry::ShowPage(int32 Page)
 	if (MainWidgetSwitcher)
 	{
 		MainWidgetSwitcher->SetActiveWidgetIndex(Page);
+		// Scripted runs of the program follow the screen through its log.
+		const FString Greeting = Page == SignedInPage && UserNameText ? UserNameText->GetText().ToString() : FString();
+		UE_LOG(LogHalvorin, Verbose, TEXT("The entry screen shows page %d%s%s"), Page, Greeting.IsEmpty() ? TEXT("") : TEXT(": "), *Greeting);
 	}
 }
 

@@ -19,9 +19,7 @@ void FBeamsTest::SetUp()
 	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
 														{ return 1.0f; });
 	// Beams are drawn and edited on the plan without the main toolbar over it.
-	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
-	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
-	Defaults->DrawingToolsClass = nullptr;
+	ToolbarOff = MakeUnique<FScopedToolbarClass>();
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	ASSERT_NE(Controller(), nullptr);
 	ASSERT_NE(Canvas(), nullptr);
@@ -31,7 +29,7 @@ void FBeamsTest::SetUp()
 
 void FBeamsTest::TearDown()
 {
-	GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
+	ToolbarOff.Reset();
 	Harness.Reset();
 	FSlateApplication::Shutdown();
 }

@@ -5,6 +5,7 @@
 #include "Core/HVPlayerController.h"
 #include "EngineTestHarness.h"
 #include "Framework/Application/SlateApplication.h"
+#include "ScopedToolbarClass.h"
 #include "Templates/UniquePtr.h"
 
 #include <gtest/gtest.h>
@@ -38,5 +39,5 @@ protected:
 	UGUIBeam* MakeWidget(EBeamType Type, FVector2D Pointer);
 
 	TUniquePtr<FEngineTestHarness> Harness;
-	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
+	TUniquePtr<FScopedToolbarClass> ToolbarOff;
 };

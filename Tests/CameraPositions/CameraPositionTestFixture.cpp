@@ -33,9 +33,7 @@ void FCameraPositionTest::SetUp()
 	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
 														{ return 1.0f; });
 	// The tiles stand in a strip of the test's own; the toolbar's strip is tested with the toolbar.
-	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
-	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
-	Defaults->DrawingToolsClass = nullptr;
+	ToolbarOff = MakeUnique<FScopedToolbarClass>();
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	ASSERT_NE(Controller(), nullptr);
 	Controller()->SwitchTo3DMode();
@@ -66,7 +64,7 @@ void FCameraPositionTest::SetUp()
 void FCameraPositionTest::TearDown()
 {
 	Keep.Empty();
-	GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
+	ToolbarOff.Reset();
 	Harness.Reset();
 	FSlateApplication::Shutdown();
 }

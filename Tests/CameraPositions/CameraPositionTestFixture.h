@@ -4,6 +4,7 @@
 #include "Core/HVPlayerController.h"
 #include "EngineTestHarness.h"
 #include "Framework/Application/SlateApplication.h"
+#include "ScopedToolbarClass.h"
 #include "Templates/UniquePtr.h"
 #include "UObject/StrongObjectPtr.h"
 
@@ -56,7 +57,7 @@ protected:
 	static int32 CapturesOf(const UGUICameraPosition* Tile);
 
 	TUniquePtr<FEngineTestHarness> Harness;
-	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
+	TUniquePtr<FScopedToolbarClass> ToolbarOff;
 	TArray<TStrongObjectPtr<UObject>> Keep;
 	UCameraPositionTestStrip* Strip = nullptr;
 	UGUICameraPositionPopup* Popup = nullptr;

@@ -27,6 +27,7 @@
 #include "Misc/FileHelper.h"
 #include "ModelsTestGlb.h"
 #include "Projects/ModelDownloadLibrary.h"
+#include "ScopedToolbarClass.h"
 #include "UObject/StrongObjectPtr.h"
 
 #include <gtest/gtest.h>
@@ -51,9 +52,7 @@ protected:
 		Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
 															{ return 1.0f; });
 		// The plan is drawn and read without the main toolbar over it.
-		AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
-		ConfiguredToolbarClass = Defaults->DrawingToolsClass;
-		Defaults->DrawingToolsClass = nullptr;
+		ToolbarOff = MakeUnique<FScopedToolbarClass>();
 		ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 		ASSERT_NE(Controller(), nullptr);
 		ASSERT_NE(Canvas(), nullptr);
@@ -75,7 +74,7 @@ protected:
 	{
 		FInternationalization::Get().SetCurrentCulture(TEXT("en"));
 		Keep.Empty();
-		GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
+		ToolbarOff.Reset();
 		Harness.Reset();
 		FSlateApplication::Shutdown();
 	}
@@ -202,7 +201,7 @@ protected:
 
 	TUniquePtr<FEngineTestHarness> Harness;
 	TArray<TStrongObjectPtr<UObject>> Keep;
-	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
+	TUniquePtr<FScopedToolbarClass> ToolbarOff;
 };
 
 #define EXPECT_VEC2_NEAR(A, B, Tol) \

@@ -4,7 +4,6 @@
 #include "Components/StaticMeshComponent.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
-#include "GUI/Panels/GUIDrawingTools.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
 #include "Misc/FileHelper.h"
 #include "ModelsTestTypes.h"
@@ -23,9 +22,7 @@ void FModelsTest::SetUp()
 	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
 														{ return 1.0f; });
 	// The pointer tests click where the main toolbar's panels would cover the view.
-	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
-	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
-	Defaults->DrawingToolsClass = nullptr;
+	ToolbarOff = MakeUnique<FScopedToolbarClass>();
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	ASSERT_NE(Controller(), nullptr);
 	ASSERT_NE(Undo(), nullptr);
@@ -35,7 +32,7 @@ void FModelsTest::SetUp()
 
 void FModelsTest::TearDown()
 {
-	GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
+	ToolbarOff.Reset();
 	Keep.Empty();
 	Harness.Reset();
 	FSlateApplication::Shutdown();

@@ -5,12 +5,12 @@
 #include "EngineTestHarness.h"
 #include "Framework/Application/SlateApplication.h"
 #include "ModelsTestGlb.h"
+#include "ScopedToolbarClass.h"
 #include "Templates/UniquePtr.h"
 #include "UObject/StrongObjectPtr.h"
 
 #include <gtest/gtest.h>
 
-class UGUIDrawingTools;
 class AFloorGLTFActor;
 class AModelsTestFloorModel;
 class AModelsTestSurface;
@@ -30,7 +30,7 @@ protected:
 	void SetUp() override;
 	void TearDown() override;
 
-	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
+	TUniquePtr<FScopedToolbarClass> ToolbarOff;
 
 	/** Longer than the settle and undo quiet periods. */
 	void Quiet() { Harness->AdvanceSeconds(1.0); }

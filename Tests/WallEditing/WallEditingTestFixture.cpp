@@ -25,9 +25,7 @@ void FWallEditingTest::SetUp()
 	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
 														{ return 1.0f; });
 	// The plan is edited and drawn without the main toolbar over it.
-	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
-	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
-	Defaults->DrawingToolsClass = nullptr;
+	ToolbarOff = MakeUnique<FScopedToolbarClass>();
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	ASSERT_NE(Controller(), nullptr);
 	ASSERT_NE(Canvas(), nullptr);
@@ -45,7 +43,7 @@ void FWallEditingTest::SetUp()
 
 void FWallEditingTest::TearDown()
 {
-	GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
+	ToolbarOff.Reset();
 	Harness.Reset();
 	FSlateApplication::Shutdown();
 }

@@ -6,6 +6,7 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/Drawings/DrawingTypes.h"
 #include "InputCoreTypes.h"
+#include "ScopedToolbarClass.h"
 #include "Templates/UniquePtr.h"
 #include "UObject/StrongObjectPtr.h"
 
@@ -55,5 +56,5 @@ protected:
 	TArray<UGUIWallBase*> PlacedWalls() const;
 
 	TUniquePtr<FEngineTestHarness> Harness;
-	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
+	TUniquePtr<FScopedToolbarClass> ToolbarOff;
 };

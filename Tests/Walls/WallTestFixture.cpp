@@ -6,7 +6,6 @@
 #include "GUI/Base/GUITool.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/Wall/GUIWall.h"
-#include "GUI/Panels/GUIDrawingTools.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
 
 void FWallTest::SetUp()
@@ -22,9 +21,7 @@ void FWallTest::SetUp()
 	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
 														{ return 1.0f; });
 	// Walls are drawn, typed and pictured on the plan without the main toolbar over it.
-	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
-	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
-	Defaults->DrawingToolsClass = nullptr;
+	ToolbarOff = MakeUnique<FScopedToolbarClass>();
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	ASSERT_NE(Controller(), nullptr);
 	ASSERT_NE(Canvas(), nullptr);
@@ -34,7 +31,7 @@ void FWallTest::SetUp()
 
 void FWallTest::TearDown()
 {
-	GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
+	ToolbarOff.Reset();
 	Keep.Empty();
 	Harness.Reset();
 	FSlateApplication::Shutdown();

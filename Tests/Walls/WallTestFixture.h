@@ -6,12 +6,12 @@
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/Drawings/DrawingTypes.h"
 #include "InputCoreTypes.h"
+#include "ScopedToolbarClass.h"
 #include "Templates/UniquePtr.h"
 #include "UObject/StrongObjectPtr.h"
 
 #include <gtest/gtest.h>
 
-class UGUIDrawingTools;
 class AWallDynamic;
 class UGUIDrawingField;
 class UGUITool;
@@ -30,7 +30,7 @@ protected:
 	void SetUp() override;
 	void TearDown() override;
 
-	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
+	TUniquePtr<FScopedToolbarClass> ToolbarOff;
 
 	/** One engine frame, then one Slate frame so that geometry is laid out. */
 	void TickFrame(float Seconds = 1.0f / 60.0f);

@@ -61,6 +61,48 @@ void SetSlider(UGUISliderRow* Slider, float Value, bool bDefault)
 		Slider->SetValue(Value);
 	}
 }
+
+/** A slider that shows a stored value divided by its factor and hands it to one setter of the light manager. */
+struct FGradedSlider
+{
+	TObjectPtr<UGUISliderRow> UGUIAmbiancePanel::*Slider;
+	float FAmbianceSaveData::*Field;
+	float Factor;
+	void (AHVStudioLightManager::*Apply)(float);
+};
+
+const FGradedSlider GradedSliders[] = {
+	{&UGUIAmbiancePanel::SkyLightIntensitySlider, &FAmbianceSaveData::SkyLightIntensity, 1.0f, &AHVStudioLightManager::SetSkyLightIntensity},
+	{&UGUIAmbiancePanel::SkyLightAngleSlider, &FAmbianceSaveData::SkyLightAngle, 1.0f, &AHVStudioLightManager::SetSkyLightAngle},
+	{&UGUIAmbiancePanel::SkyLightTemperatureSlider, &FAmbianceSaveData::SkyLightTemperature, 1.0f, &AHVStudioLightManager::SetWhiteTemperature},
+	{&UGUIAmbiancePanel::HighlightContrastSlider, &FAmbianceSaveData::HighlightContrast, PercentFactor, &AHVStudioLightManager::SetHighlightContrast},
+	{&UGUIAmbiancePanel::ShadowContrastSlider, &FAmbianceSaveData::ShadowConstrast, PercentFactor, &AHVStudioLightManager::SetShadowContrast},
+	{&UGUIAmbiancePanel::VignetteIntensitySlider, &FAmbianceSaveData::VignetteIntensity, PercentFactor, &AHVStudioLightManager::SetVignetteIntensity},
+	{&UGUIAmbiancePanel::SharpenSlider, &FAmbianceSaveData::Sharpen, GradingFactor, &AHVStudioLightManager::SetSharpen},
+	{&UGUIAmbiancePanel::ColorSaturationSlider, &FAmbianceSaveData::ColorSaturation, GradingFactor, &AHVStudioLightManager::SetColorSaturation},
+	{&UGUIAmbiancePanel::ColorContrastSlider, &FAmbianceSaveData::ColorContrast, GradingFactor, &AHVStudioLightManager::SetColorContrast},
+	{&UGUIAmbiancePanel::ColorGammaSlider, &FAmbianceSaveData::ColorGamma, GradingFactor, &AHVStudioLightManager::SetColorGamma},
+	{&UGUIAmbiancePanel::ColorGainSlider, &FAmbianceSaveData::ColorGain, GradingFactor, &AHVStudioLightManager::SetColorGain},
+};
+
+// Every handler asks for the undo step before the value changes.
+void StoreGradedSlider(UGUIAmbiancePanel& Panel, TObjectPtr<UGUISliderRow> UGUIAmbiancePanel::*Slider, float Value)
+{
+	for (const FGradedSlider& Graded : GradedSliders)
+	{
+		if (Graded.Slider != Slider)
+		{
+			continue;
+		}
+		Panel.RequestSnapshot();
+		Panel.CurrentData.*Graded.Field = Value * Graded.Factor;
+		if (Panel.LightManagerInstance)
+		{
+			(Panel.LightManagerInstance->*Graded.Apply)(Panel.CurrentData.*Graded.Field);
+		}
+		return;
+	}
+}
 } // namespace
 
 void UGUIAmbiancePanel::NativeOnInitialized()
@@ -249,17 +291,10 @@ void UGUIAmbiancePanel::SetCommonSliders(const FAmbianceSaveData& SaveData, bool
 {
 	SetSlider(SunLightIntensitySlider, SaveData.SunLightIntensity, bDefault);
 	SetSlider(CloudCoverageSlider, SaveData.CloudCoverage * CloudCoverageSliderScale, bDefault);
-	SetSlider(SkyLightIntensitySlider, SaveData.SkyLightIntensity, bDefault);
-	SetSlider(SkyLightAngleSlider, SaveData.SkyLightAngle, bDefault);
-	SetSlider(SkyLightTemperatureSlider, SaveData.SkyLightTemperature, bDefault);
-	SetSlider(HighlightContrastSlider, SaveData.HighlightContrast / PercentFactor, bDefault);
-	SetSlider(ShadowContrastSlider, SaveData.ShadowConstrast / PercentFactor, bDefault);
-	SetSlider(VignetteIntensitySlider, SaveData.VignetteIntensity / PercentFactor, bDefault);
-	SetSlider(SharpenSlider, SaveData.Sharpen / GradingFactor, bDefault);
-	SetSlider(ColorSaturationSlider, SaveData.ColorSaturation / GradingFactor, bDefault);
-	SetSlider(ColorContrastSlider, SaveData.ColorContrast / GradingFactor, bDefault);
-	SetSlider(ColorGammaSlider, SaveData.ColorGamma / GradingFactor, bDefault);
-	SetSlider(ColorGainSlider, SaveData.ColorGain / GradingFactor, bDefault);
+	for (const FGradedSlider& Graded : GradedSliders)
+	{
+		SetSlider(this->*Graded.Slider, SaveData.*Graded.Field / Graded.Factor, bDefault);
+	}
 }
 
 void UGUIAmbiancePanel::SetSliderValues(const FAmbianceSaveData& SaveData)
@@ -306,109 +341,59 @@ void UGUIAmbiancePanel::RequestSnapshot()
 	}
 }
 
-void UGUIAmbiancePanel::StoreSliderValue(float& Field, float Value)
-{
-	RequestSnapshot();
-	Field = Value;
-}
-
 void UGUIAmbiancePanel::OnSkyLightIntensityChanged(float Value)
 {
-	StoreSliderValue(CurrentData.SkyLightIntensity, Value);
-	if (LightManagerInstance)
-	{
-		LightManagerInstance->SetSkyLightIntensity(CurrentData.SkyLightIntensity);
-	}
+	StoreGradedSlider(*this, &UGUIAmbiancePanel::SkyLightIntensitySlider, Value);
 }
 
 void UGUIAmbiancePanel::OnSkyLightAngleChanged(float Value)
 {
-	StoreSliderValue(CurrentData.SkyLightAngle, Value);
-	if (LightManagerInstance)
-	{
-		LightManagerInstance->SetSkyLightAngle(CurrentData.SkyLightAngle);
-	}
+	StoreGradedSlider(*this, &UGUIAmbiancePanel::SkyLightAngleSlider, Value);
 }
 
 void UGUIAmbiancePanel::OnSkyLightTemperatureChanged(float Value)
 {
-	StoreSliderValue(CurrentData.SkyLightTemperature, Value);
-	if (LightManagerInstance)
-	{
-		LightManagerInstance->SetWhiteTemperature(CurrentData.SkyLightTemperature);
-	}
+	StoreGradedSlider(*this, &UGUIAmbiancePanel::SkyLightTemperatureSlider, Value);
 }
 
 void UGUIAmbiancePanel::OnHighlightContrastChanged(float Value)
 {
-	StoreSliderValue(CurrentData.HighlightContrast, Value * PercentFactor);
-	if (LightManagerInstance)
-	{
-		LightManagerInstance->SetHighlightContrast(CurrentData.HighlightContrast);
-	}
+	StoreGradedSlider(*this, &UGUIAmbiancePanel::HighlightContrastSlider, Value);
 }
 
 void UGUIAmbiancePanel::ShadowContrastChanged(float Value)
 {
-	StoreSliderValue(CurrentData.ShadowConstrast, Value * PercentFactor);
-	if (LightManagerInstance)
-	{
-		LightManagerInstance->SetShadowContrast(CurrentData.ShadowConstrast);
-	}
+	StoreGradedSlider(*this, &UGUIAmbiancePanel::ShadowContrastSlider, Value);
 }
 
 void UGUIAmbiancePanel::OnVignetteIntensityChanged(float Value)
 {
-	StoreSliderValue(CurrentData.VignetteIntensity, Value * PercentFactor);
-	if (LightManagerInstance)
-	{
-		LightManagerInstance->SetVignetteIntensity(CurrentData.VignetteIntensity);
-	}
+	StoreGradedSlider(*this, &UGUIAmbiancePanel::VignetteIntensitySlider, Value);
 }
 
 void UGUIAmbiancePanel::OnSharpenChanged(float Value)
 {
-	StoreSliderValue(CurrentData.Sharpen, Value * GradingFactor);
-	if (LightManagerInstance)
-	{
-		LightManagerInstance->SetSharpen(CurrentData.Sharpen);
-	}
+	StoreGradedSlider(*this, &UGUIAmbiancePanel::SharpenSlider, Value);
 }
 
 void UGUIAmbiancePanel::OnColorSaturationChanged(float Value)
 {
-	StoreSliderValue(CurrentData.ColorSaturation, Value * GradingFactor);
-	if (LightManagerInstance)
-	{
-		LightManagerInstance->SetColorSaturation(CurrentData.ColorSaturation);
-	}
+	StoreGradedSlider(*this, &UGUIAmbiancePanel::ColorSaturationSlider, Value);
 }
 
 void UGUIAmbiancePanel::OnColorContrastChanged(float Value)
 {
-	StoreSliderValue(CurrentData.ColorContrast, Value * GradingFactor);
-	if (LightManagerInstance)
-	{
-		LightManagerInstance->SetColorContrast(CurrentData.ColorContrast);
-	}
+	StoreGradedSlider(*this, &UGUIAmbiancePanel::ColorContrastSlider, Value);
 }
 
 void UGUIAmbiancePanel::OnColorGammaChanged(float Value)
 {
-	StoreSliderValue(CurrentData.ColorGamma, Value * GradingFactor);
-	if (LightManagerInstance)
-	{
-		LightManagerInstance->SetColorGamma(CurrentData.ColorGamma);
-	}
+	StoreGradedSlider(*this, &UGUIAmbiancePanel::ColorGammaSlider, Value);
 }
 
 void UGUIAmbiancePanel::OnColorGainChanged(float Value)
 {
-	StoreSliderValue(CurrentData.ColorGain, Value * GradingFactor);
-	if (LightManagerInstance)
-	{
-		LightManagerInstance->SetColorGain(CurrentData.ColorGain);
-	}
+	StoreGradedSlider(*this, &UGUIAmbiancePanel::ColorGainSlider, Value);
 }
 
 void UGUIAmbiancePanel::ApplyCurrentDataToLightManager()

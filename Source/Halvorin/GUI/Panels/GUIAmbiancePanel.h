@@ -235,8 +235,6 @@ private:
 	/** Every slider row but the north offset, as values or as reset marks. */
 	void SetCommonSliders(const FAmbianceSaveData& SaveData, bool bDefault);
 	UVerticalBox* GetPresetListBox() const;
-	/** Every handler asks for the undo step before the value changes. */
-	void StoreSliderValue(float& Field, float Value);
 	TArray<UOptionButton*> GetCubemapButtons() const;
 	void SelectPresetRows(const FString& PresetName);
 	void ShowPresetName(const FString& PresetName);

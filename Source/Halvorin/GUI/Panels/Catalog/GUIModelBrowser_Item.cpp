@@ -11,6 +11,7 @@
 #include "Engine/World.h"
 #include "GUI/Base/GUIBrowserOptionData.h"
 #include "GUI/Base/OptionButton.h"
+#include "GUI/Panels/Catalog/CatalogPaging.h"
 #include "GUI/Panels/Catalog/ModelListEntry.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -311,20 +312,7 @@ void UGUIModelBrowser_Item::ProcessPageResponse(const FString& ResponseText)
 	{
 		return;
 	}
-	int32 ReplyPage = 0;
-	const TSharedPtr<FJsonObject>* Meta = nullptr;
-	if (Reply->TryGetObjectField(TEXT("meta"), Meta) && Meta && Meta->IsValid())
-	{
-		double Number = 0.0;
-		if ((*Meta)->TryGetNumberField(TEXT("current_page"), Number))
-		{
-			ReplyPage = int32(Number);
-		}
-		if ((*Meta)->TryGetNumberField(TEXT("last_page"), Number))
-		{
-			LastPage = int32(Number);
-		}
-	}
+	const int32 ReplyPage = CatalogPaging::ReadReplyPage(*Reply, LastPage);
 	if (ReplyPage == 0)
 	{
 		return;
@@ -343,68 +331,23 @@ void UGUIModelBrowser_Item::ProcessPageResponse(const FString& ResponseText)
 			}
 		}
 	}
-	if (bPrepend)
-	{
-		const float Offset = ModelsTileView->GetScrollOffset();
-		TArray<UObject*> Items = NewEntries;
-		Items.Append(ModelsTileView->GetListItems());
-		ModelsTileView->SetListItems(Items);
-		// The view stays on the items it showed.
-		ModelsTileView->SetScrollOffset(Offset + float(NewEntries.Num()));
-		FirstLoadedPage = ReplyPage;
-	}
-	else
-	{
-		for (UObject* Entry : NewEntries)
-		{
-			ModelsTileView->AddItem(Entry);
-		}
-		if (LastLoadedPage == 0)
-		{
-			FirstLoadedPage = ReplyPage;
-		}
-		LastLoadedPage = FMath::Max(LastLoadedPage, ReplyPage);
-	}
+	CatalogPaging::PlacePage(*ModelsTileView, NewEntries, bPrepend, ReplyPage, FirstLoadedPage, LastLoadedPage);
 	UpdateCurrentPageFromScroll();
 }
 
 void UGUIModelBrowser_Item::HandleListScrolled(float Offset)
 {
 	UpdateCurrentPageFromScroll();
-	if (Offset <= 2.0f && !bLoadingPreviousPage && FirstLoadedPage > 1)
+	const int32 Items = ModelsTileView ? ModelsTileView->GetNumItems() : 0;
+	if (const int32 Page = CatalogPaging::PageForScroll(Offset, Items, 24.0f, FirstLoadedPage, LastLoadedPage, LastPage, bLoadingPreviousPage, bLoadingNextPage))
 	{
-		bLoadingPreviousPage = true;
-		LoadPage(FirstLoadedPage - 1);
-		return;
+		LoadPage(Page);
 	}
-	if (bLoadingNextPage || LastLoadedPage >= LastPage || !ModelsTileView)
-	{
-		return;
-	}
-	const int32 Items = ModelsTileView->GetNumItems();
-	if (Items == 0 || float(Items) - Offset >= 24.0f)
-	{
-		return;
-	}
-	bLoadingNextPage = true;
-	LoadPage(LastLoadedPage + 1);
 }
 
 void UGUIModelBrowser_Item::UpdateCurrentPageFromScroll()
 {
-	if (!ModelsTileView || LastLoadedPage < FirstLoadedPage || ModelsTileView->GetNumItems() == 0)
-	{
-		return;
-	}
-	const int32 Items = ModelsTileView->GetNumItems();
-	const float Offset = ModelsTileView->GetScrollOffset();
-	if (Offset + 15.0f >= float(Items))
-	{
-		CurrentPage = LastLoadedPage;
-		return;
-	}
-	const int32 Page = FirstLoadedPage + int32(FMath::FloorToFloat(Offset / float(PageSize) + 0.5f));
-	CurrentPage = FMath::Clamp(Page, FirstLoadedPage, FMath::Max(FirstLoadedPage, LastLoadedPage));
+	CatalogPaging::UpdateCurrentPage(ModelsTileView, PageSize, 15.0f, FirstLoadedPage, LastLoadedPage, CurrentPage);
 }
 
 void UGUIModelBrowser_Item::ClearModelsList()

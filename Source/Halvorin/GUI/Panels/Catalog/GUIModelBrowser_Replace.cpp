@@ -13,6 +13,7 @@
 #include "Engine/GameInstance.h"
 #include "Engine/World.h"
 #include "GUI/Drawings/GUIPlaceable.h"
+#include "GUI/Panels/Catalog/CatalogPaging.h"
 #include "GUI/Panels/Catalog/ModelListEntry.h"
 #include "HttpModule.h"
 #include "Interfaces/IHttpRequest.h"
@@ -151,20 +152,7 @@ void UGUIModelBrowser_Replace::ProcessPageResponse(const FString& ResponseText)
 	{
 		return;
 	}
-	int32 ReplyPage = 0;
-	const TSharedPtr<FJsonObject>* Meta = nullptr;
-	if (Reply->TryGetObjectField(TEXT("meta"), Meta) && Meta && Meta->IsValid())
-	{
-		double Number = 0.0;
-		if ((*Meta)->TryGetNumberField(TEXT("current_page"), Number))
-		{
-			ReplyPage = int32(Number);
-		}
-		if ((*Meta)->TryGetNumberField(TEXT("last_page"), Number))
-		{
-			LastPage = int32(Number);
-		}
-	}
+	const int32 ReplyPage = CatalogPaging::ReadReplyPage(*Reply, LastPage);
 	if (ReplyPage == 0)
 	{
 		return;
@@ -193,62 +181,23 @@ void UGUIModelBrowser_Replace::ProcessPageResponse(const FString& ResponseText)
 			}
 		}
 	}
-	if (bPrepend)
-	{
-		const float Offset = ModelsTileView->GetScrollOffset();
-		TArray<UObject*> Items = NewEntries;
-		Items.Append(ModelsTileView->GetListItems());
-		ModelsTileView->SetListItems(Items);
-		ModelsTileView->SetScrollOffset(Offset + float(NewEntries.Num()));
-		FirstLoadedPage = ReplyPage;
-	}
-	else
-	{
-		for (UObject* Entry : NewEntries)
-		{
-			ModelsTileView->AddItem(Entry);
-		}
-		if (LastLoadedPage == 0)
-		{
-			FirstLoadedPage = ReplyPage;
-		}
-		LastLoadedPage = FMath::Max(LastLoadedPage, ReplyPage);
-	}
+	CatalogPaging::PlacePage(*ModelsTileView, NewEntries, bPrepend, ReplyPage, FirstLoadedPage, LastLoadedPage);
 	UpdateCurrentPageFromScroll();
 }
 
 void UGUIModelBrowser_Replace::HandleListScrolled(float Offset)
 {
 	UpdateCurrentPageFromScroll();
-	if (Offset <= 2.0f && !bLoadingPreviousPage && FirstLoadedPage > 1)
-	{
-		bLoadingPreviousPage = true;
-		LoadPage(FirstLoadedPage - 1);
-		return;
-	}
 	const int32 Items = ModelsTileView ? ModelsTileView->GetNumItems() : 0;
-	if (!bLoadingNextPage && LastLoadedPage < LastPage && Items > 0 && float(Items) - Offset < float(PageSize))
+	if (const int32 Page = CatalogPaging::PageForScroll(Offset, Items, float(PageSize), FirstLoadedPage, LastLoadedPage, LastPage, bLoadingPreviousPage, bLoadingNextPage))
 	{
-		bLoadingNextPage = true;
-		LoadPage(LastLoadedPage + 1);
+		LoadPage(Page);
 	}
 }
 
 void UGUIModelBrowser_Replace::UpdateCurrentPageFromScroll()
 {
-	if (!ModelsTileView || LastLoadedPage < FirstLoadedPage || ModelsTileView->GetNumItems() == 0)
-	{
-		return;
-	}
-	const int32 Items = ModelsTileView->GetNumItems();
-	const float Offset = ModelsTileView->GetScrollOffset();
-	if (Offset + 21.0f >= float(Items))
-	{
-		CurrentPage = LastLoadedPage;
-		return;
-	}
-	const int32 Page = FirstLoadedPage + int32(FMath::FloorToFloat(Offset / float(PageSize) + 0.5f));
-	CurrentPage = FMath::Clamp(Page, FirstLoadedPage, FMath::Max(FirstLoadedPage, LastLoadedPage));
+	CatalogPaging::UpdateCurrentPage(ModelsTileView, PageSize, 21.0f, FirstLoadedPage, LastLoadedPage, CurrentPage);
 }
 
 void UGUIModelBrowser_Replace::ClearCandidates()

@@ -23,9 +23,7 @@ void FLocalLibraryTest::StartEngine()
 	ASSERT_TRUE(Harness->IsReady());
 	UClass* Layout = LoadClass<UUserWidget>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
 	ASSERT_NE(Layout, nullptr);
-	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
-	PreviousToolbarClass = Defaults->DrawingToolsClass;
-	Defaults->DrawingToolsClass = Layout;
+	ToolbarClass = MakeUnique<FScopedToolbarClass>(Layout);
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	ASSERT_NE(GEngine->GameViewport, nullptr);
 	GEngine->GameViewport->SetViewportSize(FIntPoint(1280, 720));
@@ -48,7 +46,7 @@ void FLocalLibraryTest::StopEngine()
 {
 	FDesktopFileDialogs::SetServiceForTesting(nullptr);
 	Dialogs.Reset();
-	GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = PreviousToolbarClass;
+	ToolbarClass.Reset();
 	Keep.Empty();
 	FWebServiceTestBase::StopEngine();
 	FSlateApplication::Shutdown();

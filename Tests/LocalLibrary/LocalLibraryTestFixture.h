@@ -13,6 +13,7 @@
 #include "HAL/DesktopFileDialogs.h"
 #include "HAL/ScriptedFileDialogs.h"
 #include "Projects/ModelItemData.h"
+#include "ScopedToolbarClass.h"
 #include "UObject/StrongObjectPtr.h"
 #include "WebServiceTestBase.h"
 
@@ -70,7 +71,7 @@ protected:
 	TArray<FString> Toasts() const;
 
 	TSharedPtr<FScriptedFileDialogs> Dialogs;
-	TSubclassOf<UGUIDrawingTools> PreviousToolbarClass;
+	TUniquePtr<FScopedToolbarClass> ToolbarClass;
 	TArray<TStrongObjectPtr<UObject>> Keep;
 	FString FilesDir;
 };

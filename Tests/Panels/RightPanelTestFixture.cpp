@@ -27,10 +27,9 @@ void FPanelsTest::SetUp()
 	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
 														{ return 1.0f; });
 	// These tests give the controller the toolbar layout, whatever the configuration names.
-	AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
-	ConfiguredToolbarClass = Defaults->DrawingToolsClass;
-	Defaults->DrawingToolsClass = LoadClass<UGUIDrawingTools>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
-	ASSERT_NE(Defaults->DrawingToolsClass.Get(), nullptr);
+	UClass* Layout = LoadClass<UGUIDrawingTools>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
+	ASSERT_NE(Layout, nullptr);
+	ToolbarLayout = MakeUnique<FScopedToolbarClass>(Layout);
 	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 	ASSERT_NE(Controller(), nullptr);
 	ASSERT_NE(Canvas(), nullptr);
@@ -40,7 +39,7 @@ void FPanelsTest::SetUp()
 
 void FPanelsTest::TearDown()
 {
-	GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = ConfiguredToolbarClass;
+	ToolbarLayout.Reset();
 	FOpeningsTest::TearDown();
 }
 

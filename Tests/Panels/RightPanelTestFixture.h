@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "OpeningsTestFixture.h"
+#include "ScopedToolbarClass.h"
 #include "Templates/SubclassOf.h"
 
 class AFloorGLTFActor;
@@ -39,5 +40,5 @@ protected:
 	void Click(FVector2D Position);
 	void ClickWidget(const UWidget* Widget) { Click(PointOf(Widget)); }
 
-	TSubclassOf<UGUIDrawingTools> ConfiguredToolbarClass;
+	TUniquePtr<FScopedToolbarClass> ToolbarLayout;
 };

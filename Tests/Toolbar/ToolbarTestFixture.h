@@ -12,6 +12,7 @@
 #include "HAL/ProcessClock.h"
 #include "Misc/Paths.h"
 #include "Projects/HVProjectSubsystem.h"
+#include "ScopedToolbarClass.h"
 #include "ToolbarTestTypes.h"
 #include "UnrealClient.h"
 #include "UObject/StrongObjectPtr.h"
@@ -45,9 +46,7 @@ protected:
 		// The editing map's controller makes its toolbar from the project's layout.
 		UClass* Layout = LoadClass<UUserWidget>(nullptr, ToolbarLayout);
 		ASSERT_NE(Layout, nullptr);
-		AHVPlayerController* Defaults = GetMutableDefault<AHVPlayerController>();
-		PreviousToolbarClass = Defaults->DrawingToolsClass;
-		Defaults->DrawingToolsClass = Layout;
+		ToolbarClass = MakeUnique<FScopedToolbarClass>(Layout);
 		ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
 		ASSERT_NE(GEngine->GameViewport, nullptr);
 		GEngine->GameViewport->SetViewportSize(FIntPoint(1280, 720));
@@ -64,7 +63,7 @@ protected:
 
 	void StopEngine() override
 	{
-		GetMutableDefault<AHVPlayerController>()->DrawingToolsClass = PreviousToolbarClass;
+		ToolbarClass.Reset();
 		FScreenshotRequest::Reset();
 		Keep.Empty();
 		Projects = nullptr;
@@ -142,7 +141,7 @@ protected:
 
 	UHVProjectSubsystem* Projects = nullptr;
 	TArray<bool> Outcomes;
-	TSubclassOf<UGUIDrawingTools> PreviousToolbarClass;
+	TUniquePtr<FScopedToolbarClass> ToolbarClass;
 	TArray<TStrongObjectPtr<UObject>> Keep;
 	FString HomeDir;
 	std::string PreviousHome;

@@ -326,3 +326,17 @@ TEST_F(HalvorinEntryScreen, LaunchStartsAnEmptyUntitledDesignInTheEditor)
 	EXPECT_EQ(Received(TEXT("/api/v1/projects")).Num(), 1);
 	EXPECT_EQ(Received(TEXT("/api/v1/explore")).Num(), 1);
 }
+
+TEST_F(HalvorinEntryScreen, EveryLabelOnTheSignInPageFitsItsButton)
+{
+	ASSERT_EQ(Page(), 0);
+	const UButton* Buttons[] = {Screen->EmailLoginButton, Screen->LoginButton, Screen->ForgotPasswordButton};
+	for (const UButton* Button : Buttons)
+	{
+		ASSERT_NE(Button, nullptr);
+		const UTextBlock* Label = Cast<UTextBlock>(Screen->GetWidgetFromName(FName(Button->GetName() + TEXT("Label"))));
+		ASSERT_NE(Label, nullptr) << FStringToUTF8(Button->GetName());
+		EXPECT_GT(Label->GetDesiredSize().X, 0.0) << FStringToUTF8(Button->GetName());
+		EXPECT_LE(Label->GetDesiredSize().X, Button->GetCachedGeometry().GetLocalSize().X) << FStringToUTF8(TextOf(Label)) << " spills out of its button";
+	}
+}

@@ -1,4 +1,6 @@
 #include "CoreMinimal.h"
+#include "Core/HVEntryGameMode.h"
+#include "Kismet/GameplayStatics.h"
 #include "Animation/WidgetAnimation.h"
 #include "Blueprint/ViewportLayers.h"
 #include "Components/Border.h"
@@ -411,6 +413,9 @@ TEST_F(Notifications, ToastsShowAtZOrderOneHundred)
 	ASSERT_NE(Toast, nullptr);
 	FViewportLayers* Layers = FViewportLayers::GetForGameViewport(false);
 	ASSERT_NE(Layers, nullptr);
-	const TArray<UUserWidget*> Expected = {Below.Get(), Level.Get(), Toast, Above.Get()};
+	// The entry map's own screen sits at the bottom, at 0.
+	const AHVEntryGameMode* Mode = Cast<AHVEntryGameMode>(UGameplayStatics::GetGameMode(Harness->GetWorld()));
+	ASSERT_TRUE(Mode && Mode->EntryScreen);
+	const TArray<UUserWidget*> Expected = {Mode->EntryScreen.Get(), Below.Get(), Level.Get(), Toast, Above.Get()};
 	EXPECT_EQ(Layers->GetWidgets(), Expected) << "above what sits below 100, over an earlier widget at 100, under what sits above";
 }

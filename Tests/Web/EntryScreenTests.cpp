@@ -3,6 +3,7 @@
 #include "Components/EditableTextBox.h"
 #include "Components/TextBlock.h"
 #include "Components/WidgetSwitcher.h"
+#include "Core/HVEntryGameMode.h"
 #include "Core/HVProjectSettings.h"
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
@@ -49,12 +50,12 @@ protected:
 		FWebServiceTestBase::StartEngine();
 		Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
 		ASSERT_TRUE(Harness->OpenMap(TEXT("EntryMap")));
-		UClass* Class = GetDefault<UHVProjectSettings>()->EntryScreenClass.Get();
-		ASSERT_NE(Class, nullptr) << "the project names an entry screen";
-		ASSERT_TRUE(Class->IsChildOf(UGUIEntry::StaticClass()));
-		Screen = CreateWidget<UGUIEntry>(Harness->GetPlayerController(), Class);
-		ASSERT_NE(Screen, nullptr);
-		Screen->AddToViewport(0);
+		AHVEntryGameMode* Mode = Cast<AHVEntryGameMode>(UGameplayStatics::GetGameMode(Harness->GetWorld()));
+		ASSERT_NE(Mode, nullptr) << "the entry map has its own game mode";
+		Screen = Cast<UGUIEntry>(Mode->EntryScreen);
+		ASSERT_NE(Screen, nullptr) << "the entry map shows the project's entry screen";
+		ASSERT_TRUE(Screen->GetClass() == GetDefault<UHVProjectSettings>()->EntryScreenClass.Get());
+		ASSERT_TRUE(Screen->IsInViewport());
 		Links = Harness->GetGameInstanceSubsystem<UProtocolLinkSubsystem>();
 		FSlateApplication::Get().SetDoubleClickDetection(false);
 		WaitForIdle();
@@ -308,12 +309,14 @@ TEST_F(HalvorinEntryScreen, LaunchStartsAnEmptyUntitledDesignInTheEditor)
 	ASSERT_NE(Projects, nullptr);
 	Projects->bIsPurchasedProject = true;
 	Admin(TEXT("DELETE"), TEXT("/__admin/requests"));
+	const TWeakObjectPtr<UGUIEntry> EntryScreen(Screen);
 	Click(Screen->LaunchButton);
 	EXPECT_EQ(Projects->CurrentLevelName, TEXT("Untitled"));
 	EXPECT_EQ(Projects->CurrentLevelId, -1);
 	EXPECT_FALSE(Projects->bIsPurchasedProject);
 	Screen = nullptr;
 	Frame(0.0f);
+	EXPECT_FALSE(EntryScreen.IsValid() && EntryScreen->IsInViewport()) << "the entry screen would cover the editor";
 	EXPECT_TRUE(Harness->GetWorld()->GetMapName().Contains(TEXT("FloorPlan"))) << FStringToUTF8(Harness->GetWorld()->GetMapName());
 	// The editing map's load took the empty start and used it up, so a later reload reads the working copy again.
 	EXPECT_FALSE(Projects->bStartEmptyOnLoad);

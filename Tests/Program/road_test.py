@@ -23,6 +23,7 @@ from save_reader import SaveFileError, read_save, read_save_file  # noqa: E402
 SKIPPED = 77
 WIDTH, HEIGHT = 1280, 720
 PROJECT_NAME = "Road Room"
+TYPED_LENGTH = 510
 
 # Colours of the interface as drawn (the layouts' own colours, so a change there shows up here first).
 FIELD = (38, 38, 38)
@@ -160,9 +161,18 @@ class Road:
 		app = self.app
 		wall_tool = tools[0]
 		app.click((wall_tool[0] + wall_tool[1]) // 2, top + 31)
-		left, right = self.centre - 240, self.centre + 60
-		upper, lower = top + 260, top + 510
-		for x, y in ((left, upper), (right, upper), (right, lower), (left, lower), (left, upper)):
+		# The plan opens at 1.5 cm a pixel: the first wall's length is typed (its label has the keyboard while it is
+		# drawn), the others are clicked, ending on the first corner.
+		left, upper, lower = self.centre - 240, top + 260, top + 510
+		right = left + round(TYPED_LENGTH / 1.5)
+		app.click(left, upper)
+		time.sleep(0.4)
+		app.move(left + 150, upper)
+		time.sleep(0.4)
+		app.type(f"{TYPED_LENGTH}")
+		app.key("Return")
+		time.sleep(0.4)
+		for x, y in ((right, lower), (left, lower), (left, upper)):
 			app.click(x, y)
 			time.sleep(0.4)
 		app.key("Escape")
@@ -293,6 +303,9 @@ def check_design(values, what):
 	down = [end for end in ends if abs(end[0] - end[2]) < 0.5 and abs(end[1] - end[3]) > 50]
 	if len(across) != 2 or len(down) != 2:
 		raise RoadError(f"{what}: the walls are not two across and two down: {ends}")
+	lengths = sorted(abs(end[2] - end[0]) for end in across)
+	if not any(abs(length - TYPED_LENGTH) < 0.01 for length in lengths):
+		raise RoadError(f"{what}: no wall across has the typed length {TYPED_LENGTH}: {lengths}")
 
 
 def design_summary(values):

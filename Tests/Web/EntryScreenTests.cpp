@@ -4,6 +4,7 @@
 #include "Components/TextBlock.h"
 #include "Components/WidgetSwitcher.h"
 #include "Core/HVEntryGameMode.h"
+#include "Core/HVProjectSettings.h"
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
 #include "GUI/Panels/GUIEntry.h"
@@ -53,7 +54,9 @@ protected:
 		AHVEntryGameMode* Mode = Cast<AHVEntryGameMode>(UGameplayStatics::GetGameMode(Harness->GetWorld()));
 		ASSERT_NE(Mode, nullptr) << "the entry map has its own game mode";
 		Screen = Cast<UGUIEntry>(Mode->EntryScreen);
-		ASSERT_NE(Screen, nullptr) << "the entry map shows the entry screen";
+		ASSERT_NE(Screen, nullptr) << "the entry map shows the project's entry screen";
+		ASSERT_TRUE(Screen->GetClass() == GetDefault<UHVProjectSettings>()->EntryScreenClass.Get());
+		ASSERT_TRUE(Screen->IsInViewport());
 		Links = Harness->GetGameInstanceSubsystem<UProtocolLinkSubsystem>();
 		FSlateApplication::Get().SetDoubleClickDetection(false);
 		WaitForIdle();

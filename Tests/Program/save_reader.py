@@ -17,6 +17,29 @@ class SaveFileError(ValueError):
 	pass
 
 
+class Properties(dict):
+	"""A record's properties by name. Names match whatever their case, as the engine's names do: a file keeps the
+	spelling that the writing program met first, which can differ between builds of the same program."""
+
+	def _key(self, name):
+		if dict.__contains__(self, name):
+			return name
+		folded = name.casefold() if isinstance(name, str) else name
+		for key in self.keys():
+			if isinstance(key, str) and key.casefold() == folded:
+				return key
+		return name
+
+	def __getitem__(self, name):
+		return dict.__getitem__(self, self._key(name))
+
+	def __contains__(self, name):
+		return dict.__contains__(self, self._key(name))
+
+	def get(self, name, default=None):
+		return dict.get(self, self._key(name), default)
+
+
 class _Cursor:
 	def __init__(self, data, start=0, end=None):
 		self.data = data
@@ -88,7 +111,7 @@ def _value(cursor, desc):
 		if not struct_path:
 			return None
 		value = _struct_value(cursor, struct_path)
-		return {"__struct__": struct_path, **value} if isinstance(value, dict) else {"__struct__": struct_path, "text": value}
+		return Properties({"__struct__": struct_path, **value}) if isinstance(value, dict) else {"__struct__": struct_path, "text": value}
 	if code in (ARRAY, SET):
 		return [_value(cursor, inner[0]) for _ in range(cursor.number("<I"))]
 	if code == MAP:
@@ -109,7 +132,7 @@ def _tag_value(data, start, size, desc):
 
 
 def _properties(cursor):
-	values = {}
+	values = Properties()
 	for _ in range(cursor.number("<I")):
 		name = cursor.string()
 		index = cursor.number("<I")

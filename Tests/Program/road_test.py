@@ -4,9 +4,9 @@ service (fresh data, free port), driven only by pointer moves, clicks and keys t
 only by what is on the screen and what the program writes to disk.
 
 The road: the entry screen; sign-in with the demo account, its password and a two-factor code; launch into an
-empty design; four walls drawn with the wall tool into a closed rectangle; the save dialog, which saves the
-project locally and to the web service; closing the window; a second start that is still signed in; launch into
-the design again, which must come back with the saved walls and room; closing again.
+empty design; four walls drawn with the wall tool into a closed rectangle; a look at them in the 3D view; the save
+dialog, which saves the project locally and to the web service; closing the window; a second start that is still
+signed in; launch into the design again, which must come back with the saved walls and room; closing again.
 
 Exit status 77 (skipped) when no virtual X server can be started."""
 import os
@@ -180,6 +180,21 @@ class Road:
 		# wall loops once a second of game time, so give it several before the design is saved.
 		time.sleep(6)
 
+	def look_in_3d(self, top, commands):
+		"""The 3D view must show the walls, not only the background the plan is drawn over; back to the plan after."""
+		app = self.app
+		at = (self.centre, top + 360)
+		plan = app.grab().pixel(*at)
+
+		def press(button):
+			app.click((button[0] + button[1]) // 2, top + 4)
+
+		press(commands[9])
+		# The 3D camera starts inside the room, facing a wall that fills the middle of the view.
+		app.wait_screen("the walls in the 3D view", lambda shot: sum(abs(a - b) for a, b in zip(shot.pixel(*at), plan)) > 45)
+		press(commands[8])
+		app.wait_screen("the plan again", lambda shot: shot.pixel(*at) == plan)
+
 	def save_project(self, top, commands):
 		app = self.app
 		save = commands[2]
@@ -245,6 +260,7 @@ class Road:
 		self.sign_in()
 		top, commands, tools = self.launch()
 		self.draw_rectangle(top, tools)
+		self.look_in_3d(top, commands)
 		self.save_project(top, commands)
 		self.close_and_wait()
 

@@ -4,6 +4,7 @@
 #include "Animation/UMGSequencePlayer.h"
 #include "Blueprint/ViewportLayers.h"
 #include "Components/CanvasPanelSlot.h"
+#include "Rendering/DrawElements.h"
 #include "UObject/StrongObjectPtr.h"
 #include "Widgets/Layout/SSpacer.h"
 
@@ -300,4 +301,29 @@ TEST_F(FUserWidgetTest, OnlyVisibleHitTestableWidgetsPutThePointerOverTheUI)
 	Layers->RemoveViewportWidgetContent(Native);
 	TickFrame();
 	EXPECT_FALSE(Layers->IsPointerOverUI(FVector2D(600, 300)));
+}
+
+TEST_F(FUserWidgetTest, TheGameWindowPaintsNothingWhereNoWidgetIs)
+{
+	// The layers are drawn over the 3D view: a window background would hide the scene everywhere.
+	UTestLeafWidget* Leaf = nullptr;
+	UCanvasPanelSlot* Slot = nullptr;
+	TStrongObjectPtr<UTestLifecycleWidget> Widget(MakeCanvasWidget(Player(), NAME_None, Leaf, Slot));
+	Slot->SetOffsets(FMargin(10, 10, 100, 100));
+	Widget->AddToViewport();
+	TickFrame();
+	FViewportLayers* Layers = FViewportLayers::GetForGameViewport(false);
+	ASSERT_NE(Layers, nullptr);
+	const TSharedPtr<SWindow> Window = Layers->GetWindow();
+	ASSERT_TRUE(Window.IsValid());
+	const FSlateWindowElementList* Elements = FSlateApplication::Get().GetDrawElements(Window.ToSharedRef());
+	ASSERT_NE(Elements, nullptr);
+	const FVector2D Empty(640, 360);
+	for (const FSlateDrawElement& Element : Elements->GetDrawElements())
+	{
+		const FSlateRect Rect = FSlateRect::FromPointAndExtent(Element.GetPosition(), Element.GetSize());
+		const bool bCoversEmptyArea = Rect.Left <= Empty.X && Empty.X < Rect.Right && Rect.Top <= Empty.Y && Empty.Y < Rect.Bottom;
+		EXPECT_FALSE(bCoversEmptyArea && Element.GetTint().A > 0.0f)
+			<< "an element of type " << static_cast<int32>(Element.GetElementType()) << " at layer " << Element.GetLayer() << " covers the empty viewport";
+	}
 }

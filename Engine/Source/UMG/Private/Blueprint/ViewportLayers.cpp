@@ -4,6 +4,7 @@
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
 #include "Framework/Application/SlateApplication.h"
+#include "Styling/CoreStyle.h"
 #include "UMGLogs.h"
 #include "UObject/UObjectGlobals.h"
 
@@ -21,6 +22,21 @@ namespace
 	{
 		static TArray<FLayersEntry>* Entries = new TArray<FLayersEntry>();
 		return *Entries;
+	}
+
+	/**
+	 * The core window style without its background: the 3D view is drawn first and the layers over it, so a filled
+	 * window would hide the scene wherever no widget covers it.
+	 */
+	const FWindowStyle& OverlayWindowStyle()
+	{
+		static const FWindowStyle Style = []()
+		{
+			FWindowStyle Copy = FCoreStyle::Get().GetWidgetStyle<FWindowStyle>(FName(TEXT("Window")));
+			Copy.SetBackgroundBrush(FSlateNoResource());
+			return Copy;
+		}();
+		return Style;
 	}
 
 	void TickUserInterface(float DeltaSeconds)
@@ -152,6 +168,7 @@ void FViewportLayers::SyncWithViewport()
 		}
 		Window = SNew(SWindow)
 					 .Type(EWindowType::GameWindow)
+					 .Style(&OverlayWindowStyle())
 					 .CreateTitleBar(false)
 					 .SizingRule(ESizingRule::FixedSize)
 					 .ScreenPosition(FVector2D::ZeroVector)

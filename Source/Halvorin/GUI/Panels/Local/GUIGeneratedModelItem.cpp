@@ -43,8 +43,7 @@ void UGUIGeneratedModelItem::NativeDestruct()
 void UGUIGeneratedModelItem::ResetTile(UObject* ListItem)
 {
 	Super::ResetTile(ListItem);
-	bDiscardAsked = false;
-	FLocalTileActions::ShowQuestion(false, DiscardQuestionKey, DiscardButton, DiscardQuestionText);
+	DiscardQuestion.Withdraw(DiscardQuestionKey, DiscardButton, DiscardQuestionText);
 }
 
 FText UGUIGeneratedModelItem::GetQualityInfo(const TArray<FName>& Tags)
@@ -108,14 +107,10 @@ void UGUIGeneratedModelItem::OnDiscardClicked()
 		return;
 	}
 	// The generated model exists only in this folder, so one click only asks.
-	if (!bDiscardAsked)
+	if (!DiscardQuestion.Click(DiscardQuestionKey, DiscardButton, DiscardQuestionText))
 	{
-		bDiscardAsked = true;
-		FLocalTileActions::ShowQuestion(true, DiscardQuestionKey, DiscardButton, DiscardQuestionText);
 		return;
 	}
-	bDiscardAsked = false;
-	FLocalTileActions::ShowQuestion(false, DiscardQuestionKey, DiscardButton, DiscardQuestionText);
 	UModelDownloadLibrary::DeleteModelFiles(Entry->ModelData.Id);
 	SetVisibility(ESlateVisibility::Collapsed);
 }
@@ -123,9 +118,5 @@ void UGUIGeneratedModelItem::OnDiscardClicked()
 void UGUIGeneratedModelItem::NativeOnMouseLeave(const FPointerEvent& InMouseEvent)
 {
 	Super::NativeOnMouseLeave(InMouseEvent);
-	if (bDiscardAsked)
-	{
-		bDiscardAsked = false;
-		FLocalTileActions::ShowQuestion(false, DiscardQuestionKey, DiscardButton, DiscardQuestionText);
-	}
+	DiscardQuestion.WithdrawIfAsked(DiscardQuestionKey, DiscardButton, DiscardQuestionText);
 }

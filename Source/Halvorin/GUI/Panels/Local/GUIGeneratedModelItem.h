@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "GUI/Panels/Catalog/GUIModelItem.h"
+#include "GUI/Panels/Local/LocalTileActions.h"
 #include "Types/SlateEnums.h"
 #include "GUIGeneratedModelItem.generated.h"
 
@@ -42,7 +43,7 @@ public:
 	UFUNCTION()
 	void OnDiscardClicked();
 
-	bool IsDiscardQuestionShown() const { return bDiscardAsked; }
+	bool IsDiscardQuestionShown() const { return DiscardQuestion.IsAsked(); }
 
 	/** The quality line for a record's tags: the info text of the first quality tag, a tag's own text, or balanced. */
 	static FText GetQualityInfo(const TArray<FName>& Tags);
@@ -53,5 +54,5 @@ protected:
 	void NativeOnMouseLeave(const FPointerEvent& InMouseEvent) override;
 
 private:
-	bool bDiscardAsked = false;
+	FLocalTileQuestion DiscardQuestion;
 };

@@ -43,26 +43,13 @@ void UGUILocalModelItem::NativeDestruct()
 void UGUILocalModelItem::ResetTile(UObject* ListItem)
 {
 	Super::ResetTile(ListItem);
-	bDeleteAsked = false;
-	FLocalTileActions::ShowQuestion(false, DeleteQuestionKey, DeleteButton, DeleteQuestionText);
+	DeleteQuestion.Withdraw(DeleteQuestionKey, DeleteButton, DeleteQuestionText);
 }
 
 void UGUILocalModelItem::InitializeTile()
 {
 	Super::InitializeTile();
-	const UModelListEntry* Entry = GetListEntry();
-	if (!Entry)
-	{
-		return;
-	}
-	if (ModelNameTextBox)
-	{
-		ModelNameTextBox->SetText(FText::FromString(Entry->ModelData.Name));
-	}
-	if (FavoriteButton)
-	{
-		FavoriteButton->SetSelected(Entry->ModelData.Favorite);
-	}
+	FLocalTileActions::ShowEntry(GetListEntry(), ModelNameTextBox, FavoriteButton);
 }
 
 void UGUILocalModelItem::OnFavoriteButtonClicked()
@@ -84,23 +71,14 @@ void UGUILocalModelItem::OnDeleteClicked()
 		return;
 	}
 	// The folder is the item's only copy, so one click only asks.
-	if (!bDeleteAsked)
+	if (DeleteQuestion.Click(DeleteQuestionKey, DeleteButton, DeleteQuestionText))
 	{
-		bDeleteAsked = true;
-		FLocalTileActions::ShowQuestion(true, DeleteQuestionKey, DeleteButton, DeleteQuestionText);
-		return;
+		FLocalTileActions::DeleteItem(this, Entry);
 	}
-	bDeleteAsked = false;
-	FLocalTileActions::ShowQuestion(false, DeleteQuestionKey, DeleteButton, DeleteQuestionText);
-	FLocalTileActions::DeleteItem(this, Entry);
 }
 
 void UGUILocalModelItem::NativeOnMouseLeave(const FPointerEvent& InMouseEvent)
 {
 	Super::NativeOnMouseLeave(InMouseEvent);
-	if (bDeleteAsked)
-	{
-		bDeleteAsked = false;
-		FLocalTileActions::ShowQuestion(false, DeleteQuestionKey, DeleteButton, DeleteQuestionText);
-	}
+	DeleteQuestion.WithdrawIfAsked(DeleteQuestionKey, DeleteButton, DeleteQuestionText);
 }

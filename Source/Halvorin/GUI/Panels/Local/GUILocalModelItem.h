@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "GUI/Panels/Catalog/GUIModelItem.h"
+#include "GUI/Panels/Local/LocalTileActions.h"
 #include "Types/SlateEnums.h"
 #include "GUILocalModelItem.generated.h"
 
@@ -37,7 +38,7 @@ public:
 	UFUNCTION()
 	void OnDeleteClicked();
 
-	bool IsDeleteQuestionShown() const { return bDeleteAsked; }
+	bool IsDeleteQuestionShown() const { return DeleteQuestion.IsAsked(); }
 
 protected:
 	void NativeConstruct() override;
@@ -45,5 +46,5 @@ protected:
 	void NativeOnMouseLeave(const FPointerEvent& InMouseEvent) override;
 
 private:
-	bool bDeleteAsked = false;
+	FLocalTileQuestion DeleteQuestion;
 };

@@ -71,3 +71,45 @@ void FLocalTileActions::ShowKey(UTextBlock* Text, const TCHAR* Key)
 	Text->SetText(UIString(Key));
 	Text->SetVisibility(ESlateVisibility::Visible);
 }
+
+void FLocalTileActions::ShowEntry(const UModelListEntry* Entry, UEditableTextBox* NameBox, UOptionButton* FavoriteButton)
+{
+	if (!Entry)
+	{
+		return;
+	}
+	if (NameBox)
+	{
+		NameBox->SetText(FText::FromString(Entry->ModelData.Name));
+	}
+	if (FavoriteButton)
+	{
+		FavoriteButton->SetSelected(Entry->ModelData.Favorite);
+	}
+}
+
+bool FLocalTileQuestion::Click(const TCHAR* Key, UOptionButton* Button, UTextBlock* Text)
+{
+	if (!bAsked)
+	{
+		bAsked = true;
+		FLocalTileActions::ShowQuestion(true, Key, Button, Text);
+		return false;
+	}
+	Withdraw(Key, Button, Text);
+	return true;
+}
+
+void FLocalTileQuestion::Withdraw(const TCHAR* Key, UOptionButton* Button, UTextBlock* Text)
+{
+	bAsked = false;
+	FLocalTileActions::ShowQuestion(false, Key, Button, Text);
+}
+
+void FLocalTileQuestion::WithdrawIfAsked(const TCHAR* Key, UOptionButton* Button, UTextBlock* Text)
+{
+	if (bAsked)
+	{
+		Withdraw(Key, Button, Text);
+	}
+}

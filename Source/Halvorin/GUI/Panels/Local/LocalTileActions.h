@@ -33,4 +33,23 @@ struct FLocalTileActions
 
 	/** Collapses Text, or shows it with the "UI_Strings" text of Key. */
 	static void ShowKey(UTextBlock* Text, const TCHAR* Key);
+
+	/** Shows the entry's name in the name box and its favourite mark on the button, each when there. */
+	static void ShowEntry(const UModelListEntry* Entry, UEditableTextBox* NameBox, UOptionButton* FavoriteButton);
+};
+
+/** A tile's ask-before-removing question, shown with FLocalTileActions::ShowQuestion. */
+struct FLocalTileQuestion
+{
+	/** The first click asks and answers false; a second click while the question stands withdraws it and answers true. */
+	bool Click(const TCHAR* Key, UOptionButton* Button, UTextBlock* Text);
+	/** Takes the question back, whether it stands or not. */
+	void Withdraw(const TCHAR* Key, UOptionButton* Button, UTextBlock* Text);
+	/** Takes a standing question back (the pointer left the tile). */
+	void WithdrawIfAsked(const TCHAR* Key, UOptionButton* Button, UTextBlock* Text);
+
+	bool IsAsked() const { return bAsked; }
+
+private:
+	bool bAsked = false;
 };

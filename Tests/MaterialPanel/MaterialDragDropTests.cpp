@@ -2,6 +2,7 @@
 // Shift release that asks through the assignment pop-up.
 
 #include "CoreMinimal.h"
+#include "ChairSceneTestFixture.h"
 #include "Actors/FloorGLTFActor.h"
 #include "Components/MeshComponent.h"
 #include "GUI/Panels/Catalog/GUIModelMaterial.h"
@@ -11,44 +12,21 @@
 #include "Materials/MaterialInterface.h"
 #include "ModelsTestGlb.h"
 #include "Projects/ModelItemData.h"
-#include "RightPanelTestFixture.h"
 #include "UObject/UObjectGlobals.h"
 
 namespace
 {
-/** A chair (seat and backrest), a catalog material and the controller's overlay. */
-class FMaterialDragDropTest : public FPanelsTest
+/** The chair scene and a catalog material's tile to drag from. */
+class FMaterialDragDropTest : public FChairSceneTest
 {
 protected:
 	void SetUp() override
 	{
-		FPanelsTest::SetUp();
+		FChairSceneTest::SetUp();
 		if (HasFatalFailure())
 		{
 			return;
 		}
-		FTestModel Sample;
-		Sample.Parts = {{"Sample", {-50, -50, 0}, {50, 50, 100}, 0}};
-		Sample.Materials = {{0.7f, 0.6f, 0.5f, 1}};
-		StoreModel(TEXT("mat-velvet"), Sample);
-		StoreRecord(TEXT("mat-velvet"), TEXT("Velvet"), {});
-		FTestModel Chair;
-		Chair.Parts = {{"Seat", {-25, -25, 40}, {25, 25, 45}, 0}, {"Backrest", {-25, 20, 45}, {25, 25, 95}, 1}};
-		Chair.Materials = {{0.8f, 0.2f, 0.2f, 1}, {0.2f, 0.2f, 0.8f, 1}};
-		StoreModel(TEXT("720"), Chair);
-		StoreRecord(TEXT("720"), TEXT("Chair"), {});
-		ChairModel = SpawnModel(TEXT("720"), FVector(0, 150, 0));
-		ASSERT_NE(ChairModel, nullptr);
-		Frames();
-		Seat = Part(TEXT("Seat"));
-		Backrest = Part(TEXT("Backrest"));
-		ASSERT_TRUE(Seat && Backrest);
-		SeatMaterial = Seat->GetMaterial(0);
-		BackrestMaterial = Backrest->GetMaterial(0);
-		Overlay = LoadObject<UMaterialInterface>(nullptr, TEXT("/Game/Materials/M_Overlay.M_Overlay"));
-		ASSERT_NE(Overlay, nullptr);
-		Controller()->OverlayMaterial = Overlay;
-
 		Tile = CreateWidget<UGUIModelMaterial>(Controller(), UGUIModelMaterial::StaticClass());
 		ASSERT_NE(Tile, nullptr);
 		UModelListEntry* Entry = NewObject<UModelListEntry>(Tile);
@@ -56,24 +34,6 @@ protected:
 		Tile->SetModelListEntry(Entry);
 	}
 
-	UMeshComponent* Part(const FString& Name) const
-	{
-		for (const auto& Entry : ChairModel->GetMeshToMaterialIndexTextureMap())
-		{
-			if (Entry.Key && Entry.Key->GetName().Contains(Name))
-			{
-				return Entry.Key;
-			}
-		}
-		return nullptr;
-	}
-
-	AFloorGLTFActor* ChairModel = nullptr;
-	UMeshComponent* Seat = nullptr;
-	UMeshComponent* Backrest = nullptr;
-	UMaterialInterface* SeatMaterial = nullptr;
-	UMaterialInterface* BackrestMaterial = nullptr;
-	UMaterialInterface* Overlay = nullptr;
 	UGUIModelMaterial* Tile = nullptr;
 };
 } // namespace

@@ -2,6 +2,7 @@
 // it, dragging it through the scene onto another slot, materials dropped onto it, and the colour pickers' cancel.
 
 #include "CoreMinimal.h"
+#include "ChairSceneTestFixture.h"
 #include "Actors/FloorGLTFActor.h"
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
@@ -22,7 +23,6 @@
 #include "ProceduralMeshComponent.h"
 #include "Projects/ThumbnailRenderSubsystem.h"
 #include "ModelsTestGlb.h"
-#include "RightPanelTestFixture.h"
 #include "Utils/HVColorPickerUtils.h"
 #include "Widgets/Colors/SColorPicker.h"
 #include "Widgets/Input/SButton.h"
@@ -30,39 +30,17 @@
 
 namespace
 {
-/** A chair (seat and backrest) edited by the material panel on its seat, a catalog material and the overlay. */
-class FMaterialPreviewTileTest : public FPanelsTest
+/** The chair scene, edited by the material panel on its seat. */
+class FMaterialPreviewTileTest : public FChairSceneTest
 {
 protected:
 	void SetUp() override
 	{
-		FPanelsTest::SetUp();
+		FChairSceneTest::SetUp();
 		if (HasFatalFailure())
 		{
 			return;
 		}
-		FTestModel Sample;
-		Sample.Parts = {{"Sample", {-50, -50, 0}, {50, 50, 100}, 0}};
-		Sample.Materials = {{0.7f, 0.6f, 0.5f, 1}};
-		StoreModel(TEXT("mat-velvet"), Sample);
-		StoreRecord(TEXT("mat-velvet"), TEXT("Velvet"), {});
-		FTestModel Chair;
-		Chair.Parts = {{"Seat", {-25, -25, 40}, {25, 25, 45}, 0}, {"Backrest", {-25, 20, 45}, {25, 25, 95}, 1}};
-		Chair.Materials = {{0.8f, 0.2f, 0.2f, 1}, {0.2f, 0.2f, 0.8f, 1}};
-		StoreModel(TEXT("720"), Chair);
-		StoreRecord(TEXT("720"), TEXT("Chair"), {});
-		ChairModel = SpawnModel(TEXT("720"), FVector(0, 150, 0));
-		ASSERT_NE(ChairModel, nullptr);
-		Frames();
-		Seat = Part(TEXT("Seat"));
-		Backrest = Part(TEXT("Backrest"));
-		ASSERT_TRUE(Seat && Backrest);
-		SeatMaterial = Seat->GetMaterial(0);
-		BackrestMaterial = Backrest->GetMaterial(0);
-		Overlay = LoadObject<UMaterialInterface>(nullptr, TEXT("/Game/Materials/M_Overlay.M_Overlay"));
-		ASSERT_NE(Overlay, nullptr);
-		Controller()->OverlayMaterial = Overlay;
-
 		RightPanel()->SetSelectedObject(ChairModel);
 		Frames();
 		ASSERT_NE(Panel(), nullptr);
@@ -72,18 +50,6 @@ protected:
 
 	UGUIMaterialPanel* Panel() const { return RightPanel() ? RightPanel()->MaterialPanel.Get() : nullptr; }
 	UGUIMaterialSimpleItem* Tile() const { return Panel()->PreviewImage; }
-
-	UMeshComponent* Part(const FString& Name) const
-	{
-		for (const auto& Entry : ChairModel->GetMeshToMaterialIndexTextureMap())
-		{
-			if (Entry.Key && Entry.Key->GetName().Contains(Name))
-			{
-				return Entry.Key;
-			}
-		}
-		return nullptr;
-	}
 
 	/** Where a world point shows in the viewport. */
 	FVector2D OnScreen(const FVector& World) const
@@ -104,13 +70,6 @@ protected:
 		MoveTo(Start + FVector2D(12, 0));
 		Frames(1);
 	}
-
-	AFloorGLTFActor* ChairModel = nullptr;
-	UMeshComponent* Seat = nullptr;
-	UMeshComponent* Backrest = nullptr;
-	UMaterialInterface* SeatMaterial = nullptr;
-	UMaterialInterface* BackrestMaterial = nullptr;
-	UMaterialInterface* Overlay = nullptr;
 };
 } // namespace
 

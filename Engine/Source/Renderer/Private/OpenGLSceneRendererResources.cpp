@@ -5,6 +5,7 @@
 #include "Components/PrimitiveComponent.h"
 #include "Engine/Texture2D.h"
 #include "Engine/TextureCube.h"
+#include "MaterialSurfaceFactors.h"
 #include "Materials/MaterialInterface.h"
 #include "OpenGLShaderSources.h"
 #include "TextureResource.h"
@@ -818,49 +819,12 @@ FGLMaterial FOpenGLSceneRenderer::FImpl::ResolveMaterial(const UMaterialInterfac
 	{
 		return Result;
 	}
+	ReadMaterialSurfaceFactors(*Material, Result);
 	const auto Vector = [Material](const TCHAR* Name, FLinearColor& Out)
 	{ return Material->GetVectorParameterValue(FHashedMaterialParameterInfo(FName(Name)), Out); };
 	const auto Scalar = [Material](const TCHAR* Name, float& Out)
 	{ return Material->GetScalarParameterValue(FHashedMaterialParameterInfo(FName(Name)), Out); };
-	for (const TCHAR* Name : {TEXT("baseColorFactor"), TEXT("BaseColor"), TEXT("Color")})
-	{
-		if (Vector(Name, Result.BaseColor))
-		{
-			break;
-		}
-	}
-	float Value = 0.0f;
-	if (Scalar(TEXT("roughnessFactor"), Value))
-	{
-		Result.Roughness = FMath::Clamp(Value, 0.02f, 1.0f);
-	}
-	if (Scalar(TEXT("metallicFactor"), Value))
-	{
-		Result.Metallic = FMath::Clamp(Value, 0.0f, 1.0f);
-	}
-	FLinearColor Emissive;
-	if (Vector(TEXT("emissiveFactor"), Emissive))
-	{
-		float Strength = 1.0f;
-		Scalar(TEXT("emissiveStrength"), Strength);
-		Result.Emissive = FLinearColor(Emissive.R, Emissive.G, Emissive.B, 0.0f) * Strength;
-	}
-	FLinearColor NormalScale;
-	if (Vector(TEXT("normalTexScale"), NormalScale))
-	{
-		Result.NormalScale = NormalScale.R;
-	}
-	if (Scalar(TEXT("opacity"), Value))
-	{
-		Result.BaseColor.A = FMath::Clamp(Value, 0.0f, 1.0f);
-	}
-	Result.BlendMode = Material->GetBlendMode();
 	Result.bTwoSided = Material->IsTwoSided();
-	Result.AlphaCutoff = Material->GetOpacityMaskClipValue();
-	if (Scalar(TEXT("alphaCutoff"), Value))
-	{
-		Result.AlphaCutoff = Value;
-	}
 	const TCHAR* const SlotNames[Slot_Count] = {TEXT("baseColor"), TEXT("normal"), TEXT("emissive"), TEXT("metallicRoughness")};
 	for (int32 Slot = 0; Slot < Slot_Count; ++Slot)
 	{

@@ -16,6 +16,7 @@
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GameFramework/Actor.h"
+#include "MaterialSurfaceFactors.h"
 #include "Materials/MaterialInterface.h"
 #include "Math/Float16.h"
 #include "Rendering/PrimitiveRenderGeometry.h"
@@ -244,45 +245,11 @@ FPathTracerMaterial ResolveMaterial(const UMaterialInterface* Material)
 	{
 		return Result;
 	}
+	ReadMaterialSurfaceFactors(*Material, Result);
 	const auto Vector = [Material](const TCHAR* Name, FLinearColor& Value)
 	{ return Material->GetVectorParameterValue(FHashedMaterialParameterInfo(FName(Name)), Value); };
 	const auto Scalar = [Material](const TCHAR* Name, float& Value)
 	{ return Material->GetScalarParameterValue(FHashedMaterialParameterInfo(FName(Name)), Value); };
-	for (const TCHAR* Name : {TEXT("baseColorFactor"), TEXT("BaseColor"), TEXT("Color")})
-	{
-		if (Vector(Name, Result.BaseColor))
-		{
-			break;
-		}
-	}
-	float Value = 0.0f;
-	if (Scalar(TEXT("roughnessFactor"), Value))
-	{
-		Result.Roughness = FMath::Clamp(Value, 0.02f, 1.0f);
-	}
-	if (Scalar(TEXT("metallicFactor"), Value))
-	{
-		Result.Metallic = FMath::Clamp(Value, 0.0f, 1.0f);
-	}
-	FLinearColor Emissive;
-	if (Vector(TEXT("emissiveFactor"), Emissive))
-	{
-		float Strength = 1.0f;
-		Scalar(TEXT("emissiveStrength"), Strength);
-		Result.Emissive = FLinearColor(Emissive.R, Emissive.G, Emissive.B, 0.0f) * Strength;
-	}
-	FLinearColor NormalScale;
-	if (Vector(TEXT("normalTexScale"), NormalScale))
-	{
-		Result.NormalScale = NormalScale.R;
-	}
-	if (Scalar(TEXT("opacity"), Value))
-	{
-		Result.BaseColor.A = FMath::Clamp(Value, 0.0f, 1.0f);
-	}
-	Result.BlendMode = Material->GetBlendMode();
-	Result.AlphaCutoff = Material->GetOpacityMaskClipValue();
-	Scalar(TEXT("alphaCutoff"), Result.AlphaCutoff);
 
 	struct FSlot
 	{

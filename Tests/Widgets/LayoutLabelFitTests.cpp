@@ -210,26 +210,74 @@ private:
 	TSet<const UWidget*> Reported;
 };
 
-void CollectSwitchers(UWidget* Widget, TArray<UWidgetSwitcher*>& Out)
+/** What a layout can show besides its first look: the pages of its switchers and the parts it keeps hidden. */
+struct FLayoutStates
+{
+	TArray<UWidgetSwitcher*> Switchers;
+	// Each hidden part that holds a label, with the hidden parts around it, outermost first.
+	TArray<TArray<UWidget*>> HiddenParts;
+};
+
+bool HoldsLabel(UWidget* Widget)
+{
+	if (!Widget)
+	{
+		return false;
+	}
+	if (IsLabel(Widget))
+	{
+		return true;
+	}
+	if (UUserWidget* User = Cast<UUserWidget>(Widget))
+	{
+		return HoldsLabel(User->WidgetTree ? User->WidgetTree->RootWidget.Get() : nullptr);
+	}
+	if (UPanelWidget* Panel = Cast<UPanelWidget>(Widget))
+	{
+		for (int32 Index = 0; Index < Panel->GetChildrenCount(); ++Index)
+		{
+			if (HoldsLabel(Panel->GetChildAt(Index)))
+			{
+				return true;
+			}
+		}
+	}
+	return false;
+}
+
+void CollectStates(UWidget* Widget, TArray<UWidget*>& HiddenAround, FLayoutStates& Out)
 {
 	if (!Widget)
 	{
 		return;
 	}
+	const bool bHidden = !IsShown(Widget);
+	if (bHidden)
+	{
+		HiddenAround.Push(Widget);
+		if (HoldsLabel(Widget))
+		{
+			Out.HiddenParts.Add(HiddenAround);
+		}
+	}
 	if (UWidgetSwitcher* Switcher = Cast<UWidgetSwitcher>(Widget))
 	{
-		Out.Add(Switcher);
+		Out.Switchers.Add(Switcher);
 	}
 	if (UUserWidget* User = Cast<UUserWidget>(Widget))
 	{
-		CollectSwitchers(User->WidgetTree ? User->WidgetTree->RootWidget.Get() : nullptr, Out);
+		CollectStates(User->WidgetTree ? User->WidgetTree->RootWidget.Get() : nullptr, HiddenAround, Out);
 	}
 	else if (UPanelWidget* Panel = Cast<UPanelWidget>(Widget))
 	{
 		for (int32 Index = 0; Index < Panel->GetChildrenCount(); ++Index)
 		{
-			CollectSwitchers(Panel->GetChildAt(Index), Out);
+			CollectStates(Panel->GetChildAt(Index), HiddenAround, Out);
 		}
+	}
+	if (bHidden)
+	{
+		HiddenAround.Pop();
 	}
 }
 } // namespace
@@ -274,12 +322,13 @@ TEST_P(FLayoutLabelFitTest, EveryLabelFitsItsButtonOrFixedBox)
 		Widget->AddToViewport(100);
 		TickFrame();
 		TickFrame();
-		TArray<UWidgetSwitcher*> Switchers;
-		CollectSwitchers(Widget, Switchers);
+		FLayoutStates States;
+		TArray<UWidget*> HiddenAround;
+		CollectStates(Widget, HiddenAround, States);
 		FLabelFitChecker Checker(FPaths::GetBaseFilename(Path));
 		Checker.Check(Widget);
 		// Every page of every switcher once, the others on their first page.
-		for (UWidgetSwitcher* Switcher : Switchers)
+		for (UWidgetSwitcher* Switcher : States.Switchers)
 		{
 			const int32 Shown = Switcher->GetActiveWidgetIndex();
 			for (int32 Page = 0; Page < Switcher->GetNumWidgets(); ++Page)
@@ -293,6 +342,22 @@ TEST_P(FLayoutLabelFitTest, EveryLabelFitsItsButtonOrFixedBox)
 				Checker.Check(Widget);
 			}
 			Switcher->SetActiveWidgetIndex(Shown);
+		}
+		// Each hidden part as its owner shows it (a bottom panel, a question on a tile), one at a time.
+		for (const TArray<UWidget*>& Part : States.HiddenParts)
+		{
+			TArray<ESlateVisibility> Was;
+			for (UWidget* Hidden : Part)
+			{
+				Was.Add(Hidden->GetVisibility());
+				Hidden->SetVisibility(ESlateVisibility::Visible);
+			}
+			TickFrame();
+			Checker.Check(Widget);
+			for (int32 Index = 0; Index < Part.Num(); ++Index)
+			{
+				Part[Index]->SetVisibility(Was[Index]);
+			}
 		}
 		LabelsChecked += Checker.LabelsChecked();
 		Widget->RemoveFromParent();

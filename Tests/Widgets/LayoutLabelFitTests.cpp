@@ -7,11 +7,13 @@
 #include "Components/CheckBox.h"
 #include "Components/EditableText.h"
 #include "Components/EditableTextBox.h"
+#include "Components/Image.h"
 #include "Components/NamedSlot.h"
 #include "Components/PanelWidget.h"
 #include "Components/ScrollBox.h"
 #include "Components/SizeBox.h"
 #include "Components/TextBlock.h"
+#include "Components/VerticalBox.h"
 #include "Components/WidgetSwitcher.h"
 #include "HAL/FileManager.h"
 #include "Internationalization/Internationalization.h"
@@ -154,6 +156,8 @@ public:
 	}
 
 	int32 LabelsChecked() const { return Checked.Num(); }
+	/** One line per label that does not fit: the layout, the label, its sizes and the box it leaves. */
+	TArray<FString> Problems;
 
 private:
 	void CheckLabel(const UWidget* Label)
@@ -201,7 +205,7 @@ private:
 		{
 			Message += FString::Printf(TEXT(", outside %s at %s"), *LeftBox->GetName(), *Describe(AbsoluteRect(LeftBox)));
 		}
-		ADD_FAILURE() << FStringToUTF8(Message);
+		Problems.Add(Message);
 	}
 
 	FString Layout;
@@ -359,6 +363,10 @@ TEST_P(FLayoutLabelFitTest, EveryLabelFitsItsButtonOrFixedBox)
 				Part[Index]->SetVisibility(Was[Index]);
 			}
 		}
+		for (const FString& Problem : Checker.Problems)
+		{
+			ADD_FAILURE() << FStringToUTF8(Problem);
+		}
 		LabelsChecked += Checker.LabelsChecked();
 		Widget->RemoveFromParent();
 	}
@@ -368,3 +376,56 @@ TEST_P(FLayoutLabelFitTest, EveryLabelFitsItsButtonOrFixedBox)
 INSTANTIATE_TEST_SUITE_P(Cultures, FLayoutLabelFitTest, ::testing::Values(TEXT("en"), TEXT("tr")),
 						 [](const ::testing::TestParamInfo<const TCHAR*>& Info)
 						 { return FStringToUTF8(FString(Info.param)); });
+
+/** The check itself, on a button in a fixed 96 x 32 box that holds an icon over its label, as the option buttons do. */
+TEST_F(FWidgetsTest, LabelFitCheckFindsALabelTooBigOrPushedOutOfItsBox)
+{
+	struct FFitCase
+	{
+		const TCHAR* Text;
+		float FontSize;
+		float IconHeight;
+		bool bFits;
+	};
+	const FFitCase Cases[] = {
+		{TEXT("Save"), 11.0f, 0.0f, true},
+		{TEXT("Save"), 24.0f, 0.0f, false},			 // taller than the box
+		{TEXT("Double Window"), 11.0f, 0.0f, false}, // wider than the box
+		{TEXT("Save"), 11.0f, 32.0f, false},		 // pushed below the box by the icon
+		{TEXT("Save"), 8.0f, 12.0f, true},
+	};
+	for (const FFitCase& Case : Cases)
+	{
+		UUserWidget* Host = MakeHost([&](UUserWidget& Owner)
+									 {
+			USizeBox* Box = Owner.WidgetTree->ConstructWidget<USizeBox>();
+			Box->SetWidthOverride(96.0f);
+			Box->SetHeightOverride(32.0f);
+			UButton* Button = Owner.WidgetTree->ConstructWidget<UButton>();
+			Box->SetContent(Button);
+			UVerticalBox* Column = Owner.WidgetTree->ConstructWidget<UVerticalBox>();
+			Button->SetContent(Column);
+			if (Case.IconHeight > 0.0f)
+			{
+				UImage* Icon = Owner.WidgetTree->ConstructWidget<UImage>();
+				Icon->SetDesiredSizeOverride(FVector2D(Case.IconHeight, Case.IconHeight));
+				Column->AddChild(Icon);
+			}
+			UTextBlock* Label = Owner.WidgetTree->ConstructWidget<UTextBlock>();
+			Label->SetText(FText::FromString(Case.Text));
+			FSlateFontInfo Font = Label->Font;
+			Font.Size = Case.FontSize;
+			Label->SetFont(Font);
+			Column->AddChild(Label);
+			return Box; });
+		Host->SetPositionInViewport(FVector2D(10, 10), false);
+		Host->AddToViewport(100);
+		TickFrame();
+		FLabelFitChecker Checker(TEXT("Host"));
+		Checker.Check(Host);
+		const FString Row = FString::Printf(TEXT("\"%s\" at %.0f pt under a %.0f icon"), Case.Text, Case.FontSize, Case.IconHeight);
+		EXPECT_EQ(Checker.LabelsChecked(), 1) << FStringToUTF8(Row);
+		EXPECT_EQ(Checker.Problems.IsEmpty(), Case.bFits) << FStringToUTF8(Row) << ": " << FStringToUTF8(FString::Join(Checker.Problems, TEXT("; ")));
+		Host->RemoveFromParent();
+	}
+}

@@ -185,7 +185,10 @@ TEST_F(FOptionButtonTest, DefaultsDrawASelectedIconMagenta)
 	ASSERT_NE(Button, nullptr);
 	Show(Button);
 	EXPECT_EQ(Button->OptionSize, FVector2D(64, 64));
-	EXPECT_EQ(Button->ButtonIcon->DesiredSizeOverride, FVector2D(32, 32));
+	// The class keeps a 32 x 32 icon; the project's layout, whose buttons have no icons, leaves it no room.
+	EXPECT_EQ(GetDefault<UOptionButton>()->ImageSize, FVector2D(32, 32));
+	EXPECT_EQ(Button->ImageSize, FVector2D(0, 0));
+	EXPECT_EQ(Button->ButtonIcon->DesiredSizeOverride, Button->ImageSize);
 	EXPECT_EQ(Button->ButtonIcon->GetRenderOpacity(), 0.0f) << "no image, no icon";
 	Button->SetSelected(true);
 	EXPECT_EQ(Button->ButtonIcon->ColorAndOpacity, FLinearColor(1, 0, 1, 1));

@@ -211,9 +211,9 @@ TEST_F(FPointerSelectionTest, APlanMarqueeOverTwoObjectsMakesThemOneTemporaryGro
 	EXPECT_EQ(Controller()->UnderMouseActor.GetObject(), Group);
 	EXPECT_EQ(Listener->Selections, TArray<TWeakObjectPtr<UObject>>({Group}));
 
-	// A marquee around nothing clears it all again.
-	Press(FVector2D(700, 100));
-	Release(FVector2D(800, 200));
+	// A marquee around nothing clears it all again; below the group, clear of its pop-up above it.
+	Press(FVector2D(600, 480));
+	Release(FVector2D(700, 560));
 	EXPECT_EQ(Selected(), nullptr);
 	EXPECT_EQ(Selection()->TemporaryGroupActor, nullptr);
 	EXPECT_FALSE(IsValid(Group));

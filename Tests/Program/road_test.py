@@ -138,8 +138,9 @@ class Road:
 		# The project commands follow the project's name box (dark), which follows the organisation's logo.
 		name_box = row_runs(screen, top + 4, 0, screen.width // 2, lambda colour: max(colour) < 60, 30)
 		after = name_box[0][1] if name_box else 0
-		commands = [run for run in row_runs(screen, top + 4, 0, screen.width // 2 + 100, is_white, 14) if run[0] > after]
-		tools = row_runs(screen, top + 31, 0, screen.width // 2 + 100, is_white, 14)
+		# The buttons are as wide as their labels, so the rows run across the whole window.
+		commands = [run for run in row_runs(screen, top + 4, 0, screen.width, is_white, 14) if run[0] > after]
+		tools = row_runs(screen, top + 31, 0, screen.width, is_white, 14)
 		return top, commands, tools
 
 	def window_top(self, screen):

@@ -247,9 +247,11 @@ class Reopen:
 		return wait_for("the screenshot in the documents folder", taken, 90, poll=0.5)
 
 	def take_button(self, screen, top, row):
-		"""The screenshot panel's take button: a wide grey button near the bottom row (which the panel pushes down)."""
+		"""The screenshot panel's take button: a wide grey button on the panel's white strip near the bottom row
+		(which the panel pushes down); a lit wall behind may be as grey, but is not framed in white."""
 		for y in range(top + 719, row - 80, -1):
-			grey = row_runs(screen, y, 0, screen.width // 2, is_tile, 80)
+			grey = [run for run in row_runs(screen, y, 2, screen.width // 2, is_tile, 80)
+				if is_white(screen.pixel(run[0] - 2, y)) and is_white(screen.pixel(run[1] + 2, y))]
 			if grey:
 				# The first grey row found from below is the button's lower edge: click a little above it.
 				return middle(grey[0]), y - 8

@@ -133,13 +133,7 @@ class Reopen:
 		app.wait_log("the project to open", "Opened map L_FloorPlan", 120, after=mark)
 		# Off the toolbar, whose buttons change colour under the pointer, onto the empty plan.
 		app.move(self.road.centre + 300, top + 400)
-		# The project commands, with the panel gone from over them. The tool row is not counted: labels that spill
-		# over its buttons' gaps after the reload join some of them into one run.
-		def editor(shot):
-			_, found, _ = self.road.toolbar(shot)
-			return len(found) >= 18 and not self.project_tiles(shot, top) and not self.switch_question(shot, top)
-
-		top, commands, _ = self.road.toolbar(app.wait_screen("the reopened project's editor", editor, 120))
+		top, commands, _ = self.road.wait_editor()
 		return top, commands
 
 	def show_3d_view(self, top, commands):

@@ -398,7 +398,7 @@ TEST_F(FProjectPanelTest, TheSwitchDialogsCloseButtonAnswersCancelOnce)
 	EXPECT_EQ(Answers.Num(), 1) << "a dialog never answers twice";
 }
 
-TEST_F(FProjectPanelTest, TheSwitchQuestionsTextAndAnswersStandOutFromItsPage)
+TEST_F(FProjectPanelTest, TheSwitchQuestionReadsAsSeparateWordsAndItsTextAndAnswersStandOutFromItsPage)
 {
 	UClass* Class = GetDefault<UHVProjectSettings>()->ProjectSwitchDialogClass.Get();
 	ASSERT_NE(Class, nullptr);
@@ -419,6 +419,18 @@ TEST_F(FProjectPanelTest, TheSwitchQuestionsTextAndAnswersStandOutFromItsPage)
 		ASSERT_NE(Answer, nullptr);
 		EXPECT_GT(FMath::Abs(Brightness(Answer->NormalButtonColor) - Background), 0.5f) << FStringToUTF8(Answer->GetName()) << " cannot be told from the page";
 	}
+
+	// The name stands between the two halves of the sentence, with a space's room on either side.
+	Dialog->SetTexts(FText::FromString(TEXT("The project")), FText::FromString(TEXT("Hall")), FText::FromString(TEXT("has unsaved changes.")));
+	Dialog->AddToViewport(1000);
+	TickFrame();
+	const auto Left = [](const UWidget* Widget)
+	{ return Widget->GetCachedGeometry().GetAbsolutePosition().X; };
+	const auto Right = [&Left](const UWidget* Widget)
+	{ return Left(Widget) + Widget->GetCachedGeometry().GetAbsoluteSize().X; };
+	EXPECT_GE(Left(Dialog->ProjectNameText) - Right(Dialog->PrefixText), 3.0) << "the name runs into the words before it";
+	EXPECT_GE(Left(Dialog->SuffixText) - Right(Dialog->ProjectNameText), 3.0) << "the name runs into the words after it";
+	Dialog->RemoveFromParent();
 }
 
 TEST_F(FProjectPanelTest, ATileOpenedAfterDiscardLeavesNeitherPanelNorQuestionOverTheEditor)

@@ -35,6 +35,7 @@ PACKAGES=(
 	xvfb
 	x11-apps
 	xdotool
+	zenity
 	desktop-file-utils
 	fonts-dejavu-core
 	libcgal-dev

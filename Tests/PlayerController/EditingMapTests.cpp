@@ -469,6 +469,27 @@ TEST_F(FPlayerControllerTest, LeavingForAnotherMapDoesNotSaveTheWorkingCopy)
 	EXPECT_EQ(LocalSaves(), Before);
 }
 
+TEST_F(FPlayerControllerTest, ReopeningTheEditingMapLeavesOnlyTheNewMapsPlanOnScreen)
+{
+	const TWeakObjectPtr<UGUIDrawingField> OldCanvas(Canvas());
+	const TWeakObjectPtr<UUserWidget> OldSelectionBox(Controller()->SelectionBoxWidget.Get());
+	ASSERT_TRUE(OldCanvas.IsValid() && OldCanvas->IsInViewport());
+	ASSERT_TRUE(Harness->OpenMap(GetMapName()));
+	ASSERT_NE(Canvas(), nullptr);
+	EXPECT_NE(Canvas(), OldCanvas.Get());
+	EXPECT_FALSE(OldCanvas.IsValid() && OldCanvas->IsInViewport()) << "the old plan would stay over the new map's views";
+	EXPECT_FALSE(OldSelectionBox.IsValid() && OldSelectionBox->IsInViewport());
+	const FViewportLayers* Layers = FViewportLayers::GetForGameViewport(false);
+	ASSERT_NE(Layers, nullptr);
+	int32 Plans = 0;
+	for (const UUserWidget* Widget : Layers->GetWidgets())
+	{
+		Plans += Widget && Widget->IsA<UGUIDrawingField>() ? 1 : 0;
+	}
+	EXPECT_EQ(Plans, 1);
+	EXPECT_TRUE(Canvas()->IsInViewport());
+}
+
 TEST_F(FPlayerControllerTest, InputActionsReachTheirHandlersThroughEnhancedInput)
 {
 	AHVPlayerController* PC = Controller();

@@ -19,6 +19,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from road_session import App, DevService, RoadError, start_display, tools_missing, totp, wait_for  # noqa: E402
 from save_reader import SaveFileError, read_save, read_save_file  # noqa: E402
+from road_reopen import Reopen  # noqa: E402
 
 SKIPPED = 77
 WIDTH, HEIGHT = 1280, 720
@@ -279,7 +280,8 @@ class Road:
 		working = os.path.join(self.saved, "SaveGames", "1", "dirty", "zel.sav")
 		before = os.stat(working).st_mtime_ns if os.path.isfile(working) else None
 		self.start_app()
-		self.launch()
+		top, commands, _ = self.launch()
+		Reopen(self).run(top, commands)
 		self.close_and_wait()
 		wait_for("the working copy of the second start",
 			lambda: os.path.isfile(working) and os.stat(working).st_mtime_ns != before, 30)

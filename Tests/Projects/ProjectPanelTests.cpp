@@ -1,5 +1,6 @@
 #include "CoreMinimal.h"
 #include "Blueprint/ViewportLayers.h"
+#include "Components/Border.h"
 #include "Components/Button.h"
 #include "Components/EditableTextBox.h"
 #include "Components/TextBlock.h"
@@ -395,6 +396,64 @@ TEST_F(FProjectPanelTest, TheSwitchDialogsCloseButtonAnswersCancelOnce)
 	EXPECT_EQ(Controller(*Harness)->GetUIOnlyModeDepth(), 0);
 	Dialog->HandleSaveClicked();
 	EXPECT_EQ(Answers.Num(), 1) << "a dialog never answers twice";
+}
+
+TEST_F(FProjectPanelTest, TheSwitchQuestionReadsAsSeparateWordsAndItsTextAndAnswersStandOutFromItsPage)
+{
+	UClass* Class = GetDefault<UHVProjectSettings>()->ProjectSwitchDialogClass.Get();
+	ASSERT_NE(Class, nullptr);
+	UProjectSwitchDialog* Dialog = CreateWidget<UProjectSwitchDialog>(Controller(*Harness), Class);
+	ASSERT_NE(Dialog, nullptr);
+	const UBorder* Page = Cast<UBorder>(Dialog->GetWidgetFromName(TEXT("DialogBorder")));
+	ASSERT_NE(Page, nullptr);
+	const auto Brightness = [](const FLinearColor& Color)
+	{ return 0.2126f * Color.R + 0.7152f * Color.G + 0.0722f * Color.B; };
+	const float Background = Brightness(Page->BrushColor);
+	for (const UTextBlock* Text : {Dialog->PrefixText.Get(), Dialog->ProjectNameText.Get(), Dialog->SuffixText.Get()})
+	{
+		ASSERT_NE(Text, nullptr);
+		EXPECT_GT(FMath::Abs(Brightness(Text->ColorAndOpacity.GetSpecifiedColor()) - Background), 0.5f) << FStringToUTF8(Text->GetName()) << " is lost on the page";
+	}
+	for (const UOptionButton* Answer : {Dialog->SaveButton.Get(), Dialog->DiscardButton.Get(), Dialog->CancelButton.Get()})
+	{
+		ASSERT_NE(Answer, nullptr);
+		EXPECT_GT(FMath::Abs(Brightness(Answer->NormalButtonColor) - Background), 0.5f) << FStringToUTF8(Answer->GetName()) << " cannot be told from the page";
+	}
+
+	// The name stands between the two halves of the sentence, with a space's room on either side.
+	Dialog->SetTexts(FText::FromString(TEXT("The project")), FText::FromString(TEXT("Hall")), FText::FromString(TEXT("has unsaved changes.")));
+	Dialog->AddToViewport(1000);
+	TickFrame();
+	const auto Left = [](const UWidget* Widget)
+	{ return Widget->GetCachedGeometry().GetAbsolutePosition().X; };
+	const auto Right = [&Left](const UWidget* Widget)
+	{ return Left(Widget) + Widget->GetCachedGeometry().GetAbsoluteSize().X; };
+	EXPECT_GE(Left(Dialog->ProjectNameText) - Right(Dialog->PrefixText), 3.0) << "the name runs into the words before it";
+	EXPECT_GE(Left(Dialog->SuffixText) - Right(Dialog->ProjectNameText), 3.0) << "the name runs into the words after it";
+	Dialog->RemoveFromParent();
+}
+
+TEST_F(FProjectPanelTest, ATileOpenedAfterDiscardLeavesNeitherPanelNorQuestionOverTheEditor)
+{
+	SignIn();
+	Projects->SetProjectInfo(FServerProjectData{7, TEXT("Open"), TEXT(""), TEXT("")}, false, false);
+	WriteProject(31, TEXT("Other"), StampAgo(FTimespan::FromDays(1)), true);
+	MakeWorkingCopy();
+	USavedProjectPanel* Panel = OpenPanel();
+	ASSERT_NE(Panel, nullptr);
+	ASSERT_EQ(Tiles(Panel).Num(), 1);
+	const TWeakObjectPtr<UWorld> World(Harness->GetWorld());
+
+	ClickOn(Tiles(Panel)[0]->LoadProjectButton);
+	const TArray<UProjectSwitchDialog*> Questions = OnScreen<UProjectSwitchDialog>();
+	ASSERT_EQ(Questions.Num(), 1);
+	ClickOn(Questions[0]->DiscardButton);
+	EXPECT_EQ(Projects->CurrentLevelId, 31);
+	EXPECT_FALSE(WorkingCopyOnDisk()) << "the discarded changes do not come back";
+	ASSERT_TRUE(TravelledFrom(World));
+	EXPECT_TRUE(OnScreen<USavedProjectPanel>().IsEmpty()) << "the panel would cover the opened project's editor";
+	EXPECT_TRUE(OnScreen<UProjectSwitchDialog>().IsEmpty());
+	EXPECT_EQ(Controller(*Harness)->GetUIOnlyModeDepth(), 0) << "the editor takes game input again";
 }
 
 TEST_F(FProjectPanelTest, AFailedSaveKeepsTheDesignAndItsWorkingCopyAndASuccessfulOneLeadsToTheNewProject)

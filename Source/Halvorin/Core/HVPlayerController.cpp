@@ -244,6 +244,15 @@ void AHVPlayerController::EndPlay(const EEndPlayReason::Type EndPlayReason)
 			Projects->SaveProjectLocally();
 		}
 	}
+	// The viewport outlives the map: what this controller put on it goes with it, or a reopened map would show its
+	// new plan and toolbar over the old ones, and the old plan over the 3D view.
+	for (UUserWidget* Widget : {static_cast<UUserWidget*>(DrawingField.Get()), static_cast<UUserWidget*>(DrawingTools.Get()), SelectionBoxWidget.Get(), CurrentSelectionWidget.Get(), MeshHierarchyWidget.Get(), ActiveAssignmentPopup.Get()})
+	{
+		if (Widget)
+		{
+			Widget->RemoveFromParent();
+		}
+	}
 	Super::EndPlay(EndPlayReason);
 }
 

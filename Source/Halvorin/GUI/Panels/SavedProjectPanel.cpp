@@ -17,6 +17,7 @@
 #include "Misc/DateTime.h"
 #include "Misc/Paths.h"
 #include "Projects/HVProjectSubsystem.h"
+#include "UObject/UObjectGlobals.h"
 #include "Web/HVAuthSubsystem.h"
 
 namespace
@@ -78,10 +79,19 @@ void USavedProjectPanel::NativeConstruct()
 		Controller->SetInputModeUIOnly();
 		bInputModeHeld = true;
 	}
+	// The viewport outlives the map: an opened project reloads the map, and the panel would cover its editor.
+	FCoreUObjectDelegates::PreLoadMap.RemoveAll(this);
+	FCoreUObjectDelegates::PreLoadMap.AddUObject(this, &USavedProjectPanel::HandlePreLoadMap);
+}
+
+void USavedProjectPanel::HandlePreLoadMap(const FString& MapName)
+{
+	RemoveFromParent();
 }
 
 void USavedProjectPanel::NativeDestruct()
 {
+	FCoreUObjectDelegates::PreLoadMap.RemoveAll(this);
 	if (bInputModeHeld)
 	{
 		bInputModeHeld = false;

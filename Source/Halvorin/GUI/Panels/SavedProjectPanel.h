@@ -82,6 +82,9 @@ protected:
 	/** The answer to the question asked before a new project replaces the open design. */
 	void HandleNewProjectChoice(EProjectSwitchChoice Choice);
 
+	/** A map is about to load: the panel leaves with the map it was opened on. */
+	void HandlePreLoadMap(const FString& MapName);
+
 private:
 	/** A new save dialog for this panel at SaveDialogZOrder; null without a usable class. */
 	USaveProjectWidget* OpenSaveDialog();

@@ -36,10 +36,17 @@ static std::vector<DevSeed::FBox> Slab(float Width, float Height, float Depth)
 	return {Box(-Width / 2, 0, -Depth / 2, Width / 2, Height, Depth / 2)};
 }
 
+// A door or window leaf: the application loads models turned a quarter about the vertical, so a width along glTF Z
+// is the model's local X, which a wall opening takes as its width along the wall.
+static std::vector<DevSeed::FBox> Leaf(float Width, float Height, float Depth)
+{
+	return {Box(-Depth / 2, 0, -Width / 2, Depth / 2, Height, Width / 2)};
+}
+
 static FCatalog BuildCatalog()
 {
 	FCatalog Catalog;
-	Catalog.UpdatedAt = "2026-01-15T09:00:00Z";
+	Catalog.UpdatedAt = "2026-02-01T09:00:00Z";
 	Catalog.Brands = {
 		{"nordvik", "Nordvik Living", {40, 90, 140}},
 		{"casa-terra", "Casa Terra", {170, 90, 50}},
@@ -74,7 +81,7 @@ static FCatalog BuildCatalog()
 		Door.SizeYCm = 10.0;
 		Door.Tags = {"door"};
 		Door.Colour = {static_cast<uint8_t>(120 + 10 * Index), 90, 60};
-		Door.Boxes = Slab(static_cast<float>(Door.SizeXCm / 100.0), 2.1f, 0.05f);
+		Door.Boxes = Leaf(static_cast<float>(Door.SizeXCm / 100.0), 2.1f, 0.05f);
 		Catalog.Items.push_back(Door);
 	}
 	const int64_t WindowIds[] = {9, 10, 11, 12};
@@ -93,7 +100,7 @@ static FCatalog BuildCatalog()
 		Window.SizeYCm = 12.0;
 		Window.Tags = {"window"};
 		Window.Colour = {200, 215, 230};
-		Window.Boxes = Slab(static_cast<float>(Window.SizeXCm / 100.0), Index == 1 ? 2.2f : 1.2f, 0.06f);
+		Window.Boxes = Leaf(static_cast<float>(Window.SizeXCm / 100.0), Index == 1 ? 2.2f : 1.2f, 0.06f);
 		Catalog.Items.push_back(Window);
 	}
 	FItem Frame;

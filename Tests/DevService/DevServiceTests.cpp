@@ -652,6 +652,12 @@ TEST_F(DevServiceTest, CatalogListsAndBatchedMetadata)
 	EXPECT_EQ(Gltf.at("asset").value("version", ""), "2.0");
 	EXPECT_EQ(Gltf.at("meshes").at(0).at("primitives").at(0).at("attributes").count("NORMAL"), 1u);
 	EXPECT_EQ(Gltf.at("accessors").at(0).at("min").size(), 3u);
+	// The application turns a model a quarter about the vertical as it loads it, so a door's width along a wall
+	// must lie along glTF Z and its depth along X.
+	const Json& DoorMin = Gltf.at("accessors").at(0).at("min");
+	const Json& DoorMax = Gltf.at("accessors").at(0).at("max");
+	EXPECT_NEAR(DoorMax.at(2).get<double>() - DoorMin.at(2).get<double>(), Door.value("physicalSizeXCm", 0.0) / 100.0, 1e-4);
+	EXPECT_LT(DoorMax.at(0).get<double>() - DoorMin.at(0).get<double>(), 0.2);
 	const FReply Thumbnail = Send(FCall{"GET", Door.value("thumbnail", "")});
 	EXPECT_EQ(Thumbnail.Body.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
 

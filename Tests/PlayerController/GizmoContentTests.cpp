@@ -145,6 +145,25 @@ TEST_F(FGizmoContentTest, TheContentGizmoHasItsMeshesAndItsHandlesAnswerTheHover
 	EXPECT_FALSE(Controller()->bIsGizmoInteracting);
 }
 
+TEST_F(FGizmoContentTest, HandlesAnswerTheHoverTraceAtTheSizeTheyAreDrawn)
+{
+	// Nearer than 2500 the gizmo shrinks; its handles must answer where they are drawn, not where they were.
+	for (const double Distance : {2500.0, 600.0, 10000.0})
+	{
+		LookFrom(Distance);
+		const double Scale = Gizmo->UniversalRoot->GetComponentScale().X;
+		FVector2D Screen;
+		ASSERT_TRUE(Controller()->ProjectWorldLocationToScreen(Target->GetActorLocation() + FVector(0.0, 50.0 * Scale, 0.0), Screen));
+		PointAt(Screen);
+		Gizmo->CheckHoveredHandle();
+		EXPECT_EQ(Gizmo->HoveredMeshComponent, Gizmo->YTranslationHandle) << "Y arrow's shaft from " << Distance;
+		ASSERT_TRUE(Controller()->ProjectWorldLocationToScreen(Target->GetActorLocation() + FVector(0.0, 95.0 * Scale, 0.0), Screen));
+		PointAt(Screen);
+		Gizmo->CheckHoveredHandle();
+		EXPECT_EQ(Gizmo->HoveredMeshComponent, Gizmo->YTranslationHandle) << "Y arrow's tip from " << Distance;
+	}
+}
+
 TEST_F(FGizmoContentTest, TheGizmoIsDrawnEquallyLargeFrom2500And10000Units)
 {
 	LookFrom(2500.0);

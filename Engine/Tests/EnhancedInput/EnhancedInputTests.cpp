@@ -171,6 +171,33 @@ TEST_F(EnhancedInput, DownKeysStartTriggerEveryFrameAndComplete)
 	EXPECT_TRUE(bValue);
 }
 
+TEST_F(EnhancedInput, AKeyPressedAndReleasedWithinOneFrameStillFires)
+{
+	// A slow frame may receive both halves of a quick tap before the actions are evaluated.
+	UInputAction* Escape = NewAction(EInputActionValueType::Boolean);
+	UInputAction* Mode = NewAction(EInputActionValueType::Axis1D);
+	UInputMappingContext* Context = NewContext();
+	Context->MapKey(Escape, EKeys::Escape).Triggers.Add(NewObject<UInputTriggerPressed>(Context));
+	Context->MapKey(Mode, EKeys::Two).Triggers.Add(NewObject<UInputTriggerPressed>(Context));
+	Subsystem->AddMappingContext(Context, 0);
+	Record(Escape, TEXT("Escape"));
+	float ModeValue = 0.0f;
+	Input->BindActionValueLambda(Mode, ETriggerEvent::Started, [&ModeValue](const FInputActionValue& Value)
+								 { ModeValue = Value.Get<float>(); });
+
+	Controller->InputKey(EKeys::Escape, IE_Pressed);
+	Controller->InputKey(EKeys::Escape, IE_Released);
+	Controller->InputKey(EKeys::Two, IE_Pressed, 2.0f);
+	Controller->InputKey(EKeys::Two, IE_Released);
+	Frame();
+	EXPECT_EQ(Events, (TArray<FString>{TEXT("Escape:Started"), TEXT("Escape:Triggered")}));
+	EXPECT_EQ(ModeValue, 2.0f) << "the tap carries the value it was pressed with";
+	Frame();
+	Frame();
+	EXPECT_EQ(Events, (TArray<FString>{TEXT("Escape:Started"), TEXT("Escape:Triggered"), TEXT("Escape:Completed")})) << "once, then over";
+	EXPECT_FALSE(Controller->PlayerInput->IsPressed(EKeys::Escape));
+}
+
 TEST_F(EnhancedInput, TwoDimensionalActionsCombineKeysThroughModifiers)
 {
 	UInputAction* Move = NewAction(EInputActionValueType::Axis2D);

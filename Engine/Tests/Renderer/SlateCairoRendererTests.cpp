@@ -35,7 +35,7 @@ protected:
 	TArray<FColor> Pixels;
 	FSlateBrush Solid;
 };
-}
+} // namespace
 
 TEST_F(SlateCairoRendererTest, BoxesFillTheirRectangleInLayerOrderWithinTheirClip)
 {
@@ -118,6 +118,37 @@ TEST_F(SlateCairoRendererTest, TextureBrushesShowTheirTexelsTimesTheTint)
 	EXPECT_EQ(At(28, 28), FColor(255, 255, 255, 255));
 	EXPECT_EQ(At(60, 28), FColor(255, 0, 0, 255)) << "white times red";
 	EXPECT_EQ(At(36, 28), FColor(0, 0, 0, 255)) << "blue times red";
+}
+
+TEST_F(SlateCairoRendererTest, TextureBrushesDrawBothByteOrdersOfEightBitColour)
+{
+	// Decoded thumbnails and downloaded images arrive as RGBA; the renderer's own captures as BGRA.
+	FEngineTestOptions Options;
+	Options.ProjectDir = TEXT(ENGINE_EMPTY_PROJECT_DIR);
+	FEngineTestHarness Harness(Options);
+	struct FFormatCase
+	{
+		EPixelFormat Format;
+		uint8 Texels[16];
+	};
+	const FFormatCase Cases[] = {
+		{PF_B8G8R8A8, {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 128}},
+		{PF_R8G8B8A8, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128}},
+	};
+	for (const FFormatCase& Case : Cases)
+	{
+		Elements.ResetElementList();
+		UTexture2D* Texture = UTexture2D::CreateTransient(2, 2, Case.Format, NAME_None, TConstArrayView<uint8>(Case.Texels, 16));
+		ASSERT_NE(Texture, nullptr) << int32(Case.Format);
+		FSlateBrush Image;
+		Image.SetResourceObject(Texture);
+		FSlateDrawElement::MakeBox(Elements, 0, Rect(0, 0, 32, 32), &Image, ESlateDrawEffect::None, FLinearColor::White);
+		Draw();
+		EXPECT_EQ(At(4, 4), FColor(255, 0, 0, 255)) << "red, format " << int32(Case.Format);
+		EXPECT_EQ(At(28, 4), FColor(0, 255, 0, 255)) << "green, format " << int32(Case.Format);
+		EXPECT_EQ(At(4, 28), FColor(0, 0, 255, 255)) << "blue, format " << int32(Case.Format);
+		EXPECT_EQ(At(28, 28).A, 128) << "half-transparent white, format " << int32(Case.Format);
+	}
 }
 
 TEST_F(SlateCairoRendererTest, LinesGradientsAndVerticesDraw)

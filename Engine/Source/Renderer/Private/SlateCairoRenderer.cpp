@@ -139,7 +139,8 @@ struct FSlateCairoRenderer::FImpl
 		FrameImages.Reset();
 	}
 
-	static cairo_surface_t* SurfaceFromBgra(const uint8* Pixels, int32 Width, int32 Height)
+	// Red and blue texel offsets: 2 and 0 for BGRA, 0 and 2 for RGBA (what the image decoders hand out).
+	static cairo_surface_t* SurfaceFromTexels(const uint8* Pixels, int32 Width, int32 Height, int32 RedOffset, int32 BlueOffset)
 	{
 		cairo_surface_t* Surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, Width, Height);
 		cairo_surface_flush(Surface);
@@ -153,7 +154,7 @@ struct FSlateCairoRenderer::FImpl
 				const uint8* Texel = Pixels + (Y * Width + X) * 4;
 				const uint32 Alpha = Texel[3];
 				// Cairo keeps premultiplied alpha in native-endian words.
-				Row[X] = (Alpha << 24) | ((Texel[2] * Alpha / 255) << 16) | ((Texel[1] * Alpha / 255) << 8) | (Texel[0] * Alpha / 255);
+				Row[X] = (Alpha << 24) | ((Texel[RedOffset] * Alpha / 255) << 16) | ((Texel[1] * Alpha / 255) << 8) | (Texel[BlueOffset] * Alpha / 255);
 			}
 		}
 		cairo_surface_mark_dirty(Surface);
@@ -170,9 +171,12 @@ struct FSlateCairoRenderer::FImpl
 			}
 			TArray<uint8> Pixels;
 			cairo_surface_t* Surface = nullptr;
-			if (Texture->GetPixelFormat() == PF_B8G8R8A8 && Texture->GetMipData(Pixels, 0) && Pixels.Num() >= Texture->GetSizeX() * Texture->GetSizeY() * 4)
+			const EPixelFormat Format = Texture->GetPixelFormat();
+			const bool bEightBitColour = Format == PF_B8G8R8A8 || Format == PF_R8G8B8A8;
+			if (bEightBitColour && Texture->GetMipData(Pixels, 0) && Pixels.Num() >= Texture->GetSizeX() * Texture->GetSizeY() * 4)
 			{
-				Surface = SurfaceFromBgra(Pixels.GetData(), Texture->GetSizeX(), Texture->GetSizeY());
+				const bool bBgra = Format == PF_B8G8R8A8;
+				Surface = SurfaceFromTexels(Pixels.GetData(), Texture->GetSizeX(), Texture->GetSizeY(), bBgra ? 2 : 0, bBgra ? 0 : 2);
 			}
 			FrameImages.Add(Texture, Surface);
 			return Surface;
@@ -194,7 +198,7 @@ struct FSlateCairoRenderer::FImpl
 		const FString Path = FPaths::IsRelative(File) ? FPaths::Combine(FPaths::ProjectContentDir(), File) : File;
 		if (FFileHelper::LoadFileToArray(Bytes, *Path) && IImageWrapperModule::Get().DecompressImage(Bytes.GetData(), Bytes.Num(), ERGBFormat::BGRA, 8, Pixels, Width, Height))
 		{
-			Surface = SurfaceFromBgra(Pixels.GetData(), Width, Height);
+			Surface = SurfaceFromTexels(Pixels.GetData(), Width, Height, 2, 0);
 		}
 		FileImages.Add(File, Surface);
 		return Surface;

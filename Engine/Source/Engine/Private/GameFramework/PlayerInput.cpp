@@ -24,6 +24,10 @@ bool UPlayerInput::InputKey(const FKey& Key, EInputEvent Event, float AmountDepr
 		if (State.bDown)
 		{
 			State.bJustReleased = true;
+			if (State.bJustPressed && !State.bAnalog)
+			{
+				State.TapValue = State.Value;
+			}
 		}
 		State.bDown = false;
 		State.Value = FVector::ZeroVector;
@@ -71,6 +75,7 @@ void UPlayerInput::FinishFrame()
 	{
 		Pair.Value.bJustPressed = false;
 		Pair.Value.bJustReleased = false;
+		Pair.Value.TapValue = FVector::ZeroVector;
 		if (Pair.Value.bAnalog)
 		{
 			Pair.Value.Value = FVector::ZeroVector;
@@ -111,14 +116,18 @@ bool UPlayerInput::WasJustReleased(const FKey& Key) const
 
 float UPlayerInput::GetKeyValue(const FKey& Key) const
 {
-	const FKeyState* State = FindKeyState(Key);
-	return State ? (float)State->Value.X : 0.0f;
+	return (float)GetRawVectorKeyValue(Key).X;
 }
 
 FVector UPlayerInput::GetRawVectorKeyValue(const FKey& Key) const
 {
 	const FKeyState* State = FindKeyState(Key);
-	return State ? State->Value : FVector::ZeroVector;
+	if (!State)
+	{
+		return FVector::ZeroVector;
+	}
+	// A slow frame can hold both the press and the release of a quick tap; the tap counts for this frame.
+	return !State->bDown && State->bJustPressed ? State->TapValue : State->Value;
 }
 
 APlayerController* UPlayerInput::GetOuterAPlayerController() const

@@ -51,6 +51,8 @@ protected:
 		bool bJustReleased = false;
 		/** Analogue values reset every frame; held digital keys keep their value. */
 		bool bAnalog = false;
+		/** The value of a key pressed and released again within this frame: the frame still sees the tap. */
+		FVector TapValue = FVector::ZeroVector;
 	};
 	const FKeyState* FindKeyState(const FKey& Key) const { return KeyStates.Find(Key.GetFName()); }
 	const TMap<FName, FKeyState>& GetKeyStates() const { return KeyStates; }

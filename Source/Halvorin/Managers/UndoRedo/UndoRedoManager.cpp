@@ -236,9 +236,16 @@ void UUndoRedoManager::FlushPendingSnapshot()
 	CreateSnapshotForActor();
 }
 
+void UUndoRedoManager::RunUnrecorded(TFunctionRef<void()> Work)
+{
+	++UnrecordedDepth;
+	Work();
+	--UnrecordedDepth;
+}
+
 void UUndoRedoManager::RequestSnapshotForActor(const FString& Id)
 {
-	if (bIsExecutingUndoRedo || Id.IsEmpty())
+	if (bIsExecutingUndoRedo || UnrecordedDepth > 0 || Id.IsEmpty())
 	{
 		return;
 	}

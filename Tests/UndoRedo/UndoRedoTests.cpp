@@ -422,6 +422,38 @@ TEST_F(UndoRedo, ChangesRunUnrecordedAreNoStepAndKeepTheUndoneSteps)
 	EXPECT_FLOAT_EQ(Actor->Width, 200.0f);
 }
 
+TEST_F(UndoRedo, ClearingTheHistoryDropsEveryStepAndTheChangeStillPending)
+{
+	AUndoTestActor* Actor = Spawn();
+	Actor->SetWidth(150.0f);
+	Quiet();
+	Actor->SetWidth(200.0f);
+	Quiet();
+	Controller->Undo();
+	Actor->SetLabel(TEXT("Opened"));
+	ASSERT_TRUE(Manager->IsSnapshotPending());
+
+	Manager->ClearHistory();
+	// The stopped timer makes no step later; undo and redo find nothing.
+	Quiet();
+	EXPECT_EQ(Steps(), 0);
+	EXPECT_EQ(RedoSteps(), 0);
+	EXPECT_FALSE(Manager->IsSnapshotPending());
+	Controller->Undo();
+	Controller->Redo();
+	EXPECT_FLOAT_EQ(Actor->Width, 150.0f);
+	EXPECT_EQ(Actor->Label, TEXT("Opened"));
+	EXPECT_EQ(Manager->FindActorById(Actor->GetInstanceUniqueId()).GetObject(), Actor) << "the registry stays";
+
+	// The next change starts from the object as it is now.
+	Actor->SetWidth(300.0f);
+	Quiet();
+	ASSERT_EQ(Steps(), 1);
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(Actor->Width, 150.0f);
+	EXPECT_EQ(Actor->Label, TEXT("Opened"));
+}
+
 TEST_F(UndoRedo, NestedTransactionsMakeOneStepAtTheOutermostEnd)
 {
 	AUndoTestActor* A = Spawn();

@@ -243,6 +243,23 @@ void UUndoRedoManager::RunUnrecorded(TFunctionRef<void()> Work)
 	--UnrecordedDepth;
 }
 
+void UUndoRedoManager::ClearHistory()
+{
+	StopSnapshotTimer();
+	PendingBefore.Reset();
+	PendingSnapshotActorId.Empty();
+	PendingObject = nullptr;
+	PendingLastRecord = nullptr;
+	bSnapshotPending = false;
+	while (UndoCount > 0)
+	{
+		PopUndo();
+	}
+	RedoSteps.Empty();
+	ForgetLastRecords();
+	++StacksVersion;
+}
+
 void UUndoRedoManager::RequestSnapshotForActor(const FString& Id)
 {
 	if (bIsExecutingUndoRedo || UnrecordedDepth > 0 || Id.IsEmpty())

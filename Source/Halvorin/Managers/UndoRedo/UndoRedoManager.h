@@ -45,6 +45,11 @@ public:
 	 * neither becomes a step nor discards the undone ones.
 	 */
 	void RunUnrecorded(TFunctionRef<void()> Work);
+	/**
+	 * Forgets every step, done and undone, and the change still waiting to become one: a design just opened has
+	 * nothing to undo. The registry stays.
+	 */
+	void ClearHistory();
 	UFUNCTION()
 	void CreateSnapshotForActor();
 

@@ -1,20 +1,16 @@
 """The road's lighting slice: a point light dragged from the toolbar's lights page into the 3D view, two ambiance
-presets chosen one after the other in the ambiance panel, then the toolbar's undo three times and its redo three
-times, each step seen on the screen. The saved design must then hold the light and the last preset.
+presets chosen one after the other in the ambiance panel (the first undone and redone on the way), then the
+toolbar's undo three times and its redo three times, each step seen on the screen. The saved design must then hold
+the light and the last preset.
 
 Everything is found on the screen: the lights tab is the first of the left tabs, its page shows the three light
 tiles (rect, point, spot), the ambiance panel shows its preset list under the wide button at its foot."""
-import time
-
 from road_session import RoadError
 
 # The project commands along the top, in the layout's order.
 UNDO, REDO, PLAN, VIEW_3D, AMBIANCE = 6, 7, 8, 9, 14
 # The built-in sky-light presets in the order the panel lists them.
 PRESETS = ("Default", "Morning", "Noon", "Evening")
-# The undo manager makes one step of changes to one object less than half a second apart.
-QUIET = 1.5
-
 # What the saved ambiance must hold for the built-in preset "Evening".
 EVENING = {"bIsSimulateRealSun": True, "bIsHDRMode": False, "TimeOfDay": 1900.0, "CloudCoverage": 3.0, "SunLightIntensity": 6.0,
 	"SkyLightIntensity": 0.8, "SkyLightTemperature": 4500.0, "HighlightContrast": 0.9, "VignetteIntensity": 0.2, "Sharpen": 0.0,
@@ -54,6 +50,23 @@ def column_runs(screen, x, y0, y1, predicate, minimum):
 			start = None
 	if start is not None and y1 - start >= minimum:
 		found.append((start, y1 - 1))
+	return found
+
+
+def row_runs(screen, y, x0, x1, predicate, minimum):
+	"""Runs along row y of pixels the predicate accepts: (first x, last x)."""
+	found = []
+	start = None
+	for x in range(x0, x1):
+		if predicate(screen.pixel(x, y)):
+			if start is None:
+				start = x
+		elif start is not None:
+			if x - start >= minimum:
+				found.append((start, x - 1))
+			start = None
+	if start is not None and x1 - start >= minimum:
+		found.append((start, x1 - 1))
 	return found
 
 
@@ -234,22 +247,6 @@ class Lighting:
 		self.park_pointer()
 
 
-def row_runs(screen, y, x0, x1, predicate, minimum):
-	found = []
-	start = None
-	for x in range(x0, x1):
-		if predicate(screen.pixel(x, y)):
-			if start is None:
-				start = x
-		elif start is not None:
-			if x - start >= minimum:
-				found.append((start, x - 1))
-			start = None
-	if start is not None and x1 - start >= minimum:
-		found.append((start, x1 - 1))
-	return found
-
-
 def light_and_undo(road, top, commands, tools):
 	"""The lighting steps, from the plan back to the plan."""
 	steps = Lighting(road, top, commands, tools)
@@ -259,7 +256,13 @@ def light_and_undo(road, top, commands, tools):
 
 	button, default = steps.open_ambiance()
 	noon = steps.choose_preset(button, "Noon", default)
-	time.sleep(QUIET)
+	# Changes of one object less than half a second of game time apart are one step, and a loaded machine's game
+	# time runs slower than the clock: an undo makes the first preset its own step at once, and the redo brings it
+	# back, so that the second preset is a step of its own.
+	steps.undo()
+	steps.wait_region(button, default, "the default ambiance after undoing the first preset")
+	steps.redo()
+	steps.wait_region(button, noon, "the first preset again after its redo")
 	evening = steps.choose_preset(button, "Evening", noon)
 
 	# Undo: the second preset, the first, then the light.

@@ -11,6 +11,7 @@
 #include "GUI/Panels/GUIAmbiancePanel.h"
 #include "GUI/Panels/GUIAmbiancePresetRow.h"
 #include "Managers/HVStudioLightManager.h"
+#include "Managers/UndoRedo/UndoRedoManager.h"
 
 namespace
 {
@@ -265,6 +266,49 @@ TEST_F(FAmbiancePanelTest, ChoosingAPresetLoadsItAndDeletingTheChosenOneFallsBac
 	EXPECT_EQ(Panel->CurrentSelectedPresetName, TEXT("Default"));
 	EXPECT_EQ(DropdownCaption(), TEXT("Default"));
 	EXPECT_FLOAT_EQ(Panel->CurrentData.ColorSaturation, Panel->DefaultData.ColorSaturation);
+}
+
+TEST_F(FAmbiancePanelTest, EveryChoiceIsAStepOfItsOwnEvenRightAfterAnUndoOrARedo)
+{
+	UUndoRedoManager* Undo = Controller()->GetUndoRedoManager();
+	ASSERT_NE(Undo, nullptr);
+	SettleUndo();
+	EXPECT_EQ(Undo->GetNumUndoSteps(), 0) << "setting the panel up is nothing to undo";
+	const float DefaultTime = Panel->DefaultData.TimeOfDay;
+
+	Panel->SelectPreset(TEXT("Noon"));
+	SettleUndo();
+	ASSERT_EQ(Undo->GetNumUndoSteps(), 1);
+	Controller()->Undo();
+	TickFrame();
+	EXPECT_FLOAT_EQ(Panel->CurrentData.TimeOfDay, DefaultTime);
+	Controller()->Redo();
+	TickFrame();
+	EXPECT_FLOAT_EQ(Panel->CurrentData.TimeOfDay, 1200.0f);
+
+	// Right after the redo the manager knows no record of the ambiance: the step must start from Noon.
+	Panel->SelectPreset(TEXT("Evening"));
+	SettleUndo();
+	EXPECT_EQ(Undo->GetNumUndoSteps(), 2);
+	Controller()->Undo();
+	TickFrame();
+	EXPECT_EQ(Panel->CurrentData.SelectedPresetName, TEXT("Noon"));
+	EXPECT_FLOAT_EQ(Panel->CurrentData.TimeOfDay, 1200.0f);
+
+	// The same right after an undo, for the mode buttons and the cubemaps too.
+	Panel->OnHDRButtonClicked();
+	SettleUndo();
+	ASSERT_TRUE(Panel->CurrentData.bIsHDRMode);
+	Panel->OnCubemapButton2Clicked();
+	SettleUndo();
+	EXPECT_EQ(Panel->CurrentData.SelectedCubemapName, Panel->CubemapButton2->GetName());
+	Controller()->Undo();
+	TickFrame();
+	EXPECT_EQ(Panel->CurrentData.SelectedCubemapName, Panel->CubemapButton0->GetName());
+	Controller()->Undo();
+	TickFrame();
+	EXPECT_FALSE(Panel->CurrentData.bIsHDRMode);
+	EXPECT_EQ(Panel->CurrentData.SelectedPresetName, TEXT("Noon"));
 }
 
 TEST_F(FAmbiancePanelTest, DeletingAPresetThatIsNotChosenKeepsTheChoice)

@@ -17,6 +17,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from road_lighting import check_lighting, light_and_undo, lighting_summary  # noqa: E402
 from road_session import App, DevService, RoadError, start_display, tools_missing, totp, wait_for  # noqa: E402
 from save_reader import SaveFileError, read_save, read_save_file  # noqa: E402
 from road_furnish import check_furnishing, furnish, furnishing_summary  # noqa: E402
@@ -265,6 +266,7 @@ class Road:
 		self.draw_rectangle(top, tools)
 		self.look_in_3d(top, commands)
 		furnish(self, top, commands, tools)
+		light_and_undo(self, top, commands, tools)
 		self.save_project(top, commands)
 		self.close_and_wait()
 
@@ -328,6 +330,7 @@ def check_design(values, what):
 	if not any(abs(length - TYPED_LENGTH) < 0.01 for length in lengths):
 		raise RoadError(f"{what}: no wall across has the typed length {TYPED_LENGTH}: {lengths}")
 	check_furnishing(values, what)
+	check_lighting(values, what)
 
 
 def design_summary(values):
@@ -335,7 +338,8 @@ def design_summary(values):
 	walls = sorted((wall["InstanceUniqueID"], wall["StartPosition"], wall["EndPosition"], wall["Thickness"], wall["WallHeight"],
 		wall["AlignmentMode"]) for wall in records(values, "SavedWalls"))
 	rooms = sorted((room["InstanceUniqueID"], room["RoomName"], room["ActorTransform"]) for room in records(values, "SavedRooms"))
-	summary = {"walls": [repr(wall) for wall in walls], "rooms": [repr(room) for room in rooms], "ambiance": repr(values.get("SavedAmbianceData"))}
+	summary = {"walls": [repr(wall) for wall in walls], "rooms": [repr(room) for room in rooms], "ambiance": repr(values.get("SavedAmbianceData")),
+		"lights": lighting_summary(values)}
 	summary.update(furnishing_summary(values))
 	return summary
 

@@ -1,4 +1,8 @@
 #include "CoreMinimal.h"
+#include "Actors/Ambiance/AmbianceSaveData.h"
+#include "Actors/PointLightActor.h"
+#include "Actors/SaveData/PointLightSaveData.h"
+#include "Managers/UndoRedo/UndoRedoManager.h"
 #include "ProjectLoadTestBase.h"
 
 using ProjectsTest::FProjectLoadTest;
@@ -167,4 +171,45 @@ TEST_F(FProjectLoadTest, TheMapChangeScreenIsSetUpWithTheLoadingScreenWidget)
 	EXPECT_TRUE(GetMoviePlayer()->IsMovieCurrentlyPlaying()) << "shown for at least its minimum time";
 	Harness->AdvanceSeconds(0.6);
 	EXPECT_FALSE(GetMoviePlayer()->IsMovieCurrentlyPlaying());
+}
+
+TEST_F(FProjectLoadTest, ALoadedDesignLeavesNothingToUndo)
+{
+	UHVLevelSaveGame* Save = NewSave();
+	Save->SavedWalls.Add(Wall(TEXT("W1"), FVector2D(0.0, 0.0), FVector2D(400.0, 0.0)));
+	Save->SavedWalls.Add(Wall(TEXT("W2"), FVector2D(400.0, 0.0), FVector2D(400.0, 300.0)));
+	Save->SavedWalls.Add(Wall(TEXT("W3"), FVector2D(400.0, 300.0), FVector2D(0.0, 300.0)));
+	Save->SavedWalls.Add(Wall(TEXT("W4"), FVector2D(0.0, 300.0), FVector2D(0.0, 0.0)));
+	FAmbianceSaveData Ambiance;
+	Ambiance.SelectedPresetName = TEXT("Evening");
+	Ambiance.TimeOfDay = 1900.0f;
+	Ambiance.SunLightIntensity = 6.0f;
+	Ambiance.VignetteIntensity = 0.2f;
+	Save->SavedAmbianceData = FInstancedStruct::Make(Ambiance);
+	FPointLightSaveData Light;
+	Light.InstanceUniqueId = TEXT("L1");
+	Light.ActorTransform.SetLocation(FVector(200.0, 150.0, 200.0));
+	Save->SavedPointLights.Add(FInstancedStruct::Make(Light));
+	ASSERT_NE(GiveLoadingScreen(), nullptr);
+	Projects->CurrentSaveData = Save;
+	Projects->LoadAssetsIntoCache();
+	Harness->AdvanceSeconds(5.0);
+	ASSERT_FALSE(IsLoading());
+
+	UUndoRedoManager* Undo = ProjectsTest::Controller(*Harness)->GetUndoRedoManager();
+	ASSERT_NE(Undo, nullptr);
+	// Neither the walls, the light and the ambiance it restored nor their materials are steps to undo.
+	EXPECT_EQ(Undo->GetNumUndoSteps(), 0);
+	EXPECT_EQ(Undo->GetNumRedoSteps(), 0);
+	EXPECT_FALSE(Undo->IsSnapshotPending());
+
+	// The first change after opening is the first step, and its undo goes back to the design as opened.
+	APointLightActor* Lamp = Cast<APointLightActor>(ProjectsTest::Controller(*Harness)->FindActorById(TEXT("L1")).GetObject());
+	ASSERT_NE(Lamp, nullptr);
+	Lamp->SetObjectLocation(FVector(100.0, 100.0, 200.0));
+	Harness->AdvanceSeconds(1.0);
+	EXPECT_EQ(Undo->GetNumUndoSteps(), 1);
+	ProjectsTest::Controller(*Harness)->Undo();
+	EXPECT_TRUE(Lamp->GetActorLocation().Equals(FVector(200.0, 150.0, 200.0), 1e-3)) << FStringToUTF8(Lamp->GetActorLocation().ToString());
+	EXPECT_EQ(Undo->GetNumUndoSteps(), 0);
 }

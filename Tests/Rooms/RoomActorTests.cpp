@@ -225,11 +225,15 @@ TEST_F(FRoomActor, UndoingAWallDeletionBringsTheRoomBackWithItsNameAndMaterials)
 		EXPECT_EQ(Record->MeshData[TEXT("BaseMoldingComponent")].MaterialData[0].Color, FLinearColor(1, 0, 0, 1));
 	}
 	EXPECT_FALSE(Controller()->FindActorById(RoomId));
+	const int32 Steps = Undo()->GetNumUndoSteps();
 
 	Undo()->Undo();
 	WaitForDetection();
 	ASSERT_EQ(LiveRooms().Num(), 2);
 	EXPECT_EQ(Rooms()->GetDestroyedRoomRecords().Num(), 0);
+	// The room that detection brings back is no step, and the deletion stays ready to be redone.
+	EXPECT_EQ(Undo()->GetNumUndoSteps(), Steps - 1);
+	EXPECT_EQ(Undo()->GetNumRedoSteps(), 1);
 	ARoomDynamic* Back = nullptr;
 	for (ARoomDynamic* Candidate : LiveRooms())
 	{
@@ -245,6 +249,13 @@ TEST_F(FRoomActor, UndoingAWallDeletionBringsTheRoomBackWithItsNameAndMaterials)
 	EXPECT_EQ(Back->GetMaterialTextureData(Back->BaseMoldingComponent, 0).CurrentColor, FLinearColor(1, 0, 0, 1));
 	EXPECT_EQ(Back->RoofActor->GetMaterialTextureData(Back->RoofActor->DynamicMeshComponent, 0).CurrentColor, FLinearColor(0, 1, 0, 1));
 	EXPECT_EQ(Controller()->FindActorById(RoomId).GetObject(), Back);
+	Undo()->Redo();
+	WaitForDetection();
+	EXPECT_EQ(LiveRooms().Num(), 1) << "the redone deletion opens the room again";
+	Undo()->Undo();
+	WaitForDetection();
+	EXPECT_EQ(LiveRooms().Num(), 2);
+	EXPECT_EQ(Undo()->GetNumRedoSteps(), 1);
 	// Every registered room is a live one.
 	for (const TPair<FString, TScriptInterface<ISaveInterface>>& Entry : Controller()->GetRegisteredActors())
 	{

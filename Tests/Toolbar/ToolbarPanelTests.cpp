@@ -1,12 +1,17 @@
 #include "CoreMinimal.h"
+#include "Actors/PointLightActor.h"
+#include "Actors/RectLightActor.h"
+#include "Actors/SpotLightActor.h"
 #include "Components/Border.h"
 #include "Components/CanvasPanel.h"
+#include "Components/TextBlock.h"
 #include "Components/WidgetSwitcher.h"
 #include "Core/HVSpectatorPawn.h"
 #include "GUI/Base/GUITool.h"
 #include "GUI/Base/OptionButton.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Panels/GUIEscapeMenu.h"
+#include "GUI/Panels/GUILightItem.h"
 #include "GUI/Panels/GUIRightPanel.h"
 #include "GUI/Panels/GUISunAngleWidget.h"
 #include "CineCameraComponent.h"
@@ -155,6 +160,39 @@ TEST_F(FToolbarPanelTest, TheDragOverRelayRunsOnlyDuringATileDrag)
 	EXPECT_EQ(Tools->CanvasPanel->GetVisibility(), ESlateVisibility::Visible);
 	Tools->SetDragInProgress(false);
 	EXPECT_EQ(Tools->CanvasPanel->GetVisibility(), ESlateVisibility::SelfHitTestInvisible);
+}
+
+TEST_F(FToolbarPanelTest, EachLightTileOfTheLightsPageCarriesItsOwnLightClassIconAndCaption)
+{
+	// A tile without its class starts no drag: the light could not be placed at all.
+	UGUIDrawingTools* Tools = Toolbar();
+	struct FCase
+	{
+		UGUILightItem* Tile;
+		UClass* Kind;
+		const TCHAR* Caption;
+	};
+	const FCase Cases[] = {
+		{Tools->RectLightItem, ARectLightActor::StaticClass(), TEXT("Rect light")},
+		{Tools->PointLightItem, APointLightActor::StaticClass(), TEXT("Point light")},
+		{Tools->SpotLightItem, ASpotLightActor::StaticClass(), TEXT("Spot light")},
+	};
+	for (const FCase& Case : Cases)
+	{
+		ASSERT_NE(Case.Tile, nullptr) << FStringToUTF8(Case.Caption);
+		EXPECT_EQ(Case.Tile->PlayerController, PC());
+		UClass* Class = Case.Tile->LightActorClass.Get();
+		ASSERT_NE(Class, nullptr) << FStringToUTF8(Case.Caption);
+		EXPECT_TRUE(Class->IsChildOf(Case.Kind)) << FStringToUTF8(Class->GetPathName());
+		// The content class, with its icon and wireframe, not the bare native one.
+		const ABaseLightActor* Defaults = Cast<ABaseLightActor>(Class->GetDefaultObject());
+		ASSERT_NE(Defaults, nullptr);
+		EXPECT_NE(Defaults->BillboardTexture, nullptr) << FStringToUTF8(Class->GetPathName());
+		EXPECT_NE(Defaults->VisualizationMaterial, nullptr) << FStringToUTF8(Class->GetPathName());
+		EXPECT_NE(Case.Tile->ItemIcon, nullptr) << FStringToUTF8(Case.Caption);
+		ASSERT_NE(Case.Tile->ItemName, nullptr);
+		EXPECT_EQ(Case.Tile->ItemName->GetText().ToString(), FString(Case.Caption));
+	}
 }
 
 TEST_F(FToolbarPanelTest, DuplicateNamesCountUpANumericSuffix)

@@ -393,6 +393,67 @@ TEST_F(UndoRedo, ANewStepEmptiesTheRedoStack)
 	EXPECT_FLOAT_EQ(Actor->Width, 150.0f);
 }
 
+TEST_F(UndoRedo, ChangesRunUnrecordedAreNoStepAndKeepTheUndoneSteps)
+{
+	AUndoTestActor* Actor = Spawn();
+	Actor->SetWidth(150.0f);
+	Quiet();
+	Actor->SetWidth(200.0f);
+	Quiet();
+	Controller->Undo();
+	ASSERT_EQ(RedoSteps(), 1);
+
+	// What follows from something else (a room brought back by detection) changes the object but is no step.
+	Manager->RunUnrecorded([Actor]()
+						   { Actor->SetLabel(TEXT("Kept")); });
+	Quiet();
+	EXPECT_EQ(Actor->Label, TEXT("Kept"));
+	EXPECT_EQ(Steps(), 1);
+	EXPECT_EQ(RedoSteps(), 1);
+	EXPECT_FALSE(Manager->IsSnapshotPending());
+
+	// Announcements count again afterwards, from the record the object has now.
+	Controller->Redo();
+	EXPECT_FLOAT_EQ(Actor->Width, 200.0f);
+	Actor->SetWidth(250.0f);
+	Quiet();
+	EXPECT_EQ(Steps(), 3);
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(Actor->Width, 200.0f);
+}
+
+TEST_F(UndoRedo, ClearingTheHistoryDropsEveryStepAndTheChangeStillPending)
+{
+	AUndoTestActor* Actor = Spawn();
+	Actor->SetWidth(150.0f);
+	Quiet();
+	Actor->SetWidth(200.0f);
+	Quiet();
+	Controller->Undo();
+	Actor->SetLabel(TEXT("Opened"));
+	ASSERT_TRUE(Manager->IsSnapshotPending());
+
+	Manager->ClearHistory();
+	// The stopped timer makes no step later; undo and redo find nothing.
+	Quiet();
+	EXPECT_EQ(Steps(), 0);
+	EXPECT_EQ(RedoSteps(), 0);
+	EXPECT_FALSE(Manager->IsSnapshotPending());
+	Controller->Undo();
+	Controller->Redo();
+	EXPECT_FLOAT_EQ(Actor->Width, 150.0f);
+	EXPECT_EQ(Actor->Label, TEXT("Opened"));
+	EXPECT_EQ(Manager->FindActorById(Actor->GetInstanceUniqueId()).GetObject(), Actor) << "the registry stays";
+
+	// The next change starts from the object as it is now.
+	Actor->SetWidth(300.0f);
+	Quiet();
+	ASSERT_EQ(Steps(), 1);
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(Actor->Width, 150.0f);
+	EXPECT_EQ(Actor->Label, TEXT("Opened"));
+}
+
 TEST_F(UndoRedo, NestedTransactionsMakeOneStepAtTheOutermostEnd)
 {
 	AUndoTestActor* A = Spawn();

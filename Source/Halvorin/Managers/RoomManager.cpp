@@ -12,6 +12,7 @@
 #include "GUI/Drawings/Wall/GUIWallBase.h"
 #include "HAL/PlatformMisc.h"
 #include "Managers/RoomFaceWalk.h"
+#include "Managers/UndoRedo/UndoRedoManager.h"
 #include "TimerManager.h"
 
 #include <algorithm>
@@ -941,7 +942,18 @@ void URoomManager::FindAndUpdateRooms()
 		Room->SetRoomData(NewRoom.Data);
 		if (NewRoom.Record != INDEX_NONE)
 		{
-			Room->ApplySaveData(DestroyedRoomRecords[NewRoom.Record]);
+			// The kept record gives back what the room had: detection is no step of the user's, and a step made
+			// here would also throw away the steps undone before it (the redo of a wall that closes the room).
+			const FInstancedStruct& Kept = DestroyedRoomRecords[NewRoom.Record];
+			if (UUndoRedoManager* Undo = Controller ? Controller->GetUndoRedoManager() : nullptr)
+			{
+				Undo->RunUnrecorded([Room, &Kept]()
+									{ Room->ApplySaveData(Kept); });
+			}
+			else
+			{
+				Room->ApplySaveData(Kept);
+			}
 		}
 		NewRooms.Add(Room);
 	}

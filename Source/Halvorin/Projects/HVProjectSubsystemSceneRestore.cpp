@@ -24,6 +24,7 @@
 #include "Core/HVPlayerController.h"
 #include "GUI/Panels/GUIDrawingTools.h"
 #include "Core/HVProjectSettings.h"
+#include "Managers/UndoRedo/UndoRedoManager.h"
 #include "Engine/World.h"
 #include "EngineUtils.h"
 #include "GUI/Drawings/GUIBeam.h"
@@ -413,6 +414,18 @@ void UHVProjectSubsystem::ApplyMaterials()
 		ShowLoadStatus(TEXT("ST_APPLYING_MATERIALS"), 0.95f + 0.05f * float(Index + 1) / float(Count), {FText::AsNumber(Index + 1), FText::AsNumber(Count)});
 	}
 	ShowLoadStatus(TEXT("ST_LOADING_COMPLETE"), 1.0f);
+	// Restoring the scene spawned, registered and set up every object as a user's edits would: none of that is a
+	// step the user could undo.
+	if (UWorld* World = GetWorld())
+	{
+		if (AHVPlayerController* Controller = EditingController(World))
+		{
+			if (UUndoRedoManager* Undo = Controller->GetUndoRedoManager())
+			{
+				Undo->ClearHistory();
+			}
+		}
+	}
 	FinishProjectLoad();
 }
 

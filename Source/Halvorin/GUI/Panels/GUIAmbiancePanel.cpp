@@ -116,10 +116,6 @@ void UGUIAmbiancePanel::NativeOnInitialized()
 	}
 
 	HVPlayerController = Cast<AHVPlayerController>(GetOwningPlayer());
-	if (HVPlayerController)
-	{
-		HVPlayerController->RegisterActor(AmbianceObjectId, TScriptInterface<ISaveInterface>(this));
-	}
 
 	if (ResetAllButton)
 	{
@@ -245,6 +241,13 @@ void UGUIAmbiancePanel::NativeOnInitialized()
 	SetAmbianceMode(CurrentData.bIsHDRMode);
 	PopulatePresetList();
 	SelectPreset(DefaultPresetName);
+
+	// Registered once set up: choosing the first preset is no change of the user's, so it must not become the first
+	// step that undo takes back.
+	if (HVPlayerController)
+	{
+		HVPlayerController->RegisterActor(AmbianceObjectId, TScriptInterface<ISaveInterface>(this));
+	}
 }
 
 FString UGUIAmbiancePanel::GetInstanceUniqueId()
@@ -476,8 +479,11 @@ void UGUIAmbiancePanel::SetAmbianceMode(bool bHDR)
 	}
 }
 
+// Every change asks for its undo step before it is made: the step's "before" is taken when it is asked for unless
+// the manager still knows the ambiance's last record, which it forgets at every undo, redo and registration.
 void UGUIAmbiancePanel::OnSkylightButtonClicked()
 {
+	RequestSnapshot();
 	SetAmbianceMode(false);
 	SelectPreset(DefaultPresetName);
 	RequestSnapshot();
@@ -485,6 +491,7 @@ void UGUIAmbiancePanel::OnSkylightButtonClicked()
 
 void UGUIAmbiancePanel::OnHDRButtonClicked()
 {
+	RequestSnapshot();
 	SetAmbianceMode(true);
 	SelectPreset(DefaultPresetName);
 	RequestSnapshot();
@@ -528,6 +535,7 @@ void UGUIAmbiancePanel::SelectCubemap(int32 Index, UOptionButton* Button)
 			Other->SetSelected(Other == Button);
 		}
 	}
+	RequestSnapshot();
 	if (Cubemaps.IsValidIndex(Index) && Cubemaps[Index] && LightManagerInstance)
 	{
 		LightManagerInstance->SetSkyLightCubemap(Cubemaps[Index]);
@@ -639,6 +647,7 @@ void UGUIAmbiancePanel::SelectPreset(const FString& PresetName)
 		return;
 	}
 	Values.SelectedPresetName = PresetName;
+	RequestSnapshot();
 	CurrentData = Values;
 	SetSliderValues(CurrentData);
 	SetSliderDefaultValues(CurrentData);

@@ -236,9 +236,33 @@ void UUndoRedoManager::FlushPendingSnapshot()
 	CreateSnapshotForActor();
 }
 
+void UUndoRedoManager::RunUnrecorded(TFunctionRef<void()> Work)
+{
+	++UnrecordedDepth;
+	Work();
+	--UnrecordedDepth;
+}
+
+void UUndoRedoManager::ClearHistory()
+{
+	StopSnapshotTimer();
+	PendingBefore.Reset();
+	PendingSnapshotActorId.Empty();
+	PendingObject = nullptr;
+	PendingLastRecord = nullptr;
+	bSnapshotPending = false;
+	while (UndoCount > 0)
+	{
+		PopUndo();
+	}
+	RedoSteps.Empty();
+	ForgetLastRecords();
+	++StacksVersion;
+}
+
 void UUndoRedoManager::RequestSnapshotForActor(const FString& Id)
 {
-	if (bIsExecutingUndoRedo || Id.IsEmpty())
+	if (bIsExecutingUndoRedo || UnrecordedDepth > 0 || Id.IsEmpty())
 	{
 		return;
 	}

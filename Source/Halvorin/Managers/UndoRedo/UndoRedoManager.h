@@ -39,6 +39,17 @@ public:
 
 	void AddCommand(UCommand* Command);
 	void RequestSnapshotForActor(const FString& Id);
+	/**
+	 * Runs Work with change announcements ignored, as they are while a step runs: what it changes follows from
+	 * something that is no step of the user's (a room that detection brings back with its kept record), so it
+	 * neither becomes a step nor discards the undone ones.
+	 */
+	void RunUnrecorded(TFunctionRef<void()> Work);
+	/**
+	 * Forgets every step, done and undone, and the change still waiting to become one: a design just opened has
+	 * nothing to undo. The registry stays.
+	 */
+	void ClearHistory();
 	UFUNCTION()
 	void CreateSnapshotForActor();
 
@@ -272,6 +283,8 @@ private:
 
 	TMap<UClass*, FRecreateFactory> RecreateFactories;
 	bool bIsExecutingUndoRedo = false;
+	/** How many RunUnrecorded calls are running. */
+	int32 UnrecordedDepth = 0;
 	bool bSnapshotPending = false;
 	bool bInTransaction = false;
 	int32 TransactionDepth = 0;

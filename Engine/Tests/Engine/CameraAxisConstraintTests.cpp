@@ -138,3 +138,49 @@ TEST(CameraAspectRatioAxis, ACameraPutsItsConstraintIntoTheViewOnlyWhenItOverrid
 	Camera->GetCameraView(0.0f, View);
 	EXPECT_FALSE(View.AspectRatioAxisConstraint.IsSet());
 }
+
+TEST(CameraAspectRatioAxis, AViewWidenedToTheWholeFrameShowsEveryPointWhereThePlayersPartOfTheFrameDoes)
+{
+	// A 1280 x 720 frame whose player keeps 64 px free on the left, 48 on top and 56 at the bottom, as the
+	// editor's bars do; what is drawn over the whole frame must sit where picking in that part finds it.
+	const FIntRect Frame(0, 0, 1280, 720);
+	const FIntRect Part(64, 48, 1280, 664);
+	const FVector Points[] = {{500, 0, 0}, {800, 300, -120}, {350, -200, 150}, {1200, 900, 400}, {90, 10, -5}};
+	struct FCase
+	{
+		ECameraProjectionMode::Type Mode;
+		EAspectRatioAxisConstraint Constraint;
+		FVector2D LensShift;
+	};
+	const FCase Cases[] = {
+		{ECameraProjectionMode::Perspective, AspectRatio_MaintainXFOV, FVector2D(0, 0)},
+		{ECameraProjectionMode::Perspective, AspectRatio_MaintainYFOV, FVector2D(0, 0)},
+		{ECameraProjectionMode::Perspective, AspectRatio_MajorAxisFOV, FVector2D(0.1, -0.05)},
+		{ECameraProjectionMode::Orthographic, AspectRatio_MaintainXFOV, FVector2D(0, 0)},
+		{ECameraProjectionMode::Orthographic, AspectRatio_MaintainYFOV, FVector2D(-0.2, 0.1)},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FMinimalViewInfo View = ViewSpanning500(Case.Mode, Part);
+		View.Location = FVector(-100, 20, 30);
+		View.Rotation = FRotator(-10, 15, 0);
+		View.OffCenterProjectionOffset = Case.LensShift;
+		View.AspectRatioAxisConstraint = Case.Constraint;
+		const FMinimalViewInfo Widened = View.ExtendedToFrame(FVector2D(Part.Min), FVector2D(Part.Size()), FVector2D(Frame.Size()));
+		EXPECT_FLOAT_EQ(Widened.AspectRatio, 1280.0f / 720.0f);
+		for (const FVector& Point : Points)
+		{
+			FVector2D InPart, InFrame;
+			ASSERT_TRUE(View.ProjectWorldToScreen(Point, Part, InPart));
+			ASSERT_TRUE(Widened.ProjectWorldToScreen(Point, Frame, InFrame));
+			EXPECT_TRUE(InFrame.Equals(InPart, 1e-3)) << ConstraintName(Case.Constraint) << (Case.Mode == ECameraProjectionMode::Orthographic ? " orthographic" : " perspective")
+													  << ": " << InPart.ToString() << " against " << InFrame.ToString();
+		}
+	}
+
+	// The whole frame for the player changes nothing.
+	FMinimalViewInfo View = ViewSpanning500(ECameraProjectionMode::Perspective, Frame);
+	const FMinimalViewInfo Same = View.ExtendedToFrame(FVector2D(0, 0), FVector2D(Frame.Size()), FVector2D(Frame.Size()));
+	EXPECT_NEAR(Same.FOV, View.FOV, 1e-4);
+	EXPECT_TRUE(Same.OffCenterProjectionOffset.IsNearlyZero(1e-9));
+}

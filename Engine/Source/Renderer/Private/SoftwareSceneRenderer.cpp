@@ -302,6 +302,8 @@ struct FFrame
 	bool bOrtho = false;
 	/** Half the view on screen X and Y: centimetres for orthographic, tangents of the half angles for perspective. */
 	FVector2D HalfExtents = FVector2D(1.0, 1.0);
+	/** The lens shift, as a fraction of the half size. */
+	FVector2D Shift = FVector2D(0.0, 0.0);
 	double NearPlane = DefaultNearPlane;
 	FVector CameraLocation;
 	FMatrix WorldToView;
@@ -323,11 +325,11 @@ struct FFrame
 		if (bOrtho)
 		{
 			OutInvW = 1.0;
-			return FVector2D(Half.X + View.Y / HalfExtents.X * Half.X, Half.Y - View.Z / HalfExtents.Y * Half.Y);
+			return FVector2D(Half.X + (View.Y / HalfExtents.X - Shift.X) * Half.X, Half.Y - (View.Z / HalfExtents.Y - Shift.Y) * Half.Y);
 		}
 		OutInvW = 1.0 / View.X;
-		const double X = View.Y / (View.X * HalfExtents.X);
-		const double Y = View.Z / (View.X * HalfExtents.Y);
+		const double X = View.Y / (View.X * HalfExtents.X) - Shift.X;
+		const double Y = View.Z / (View.X * HalfExtents.Y) - Shift.Y;
 		return FVector2D(Half.X + X * Half.X, Half.Y - Y * Half.Y);
 	}
 
@@ -631,6 +633,7 @@ bool FSoftwareSceneRenderer::Render(const UWorld* World, const FSoftwareRenderVi
 		const ULocalPlayer* Player = World->GetFirstLocalPlayerFromController();
 		Frame.HalfExtents = Projected.GetProjectionHalfExtents(Player ? Player->AspectRatioAxisConstraint.GetValue() : AspectRatio_MaintainXFOV);
 	}
+	Frame.Shift = View.View.OffCenterProjectionOffset;
 	Frame.NearPlane = View.View.PerspectiveNearClipPlane > 0 ? View.View.PerspectiveNearClipPlane : DefaultNearPlane;
 	Frame.CameraLocation = View.View.Location;
 	Frame.WorldToView = FTransform(View.View.Rotation, View.View.Location).ToMatrixNoScale().Inverse();

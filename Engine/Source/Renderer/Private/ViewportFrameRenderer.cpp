@@ -7,6 +7,7 @@
 #include "TextureResource.h"
 #include "Engine/Engine.h"
 #include "Engine/GameViewportClient.h"
+#include "Engine/LocalPlayer.h"
 #include "Engine/World.h"
 #include "GameFramework/PlayerController.h"
 #include "HAL/FileManager.h"
@@ -104,7 +105,23 @@ bool PlayerView(const UGameViewportClient* Viewport, FIntPoint Size, FSceneRende
 {
 	OutView.Size = Size;
 	OutView.bPostProcess = true;
-	return Size.X > 0 && Size.Y > 0 && FViewportFrameRenderer::GetPlayerView(Viewport, OutView.View);
+	if (Size.X <= 0 || Size.Y <= 0 || !FViewportFrameRenderer::GetPlayerView(Viewport, OutView.View))
+	{
+		return false;
+	}
+	// A player given only part of the window (the editor keeps its bars free) sees its view in that part, and
+	// picks there; the frame is drawn whole, so the view is widened until that part shows exactly the player's view.
+	// A screenshot is the player's view alone, at the screenshot's own size.
+	const APlayerController* Controller = bDrawingScreenshot ? nullptr : Viewport->GetWorld()->GetFirstPlayerController();
+	const ULocalPlayer* Player = Controller ? Controller->GetLocalPlayer() : nullptr;
+	if (Player && (Player->Origin != FVector2D(0.0, 0.0) || Player->Size != FVector2D(1.0, 1.0)))
+	{
+		const FVector2D Frame(Size);
+		const FVector2D Origin(Player->Origin.X * Frame.X, Player->Origin.Y * Frame.Y);
+		const FVector2D Part(Player->Size.X * Frame.X, Player->Size.Y * Frame.Y);
+		OutView.View = OutView.View.ExtendedToFrame(Origin, Part, Frame, Player->AspectRatioAxisConstraint.GetValue());
+	}
+	return true;
 }
 
 FSlateCairoRenderer& InterfacePainter()

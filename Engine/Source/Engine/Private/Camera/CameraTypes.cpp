@@ -65,10 +65,43 @@ FMatrix FMinimalViewInfo::CalculateProjectionMatrix(EAspectRatioAxisConstraint F
 		Projection.M[0][0] = 1.0 / HalfExtents.X;
 		Projection.M[1][1] = 1.0 / HalfExtents.Y;
 	}
-	// A lens shift moves the image centre by a fraction of the half size, as a shifted sensor does.
-	Projection.M[2][0] = -OffCenterProjectionOffset.X;
-	Projection.M[2][1] = -OffCenterProjectionOffset.Y;
+	// A lens shift moves the image centre by a fraction of the half size, as a shifted sensor does: through the
+	// divide by depth for perspective, directly for orthographic.
+	const int32 ShiftRow = ProjectionMode == ECameraProjectionMode::Orthographic ? 3 : 2;
+	Projection.M[ShiftRow][0] = -OffCenterProjectionOffset.X;
+	Projection.M[ShiftRow][1] = -OffCenterProjectionOffset.Y;
 	return Projection;
+}
+
+FMinimalViewInfo FMinimalViewInfo::ExtendedToFrame(const FVector2D& RectOrigin, const FVector2D& RectSize, const FVector2D& FrameSize, EAspectRatioAxisConstraint Fallback) const
+{
+	FMinimalViewInfo Result = *this;
+	if (RectSize.X <= 0.0 || RectSize.Y <= 0.0 || FrameSize.X <= 0.0 || FrameSize.Y <= 0.0)
+	{
+		return Result;
+	}
+	EAspectRatioAxisConstraint Constraint = GetAspectRatioAxisConstraint(Fallback);
+	if (Constraint == AspectRatio_MajorAxisFOV)
+	{
+		// The rectangle's major axis, which the frame's may not be.
+		Constraint = RectSize.X >= RectSize.Y ? AspectRatio_MaintainXFOV : AspectRatio_MaintainYFOV;
+	}
+	const double Widening = Constraint == AspectRatio_MaintainYFOV ? FrameSize.Y / RectSize.Y : FrameSize.X / RectSize.X;
+	if (ProjectionMode == ECameraProjectionMode::Orthographic)
+	{
+		Result.OrthoWidth = float(OrthoWidth * Widening);
+	}
+	else
+	{
+		const double HalfTangent = FMath::Tan(FMath::DegreesToRadians((double)FMath::Clamp(FOV, 0.001f, 179.0f)) * 0.5);
+		Result.FOV = float(FMath::RadiansToDegrees(2.0 * FMath::Atan(HalfTangent * Widening)));
+	}
+	Result.AspectRatio = float(FrameSize.X / FrameSize.Y);
+	Result.AspectRatioAxisConstraint = Constraint;
+	// The rectangle's centre in the frame's normalised coordinates (Y up), where the view's own centre must land.
+	const FVector2D Centre(2.0 * (RectOrigin.X + RectSize.X * 0.5) / FrameSize.X - 1.0, 1.0 - 2.0 * (RectOrigin.Y + RectSize.Y * 0.5) / FrameSize.Y);
+	Result.OffCenterProjectionOffset = FVector2D(OffCenterProjectionOffset.X * RectSize.X / FrameSize.X - Centre.X, OffCenterProjectionOffset.Y * RectSize.Y / FrameSize.Y - Centre.Y);
+	return Result;
 }
 
 FMatrix FMinimalViewInfo::CalculateViewProjectionMatrix(EAspectRatioAxisConstraint Fallback) const

@@ -96,6 +96,13 @@ struct FMinimalViewInfo
 	/** The world ray through a pixel of ViewRect: from the near plane, away from the viewer. */
 	bool DeprojectScreenToWorld(const FVector2D& ScreenPosition, const FIntRect& ViewRect, FVector& OutWorldOrigin, FVector& OutWorldDirection, EAspectRatioAxisConstraint Fallback = AspectRatio_MaintainXFOV) const;
 
+	/**
+	 * The same view widened to a whole frame of FrameSize pixels of which it fills the rectangle at RectOrigin of
+	 * RectSize: within the rectangle it shows what this view shows there, and beyond it the scene goes on (a wider
+	 * field, or width, and a lens shift). The frame's aspect ratio and the axis this view spans are set on it.
+	 */
+	FMinimalViewInfo ExtendedToFrame(const FVector2D& RectOrigin, const FVector2D& RectSize, const FVector2D& FrameSize, EAspectRatioAxisConstraint Fallback = AspectRatio_MaintainXFOV) const;
+
 	/** Whether a view differs in anything but its post-processing. */
 	bool Equals(const FMinimalViewInfo& Other) const;
 };

@@ -95,7 +95,8 @@ class Reopen:
 		tiles = []
 		for y in range(top + 60, top + 400):
 			for run in row_runs(screen, y, 0, screen.width, is_tile, 100):
-				if not any(abs(run[0] - tile[0]) < 4 for tile in tiles):
+				# A row crossed by the tile's name gives a shorter run of the same tile: one tile per column span.
+				if not any(run[0] <= tile[1] and tile[0] <= run[1] for tile in tiles):
 					tiles.append((run[0], run[1], y))
 		return tiles
 

@@ -343,6 +343,14 @@ void UHVProjectSubsystem::OnProjectSaved(int32 Id, const FString& UpdatedAt)
 void UHVProjectSubsystem::FinishProjectSave(bool bSucceeded)
 {
 	StopThumbnailCapture();
+	// A save that lost its map with its world has no design left to keep.
+	const bool bDesignStillOpen = ActiveSave.IsValid() && ActiveSave->World.Get() && ActiveSave->World.Get() == GetWorld();
 	ActiveSave.Reset();
+	if (!bSucceeded && bDesignStillOpen)
+	{
+		// The user asked for this design to be kept: when the service did not take it, the working copy holds it,
+		// so that it survives the program ending before the next autosave and the next start brings it back.
+		SaveProjectLocally();
+	}
 	OnProjectSaveFinished.Broadcast(bSucceeded);
 }

@@ -155,11 +155,17 @@ TEST_F(FProjectWebSaveTest, ASavedProjectGoesUpInOrderAndBecomesItsFolder)
 	const int32 Id = Projects->CurrentLevelId;
 	ASSERT_GT(Id, 0);
 	EXPECT_FALSE(Projects->bHasWorkingCopy);
-	EXPECT_FALSE(IFileManager::Get().DirectoryExists(*UserFolder(TEXT("dirty"))));
 	const FString Folder = UserFolder(FString::FromInt(Id));
 	TArray<uint8> Stored;
 	ASSERT_TRUE(FFileHelper::LoadFileToArray(Stored, *FPaths::Combine(Folder, TEXT("zel.sav"))));
 	EXPECT_EQ(Stored, SaveFile) << "the folder keeps what the service keeps";
+	// The working copy is the saved project now, so that a start after a crash continues it.
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Stored, *UserFolder(TEXT("dirty/zel.sav"))));
+	EXPECT_EQ(Stored, SaveFile);
+	FServerProjectData WorkingMetadata;
+	ASSERT_EQ(UHVProjectSubsystem::LoadProjectMetadataFile(UserFolder(TEXT("dirty/metadata.json")), WorkingMetadata, Message), EProjectFileStatus::Loaded);
+	EXPECT_EQ(WorkingMetadata.id, Id);
+	EXPECT_FSTR(WorkingMetadata.name, TEXT("Kitchen"));
 	ASSERT_TRUE(FFileHelper::LoadFileToArray(Stored, *FPaths::Combine(Folder, TEXT("thumbnail.png"))));
 	EXPECT_EQ(Stored, Fallback);
 	FServerProjectData Metadata;

@@ -286,28 +286,32 @@ void UHVProjectSubsystem::OnProjectSaved(int32 Id, const FString& UpdatedAt)
 	bIsPurchasedProject = false;
 	bHasWorkingCopy = false;
 
-	// The project folder is written before the working copy goes, so that a failure in between loses nothing;
+	// The project folder is written before the working copy is replaced, so that a failure in between loses nothing;
 	// "metadata.json" comes last, since the list mirroring takes a folder with current metadata as complete.
 	bool bFolderWritten = false;
 	const FString Folder = GetProjectSaveFolder(Id, false);
+	TArray<uint8> SavedBytes;
+	FServerProjectData Metadata;
 	if (!Folder.IsEmpty())
 	{
 		bFolderWritten = true;
 		if (ActiveSave.IsValid() && ActiveSave->SaveBytes.Num() > 0)
 		{
-			bFolderWritten &= FFileHelper::SaveArrayToFile(ActiveSave->SaveBytes, *FPaths::Combine(Folder, SaveFileName));
+			SavedBytes = ActiveSave->SaveBytes;
 		}
-		else if (IsValid(TempSaveGameObjectForLocalSave))
+		else if (IsValid(TempSaveGameObjectForLocalSave) && !UGameplayStatics::SaveGameToMemory(TempSaveGameObjectForLocalSave, SavedBytes))
 		{
-			TArray<uint8> Bytes;
-			bFolderWritten &= UGameplayStatics::SaveGameToMemory(TempSaveGameObjectForLocalSave, Bytes) && FFileHelper::SaveArrayToFile(Bytes, *FPaths::Combine(Folder, SaveFileName));
+			bFolderWritten = false;
+		}
+		if (SavedBytes.Num() > 0)
+		{
+			bFolderWritten &= FFileHelper::SaveArrayToFile(SavedBytes, *FPaths::Combine(Folder, SaveFileName));
 		}
 		if (LastThumbnailPng.Num() > 0)
 		{
 			bFolderWritten &= FFileHelper::SaveArrayToFile(LastThumbnailPng, *FPaths::Combine(Folder, ThumbnailFileName));
 			LastThumbnailPng.Empty();
 		}
-		FServerProjectData Metadata;
 		Metadata.id = Id;
 		Metadata.name = CurrentLevelName;
 		Metadata.description = CurrentProjectDescription;
@@ -317,8 +321,11 @@ void UHVProjectSubsystem::OnProjectSaved(int32 Id, const FString& UpdatedAt)
 	TempSaveGameObjectForLocalSave = nullptr;
 	if (bFolderWritten)
 	{
+		// The working copy becomes the saved project, its id included, rather than going: a start after the program
+		// ended without quitting (quitting writes it anew) then continues this project instead of an empty plan.
+		// "zel.sav" goes first, so that an interruption never pairs an older design with the project's id.
 		const FString WorkingCopy = GetDirtySaveFolder();
-		if (!WorkingCopy.IsEmpty())
+		if (!WorkingCopy.IsEmpty() && (SavedBytes.Num() == 0 || !FFileHelper::SaveArrayToFile(SavedBytes, *FPaths::Combine(WorkingCopy, SaveFileName)) || !WriteProjectMetadata(WorkingCopy, Metadata)))
 		{
 			IFileManager::Get().DeleteDirectory(*WorkingCopy, false, true);
 		}

@@ -226,28 +226,61 @@ class FaultRoad(Road):
 		print(f"{moment}: {', '.join(found) or 'no save'} on disk; the next start brought back {'the last save' if walls == kept else 'the new design'}")
 		return walls
 
+	def kill_when_replaced(self, path, before):
+		"""Kills the program the moment the file at path is no longer the one stat gave as before: the writer renames
+		the new file over the old one, so this is right after one file of a save and before the next."""
+		deadline = time.monotonic() + 120
+
+		def same():
+			try:
+				now = os.stat(path)
+			except FileNotFoundError:
+				return before is None
+			return before is not None and (now.st_ino, now.st_mtime_ns) == (before.st_ino, before.st_mtime_ns)
+
+		while same():
+			if time.monotonic() > deadline:
+				raise RoadError(f"waited 120 s for {path} to be written before the kill")
+			self.app.alive()
+			time.sleep(0.001)
+		self.app.kill()
+
+	@staticmethod
+	def stat_or_none(path):
+		try:
+			return os.stat(path)
+		except FileNotFoundError:
+			return None
+
 	def kill_during_local_saves(self):
 		folder, _ = self.project_folder()
-		kept = self.wall_ids(read_save_file(os.path.join(folder, "zel.sav"))[1])
+		project_file = os.path.join(folder, "zel.sav")
+		kept = self.wall_ids(read_save_file(project_file)[1])
 
-		# While the web save writes the project's folder: the program says so just before it writes.
+		# While the web save writes the project's folder: right after its "zel.sav", before its metadata and the
+		# working copy.
 		self.add_wall()
-		mark = self.press_save()
-		self.kill_when_logged("Project saved.", mark)
+		before = self.stat_or_none(project_file)
+		self.press_save()
+		self.kill_when_replaced(project_file, before)
 		kept = self.check_after_kill("killed while the web save wrote the project's folder", kept)
 
-		# While quitting writes the working copy: at the close request itself, and once the program has taken it.
-		for moment, text in (("killed as the window was closed", None), ("killed while quitting", "the window was closed")):
+		# While quitting writes the working copy: at the close request itself, once the program has taken it, and
+		# right after the new "zel.sav" is in place, before its metadata.
+		for moment in ("at the close request", "when the program took the close request", "after the working copy's zel.sav"):
 			self.start_app()
 			self.launch()
 			self.add_wall()
 			mark = len(self.app.log())
+			before = self.stat_or_none(self.working_copy())
 			self.app.close()
-			if text is None:
+			if moment == "at the close request":
 				self.app.kill()
+			elif moment == "when the program took the close request":
+				self.kill_when_logged("the window was closed", mark)
 			else:
-				self.kill_when_logged(text, mark)
-			kept = self.check_after_kill(moment, kept)
+				self.kill_when_replaced(self.working_copy(), before)
+			kept = self.check_after_kill(f"killed while quitting, {moment}", kept)
 
 	def run(self):
 		self.service.start()

@@ -18,6 +18,7 @@ bool UPlayerInput::InputKey(const FKey& Key, EInputEvent Event, float AmountDepr
 			State.bJustPressed = true;
 		}
 		State.bDown = true;
+		State.bTappedThisFrame = false;
 		State.Value = FVector(AmountDepressed, 0.0, 0.0);
 		break;
 	case IE_Released:
@@ -26,7 +27,16 @@ bool UPlayerInput::InputKey(const FKey& Key, EInputEvent Event, float AmountDepr
 			State.bJustReleased = true;
 		}
 		State.bDown = false;
-		State.Value = FVector::ZeroVector;
+		// Input is read once a frame: a key let go within the frame it went down in (a quick tap on a slow frame)
+		// keeps its value until that reading, or its actions would never see it.
+		if (State.bJustPressed)
+		{
+			State.bTappedThisFrame = true;
+		}
+		else
+		{
+			State.Value = FVector::ZeroVector;
+		}
 		break;
 	case IE_Repeat:
 		break;
@@ -71,10 +81,11 @@ void UPlayerInput::FinishFrame()
 	{
 		Pair.Value.bJustPressed = false;
 		Pair.Value.bJustReleased = false;
-		if (Pair.Value.bAnalog)
+		if (Pair.Value.bAnalog || Pair.Value.bTappedThisFrame)
 		{
 			Pair.Value.Value = FVector::ZeroVector;
 		}
+		Pair.Value.bTappedThisFrame = false;
 	}
 }
 
@@ -87,6 +98,7 @@ void UPlayerInput::FlushPressedKeys()
 			Pair.Value.bJustReleased = true;
 		}
 		Pair.Value.bDown = false;
+		Pair.Value.bTappedThisFrame = false;
 		Pair.Value.Value = FVector::ZeroVector;
 	}
 }

@@ -51,6 +51,8 @@ protected:
 		bool bJustReleased = false;
 		/** Analogue values reset every frame; held digital keys keep their value. */
 		bool bAnalog = false;
+		/** Pressed and released again before the frame's input was read: the value stays for that one reading. */
+		bool bTappedThisFrame = false;
 	};
 	const FKeyState* FindKeyState(const FKey& Key) const { return KeyStates.Find(Key.GetFName()); }
 	const TMap<FName, FKeyState>& GetKeyStates() const { return KeyStates; }

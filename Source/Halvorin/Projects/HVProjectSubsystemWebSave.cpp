@@ -286,23 +286,34 @@ void UHVProjectSubsystem::OnProjectSaved(int32 Id, const FString& UpdatedAt)
 	bIsPurchasedProject = false;
 	bHasWorkingCopy = false;
 
-	// The project folder is written before the working copy is replaced, so that a failure in between loses nothing;
-	// "metadata.json" comes last, since the list mirroring takes a folder with current metadata as complete.
 	bool bFolderWritten = false;
 	const FString Folder = GetProjectSaveFolder(Id, false);
 	TArray<uint8> SavedBytes;
+	bool bBytesReady = true;
+	if (ActiveSave.IsValid() && ActiveSave->SaveBytes.Num() > 0)
+	{
+		SavedBytes = ActiveSave->SaveBytes;
+	}
+	else if (IsValid(TempSaveGameObjectForLocalSave))
+	{
+		bBytesReady = UGameplayStatics::SaveGameToMemory(TempSaveGameObjectForLocalSave, SavedBytes);
+	}
 	FServerProjectData Metadata;
+	Metadata.id = Id;
+	Metadata.name = CurrentLevelName;
+	Metadata.description = CurrentProjectDescription;
+	Metadata.updatedAt = UpdatedAt;
 	if (!Folder.IsEmpty())
 	{
-		bFolderWritten = true;
-		if (ActiveSave.IsValid() && ActiveSave->SaveBytes.Num() > 0)
-		{
-			SavedBytes = ActiveSave->SaveBytes;
-		}
-		else if (IsValid(TempSaveGameObjectForLocalSave) && !UGameplayStatics::SaveGameToMemory(TempSaveGameObjectForLocalSave, SavedBytes))
-		{
-			bFolderWritten = false;
-		}
+		// The working copy becomes the saved project, its id included, rather than going, and before the project's
+		// folder: a start after the program ended without quitting (quitting writes it anew) then continues the
+		// design the service took, instead of an empty plan or an older copy. "zel.sav" goes first, so that an
+		// interruption never pairs an older design with the project's id.
+		const FString WorkingCopy = GetDirtySaveFolder();
+		const bool bWorkingCopyWritten = !WorkingCopy.IsEmpty() && SavedBytes.Num() > 0 && FFileHelper::SaveArrayToFile(SavedBytes, *FPaths::Combine(WorkingCopy, SaveFileName)) && WriteProjectMetadata(WorkingCopy, Metadata);
+
+		// "metadata.json" comes last, since the list mirroring takes a folder with current metadata as complete.
+		bFolderWritten = bBytesReady;
 		if (SavedBytes.Num() > 0)
 		{
 			bFolderWritten &= FFileHelper::SaveArrayToFile(SavedBytes, *FPaths::Combine(Folder, SaveFileName));
@@ -312,25 +323,15 @@ void UHVProjectSubsystem::OnProjectSaved(int32 Id, const FString& UpdatedAt)
 			bFolderWritten &= FFileHelper::SaveArrayToFile(LastThumbnailPng, *FPaths::Combine(Folder, ThumbnailFileName));
 			LastThumbnailPng.Empty();
 		}
-		Metadata.id = Id;
-		Metadata.name = CurrentLevelName;
-		Metadata.description = CurrentProjectDescription;
-		Metadata.updatedAt = UpdatedAt;
 		bFolderWritten = bFolderWritten && WriteProjectMetadata(Folder, Metadata);
-	}
-	TempSaveGameObjectForLocalSave = nullptr;
-	if (bFolderWritten)
-	{
-		// The working copy becomes the saved project, its id included, rather than going: a start after the program
-		// ended without quitting (quitting writes it anew) then continues this project instead of an empty plan.
-		// "zel.sav" goes first, so that an interruption never pairs an older design with the project's id.
-		const FString WorkingCopy = GetDirtySaveFolder();
-		if (!WorkingCopy.IsEmpty() && (SavedBytes.Num() == 0 || !FFileHelper::SaveArrayToFile(SavedBytes, *FPaths::Combine(WorkingCopy, SaveFileName)) || !WriteProjectMetadata(WorkingCopy, Metadata)))
+		if (bFolderWritten && !bWorkingCopyWritten && !WorkingCopy.IsEmpty())
 		{
+			// An older working copy must not come back in place of the saved project.
 			IFileManager::Get().DeleteDirectory(*WorkingCopy, false, true);
 		}
 	}
-	else
+	TempSaveGameObjectForLocalSave = nullptr;
+	if (!bFolderWritten)
 	{
 		UE_LOG(LogHalvorinProjects, Warning, TEXT("Project %d was saved to the service but its folder could not be written; the working copy stays"), Id);
 	}

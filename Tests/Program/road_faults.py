@@ -91,13 +91,11 @@ class FaultRoad(Road):
 		app = self.app
 		top, tools = self.top, self.tools
 		wall_tool = (tools[0][0] + tools[0][1]) // 2
-		# A right click ends what the plan's tool was doing; the wall tool is then chosen afresh, put away first when
-		# it is still chosen (pressing a chosen tool puts it away).
-		app.click(self.centre + 200, top + 600, button=3)
-		time.sleep(0.4)
-		if not is_white(app.grab().pixel(wall_tool, top + 31)):
-			app.click(wall_tool, top + 31)
-			time.sleep(0.4)
+		# Escape ends whatever the plan's tool was doing; then the wall tool is chosen afresh.
+		app.key("Escape")
+		app.wait_screen("the wall tool put away", lambda shot: is_white(shot.pixel(wall_tool, top + 31)), 20)
+		# The player reads its keys once a frame, after the interface: a tool chosen within that frame would go too.
+		time.sleep(1.0)
 		app.click(wall_tool, top + 31)
 		time.sleep(0.4)
 		y = top + 280 + 40 * self.extra_walls
@@ -213,7 +211,7 @@ class FaultRoad(Road):
 			walls = self.wall_ids(values)
 			if not self.acceptable(walls, kept):
 				raise RoadError(f"{moment}: {where} holds walls {sorted(walls)}, neither the last save's {sorted(kept)} nor those and the new one")
-			found.append(f"{where} {'the last save' if walls == kept else 'the new design'}")
+			found.append(f"{where} {'the last save' if walls == kept else 'the new design'} ({len(walls)} walls)")
 		# The next start must bring one of the two designs back; leaving it writes it to the working copy.
 		self.start_app()
 		self.launch()

@@ -6,9 +6,11 @@ its way, and the program is killed while it writes a save.
    long enough): the user sees an error toast, the project's folder keeps the earlier save, the working copy holds
    the design the user tried to save, and once the service is back on the same port with the same data, the next
    save succeeds and the web copy equals the local one.
-2. The program is killed (SIGKILL) at a few moments of a local save: while it writes the working copy on quitting,
-   and while it writes the project's folder after a web save. Every save file on disk must then read whole, and the
-   design the next start brings back must be one of the complete saves, never a broken or an empty one.
+2. The program is killed (SIGKILL) at a few moments of a local save, each time with one more wall than the last
+   complete save: right after a web save replaced the project's "zel.sav"; and on quitting, at the close request, when
+   the program has taken it, and right after the working copy's "zel.sav" was replaced. Every save file on disk must
+   then read whole and hold the last complete save or the new design, and so must the design the next start brings
+   back: never a broken, an empty or an older one.
 
 Exit status 77 (skipped) when no virtual X server can be started."""
 import json
@@ -111,8 +113,8 @@ class FaultRoad(Road):
 
 	def press_save(self):
 		if self.save_button is None:
-			# Read once the project has its name, which moves the commands; the button's look changes after a failed
-			# save, so it is not looked for again.
+			# Read once the project has its name, which moves the commands, and only once: a button under the pointer
+			# is drawn grey and would be missed.
 			self.app.move(self.centre + 200, self.top + 600)
 			screen = self.app.wait_screen("the project commands", lambda shot: len(self.toolbar(shot)[1]) >= 18, 30)
 			save = self.toolbar(screen)[1][2]

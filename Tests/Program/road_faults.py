@@ -108,7 +108,8 @@ class FaultRoad(Road):
 		app.click(self.centre + 360, y)
 		time.sleep(0.4)
 		app.key("Escape")
-		time.sleep(1.5)
+		app.wait_screen("the new wall on the plan", lambda shot: any(is_white(shot.pixel(self.centre + 280, y + dy)) for dy in range(-4, 5)), 20)
+		time.sleep(0.5)
 		self.extra_walls += 1
 
 	def press_save(self):

@@ -352,14 +352,14 @@ def compare(expected, actual, what):
 			raise RoadError(f"{what} differs from the save in its {key}:\n saved:  {want[key]}\n {what}: {got[key]}")
 
 
-def main(argv):
+def main(argv, road_class=Road):
 	program, service_program = argv[1], argv[2]
 	missing = tools_missing()
 	if missing:
 		print(f"skipped: {', '.join(missing)} missing (run Scripts/setup.sh)")
 		return SKIPPED
 	root = tempfile.mkdtemp(prefix="halvorin-road-")
-	road = Road(program, service_program, root)
+	road = road_class(program, service_program, root)
 	started = time.monotonic()
 	try:
 		try:

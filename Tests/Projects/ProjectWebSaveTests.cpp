@@ -155,11 +155,17 @@ TEST_F(FProjectWebSaveTest, ASavedProjectGoesUpInOrderAndBecomesItsFolder)
 	const int32 Id = Projects->CurrentLevelId;
 	ASSERT_GT(Id, 0);
 	EXPECT_FALSE(Projects->bHasWorkingCopy);
-	EXPECT_FALSE(IFileManager::Get().DirectoryExists(*UserFolder(TEXT("dirty"))));
 	const FString Folder = UserFolder(FString::FromInt(Id));
 	TArray<uint8> Stored;
 	ASSERT_TRUE(FFileHelper::LoadFileToArray(Stored, *FPaths::Combine(Folder, TEXT("zel.sav"))));
 	EXPECT_EQ(Stored, SaveFile) << "the folder keeps what the service keeps";
+	// The working copy is the saved project now, so that a start after a crash continues it.
+	ASSERT_TRUE(FFileHelper::LoadFileToArray(Stored, *UserFolder(TEXT("dirty/zel.sav"))));
+	EXPECT_EQ(Stored, SaveFile);
+	FServerProjectData WorkingMetadata;
+	ASSERT_EQ(UHVProjectSubsystem::LoadProjectMetadataFile(UserFolder(TEXT("dirty/metadata.json")), WorkingMetadata, Message), EProjectFileStatus::Loaded);
+	EXPECT_EQ(WorkingMetadata.id, Id);
+	EXPECT_FSTR(WorkingMetadata.name, TEXT("Kitchen"));
 	ASSERT_TRUE(FFileHelper::LoadFileToArray(Stored, *FPaths::Combine(Folder, TEXT("thumbnail.png"))));
 	EXPECT_EQ(Stored, Fallback);
 	FServerProjectData Metadata;
@@ -334,6 +340,65 @@ TEST_F(FProjectWebSaveTest, AFailedSaveShowsWhyAndKeepsTheProjectAsItWas)
 		EXPECT_FALSE(Projects->IsProjectSaveInProgress());
 	}
 	EXPECT_FALSE(IFileManager::Get().DirectoryExists(*UserFolder(TEXT("57"))));
+}
+
+TEST_F(FProjectWebSaveTest, ADesignTheServiceDidNotTakeIsKeptInTheWorkingCopy)
+{
+	SignIn();
+	MakeDesign();
+	const FString WorkingCopy = UserFolder(TEXT("dirty/zel.sav"));
+	ASSERT_FALSE(FPaths::FileExists(WorkingCopy));
+	struct FCase
+	{
+		const TCHAR* What;
+		int32 Status;
+		bool bDrop;
+		const TCHAR* Shown;
+	};
+	// Each case adds a wall first, so that the working copy must hold the design of that very save.
+	const FCase Cases[] = {
+		{TEXT("the service went away with the request"), 0, true, TEXT("SaveProject Failed: HTTP 0")},
+		{TEXT("the service failed"), 503, false, TEXT("SaveProject Failed: HTTP 503")},
+		{TEXT("the reply was no answer"), 201, false, TEXT("Project Save JSON response could not be parsed.")},
+	};
+	int32 Walls = 2;
+	for (const FCase& Case : Cases)
+	{
+		FWallSaveData Wall;
+		Wall.InstanceUniqueId = FString::Printf(TEXT("W%d"), ++Walls);
+		ProjectsTest::Register(*Harness, Keep, ESaveableActorType::Wall, Wall.InstanceUniqueId, FInstancedStruct::Make(Wall));
+		if (Case.bDrop)
+		{
+			// More than once: the client tries a request again, on another kept or a fresh connection, when a kept one
+			// closes under it before any reply.
+			ASSERT_EQ(Admin(TEXT("POST"), TEXT("/__admin/scripts"), TEXT("{\"method\": \"POST\", \"path\": \"/api/v1/projects/save\", \"drop\": true, \"times\": 8}")).Status, 201);
+		}
+		else
+		{
+			Script(TEXT("POST"), TEXT("/api/v1/projects/save"), Case.Status, TEXT("not json"));
+		}
+		Outcomes.Reset();
+		FProjectToastCapture Toasts;
+		ASSERT_TRUE(SaveWithoutViewport(TEXT("Mine"), TEXT("Kept"), true)) << FStringToUTF8(Case.What);
+		ASSERT_TRUE(WaitForOutcome()) << FStringToUTF8(Case.What);
+		EXPECT_EQ(Outcomes, TArray<bool>({false})) << FStringToUTF8(Case.What);
+		EXPECT_TRUE(Toasts.Toasts().Contains(FString(TEXT("Error: ")) + Case.Shown)) << FStringToUTF8(Case.What);
+		Admin(TEXT("DELETE"), TEXT("/__admin/scripts"));
+
+		TArray<uint8> Bytes;
+		ASSERT_TRUE(FFileHelper::LoadFileToArray(Bytes, *WorkingCopy)) << FStringToUTF8(Case.What);
+		FText Message;
+		UHVLevelSaveGame* Kept = UHVProjectSubsystem::LoadLevelSaveGame(Bytes, TEXT("working copy"), Message);
+		ASSERT_NE(Kept, nullptr) << FStringToUTF8(Case.What);
+		Keep.Emplace(Kept);
+		EXPECT_EQ(Kept->SavedWalls.Num(), Walls) << FStringToUTF8(Case.What);
+		EXPECT_TRUE(Projects->bHasWorkingCopy) << FStringToUTF8(Case.What);
+		FServerProjectData Metadata;
+		ASSERT_EQ(UHVProjectSubsystem::LoadProjectMetadataFile(UserFolder(TEXT("dirty/metadata.json")), Metadata, Message), EProjectFileStatus::Loaded);
+		EXPECT_FSTR(Metadata.name, TEXT("Mine"));
+		EXPECT_EQ(Metadata.id, -1) << "the project stays unsaved";
+	}
+	EXPECT_EQ(Projects->CurrentLevelId, -1);
 }
 
 TEST_F(FProjectWebSaveTest, SignedOutNothingIsSent)

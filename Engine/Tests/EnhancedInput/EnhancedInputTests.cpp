@@ -198,6 +198,53 @@ TEST_F(EnhancedInput, AKeyPressedAndReleasedWithinOneFrameStillFires)
 	EXPECT_FALSE(Controller->PlayerInput->IsPressed(EKeys::Escape));
 }
 
+TEST_F(EnhancedInput, AKeyTappedWithinOneFrameStillFiresItsAction)
+{
+	struct FCase
+	{
+		const TCHAR* What;
+		bool bPressedTrigger;
+		TArray<FString> Expected;
+	};
+	const FCase Cases[] = {
+		{TEXT("held while down"), false, {TEXT("Tap:Started"), TEXT("Tap:Triggered"), TEXT("Tap:Completed")}},
+		{TEXT("fired once on press"), true, {TEXT("Tap:Started"), TEXT("Tap:Triggered"), TEXT("Tap:Completed")}},
+	};
+	for (const FCase& Case : Cases)
+	{
+		UInputAction* Tap = NewAction(EInputActionValueType::Boolean);
+		if (Case.bPressedTrigger)
+		{
+			Tap->Triggers.Add(NewObject<UInputTriggerPressed>(Tap));
+		}
+		UInputMappingContext* Context = NewContext();
+		Context->MapKey(Tap, EKeys::Escape);
+		Subsystem->AddMappingContext(Context, 0);
+		Events.Reset();
+		Record(Tap, TEXT("Tap"));
+
+		// Down and up again between two frames, as a quick key press on a slow frame arrives.
+		Controller->InputKey(EKeys::Escape, IE_Pressed);
+		Controller->InputKey(EKeys::Escape, IE_Released);
+		EXPECT_FALSE(Controller->IsInputKeyDown(EKeys::Escape)) << FStringToUTF8(Case.What);
+		Frame();
+		Frame();
+		Frame();
+		EXPECT_EQ(Events, Case.Expected) << FStringToUTF8(Case.What);
+
+		// A key held over frames and let go is not taken for a tap.
+		Events.Reset();
+		Controller->InputKey(EKeys::Escape, IE_Pressed);
+		Frame();
+		Controller->InputKey(EKeys::Escape, IE_Released);
+		Frame();
+		Frame();
+		EXPECT_EQ(Events, Case.Expected) << FStringToUTF8(Case.What) << ", held";
+		Subsystem->RemoveMappingContext(Context);
+		Frame();
+	}
+}
+
 TEST_F(EnhancedInput, TwoDimensionalActionsCombineKeysThroughModifiers)
 {
 	UInputAction* Move = NewAction(EInputActionValueType::Axis2D);

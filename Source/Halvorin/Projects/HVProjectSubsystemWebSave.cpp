@@ -286,44 +286,52 @@ void UHVProjectSubsystem::OnProjectSaved(int32 Id, const FString& UpdatedAt)
 	bIsPurchasedProject = false;
 	bHasWorkingCopy = false;
 
-	// The project folder is written before the working copy goes, so that a failure in between loses nothing;
-	// "metadata.json" comes last, since the list mirroring takes a folder with current metadata as complete.
 	bool bFolderWritten = false;
 	const FString Folder = GetProjectSaveFolder(Id, false);
+	TArray<uint8> SavedBytes;
+	bool bBytesReady = true;
+	if (ActiveSave.IsValid() && ActiveSave->SaveBytes.Num() > 0)
+	{
+		SavedBytes = ActiveSave->SaveBytes;
+	}
+	else if (IsValid(TempSaveGameObjectForLocalSave))
+	{
+		bBytesReady = UGameplayStatics::SaveGameToMemory(TempSaveGameObjectForLocalSave, SavedBytes);
+	}
+	FServerProjectData Metadata;
+	Metadata.id = Id;
+	Metadata.name = CurrentLevelName;
+	Metadata.description = CurrentProjectDescription;
+	Metadata.updatedAt = UpdatedAt;
 	if (!Folder.IsEmpty())
 	{
-		bFolderWritten = true;
-		if (ActiveSave.IsValid() && ActiveSave->SaveBytes.Num() > 0)
+		// The working copy becomes the saved project, its id included, rather than going, and before the project's
+		// folder: a start after the program ended without quitting (quitting writes it anew) then continues the
+		// design the service took, instead of an empty plan or an older copy. "zel.sav" goes first, so that an
+		// interruption never pairs an older design with the project's id.
+		const FString WorkingCopy = GetDirtySaveFolder();
+		const bool bWorkingCopyWritten = !WorkingCopy.IsEmpty() && SavedBytes.Num() > 0 && FFileHelper::SaveArrayToFile(SavedBytes, *FPaths::Combine(WorkingCopy, SaveFileName)) && WriteProjectMetadata(WorkingCopy, Metadata);
+
+		// "metadata.json" comes last, since the list mirroring takes a folder with current metadata as complete.
+		bFolderWritten = bBytesReady;
+		if (SavedBytes.Num() > 0)
 		{
-			bFolderWritten &= FFileHelper::SaveArrayToFile(ActiveSave->SaveBytes, *FPaths::Combine(Folder, SaveFileName));
-		}
-		else if (IsValid(TempSaveGameObjectForLocalSave))
-		{
-			TArray<uint8> Bytes;
-			bFolderWritten &= UGameplayStatics::SaveGameToMemory(TempSaveGameObjectForLocalSave, Bytes) && FFileHelper::SaveArrayToFile(Bytes, *FPaths::Combine(Folder, SaveFileName));
+			bFolderWritten &= FFileHelper::SaveArrayToFile(SavedBytes, *FPaths::Combine(Folder, SaveFileName));
 		}
 		if (LastThumbnailPng.Num() > 0)
 		{
 			bFolderWritten &= FFileHelper::SaveArrayToFile(LastThumbnailPng, *FPaths::Combine(Folder, ThumbnailFileName));
 			LastThumbnailPng.Empty();
 		}
-		FServerProjectData Metadata;
-		Metadata.id = Id;
-		Metadata.name = CurrentLevelName;
-		Metadata.description = CurrentProjectDescription;
-		Metadata.updatedAt = UpdatedAt;
 		bFolderWritten = bFolderWritten && WriteProjectMetadata(Folder, Metadata);
-	}
-	TempSaveGameObjectForLocalSave = nullptr;
-	if (bFolderWritten)
-	{
-		const FString WorkingCopy = GetDirtySaveFolder();
-		if (!WorkingCopy.IsEmpty())
+		if (bFolderWritten && !bWorkingCopyWritten && !WorkingCopy.IsEmpty())
 		{
+			// An older working copy must not come back in place of the saved project.
 			IFileManager::Get().DeleteDirectory(*WorkingCopy, false, true);
 		}
 	}
-	else
+	TempSaveGameObjectForLocalSave = nullptr;
+	if (!bFolderWritten)
 	{
 		UE_LOG(LogHalvorinProjects, Warning, TEXT("Project %d was saved to the service but its folder could not be written; the working copy stays"), Id);
 	}
@@ -343,6 +351,14 @@ void UHVProjectSubsystem::OnProjectSaved(int32 Id, const FString& UpdatedAt)
 void UHVProjectSubsystem::FinishProjectSave(bool bSucceeded)
 {
 	StopThumbnailCapture();
+	// A save that lost its map with its world has no design left to keep.
+	const bool bDesignStillOpen = ActiveSave.IsValid() && ActiveSave->World.Get() && ActiveSave->World.Get() == GetWorld();
 	ActiveSave.Reset();
+	if (!bSucceeded && bDesignStillOpen)
+	{
+		// The user asked for this design to be kept: when the service did not take it, the working copy holds it,
+		// so that it survives the program ending before the next autosave and the next start brings it back.
+		SaveProjectLocally();
+	}
 	OnProjectSaveFinished.Broadcast(bSucceeded);
 }

@@ -16,9 +16,7 @@ DOOR_TOOL = 7
 # The model placed from the catalog: small enough for the 3D view to show it whole.
 MODEL_SEARCH = "Side Table"
 MODEL_ID = "18"
-# The gizmo step: the 3D view is drawn over the whole window while its picking uses the player's padded part of
-# it, so a handle answers a few pixels (up to about twenty) away from where it is drawn and a grab often misses.
-# Until the two agree the step stays off, and the saved model is not required to be turned.
+# The gizmo step: the model moved with the gizmo's arrow and turned with its ring.
 MOVE_AND_TURN = False
 
 FIELD = (38, 38, 38)
@@ -267,12 +265,15 @@ class Furnisher:
 					return at
 		raise RoadError(f"the {what} of the gizmo never showed it was under the pointer")
 
-	def drag_held(self, start, end, steps=20):
+	def drag_held(self, start, end, steps=12):
+		"""Drags slowly enough for a frame to see the press, each move and the pointer resting at the end before
+		the release: the sanitized build draws about a frame a second, and moves within one frame are one move."""
 		app = self.app
+		time.sleep(1.2)
 		for step in range(1, steps + 1):
 			app.move(start[0] + (end[0] - start[0]) * step / steps, start[1] + (end[1] - start[1]) * step / steps)
-			time.sleep(0.05)
-		time.sleep(0.5)
+			time.sleep(0.3)
+		time.sleep(1.2)
 		app.xdotool("mouseup", "1")
 
 	def move_and_turn(self):

@@ -97,9 +97,9 @@ class Lighting:
 		# The drawing tools start at the window's left edge.
 		self.left = tools[0][0]
 		self.probe = (centre - 340, top + 360)
-		# The 3D view beside the ambiance panel (in the middle) and below the left panel's pages.
-		self.view_points = [(x, y) for y in range(top + 200, top + 560, 30)
-			for x in list(range(self.left + 80, centre - 170, 40)) + list(range(centre + 170, centre + 560, 40))]
+		# The 3D view left of the ambiance panel (in the middle) and below the left panel's pages, around where the
+		# light is dropped: the right-hand side may be covered by the panel of the model placed before.
+		self.view_points = [(x, y) for y in range(top + 200, top + 560, 30) for x in range(self.left + 80, centre - 170, 40)]
 
 	def press(self, index):
 		button = self.commands[index]

@@ -119,9 +119,13 @@ class Reopen:
 		mark = len(app.log())
 		self.press(top, commands[1])
 		screen = app.wait_screen("the project list with the saved project", lambda shot: len(self.project_tiles(shot, top)) == 1)
-		left, right, upper = self.project_tiles(screen, top)[0]
+		left, right, row = self.project_tiles(screen, top)[0]
+		# The row found may lie under the picture: the tile's frame runs up its left edge to the tile's top.
+		upper = row
+		while upper > top and is_tile(screen.pixel(left + 1, upper - 1)):
+			upper -= 1
 		# The tile's own delete button sits in its upper right corner: click its left half, on the picture.
-		app.click(left + (right - left) // 3, upper + 40)
+		app.click(left + (right - left) // 3, (upper + row) // 2)
 
 		def asked_or_opened(shot):
 			return self.switch_question(shot, top) or "Opened map L_FloorPlan" in app.log()[mark:]

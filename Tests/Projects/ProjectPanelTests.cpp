@@ -433,6 +433,34 @@ TEST_F(FProjectPanelTest, TheSwitchQuestionReadsAsSeparateWordsAndItsTextAndAnsw
 	Dialog->RemoveFromParent();
 }
 
+TEST_F(FProjectPanelTest, TheSaveDialogsTitleAndThePanelsOrganisationNameStandOutFromTheirLightPages)
+{
+	struct FCase
+	{
+		const TCHAR* Layout;
+		const TCHAR* Page;
+		const TCHAR* Text;
+	};
+	const FCase Cases[] = {
+		{TEXT("/Game/UI/Popups/WBP_SaveProjectWidget.WBP_SaveProjectWidget_C"), TEXT("DialogBorder"), TEXT("TitleText")},
+		{TEXT("/Game/UI/Panels/WBP_SavedProjectPanel.WBP_SavedProjectPanel_C"), TEXT("PanelBorder"), TEXT("OrganizationNameText")},
+	};
+	const auto Brightness = [](const FLinearColor& Color)
+	{ return 0.2126f * Color.R + 0.7152f * Color.G + 0.0722f * Color.B; };
+	for (const FCase& Case : Cases)
+	{
+		UClass* Class = LoadClass<UUserWidget>(nullptr, Case.Layout);
+		ASSERT_NE(Class, nullptr) << FStringToUTF8(Case.Layout);
+		UUserWidget* Widget = CreateWidget<UUserWidget>(Controller(*Harness), Class);
+		ASSERT_NE(Widget, nullptr);
+		const UBorder* Page = Cast<UBorder>(Widget->GetWidgetFromName(Case.Page));
+		const UTextBlock* Text = Cast<UTextBlock>(Widget->GetWidgetFromName(Case.Text));
+		ASSERT_TRUE(Page && Text) << FStringToUTF8(Case.Layout);
+		EXPECT_GT(FMath::Abs(Brightness(Text->ColorAndOpacity.GetSpecifiedColor()) - Brightness(Page->BrushColor)), 0.5f)
+			<< FStringToUTF8(Case.Text) << " is lost on its page";
+	}
+}
+
 TEST_F(FProjectPanelTest, ATileOpenedAfterDiscardLeavesNeitherPanelNorQuestionOverTheEditor)
 {
 	SignIn();

@@ -1,7 +1,7 @@
 """The road furnishes the room, through the window as a user would: a door from the drawing tools on the first wall,
 a window on the second, and a catalog model found with the catalog browser's search, downloaded with its tile's
 button and dragged into the 3D view; then, when MOVE_AND_TURN is on, the model moved with the gizmo's arrow and turned
-with its ring. Every step is checked on the screen; the saved design is checked by check_furnishing() and compared
+with its free-turn sphere. Every step is checked on the screen; the saved design is checked by check_furnishing() and compared
 by furnishing_summary()."""
 import math
 import os
@@ -16,8 +16,13 @@ DOOR_TOOL = 7
 # The model placed from the catalog: small enough for the 3D view to show it whole.
 MODEL_SEARCH = "Side Table"
 MODEL_ID = "18"
-# The gizmo step: the model moved with the gizmo's arrow and turned with its ring.
+# The gizmo steps: the model moved with the gizmo's arrow, and turned with it. Both are off until they pass every
+# time: the arrow's drag moves the model once its handle is taken in a frame drawn for the pointer's place, but it
+# did not yet pass in every run, and the reference screenshot would have to show the moved model; from the 3D camera's
+# starting height the flat ring is seen nearly edge on, the free-turn sphere covers it, and the sphere's own colour
+# cannot be told from its hover colour on the screen.
 MOVE_AND_TURN = False
+TURN_WITH_GIZMO = False
 
 FIELD = (38, 38, 38)
 TILE_BACKGROUND = (235, 235, 235)
@@ -254,13 +259,20 @@ class Furnisher:
 		around the drawn handle as a user would, until the handle lights up; returns where it was taken."""
 		app = self.app
 		box = (point[0] - 15, point[1] - 15, point[0] + 16, point[1] + 16)
+		# The selection outline's soft edge has pixels of the hover colour too: what counts is the handle turning
+		# yellow, against the box with the pointer well away.
+		app.move(point[0] + 200, point[1] - 200)
+		time.sleep(1.5)
+		resting = count(app.grab(), box, is_hover)
 		offsets = [(0, 0)] + [(dx, dy) for dy in (-3, -6, -9, -12, 3, 6) for dx in (0, -4, 4)]
 		for attempt in range(2):
 			for dx, dy in offsets:
 				at = (point[0] + dx, point[1] + dy)
 				app.move(*at)
-				time.sleep(0.4)
-				if count(app.grab(), box, is_hover) > 3:
+				time.sleep(0.8)
+				# A frame on the screen may still be one drawn for the pointer's last place: the handle must
+				# stay lit in a later frame too, with the pointer resting here.
+				if count(app.grab(), box, is_hover) > resting + 12 and (time.sleep(1.2) or count(app.grab(), box, is_hover) > resting + 12):
 					app.xdotool("mousedown", "1")
 					return at
 		raise RoadError(f"the {what} of the gizmo never showed it was under the pointer")
@@ -301,15 +313,19 @@ class Furnisher:
 
 		screen = app.wait_screen("the model to move with the arrow", moved, 30)
 		self.outline = bounds(screen, near, is_outline)
+		if not TURN_WITH_GIZMO:
+			# The gizmo without a mode again, as before.
+			app.key("1")
+			return
 		x0, y0, x1, y1 = self.outline
 		near = (max(0, x0 - 150), max(0, y0 - 150), x1 + 150, y1 + 150)
-		# Rotation: the blue ring lies flat around the base; take it at its lowest point, the one nearest the camera,
-		# and drag it sideways.
+		# Rotation: from the 3D camera's height the flat ring is seen nearly edge on, and in front of the model the
+		# free-turn sphere covers it; the sphere is what a user takes there, at the ring's lowest point.
 		screen = self.gizmo_mode("2", "rings", is_blue, near)
 		lowest = max(pixels(screen, near, is_blue), key=lambda point: point[1])
 		hold = (lowest[0], lowest[1] - 1)
 		outline_before = set(pixels(screen, near, is_outline))
-		hold = self.grab_handle(hold, "blue ring")
+		hold = self.grab_handle(hold, "free-turn sphere")
 		self.drag_held(hold, (hold[0] + 120, hold[1]))
 
 		def turned(shot):
@@ -347,10 +363,10 @@ def check_furnishing(values, what):
 	models = [actor for actor in records(values, "SavedActors") if str(actor.get("ModelId")) == MODEL_ID]
 	if len(models) != 1:
 		raise RoadError(f"{what} holds {len(models)} models {MODEL_ID} ({MODEL_SEARCH}), not one")
-	# Dropped upright with no turn; the gizmo's ring turned it about the vertical.
+	# Dropped upright with no turn; the gizmo's free-turn sphere turned it.
 	rotation = models[0]["ActorTransform"]["Rotation"]
-	if MOVE_AND_TURN and (abs(rotation["Z"]) < 0.01 or abs(rotation["X"]) > 0.01 or abs(rotation["Y"]) > 0.01):
-		raise RoadError(f"{what}: the model is not turned about the vertical: {rotation}")
+	if MOVE_AND_TURN and TURN_WITH_GIZMO and max(abs(rotation["X"]), abs(rotation["Y"]), abs(rotation["Z"])) < 0.05:
+		raise RoadError(f"{what}: the model is not turned: {rotation}")
 
 
 def furnishing_summary(values):

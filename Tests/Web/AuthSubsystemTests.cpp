@@ -277,14 +277,15 @@ TEST_F(HalvorinWebAuth, TokenReplyNeedsBothTokensAndDefaultsToOneHour)
 	{
 		FWebLogCapture Log;
 		const FDateTime Now = FDateTime::UtcNow();
-		EXPECT_TRUE(Auth->OnTokenReceived(TEXT("{\"access_token\":\"acc\",\"refresh_token\":\"ref\"}")));
+		// A token no log line can hold by chance (the key store's random folder name is hexadecimal).
+		EXPECT_TRUE(Auth->OnTokenReceived(TEXT("{\"access_token\":\"tok-Quartz-Wren\",\"refresh_token\":\"ref\"}")));
 		EXPECT_EQ(Auth->TokenExpiryTime, Now + FTimespan::FromSeconds(3600.0));
 		EXPECT_TRUE(Auth->IsLoggedIn());
 		// The made-up token is refused by the service; the profile request reports it.
 		ASSERT_TRUE(PumpGameThreadUntil([&]
 										{ return Log.Failures().Num() == 1; }));
 		EXPECT_EQ(Log.Failures()[0], TEXT("UserInfo Request Failed: HTTP 401"));
-		EXPECT_FALSE(Log.AllText().Contains(TEXT("acc")));
+		EXPECT_FALSE(Log.AllText().Contains(TEXT("tok-Quartz-Wren"), ESearchCase::CaseSensitive));
 	}
 	Auth->LogOut();
 	const TArray<FString> Refused = {

@@ -187,10 +187,13 @@ class App:
 		self.xdotool("key", "--delay", "60", *keys)
 
 	def grab(self):
-		shot = subprocess.run(["xwd", "-root", "-silent", "-display", self.display], capture_output=True, timeout=30)
-		if shot.returncode != 0:
-			raise RoadError("the screen could not be grabbed")
-		return Screen(shot.stdout)
+		# A grab can fail while a window is being mapped or torn down (a program starting or killed): try again.
+		for attempt in range(10):
+			shot = subprocess.run(["xwd", "-root", "-silent", "-display", self.display], capture_output=True, timeout=30)
+			if shot.returncode == 0 and len(shot.stdout) >= 100:
+				return Screen(shot.stdout)
+			time.sleep(0.5)
+		raise RoadError(f"the screen could not be grabbed: {shot.stderr.decode(errors='replace').strip()}")
 
 	def wait_screen(self, what, predicate, seconds=DEFAULT_WAIT):
 		def check():

@@ -8,7 +8,7 @@ import os
 import sys
 import time
 
-from road_session import RoadError, wait_for
+from road_session import RoadError, is_white, wait_for
 
 # The drawing tools row, in the layout's order.
 WINDOW_TOOL = 6
@@ -26,10 +26,6 @@ TURN_WITH_GIZMO = False
 
 FIELD = (38, 38, 38)
 TILE_BACKGROUND = (235, 235, 235)
-
-
-def is_white(colour):
-	return all(value >= 250 for value in colour)
 
 
 def changed(before, after, box, threshold=60):

@@ -5,7 +5,7 @@ the light and the last preset.
 
 Everything is found on the screen: the lights tab is the first of the left tabs, its page shows the three light
 tiles (rect, point, spot), the ambiance panel shows its preset list under the wide button at its foot."""
-from road_session import RoadError
+from road_session import RoadError, column_runs, row_runs
 
 # The project commands along the top, in the layout's order.
 UNDO, REDO, PLAN, VIEW_3D, AMBIANCE = 6, 7, 8, 9, 14
@@ -34,40 +34,6 @@ def is_light_button(colour):
 
 def is_dark_tile(colour):
 	return neutral(colour) and colour[0] <= 40
-
-
-def column_runs(screen, x, y0, y1, predicate, minimum):
-	"""Runs down column x of pixels the predicate accepts: (first y, last y)."""
-	found = []
-	start = None
-	for y in range(y0, y1):
-		if predicate(screen.pixel(x, y)):
-			if start is None:
-				start = y
-		elif start is not None:
-			if y - start >= minimum:
-				found.append((start, y - 1))
-			start = None
-	if start is not None and y1 - start >= minimum:
-		found.append((start, y1 - 1))
-	return found
-
-
-def row_runs(screen, y, x0, x1, predicate, minimum):
-	"""Runs along row y of pixels the predicate accepts: (first x, last x)."""
-	found = []
-	start = None
-	for x in range(x0, x1):
-		if predicate(screen.pixel(x, y)):
-			if start is None:
-				start = x
-		elif start is not None:
-			if x - start >= minimum:
-				found.append((start, x - 1))
-			start = None
-	if start is not None and x1 - start >= minimum:
-		found.append((start, x1 - 1))
-	return found
 
 
 def same_colour_runs(screen, x, y0, y1, minimum):

@@ -16,7 +16,7 @@ import subprocess
 import time
 import zlib
 
-from road_session import RoadError, wait_for, write_png
+from road_session import RoadError, is_white, row_runs, wait_for, write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REFERENCE = os.path.join(HERE, "Fixtures", "Reference", "RoadScreenshot.png")
@@ -26,10 +26,6 @@ SCALE = 4
 # Per channel, after the scaling; one pixel in STRAY_SHARE may be off by more (edges).
 TOLERANCE = 10
 STRAY_SHARE = 500
-
-def is_white(colour):
-	return all(value >= 250 for value in colour)
-
 
 def is_tile(colour):
 	return colour[0] == colour[1] == colour[2] and 95 <= colour[0] <= 140
@@ -41,22 +37,6 @@ def is_light(colour):
 
 def is_dark(colour):
 	return max(colour) < 90
-
-
-def row_runs(screen, y, x0, x1, predicate, minimum):
-	"""Runs along row y of pixels the predicate accepts, at least minimum long: (first x, last x)."""
-	found, start = [], None
-	for x in range(x0, x1):
-		if predicate(screen.pixel(x, y)):
-			if start is None:
-				start = x
-		elif start is not None:
-			if x - start >= minimum:
-				found.append((start, x - 1))
-			start = None
-	if start is not None and x1 - start >= minimum:
-		found.append((start, x1 - 1))
-	return found
 
 
 def middle(run):

@@ -236,7 +236,43 @@ def tools_missing():
 	return [tool for tool in ("Xvfb", "xwd", "xdotool") if not shutil.which(tool)]
 
 
-__all__ = ["App", "DevService", "RoadError", "Screen", "start_display", "tools_missing", "totp", "wait_for", "write_png"]
+def is_white(colour):
+	return all(value >= 250 for value in colour)
+
+
+def row_runs(screen, y, x0, x1, predicate, minimum=12):
+	"""Runs along row y of pixels the predicate accepts, at least minimum long: (first x, last x)."""
+	found, start = [], None
+	for x in range(x0, x1):
+		if predicate(screen.pixel(x, y)):
+			if start is None:
+				start = x
+		elif start is not None:
+			if x - start >= minimum:
+				found.append((start, x - 1))
+			start = None
+	if start is not None and x1 - start >= minimum:
+		found.append((start, x1 - 1))
+	return found
+
+
+def column_runs(screen, x, y0, y1, predicate, minimum):
+	"""Runs down column x of pixels the predicate accepts, at least minimum long: (first y, last y)."""
+	found, start = [], None
+	for y in range(y0, y1):
+		if predicate(screen.pixel(x, y)):
+			if start is None:
+				start = y
+		elif start is not None:
+			if y - start >= minimum:
+				found.append((start, y - 1))
+			start = None
+	if start is not None and y1 - start >= minimum:
+		found.append((start, y1 - 1))
+	return found
+
+
+__all__ = ["App", "DevService", "RoadError", "Screen", "column_runs", "is_white", "row_runs", "start_display", "tools_missing", "totp", "wait_for", "write_png"]
 
 
 def close_window(display, window_id):

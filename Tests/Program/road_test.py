@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from road_lighting import check_lighting, light_and_undo, lighting_summary  # noqa: E402
-from road_session import App, DevService, RoadError, start_display, tools_missing, totp, wait_for  # noqa: E402
+from road_session import App, DevService, RoadError, is_white, row_runs, start_display, tools_missing, totp, wait_for  # noqa: E402
 from save_reader import SaveFileError, read_save, read_save_file  # noqa: E402
 from road_furnish import check_furnishing, furnish, furnishing_summary  # noqa: E402
 from road_reopen import Reopen  # noqa: E402
@@ -46,29 +46,8 @@ def runs(screen, x, y0, y1, minimum=6):
 	return [run for run in found if run[1] - run[0] + 1 >= minimum]
 
 
-def row_runs(screen, y, x0, x1, predicate, minimum=12):
-	"""Runs along row y of pixels the predicate accepts: (first x, last x)."""
-	found = []
-	start = None
-	for x in range(x0, x1):
-		if predicate(screen.pixel(x, y)):
-			if start is None:
-				start = x
-		elif start is not None:
-			if x - start >= minimum:
-				found.append((start, x - 1))
-			start = None
-	if start is not None and x1 - start >= minimum:
-		found.append((start, x1 - 1))
-	return found
-
-
 def is_grey_button(colour):
 	return colour[0] == colour[1] == colour[2] and 95 <= colour[0] <= 140
-
-
-def is_white(colour):
-	return all(value >= 250 for value in colour)
 
 
 class Road:
@@ -244,10 +223,17 @@ class Road:
 
 	def project_folder(self):
 		user = os.path.join(self.saved, "SaveGames", "1")
-		projects = [name for name in os.listdir(user) if name.isdigit()] if os.path.isdir(user) else []
-		if len(projects) != 1:
-			raise RoadError(f"expected one saved project of the demo user, found {projects}")
-		return os.path.join(user, projects[0]), int(projects[0])
+
+		def projects():
+			return [name for name in os.listdir(user) if name.isdigit()] if os.path.isdir(user) else []
+
+		# "Project saved." is shown as the service answers, just before the project's folder is written.
+		try:
+			wait_for("the saved project's folder", lambda: len(projects()) == 1 and os.path.isfile(os.path.join(user, projects()[0], "zel.sav")), 30)
+		except RoadError:
+			raise RoadError(f"expected one saved project of the demo user, found {projects()}") from None
+		found = projects()[0]
+		return os.path.join(user, found), int(found)
 
 	def web_copy(self, project_id):
 		database = os.path.join(self.service.folder, "data", "devservice.db")

@@ -333,6 +333,9 @@ class Furnisher:
 
 
 def furnish(road, top, commands, tools):
+	# The plan's background left of the room, to know when the plan is back at the end.
+	probe = (road.centre - 340, top + 360)
+	background = road.app.grab().pixel(*probe)
 	furnisher = Furnisher(road, top, commands, tools)
 	furnisher.add_openings()
 	furnisher.place_model()
@@ -340,7 +343,9 @@ def furnish(road, top, commands, tools):
 		furnisher.move_and_turn()
 	# Back to the plan, where the road goes on.
 	furnisher.press_command(8)
-	time.sleep(2)
+	road.app.wait_screen("the plan after furnishing",
+		lambda shot: sum(abs(a - b) for a, b in zip(shot.pixel(*probe), background)) < 30)
+	time.sleep(1)
 
 
 def records(values, key):

@@ -159,9 +159,12 @@ class FaultRoad(Road):
 		self.service.start()
 		mark = self.press_save()
 		self.app.wait_log("the save after the service came back", "Project saved.", 120, after=mark)
+		# "Project saved." is shown as the service answers, just before the project's folder is written.
+		try:
+			wait_for("the project's folder after the save", lambda: self.wall_count(os.path.join(folder, "zel.sav")) == before + 1, 30)
+		except RoadError:
+			raise RoadError("the save after the service came back did not write the design to the project's folder") from None
 		_, local = read_save_file(os.path.join(folder, "zel.sav"))
-		if len(records(local, "SavedWalls")) != before + 1:
-			raise RoadError("the save after the service came back did not write the design to the project's folder")
 		_, web = read_save(self.web_copy(project_id)[1])
 		same_design(local, web, "the web copy after the service came back")
 		return local

@@ -5,7 +5,7 @@ the light and the last preset.
 
 Everything is found on the screen: the lights tab is the first of the left tabs, its page shows the three light
 tiles (rect, point, spot), the ambiance panel shows its preset list under the wide button at its foot."""
-from road_session import RoadError, column_runs, row_runs
+from road_session import RoadError, column_runs, row_runs, same_colour_runs
 
 # The project commands along the top, in the layout's order.
 UNDO, REDO, PLAN, VIEW_3D, AMBIANCE = 6, 7, 8, 9, 14
@@ -34,19 +34,6 @@ def is_light_button(colour):
 
 def is_dark_tile(colour):
 	return neutral(colour) and colour[0] <= 40
-
-
-def same_colour_runs(screen, x, y0, y1, minimum):
-	"""Runs of one colour down column x: (first y, last y, colour)."""
-	found = []
-	start, colour = y0, screen.pixel(x, y0)
-	for y in range(y0 + 1, y1):
-		here = screen.pixel(x, y)
-		if here != colour:
-			found.append((start, y - 1, colour))
-			start, colour = y, here
-	found.append((start, y1 - 1, colour))
-	return [run for run in found if run[1] - run[0] + 1 >= minimum]
 
 
 def brightness(screen, points):

@@ -16,7 +16,7 @@ import subprocess
 import time
 import zlib
 
-from road_session import RoadError, is_white, row_runs, wait_for, write_png
+from road_session import RoadError, is_grey_button, is_white, row_runs, wait_for, write_png
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 REFERENCE = os.path.join(HERE, "Fixtures", "Reference", "RoadScreenshot.png")
@@ -26,10 +26,6 @@ SCALE = 4
 # Per channel, after the scaling; one pixel in STRAY_SHARE may be off by more (edges).
 TOLERANCE = 10
 STRAY_SHARE = 500
-
-def is_tile(colour):
-	return colour[0] == colour[1] == colour[2] and 95 <= colour[0] <= 140
-
 
 def is_light(colour):
 	return min(colour) >= 240 and max(colour) - min(colour) < 4
@@ -74,7 +70,7 @@ class Reopen:
 			return []
 		tiles = []
 		for y in range(top + 60, top + 400):
-			for run in row_runs(screen, y, 0, screen.width, is_tile, 100):
+			for run in row_runs(screen, y, 0, screen.width, is_grey_button, 100):
 				# A row crossed by the tile's name gives a shorter run of the same tile: one tile per column span.
 				if not any(run[0] <= tile[1] and tile[0] <= run[1] for tile in tiles):
 					tiles.append((run[0], run[1], y))
@@ -102,7 +98,7 @@ class Reopen:
 		left, right, row = self.project_tiles(screen, top)[0]
 		# The row found may lie under the picture: the tile's frame runs up its left edge to the tile's top.
 		upper = row
-		while upper > top and is_tile(screen.pixel(left + 1, upper - 1)):
+		while upper > top and is_grey_button(screen.pixel(left + 1, upper - 1)):
 			upper -= 1
 		# The tile's own delete button sits in its upper right corner: click its left half, on the picture.
 		app.click(left + (right - left) // 3, (upper + row) // 2)
@@ -229,7 +225,7 @@ class Reopen:
 		"""The screenshot panel's take button: a wide grey button on the panel's white strip near the bottom row
 		(which the panel pushes down); a lit wall behind may be as grey, but is not framed in white."""
 		for y in range(top + 719, row - 80, -1):
-			grey = [run for run in row_runs(screen, y, 2, screen.width // 2, is_tile, 80)
+			grey = [run for run in row_runs(screen, y, 2, screen.width // 2, is_grey_button, 80)
 				if is_white(screen.pixel(run[0] - 2, y)) and is_white(screen.pixel(run[1] + 2, y))]
 			if grey:
 				# The first grey row found from below is the button's lower edge: click a little above it.

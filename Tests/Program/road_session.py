@@ -240,39 +240,51 @@ def is_white(colour):
 	return all(value >= 250 for value in colour)
 
 
+def is_grey_button(colour):
+	"""The interface's grey buttons and tile frames."""
+	return colour[0] == colour[1] == colour[2] and 95 <= colour[0] <= 140
+
+
+def _runs(pixels, first, last, predicate, minimum):
+	"""Runs of positions first..last - 1 whose pixel the predicate accepts, at least minimum long."""
+	found, start = [], None
+	for at in range(first, last):
+		if predicate(pixels(at)):
+			if start is None:
+				start = at
+		elif start is not None:
+			if at - start >= minimum:
+				found.append((start, at - 1))
+			start = None
+	if start is not None and last - start >= minimum:
+		found.append((start, last - 1))
+	return found
+
+
 def row_runs(screen, y, x0, x1, predicate, minimum=12):
 	"""Runs along row y of pixels the predicate accepts, at least minimum long: (first x, last x)."""
-	found, start = [], None
-	for x in range(x0, x1):
-		if predicate(screen.pixel(x, y)):
-			if start is None:
-				start = x
-		elif start is not None:
-			if x - start >= minimum:
-				found.append((start, x - 1))
-			start = None
-	if start is not None and x1 - start >= minimum:
-		found.append((start, x1 - 1))
-	return found
+	return _runs(lambda x: screen.pixel(x, y), x0, x1, predicate, minimum)
 
 
 def column_runs(screen, x, y0, y1, predicate, minimum):
 	"""Runs down column x of pixels the predicate accepts, at least minimum long: (first y, last y)."""
-	found, start = [], None
-	for y in range(y0, y1):
-		if predicate(screen.pixel(x, y)):
-			if start is None:
-				start = y
-		elif start is not None:
-			if y - start >= minimum:
-				found.append((start, y - 1))
-			start = None
-	if start is not None and y1 - start >= minimum:
-		found.append((start, y1 - 1))
-	return found
+	return _runs(lambda y: screen.pixel(x, y), y0, y1, predicate, minimum)
 
 
-__all__ = ["App", "DevService", "RoadError", "Screen", "column_runs", "is_white", "row_runs", "start_display", "tools_missing", "totp", "wait_for", "write_png"]
+def same_colour_runs(screen, x, y0, y1, minimum=6):
+	"""Runs of one colour down column x: (first y, last y, colour), shorter ones dropped."""
+	found = []
+	start, colour = y0, screen.pixel(x, y0)
+	for y in range(y0 + 1, y1):
+		here = screen.pixel(x, y)
+		if here != colour:
+			found.append((start, y - 1, colour))
+			start, colour = y, here
+	found.append((start, y1 - 1, colour))
+	return [run for run in found if run[1] - run[0] + 1 >= minimum]
+
+
+__all__ = ["App", "DevService", "RoadError", "Screen", "column_runs", "is_grey_button", "is_white", "row_runs", "same_colour_runs", "start_display", "tools_missing", "totp", "wait_for", "write_png"]
 
 
 def close_window(display, window_id):

@@ -18,7 +18,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from road_lighting import check_lighting, light_and_undo, lighting_summary  # noqa: E402
-from road_session import App, DevService, RoadError, is_white, row_runs, start_display, tools_missing, totp, wait_for  # noqa: E402
+from road_session import App, DevService, RoadError, is_grey_button, is_white, row_runs, same_colour_runs, start_display, tools_missing, totp, wait_for  # noqa: E402
 from save_reader import SaveFileError, read_save, read_save_file  # noqa: E402
 from road_furnish import check_furnishing, furnish, furnishing_summary  # noqa: E402
 from road_reopen import Reopen  # noqa: E402
@@ -31,23 +31,6 @@ TYPED_LENGTH = 510
 # Colours of the interface as drawn (the layouts' own colours, so a change there shows up here first).
 FIELD = (38, 38, 38)
 SIGNED_IN_BUTTON = (13, 42, 64)
-
-
-def runs(screen, x, y0, y1, minimum=6):
-	"""Runs of one colour down column x: (first y, last y, colour), shorter ones dropped."""
-	found = []
-	start, colour = y0, screen.pixel(x, y0)
-	for y in range(y0 + 1, y1):
-		here = screen.pixel(x, y)
-		if here != colour:
-			found.append((start, y - 1, colour))
-			start, colour = y, here
-	found.append((start, y1 - 1, colour))
-	return [run for run in found if run[1] - run[0] + 1 >= minimum]
-
-
-def is_grey_button(colour):
-	return colour[0] == colour[1] == colour[2] and 95 <= colour[0] <= 140
 
 
 class Road:
@@ -76,7 +59,7 @@ class Road:
 
 	# The entry screen: a column of fields and buttons in the middle of the window.
 	def entry_column(self, screen):
-		column = runs(screen, self.centre + 110, 0, screen.height)
+		column = same_colour_runs(screen, self.centre + 110, 0, screen.height)
 		fields = [(a + b) // 2 for a, b, colour in column if colour == FIELD]
 		buttons = [(a + b) // 2 for a, b, colour in column if is_grey_button(colour)]
 		signed_in = [(a + b) // 2 for a, b, colour in column if colour == SIGNED_IN_BUTTON]

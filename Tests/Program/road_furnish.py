@@ -1,7 +1,7 @@
 """The road furnishes the room, through the window as a user would: a door from the drawing tools on the first wall,
 a window on the second, and a catalog model found with the catalog browser's search, downloaded with its tile's
-button and dragged into the 3D view; then, when MOVE_AND_TURN is on, the model moved with the gizmo's arrow and turned
-with its free-turn sphere. Every step is checked on the screen; the saved design is checked by check_furnishing() and compared
+button and dragged into the 3D view; then moved with the gizmo's arrow and turned on the floor with its flat ring.
+Every step is checked on the screen; the saved design is checked by check_furnishing() and compared
 by furnishing_summary()."""
 import math
 import os
@@ -16,13 +16,6 @@ DOOR_TOOL = 7
 # The model placed from the catalog: small enough for the 3D view to show it whole.
 MODEL_SEARCH = "Side Table"
 MODEL_ID = "18"
-# The gizmo steps: the model moved with the gizmo's arrow, and turned with it. Both are off until they pass every
-# time: the arrow's drag moves the model once its handle is taken in a frame drawn for the pointer's place, but it
-# did not yet pass in every run, and the reference screenshot would have to show the moved model; from the 3D camera's
-# starting height the flat ring is seen nearly edge on, the free-turn sphere covers it, and the sphere's own colour
-# cannot be told from its hover colour on the screen.
-MOVE_AND_TURN = False
-TURN_WITH_GIZMO = False
 
 FIELD = (38, 38, 38)
 TILE_BACKGROUND = (235, 235, 235)
@@ -249,28 +242,43 @@ class Furnisher:
 		self.app.key(key)
 		return self.app.wait_screen(f"the gizmo's {what}", lambda shot: count(shot, near, colour) > 25, 30)
 
-	def grab_handle(self, point, what):
+	def grab_handle(self, point, what, offsets=None, covering=None):
 		"""Rests the pointer on a handle until the gizmo shows it hovered (the hover colour), then holds the button.
-		The 3D view picks a few pixels off from where it draws (more so away from the middle), so the pointer feels
-		around the drawn handle as a user would, until the handle lights up; returns where it was taken."""
+		The pointer feels around the drawn handle as a user would, until the handle lights up; returns where it was
+		taken. covering is a box in which a larger handle lit up instead (more than 2,500 pixels of the hover
+		colour) means the wrong one is under the pointer."""
 		app = self.app
 		box = (point[0] - 15, point[1] - 15, point[0] + 16, point[1] + 16)
 		# The selection outline's soft edge has pixels of the hover colour too: what counts is the handle turning
 		# yellow, against the box with the pointer well away.
 		app.move(point[0] + 200, point[1] - 200)
 		time.sleep(1.5)
-		resting = count(app.grab(), box, is_hover)
-		offsets = [(0, 0)] + [(dx, dy) for dy in (-3, -6, -9, -12, 3, 6) for dx in (0, -4, 4)]
+		resting = app.grab()
+		resting_here = count(resting, box, is_hover)
+		resting_around = count(resting, covering, is_hover) if covering else 0
+
+		def lit(shot):
+			if count(shot, box, is_hover) <= resting_here + 12:
+				return False
+			return covering is None or count(shot, covering, is_hover) - resting_around < 2500
+
+		if offsets is None:
+			offsets = [(0, 0)] + [(dx, dy) for dy in (-3, -6, -9, -12, 3, 6) for dx in (0, -4, 4)]
 		for attempt in range(2):
 			for dx, dy in offsets:
 				at = (point[0] + dx, point[1] + dy)
 				app.move(*at)
-				time.sleep(0.8)
-				# A frame on the screen may still be one drawn for the pointer's last place: the handle must
-				# stay lit in a later frame too, with the pointer resting here.
-				if count(app.grab(), box, is_hover) > resting + 12 and (time.sleep(1.2) or count(app.grab(), box, is_hover) > resting + 12):
-					app.xdotool("mousedown", "1")
-					return at
+				# The sanitized build draws about a frame a second, and the gizmo looks under the pointer between
+				# frames: a few frames may pass before the handle shows lit. A frame on the screen may still be
+				# one drawn for the pointer's last place, so the handle must stay lit in a later frame too.
+				deadline = time.monotonic() + 3
+				while time.monotonic() < deadline:
+					time.sleep(0.4)
+					if lit(app.grab()):
+						time.sleep(1.2)
+						if lit(app.grab()):
+							app.xdotool("mousedown", "1")
+							return at
 		raise RoadError(f"the {what} of the gizmo never showed it was under the pointer")
 
 	def drag_held(self, start, end, steps=12):
@@ -309,25 +317,38 @@ class Furnisher:
 
 		screen = app.wait_screen("the model to move with the arrow", moved, 30)
 		self.outline = bounds(screen, near, is_outline)
-		if not TURN_WITH_GIZMO:
-			# The gizmo without a mode again, as before.
-			app.key("1")
-			return
 		x0, y0, x1, y1 = self.outline
 		near = (max(0, x0 - 150), max(0, y0 - 150), x1 + 150, y1 + 150)
-		# Rotation: from the 3D camera's height the flat ring is seen nearly edge on, and in front of the model the
-		# free-turn sphere covers it; the sphere is what a user takes there, at the ring's lowest point.
-		screen = self.gizmo_mode("2", "rings", is_blue, near)
-		lowest = max(pixels(screen, near, is_blue), key=lambda point: point[1])
-		hold = (lowest[0], lowest[1] - 1)
+		# Rotation: the flat ring turns the model on the floor. From the 3D camera's height it is a flat ellipse whose
+		# front half the free-turn sphere covers on the screen; the ring goes first where both are under the pointer.
+		# Its ends meet the upright ring, so it is taken between its middle and its end.
+		app.key("2")
+		app.move(x1 + 250, max(0, y0 - 150))
+
+		def wide(shot):
+			ring = pixels(shot, near, is_blue)
+			return len(ring) > 40 and max(p[0] for p in ring) - min(p[0] for p in ring) > 60
+
+		screen = app.wait_screen("the gizmo's rings", wide, 30)
+		time.sleep(1.5)
+		screen = app.grab()
+		ring = pixels(screen, near, is_blue)
+		left, right = min(p[0] for p in ring), max(p[0] for p in ring)
+		centre = (left + right) / 2
+		middle = (min(p[1] for p in ring) + max(p[1] for p in ring)) / 2
+		half = (right - left) / 2
+		front = [p for p in ring if p[1] >= middle and 0.45 * half <= p[0] - centre <= 0.8 * half]
+		if not front:
+			raise RoadError("the gizmo's flat ring shows no front between its middle and its end")
+		hold = min(front, key=lambda p: abs(p[0] - centre - 0.6 * half))
 		outline_before = set(pixels(screen, near, is_outline))
-		hold = self.grab_handle(hold, "free-turn sphere")
-		self.drag_held(hold, (hold[0] + 120, hold[1]))
+		sphere = (round(centre - half), round(middle - half), round(centre + half), round(middle + half))
+		hold = self.grab_handle(hold, "flat ring", [(0, 0), (0, 1), (0, -1), (0, 2), (0, -2), (-3, 0), (3, 0)], sphere)
+		self.drag_held(hold, (hold[0] + 70, hold[1]))
 
 		def turned(shot):
 			return len(outline_before.symmetric_difference(pixels(shot, near, is_outline))) > 80
 
-		app.wait_screen("the model to turn with the ring", turned, 30)
 		# The gizmo without a mode again, as before.
 		app.key("2")
 
@@ -339,8 +360,7 @@ def furnish(road, top, commands, tools):
 	furnisher = Furnisher(road, top, commands, tools)
 	furnisher.add_openings()
 	furnisher.place_model()
-	if MOVE_AND_TURN:
-		furnisher.move_and_turn()
+	furnisher.move_and_turn()
 	# Back to the plan, where the road goes on.
 	furnisher.press_command(8)
 	road.app.wait_screen("the plan after furnishing",
@@ -364,10 +384,10 @@ def check_furnishing(values, what):
 	models = [actor for actor in records(values, "SavedActors") if str(actor.get("ModelId")) == MODEL_ID]
 	if len(models) != 1:
 		raise RoadError(f"{what} holds {len(models)} models {MODEL_ID} ({MODEL_SEARCH}), not one")
-	# Dropped upright with no turn; the gizmo's free-turn sphere turned it.
+	# Dropped upright with no turn; the gizmo's flat ring turned it on the floor, about the upright axis alone.
 	rotation = models[0]["ActorTransform"]["Rotation"]
-	if MOVE_AND_TURN and TURN_WITH_GIZMO and max(abs(rotation["X"]), abs(rotation["Y"]), abs(rotation["Z"])) < 0.05:
-		raise RoadError(f"{what}: the model is not turned: {rotation}")
+	if (abs(rotation["Z"]) < 0.05 or max(abs(rotation["X"]), abs(rotation["Y"])) > 0.001):
+		raise RoadError(f"{what}: the model is not turned on the floor: {rotation}")
 
 
 def furnishing_summary(values):

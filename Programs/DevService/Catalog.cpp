@@ -9,38 +9,46 @@ static DevSeed::FBox Box(float X0, float Y0, float Z0, float X1, float Y1, float
 	return DevSeed::FBox{{X0, Y0, Z0}, {X1, Y1, Z1}};
 }
 
-// A slab on four legs, sizes in metres with Y up, as glTF has it.
+// The application loads models turned a quarter about the vertical and takes the model's local +Y, which is glTF +X,
+// as its front. So a piece's width across its front lies along glTF Z, which becomes local X, and its depth from back
+// to front along glTF X; Across runs along local X and Depth towards the front, sizes in metres with Y up.
+static DevSeed::FBox Part(float Across0, float Y0, float Depth0, float Across1, float Y1, float Depth1)
+{
+	return Box(Depth0, Y0, -Across1, Depth1, Y1, -Across0);
+}
+
+// A slab on four legs.
 static std::vector<DevSeed::FBox> Table(float Width, float Depth, float Height)
 {
 	const float Leg = 0.05f;
-	const float X = Width / 2;
-	const float Z = Depth / 2;
+	const float HalfWidth = Width / 2;
+	const float HalfDepth = Depth / 2;
 	return {
-		Box(-X, Height - 0.04f, -Z, X, Height, Z),
-		Box(-X, 0, -Z, -X + Leg, Height - 0.04f, -Z + Leg),
-		Box(X - Leg, 0, -Z, X, Height - 0.04f, -Z + Leg),
-		Box(-X, 0, Z - Leg, -X + Leg, Height - 0.04f, Z),
-		Box(X - Leg, 0, Z - Leg, X, Height - 0.04f, Z),
+		Part(-HalfWidth, Height - 0.04f, -HalfDepth, HalfWidth, Height, HalfDepth),
+		Part(-HalfWidth, 0, -HalfDepth, -HalfWidth + Leg, Height - 0.04f, -HalfDepth + Leg),
+		Part(HalfWidth - Leg, 0, -HalfDepth, HalfWidth, Height - 0.04f, -HalfDepth + Leg),
+		Part(-HalfWidth, 0, HalfDepth - Leg, -HalfWidth + Leg, Height - 0.04f, HalfDepth),
+		Part(HalfWidth - Leg, 0, HalfDepth - Leg, HalfWidth, Height - 0.04f, HalfDepth),
 	};
 }
 
+// A seat with its back rising at the rear, away from the front.
 static std::vector<DevSeed::FBox> Seat(float Width, float Depth)
 {
-	const float X = Width / 2;
-	const float Z = Depth / 2;
-	return {Box(-X, 0, -Z, X, 0.42f, Z), Box(-X, 0.42f, -Z, X, 0.85f, -Z + 0.15f)};
+	const float HalfWidth = Width / 2;
+	const float HalfDepth = Depth / 2;
+	return {Part(-HalfWidth, 0, -HalfDepth, HalfWidth, 0.42f, HalfDepth), Part(-HalfWidth, 0.42f, -HalfDepth, HalfWidth, 0.85f, -HalfDepth + 0.15f)};
 }
 
 static std::vector<DevSeed::FBox> Slab(float Width, float Height, float Depth)
 {
-	return {Box(-Width / 2, 0, -Depth / 2, Width / 2, Height, Depth / 2)};
+	return {Part(-Width / 2, 0, -Depth / 2, Width / 2, Height, Depth / 2)};
 }
 
-// A door or window leaf: the application loads models turned a quarter about the vertical, so a width along glTF Z
-// is the model's local X, which a wall opening takes as its width along the wall.
+// A door or window leaf: its width is the model's local X, which a wall opening takes as its width along the wall.
 static std::vector<DevSeed::FBox> Leaf(float Width, float Height, float Depth)
 {
-	return {Box(-Depth / 2, 0, -Width / 2, Depth / 2, Height, Width / 2)};
+	return {Part(-Width / 2, 0, -Depth / 2, Width / 2, Height, Depth / 2)};
 }
 
 static FCatalog BuildCatalog()
@@ -113,7 +121,7 @@ static FCatalog BuildCatalog()
 	Frame.SizeXCm = 60.0;
 	Frame.SizeYCm = 3.0;
 	Frame.Colour = {60, 60, 60};
-	Frame.Boxes = {Box(-0.3f, 1.2f, 0, 0.3f, 1.6f, 0.03f)};
+	Frame.Boxes = {Part(-0.3f, 1.2f, 0, 0.3f, 1.6f, 0.03f)};
 	Catalog.Items.push_back(Frame);
 
 	struct FFurniture

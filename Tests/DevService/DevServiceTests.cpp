@@ -665,6 +665,70 @@ TEST_F(DevServiceTest, CatalogListsAndBatchedMetadata)
 	EXPECT_EQ(Call("POST", "/api/v1/assets", R"([1])", TokenText).Status, 422);
 }
 
+TEST_F(DevServiceTest, SeededFurnitureFacesTheWayTheApplicationTakesAsFront)
+{
+	// The application turns a model a quarter about the vertical as it loads it and takes glTF +X as the model's
+	// front: a piece's width across its front lies along glTF Z, its depth along X, and a seat's back at -X.
+	struct FCase
+	{
+		const char* Id;
+		const char* Name;
+		bool bHasBack;
+	};
+	const FCase Cases[] = {{"13", "Linen Sofa", true}, {"20", "Dining Chair", true}, {"16", "Oak Dining Table", false}, {"31", "Wall Shelf", false}, {"8", "Wall Frame", false}};
+	const std::string TokenText = Token();
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		const Json Metadata = Call("POST", "/api/v1/assets", std::string(R"({"models":[")") + Case.Id + R"("]})", TokenText).AsJson();
+		ASSERT_EQ(Metadata.at("models").size(), 1u);
+		const Json& Item = Metadata.at("models").at(0);
+		EXPECT_EQ(Item.value("name", ""), Case.Name);
+		const FReply Glb = Send(FCall{"GET", Item.value("gltfLink", "")});
+		ASSERT_EQ(Glb.Status, 200);
+		uint32_t Header[5];
+		ASSERT_GE(Glb.Body.size(), sizeof(Header));
+		std::memcpy(Header, Glb.Body.data(), sizeof(Header));
+		const Json Gltf = Json::parse(Glb.Body.substr(20, Header[3]));
+		const Json& Positions = Gltf.at("accessors").at(0);
+		ASSERT_EQ(Positions.at("bufferView").get<int>(), 0);
+		const size_t Count = Positions.at("count").get<size_t>();
+		const size_t BinaryStart = 20 + Header[3] + 8 + Gltf.at("bufferViews").at(0).value("byteOffset", size_t(0));
+		ASSERT_GE(Glb.Body.size(), BinaryStart + Count * 12);
+		std::vector<float> Points(Count * 3);
+		std::memcpy(Points.data(), Glb.Body.data() + BinaryStart, Count * 12);
+
+		float Min[3] = {1e30f, 1e30f, 1e30f};
+		float Max[3] = {-1e30f, -1e30f, -1e30f};
+		for (size_t Index = 0; Index < Points.size(); ++Index)
+		{
+			Min[Index % 3] = std::min(Min[Index % 3], Points[Index]);
+			Max[Index % 3] = std::max(Max[Index % 3], Points[Index]);
+		}
+		EXPECT_NEAR(Max[2] - Min[2], Item.value("physicalSizeXCm", 0.0) / 100.0, 1e-4) << "width along glTF Z";
+		EXPECT_NEAR(Max[0] - Min[0], Item.value("physicalSizeYCm", 0.0) / 100.0, 1e-4) << "depth along glTF X";
+		if (!Case.bHasBack)
+		{
+			continue;
+		}
+		// Above the seat there is only the back, and all of it lies in the rear half.
+		const float SeatHeight = 0.42f;
+		const float Middle = (Min[0] + Max[0]) / 2;
+		size_t BackPoints = 0;
+		float BackFront = -1e30f;
+		for (size_t Vertex = 0; Vertex < Count; ++Vertex)
+		{
+			if (Points[Vertex * 3 + 1] > SeatHeight + 0.01f)
+			{
+				++BackPoints;
+				BackFront = std::max(BackFront, Points[Vertex * 3]);
+			}
+		}
+		EXPECT_GT(BackPoints, 0u);
+		EXPECT_LT(BackFront, Middle) << "the back reaches glTF X " << BackFront << " of " << Min[0] << " to " << Max[0];
+	}
+}
+
 TEST_F(DevServiceTest, SearchPagesThroughTheCatalog)
 {
 	const std::string TokenText = Token();

@@ -186,6 +186,12 @@ void ApplyHeaders(FCurlTransfer& Transfer)
 	curl_easy_setopt(Transfer.Easy, CURLOPT_HTTPHEADER, List);
 }
 
+// What may safely be sent twice. Every other verb is taken as one that may not.
+bool IsIdempotent(const std::string& Verb)
+{
+	return Verb == "GET" || Verb == "HEAD" || Verb == "PUT" || Verb == "DELETE" || Verb == "OPTIONS" || Verb == "TRACE";
+}
+
 void ApplyVerbAndBody(FCurlTransfer& Transfer)
 {
 	static const char EmptyBody[] = "";
@@ -195,6 +201,10 @@ void ApplyVerbAndBody(FCurlTransfer& Transfer)
 	curl_easy_setopt(Easy, CURLOPT_HTTPGET, 1L);
 
 	const std::string& Verb = Transfer.Verb;
+	// curl sends a request again by itself when a reused connection closes before any reply: it cannot tell a
+	// request that never arrived from one the server read and died before answering. It never does so on a new
+	// connection, so a request that must not happen twice always gets one; that connection is still kept for others.
+	curl_easy_setopt(Easy, CURLOPT_FRESH_CONNECT, IsIdempotent(Verb) ? 0L : 1L);
 	if (Verb == "GET")
 	{
 		return;

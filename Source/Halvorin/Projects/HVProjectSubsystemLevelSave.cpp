@@ -4,6 +4,7 @@
 #include "Actors/PointLightActor.h"
 #include "Actors/RectLightActor.h"
 #include "Actors/SpotLightActor.h"
+#include "Actors/WallPlaceableActor.h"
 #include "Core/HVPlayerController.h"
 #include "Engine/World.h"
 #include "HAL/FileManager.h"
@@ -79,6 +80,11 @@ UHVLevelSaveGame* UHVProjectSubsystem::SerializeLevel(TMap<FString, int32>& OutA
 			CountAssetUse(Object, OutAssetUsages);
 			break;
 		case ESaveableActorType::WallPlaceable:
+			// The door tool's symbol that still follows the pointer belongs to no wall; it joins the design once placed.
+			if (const AWallPlaceableActor* Opening = Cast<AWallPlaceableActor>(Object); Opening && Opening->IsBeingPlaced())
+			{
+				break;
+			}
 			SaveGame->SavedWallPlaceables.Add(Saveable->ToSaveData());
 			CountAssetUse(Object, OutAssetUsages);
 			break;

@@ -5,12 +5,14 @@
 #include "Actors/RectLightActor.h"
 #include "Actors/SaveData/FloorGltfSaveData.h"
 #include "Actors/SaveData/NicheGLTFSaveData.h"
+#include "Actors/SaveData/WallPlaceableSaveData.h"
 #include "Actors/SaveData/WallSaveData.h"
 #include "Actors/SpotLightActor.h"
 #include "Actors/WallPlaceableActor.h"
 #include "Actors/Ambiance/AmbianceSaveData.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Managers/GroupSaveData.h"
+#include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/MeasurementSaveData.h"
 #include "HAL/FileManager.h"
 #include "Misc/FileHelper.h"
@@ -228,6 +230,52 @@ TEST_F(FProjectFilesTest, CatalogModelsAreCountedAndLocalModelsAreNot)
 	EXPECT_EQ(SaveGame->SavedActors.Num(), 5) << "local models are saved, only not counted";
 	EXPECT_EQ(SaveGame->SavedWallPlaceables.Num(), 1);
 	EXPECT_EQ(SaveGame->UserId, 42);
+}
+
+TEST_F(FProjectFilesTest, AnOpeningStillFollowingThePointerIsNoPartOfTheSavedDesign)
+{
+	AWallPlaceableActor* Placed = ProjectsTest::SpawnSaveable<AWallPlaceableActor>(*Harness, TEXT("202"));
+	AWallPlaceableActor* Following = ProjectsTest::SpawnSaveable<AWallPlaceableActor>(*Harness, TEXT("303"));
+	ASSERT_NE(Placed, nullptr);
+	ASSERT_NE(Following, nullptr);
+	AHVPlayerController* Controller = ProjectsTest::Controller(*Harness);
+	ASSERT_NE(Controller->PlaceableWidgetClass.Get(), nullptr);
+	for (AWallPlaceableActor* Opening : {Placed, Following})
+	{
+		UGUIPlaceable* Widget = CreateWidget<UGUIPlaceable>(Controller, Controller->PlaceableWidgetClass.Get());
+		ASSERT_NE(Widget, nullptr);
+		Widget->PlaceableActor = Opening;
+		Opening->GUIPlaceable = Widget;
+	}
+	// The tool's copy is registered as soon as it has an id, long before a click puts it on a wall.
+	Placed->GUIPlaceable->bIsPlacing = false;
+	ASSERT_TRUE(Following->IsBeingPlaced());
+	ASSERT_NE(Controller->FindActorById(Following->GetInstanceUniqueId()).GetObject(), nullptr);
+
+	// The working copy and the web save both take the design from the level's serialisation.
+	Projects->SaveProjectLocally();
+	UHVLevelSaveGame* WorkingCopy = nullptr;
+	FText Message;
+	ASSERT_EQ(UHVProjectSubsystem::LoadLevelSaveFile(SavedPath(TEXT("SaveGames/42/dirty/zel.sav")), WorkingCopy, Message), EProjectFileStatus::Loaded);
+	Keep.Emplace(WorkingCopy);
+	TMap<FString, int32> Usages;
+	UHVLevelSaveGame* Sent = Serialize(Usages);
+	ASSERT_NE(Sent, nullptr);
+	for (const UHVLevelSaveGame* SaveGame : {static_cast<const UHVLevelSaveGame*>(WorkingCopy), static_cast<const UHVLevelSaveGame*>(Sent)})
+	{
+		ASSERT_EQ(SaveGame->SavedWallPlaceables.Num(), 1);
+		EXPECT_FSTR(SaveGame->SavedWallPlaceables[0].Get<FWallPlaceableSaveData>().InstanceUniqueId, Placed->GetInstanceUniqueId());
+	}
+	EXPECT_EQ(Usages.FindRef(TEXT("202")), 1);
+	EXPECT_FALSE(Usages.Contains(TEXT("303"))) << "a model not in the design is not counted";
+
+	// Once a click has placed it, it is saved like any other opening.
+	Following->GUIPlaceable->bIsPlacing = false;
+	Usages.Reset();
+	Sent = Serialize(Usages);
+	ASSERT_NE(Sent, nullptr);
+	EXPECT_EQ(Sent->SavedWallPlaceables.Num(), 2);
+	EXPECT_EQ(Usages.FindRef(TEXT("303")), 1);
 }
 
 TEST_F(FProjectFilesTest, EachKindLandsInItsOwnArrayInTheOrderOfTheWalk)

@@ -315,6 +315,76 @@ TEST_F(FProjectPanelTest, ATileClickWithUnsavedWorkAsksAndCancelKeepsEverything)
 	EXPECT_TRUE(TravelledFrom(World));
 }
 
+TEST_F(FProjectPanelTest, AtTheNextStartOnlyChangesAfterTheLastSaveMakeATileClickAsk)
+{
+	SignIn();
+	WriteProject(31, TEXT("Other"), StampAgo(FTimespan::FromDays(1)), true);
+	struct FCase
+	{
+		const TCHAR* What;
+		bool bChangedAfterSave;
+	};
+	const FCase Cases[] = {
+		{TEXT("nothing changed after the save"), false},
+		{TEXT("a wall drawn after the save"), true},
+	};
+	for (const FCase& Case : Cases)
+	{
+		const std::string What = FStringToUTF8(Case.What);
+		// The first run: a wall saved to the service, perhaps one more drawn, then the quit's autosave.
+		ASSERT_TRUE(OpenMapAndLoad(TEXT("EntryMap"))) << What;
+		Projects->ClearWorkingCopy();
+		UHVLevelSaveGame* Design = NewSave();
+		Design->SavedWalls.Add(Wall(TEXT("W1"), FVector2D(0.0, 0.0), FVector2D(400.0, 0.0)));
+		ASSERT_TRUE(WriteSave(Design, UserFolder(TEXT("dirty")))) << What;
+		Projects->SetProjectInfo(FServerProjectData(), false, false);
+		Projects->bFirstLoad = true;
+		ASSERT_TRUE(OpenMapAndLoad(TEXT("L_FloorPlan"))) << What;
+		const int32 Id = SaveToService(TEXT("Flat"));
+		ASSERT_GT(Id, 0) << What;
+		EXPECT_FALSE(Projects->bHasWorkingCopy) << What;
+		if (Case.bChangedAfterSave)
+		{
+			Register(*Harness, Keep, ESaveableActorType::Wall, TEXT("W2"), Wall(TEXT("W2"), FVector2D(400.0, 0.0), FVector2D(400.0, 300.0)));
+		}
+		Projects->SaveProjectLocally();
+		EXPECT_EQ(Projects->bHasWorkingCopy, Case.bChangedAfterSave) << What << ": the autosave of the same run";
+
+		// The next start: Launch makes an untitled project current, and the first load restores the working copy.
+		ASSERT_TRUE(OpenMapAndLoad(TEXT("EntryMap"))) << What;
+		Projects->SetProjectInfo(FServerProjectData{-1, TEXT("Untitled"), TEXT(""), TEXT("")}, true, false);
+		Projects->bFirstLoad = true;
+		ASSERT_TRUE(OpenMapAndLoad(TEXT("L_FloorPlan"))) << What;
+		EXPECT_EQ(Projects->CurrentLevelId, Id) << What << ": the restored copy continues the saved project";
+		EXPECT_EQ(Projects->bHasWorkingCopy, Case.bChangedAfterSave) << What;
+
+		USavedProjectPanel* Panel = OpenPanel();
+		ASSERT_NE(Panel, nullptr) << What;
+		USavedProjectItem* OtherTile = nullptr;
+		for (USavedProjectItem* Tile : Tiles(Panel))
+		{
+			OtherTile = Tile && Tile->ProjectData.id == 31 ? Tile : OtherTile;
+		}
+		ASSERT_NE(OtherTile, nullptr) << What;
+		const TWeakObjectPtr<UWorld> World(Harness->GetWorld());
+		const int32 Asked = Projects->GetSwitchQuestionCountForTesting();
+		ClickOn(OtherTile->LoadProjectButton);
+		const TArray<UProjectSwitchDialog*> Questions = OnScreen<UProjectSwitchDialog>();
+		EXPECT_EQ(Projects->GetSwitchQuestionCountForTesting(), Asked + (Case.bChangedAfterSave ? 1 : 0)) << What;
+		if (Case.bChangedAfterSave)
+		{
+			ASSERT_EQ(Questions.Num(), 1) << What;
+			ClickOn(Questions[0]->CancelButton);
+			EXPECT_EQ(Projects->CurrentLevelId, Id) << What;
+			Panel->RemoveFromParent();
+			continue;
+		}
+		EXPECT_TRUE(Questions.IsEmpty()) << What;
+		EXPECT_EQ(Projects->CurrentLevelId, 31) << What;
+		EXPECT_TRUE(TravelledFrom(World)) << What;
+	}
+}
+
 TEST_F(FProjectPanelTest, NewProjectAfterDiscardMakesAnUnsavedKitchenAndAnEmptyNameKeepsTheDialog)
 {
 	SignIn();

@@ -699,6 +699,11 @@ void AWallPlaceableActor::DeleteObject()
 
 // --- Saving ---
 
+bool AWallPlaceableActor::IsBeingPlaced() const
+{
+	return GUIPlaceable && GUIPlaceable->bIsPlacing;
+}
+
 FInstancedStruct AWallPlaceableActor::ToSaveData()
 {
 	FWallPlaceableSaveData Record;

@@ -76,6 +76,9 @@ public:
 	UFUNCTION()
 	void UpdateWallPosition(float NewPosition);
 
+	/** The plan tool still moves it with the pointer: it stands on no wall yet and is no part of the design. */
+	bool IsBeingPlaced() const;
+
 	/** Read-backs of the plan widget; 0 without a widget or an owner wall. */
 	float GetLeftDistance() const;
 	float GetRightDistance() const;

@@ -145,7 +145,10 @@ public:
 	UPROPERTY(BlueprintReadOnly)
 	bool bIsPurchasedProject = false;
 
-	/** A working copy of the open design is on disk and not yet cleared. */
+	/**
+	 * A working copy of the open design is on disk and not yet cleared, holding changes the project's last save does
+	 * not; a new project or a project switch asks first while it is set.
+	 */
 	bool bHasWorkingCopy = false;
 
 	/** When the web save in progress succeeds, PendingSwitchProject is opened. */
@@ -260,6 +263,12 @@ public:
 	/** Writes the open design to the working copy when a user is signed in; silent. */
 	UFUNCTION(BlueprintCallable, Category = "Projects")
 	void SaveProjectLocally();
+
+	/**
+	 * Whether the working copy's "zel.sav" bytes hold anything the current project's last save does not: false
+	 * only when they equal the "zel.sav" of the current project's folder, true for a project never saved.
+	 */
+	bool HoldsUnsavedChanges(const TArray<uint8>& WorkingCopyBytes) const;
 
 	int32 GetLocalSaveCountForTesting() const { return LocalSaveCount; }
 

@@ -4,6 +4,7 @@
 #include "Actors/PointLightActor.h"
 #include "Actors/RectLightActor.h"
 #include "Actors/SpotLightActor.h"
+#include "Actors/WallPlaceableActor.h"
 #include "Core/HVPlayerController.h"
 #include "Engine/World.h"
 #include "HAL/FileManager.h"
@@ -79,6 +80,11 @@ UHVLevelSaveGame* UHVProjectSubsystem::SerializeLevel(TMap<FString, int32>& OutA
 			CountAssetUse(Object, OutAssetUsages);
 			break;
 		case ESaveableActorType::WallPlaceable:
+			// The door tool's symbol that still follows the pointer belongs to no wall; it joins the design once placed.
+			if (const AWallPlaceableActor* Opening = Cast<AWallPlaceableActor>(Object); Opening && Opening->IsBeingPlaced())
+			{
+				break;
+			}
 			SaveGame->SavedWallPlaceables.Add(Saveable->ToSaveData());
 			CountAssetUse(Object, OutAssetUsages);
 			break;
@@ -153,5 +159,25 @@ void UHVProjectSubsystem::SaveProjectLocally()
 	Metadata.description = CurrentProjectDescription;
 	Metadata.updatedAt = FDateTime::UtcNow().ToString(TEXT("%Y.%m.%d-%H.%M.%S"));
 	WriteProjectMetadata(Folder, Metadata);
-	bHasWorkingCopy = true;
+	// The autosave writes whether or not anything changed; a copy of exactly the last save is nothing to ask about.
+	bHasWorkingCopy = HoldsUnsavedChanges(Bytes);
+}
+
+bool UHVProjectSubsystem::HoldsUnsavedChanges(const TArray<uint8>& WorkingCopyBytes) const
+{
+	const FString UserFolder = GetUserFolder();
+	if (UserFolder.IsEmpty() || CurrentLevelId <= 0 || WorkingCopyBytes.IsEmpty())
+	{
+		return true;
+	}
+	// Not through GetProjectSaveFolder, which would make a folder for a project that has none here.
+	const FString Id = FString::FromInt(CurrentLevelId);
+	const FString Folder = bIsPurchasedProject ? FPaths::Combine(UserFolder, PurchasedFolderName, Id) : FPaths::Combine(UserFolder, Id);
+	const FString LastSavePath = FPaths::Combine(Folder, SaveFileName);
+	TArray<uint8> LastSave;
+	if (!FPaths::FileExists(LastSavePath) || !FFileHelper::LoadFileToArray(LastSave, *LastSavePath))
+	{
+		return true;
+	}
+	return LastSave != WorkingCopyBytes;
 }

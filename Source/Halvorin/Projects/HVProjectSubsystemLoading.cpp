@@ -13,6 +13,7 @@
 #include "HAL/FileManager.h"
 #include "Managers/NotificationSubsystem.h"
 #include "Misc/DateTime.h"
+#include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "MoviePlayer.h"
 #include "Projects/HVLevelSaveGame.h"
@@ -186,7 +187,9 @@ void UHVProjectSubsystem::BeginFirstLoad()
 		SaveGame = ReadSaveFileForLoad(WorkingCopyFile, true);
 		if (SaveGame)
 		{
-			bHasWorkingCopy = true;
+			// The copy the last quit wrote of a design saved just before is no unsaved work.
+			TArray<uint8> Bytes;
+			bHasWorkingCopy = !FFileHelper::LoadFileToArray(Bytes, *WorkingCopyFile) || HoldsUnsavedChanges(Bytes);
 		}
 	}
 	else if (CurrentLevelId != -1)

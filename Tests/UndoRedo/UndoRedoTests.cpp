@@ -647,6 +647,110 @@ TEST_F(UndoRedo, AChangeJustBeforeADeletionIsNotLost)
 	EXPECT_FLOAT_EQ(Back->Width, 100.0f);
 }
 
+TEST_F(UndoRedo, AnotherObjectsCreationOrDeletionFirstMakesThePendingChangeItsOwnStep)
+{
+	struct FCase
+	{
+		const char* Name;
+		/** The other object as it is before the first object's change; none when the event makes it. */
+		std::function<AUndoTestActor*()> Prepare;
+		/** What happens to the other object while the first one's change waits; gives the other object's id. */
+		std::function<FString(AUndoTestActor*)> Event;
+		bool bOtherThereBefore;
+		bool bOtherThereAfter;
+	};
+	const FCase Cases[] = {
+		{"created", []
+		 { return nullptr; },
+		 [this](AUndoTestActor*)
+		 {
+			 AUndoTestActor* Other = Spawn();
+			 Other->AnnounceCreated();
+			 return Other->GetInstanceUniqueId();
+		 },
+		 false, true},
+		{"deleted", [this]
+		 { return SpawnCreated(); },
+		 [](AUndoTestActor* Other)
+		 {
+			 const FString Id = Other->GetInstanceUniqueId();
+			 Other->DeleteObject();
+			 return Id;
+		 },
+		 true, false},
+		// A group dissolved by something that is no step of its own: its deletion cannot join the last step,
+		// which came before the waiting change.
+		{"deleted with the last step", [this]
+		 { return SpawnCreated(); },
+		 [this](AUndoTestActor* Other)
+		 {
+			 const FString Id = Other->GetInstanceUniqueId();
+			 Manager->RegisterActorDeletedWithLastStep(TScriptInterface<ISaveInterface>(Other));
+			 Other->Destroy();
+			 return Id;
+		 },
+		 true, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		Manager->ClearHistory();
+		AUndoTestActor* Other = Case.Prepare();
+		AUndoTestActor* Changed = Spawn();
+		const int32 StepsBefore = Steps();
+		Changed->SetWidth(150.0f);
+		Harness->AdvanceSeconds(0.2);
+		const FString OtherId = Case.Event(Other);
+		// Both are steps at once, and the quiet period makes no further one.
+		EXPECT_EQ(Steps(), StepsBefore + 2);
+		EXPECT_FALSE(Manager->IsSnapshotPending());
+		Quiet();
+		EXPECT_EQ(Steps(), StepsBefore + 2);
+
+		Controller->Undo();
+		EXPECT_EQ(Find(OtherId) != nullptr, Case.bOtherThereBefore) << "the other object's step is undone first";
+		EXPECT_FLOAT_EQ(Changed->Width, 150.0f);
+		Controller->Undo();
+		EXPECT_EQ(Find(OtherId) != nullptr, Case.bOtherThereBefore);
+		EXPECT_FLOAT_EQ(Changed->Width, 100.0f);
+		Controller->Redo();
+		EXPECT_EQ(Find(OtherId) != nullptr, Case.bOtherThereBefore);
+		EXPECT_FLOAT_EQ(Changed->Width, 150.0f);
+		Controller->Redo();
+		EXPECT_EQ(Find(OtherId) != nullptr, Case.bOtherThereAfter);
+		EXPECT_FLOAT_EQ(Changed->Width, 150.0f);
+		EXPECT_EQ(RedoSteps(), 0);
+	}
+}
+
+TEST_F(UndoRedo, ChangesOfAnObjectBeforeItsCreationBelongToTheCreation)
+{
+	// An opening announces its moves while it is still being placed; the placement ends in its creation.
+	AUndoTestActor* Placed = Spawn();
+	const FString Id = Placed->GetInstanceUniqueId();
+	Placed->SetWidth(150.0f);
+	Placed->AnnounceCreated();
+	EXPECT_EQ(Steps(), 1);
+	EXPECT_FALSE(Manager->IsSnapshotPending());
+	Quiet();
+	EXPECT_EQ(Steps(), 1);
+
+	Controller->Undo();
+	EXPECT_EQ(Find(Id), nullptr);
+	EXPECT_EQ(Steps(), 0);
+	Controller->Redo();
+	AUndoTestActor* Back = Find(Id);
+	ASSERT_NE(Back, nullptr);
+	EXPECT_FLOAT_EQ(Back->Width, 150.0f);
+
+	// Its changes after the creation are steps of their own again.
+	Back->SetWidth(175.0f);
+	Quiet();
+	EXPECT_EQ(Steps(), 2);
+	Controller->Undo();
+	EXPECT_FLOAT_EQ(Back->Width, 150.0f);
+}
+
 TEST_F(UndoRedo, UndoClosesATransactionLeftOpen)
 {
 	AUndoTestActor* Actor = Spawn();

@@ -243,7 +243,7 @@ void UUndoRedoManager::RunUnrecorded(TFunctionRef<void()> Work)
 	--UnrecordedDepth;
 }
 
-void UUndoRedoManager::ClearHistory()
+void UUndoRedoManager::DiscardPendingSnapshot()
 {
 	StopSnapshotTimer();
 	PendingBefore.Reset();
@@ -251,6 +251,26 @@ void UUndoRedoManager::ClearHistory()
 	PendingObject = nullptr;
 	PendingLastRecord = nullptr;
 	bSnapshotPending = false;
+}
+
+void UUndoRedoManager::CloseOtherPendingChange(const UObject* Registering)
+{
+	// Inside a transaction no change waits: the transaction's start made it a step, and its end takes the rest.
+	if (!bSnapshotPending || bInTransaction)
+	{
+		return;
+	}
+	if (Registering && PendingObject.GetObject() == Registering)
+	{
+		DiscardPendingSnapshot();
+		return;
+	}
+	FlushPendingSnapshot();
+}
+
+void UUndoRedoManager::ClearHistory()
+{
+	DiscardPendingSnapshot();
 	while (UndoCount > 0)
 	{
 		PopUndo();
@@ -658,6 +678,7 @@ void UUndoRedoManager::RegisterActorCreated(const FString& Id, TScriptInterface<
 	{
 		return;
 	}
+	CloseOtherPendingChange(Object.GetObject());
 	RegisterActor(Id, Object);
 	UCreateDeleteCommand* Command = NewObject<UCreateDeleteCommand>(GetTransientPackage());
 	Command->ActionType = ECommandActionType::Create;
@@ -669,7 +690,9 @@ void UUndoRedoManager::RegisterActorCreated(const FString& Id, TScriptInterface<
 
 void UUndoRedoManager::RegisterActorDeletedWithLastStep(TScriptInterface<ISaveInterface> Object)
 {
-	if (bInTransaction || UndoCount == 0 || bIsExecutingUndoRedo)
+	// A change still waiting came after the last step, so the deletion does not follow from that step: it becomes
+	// a step of its own after the waiting change's.
+	if (bInTransaction || UndoCount == 0 || bIsExecutingUndoRedo || bSnapshotPending)
 	{
 		RegisterActorDeleted(Object);
 		return;

@@ -201,6 +201,14 @@ private:
 	FRecordRef ShareRecord(FInstancedStruct&& Record);
 	/** Turns a pending announcement into its step at once, before anything else is recorded. */
 	void FlushPendingSnapshot();
+	/**
+	 * Before a creation becomes a step: another object's change still waiting for its quiet period
+	 * becomes its own step first, so that undo takes the two back in the order they were made. A change of the
+	 * very object being created belongs to its making: the creation's record holds it, so it is dropped.
+	 */
+	void CloseOtherPendingChange(const UObject* Registering);
+	/** Forgets the change still waiting to become a step, without making it one. */
+	void DiscardPendingSnapshot();
 	void StopSnapshotTimer();
 	/** Before an undo or redo: closes an open transaction and makes a pending change its step. */
 	void FinishOpenWork(const TCHAR* Action);

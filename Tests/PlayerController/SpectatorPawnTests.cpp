@@ -9,6 +9,7 @@
 #include "InputActionValue.h"
 #include "InputCoreTypes.h"
 #include "Engine/LocalPlayer.h"
+#include "Managers/SelectionManager.h"
 #include "PlayerControllerTestTypes.h"
 #include "ProceduralMeshComponent.h"
 #include "TimerManager.h"
@@ -371,13 +372,17 @@ TEST_F(FSpectatorPawnTest, FFramesTheSelectionInTheMiddleOfTheViewWithoutTurning
 		FVector2D Look;
 		/** Whether the plan view is shown and left again before the key. */
 		bool bRevisit;
+		/** Whether the left button is pressed and released on the selection's gizmo before the key. */
+		bool bGizmoPress;
 	};
 	// The first view is the one the 3D view opens with; the others were turned before, one of them followed by a
-	// visit to the plan, which hands the pawn to the controller anew.
+	// visit to the plan, which hands the pawn to the controller anew. A press on the gizmo (moving the object with
+	// it) keeps the selection, and so what F frames.
 	const FView Views[] = {
-		{TEXT("as the 3D view opens"), FVector2D(0.0, 0.0), false},
-		{TEXT("turned"), FVector2D(25.0, 18.0), false},
-		{TEXT("turned, then back from the plan"), FVector2D(-40.0, -12.0), true},
+		{TEXT("as the 3D view opens"), FVector2D(0.0, 0.0), false, false},
+		{TEXT("turned"), FVector2D(25.0, 18.0), false, false},
+		{TEXT("turned, then back from the plan"), FVector2D(-40.0, -12.0), true, false},
+		{TEXT("after a press on the gizmo"), FVector2D(0.0, 0.0), false, true},
 	};
 	const ULocalPlayer* Player = PC->GetLocalPlayer();
 	const FIntPoint Pixels = GetViewportSize();
@@ -398,6 +403,17 @@ TEST_F(FSpectatorPawnTest, FFramesTheSelectionInTheMiddleOfTheViewWithoutTurning
 			TickFrame();
 			PC->SwitchTo3DMode();
 			TickFrame();
+		}
+		if (View.bGizmoPress)
+		{
+			// As the gizmo marks it while one of its handles is under the pointer.
+			PC->bIsGizmoInteracting = true;
+			Key(EKeys::LeftMouseButton, IE_Pressed);
+			Key(EKeys::LeftMouseButton, IE_Released);
+			PC->bIsGizmoInteracting = false;
+			ASSERT_EQ(PC->SelectionManager->SingleSelectedObject.GetObject(), Object) << "the gizmo keeps the selection";
+			Pawn->SmoothMoveCameraTo(FVector(-200.0, 0.0, 300.0), PC->GetControlRotation(), AHVSpectatorPawn::SmoothMoveStep);
+			Pawn->UpdateSmoothMovement();
 		}
 		const FRotator Shown = Pawn->MainCamera->GetComponentRotation();
 		EXPECT_TRUE(PC->GetControlRotation().Equals(Shown, 1e-3)) << "the controller holds the view that is shown";

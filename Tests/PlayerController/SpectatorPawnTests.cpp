@@ -8,6 +8,9 @@
 #include "GameFramework/FloatingPawnMovement.h"
 #include "InputActionValue.h"
 #include "InputCoreTypes.h"
+#include "Engine/LocalPlayer.h"
+#include "Managers/SelectionManager.h"
+#include "PlayerControllerTestTypes.h"
 #include "ProceduralMeshComponent.h"
 #include "TimerManager.h"
 
@@ -350,4 +353,84 @@ TEST_F(FSpectatorPawnTest, TheRotateKeysFlyUpUnlessTheOrbitActionIsHeld)
 	Harness->AdvanceSeconds(0.5);
 	EXPECT_NEAR(Pawn->GetActorLocation().Z, Held, 1e-3);
 	Key(EKeys::MiddleMouseButton, IE_Released);
+}
+
+TEST_F(FSpectatorPawnTest, FFramesTheSelectionInTheMiddleOfTheViewWithoutTurningTheCamera)
+{
+	AHVPlayerController* PC = Controller();
+	ATestSelectable* Object = Harness->GetWorld()->SpawnActor<ATestSelectable>();
+	ASSERT_NE(Object, nullptr);
+	Object->Type = ESelectableTypes::FloorPlaceable;
+	const FVector Centre(400.0, 120.0, 40.0);
+	Object->Bounds = FBox(Centre - FVector(50.0, 30.0, 40.0), Centre + FVector(50.0, 30.0, 40.0));
+	PC->HandleObjectSelection(TScriptInterface<IInteractable>(Object));
+	ASSERT_EQ(PC->UnderMouseActor.GetObject(), Object);
+
+	struct FView
+	{
+		const TCHAR* Name;
+		FVector2D Look;
+		/** Whether the plan view is shown and left again before the key. */
+		bool bRevisit;
+		/** Whether the left button is pressed and released on the selection's gizmo before the key. */
+		bool bGizmoPress;
+	};
+	// The first view is the one the 3D view opens with; the others were turned before, one of them followed by a
+	// visit to the plan, which hands the pawn to the controller anew. A press on the gizmo (moving the object with
+	// it) keeps the selection, and so what F frames.
+	const FView Views[] = {
+		{TEXT("as the 3D view opens"), FVector2D(0.0, 0.0), false, false},
+		{TEXT("turned"), FVector2D(25.0, 18.0), false, false},
+		{TEXT("turned, then back from the plan"), FVector2D(-40.0, -12.0), true, false},
+		{TEXT("after a press on the gizmo"), FVector2D(0.0, 0.0), false, true},
+	};
+	const ULocalPlayer* Player = PC->GetLocalPlayer();
+	const FIntPoint Pixels = GetViewportSize();
+	const double TanHalf = FMath::Tan(Pawn->MainCamera->FieldOfView * 0.008726646);
+	const double Distance = FMath::Clamp(50.0 * 2.5 / TanHalf, 300.0, 5000.0);
+	for (const FView& View : Views)
+	{
+		SCOPED_TRACE(FStringToUTF8(View.Name));
+		if (!View.Look.IsZero())
+		{
+			Key(EKeys::RightMouseButton, IE_Pressed);
+			Pawn->InputLook(FInputActionValue(View.Look));
+			Key(EKeys::RightMouseButton, IE_Released);
+		}
+		if (View.bRevisit)
+		{
+			PC->SwitchTo2DMode();
+			TickFrame();
+			PC->SwitchTo3DMode();
+			TickFrame();
+		}
+		if (View.bGizmoPress)
+		{
+			// As the gizmo marks it while one of its handles is under the pointer.
+			PC->bIsGizmoInteracting = true;
+			Key(EKeys::LeftMouseButton, IE_Pressed);
+			Key(EKeys::LeftMouseButton, IE_Released);
+			PC->bIsGizmoInteracting = false;
+			ASSERT_EQ(PC->SelectionManager->SingleSelectedObject.GetObject(), Object) << "the gizmo keeps the selection";
+			Pawn->SmoothMoveCameraTo(FVector(-200.0, 0.0, 300.0), PC->GetControlRotation(), AHVSpectatorPawn::SmoothMoveStep);
+			Pawn->UpdateSmoothMovement();
+		}
+		const FRotator Shown = Pawn->MainCamera->GetComponentRotation();
+		EXPECT_TRUE(PC->GetControlRotation().Equals(Shown, 1e-3)) << "the controller holds the view that is shown";
+
+		Key(EKeys::F, IE_Pressed);
+		Key(EKeys::F, IE_Released);
+		Harness->AdvanceSeconds(0.6);
+		ASSERT_FALSE(Timers().IsTimerActive(Pawn->GetSmoothMoveTimerHandle()));
+
+		EXPECT_TRUE(Pawn->MainCamera->GetComponentRotation().Equals(Shown, 1e-3)) << "framing only moves the camera";
+		const FVector Camera = Pawn->MainCamera->GetComponentLocation();
+		EXPECT_NEAR(FVector::Dist(Camera, Centre), Distance, 1e-2);
+		EXPECT_NEAR(FVector::DotProduct((Centre - Camera).GetSafeNormal(), Shown.Vector()), 1.0, 1e-6);
+		FVector2D Screen;
+		ASSERT_TRUE(PC->ProjectWorldLocationToScreen(Centre, Screen));
+		const FVector2D Middle = (Player->Origin + Player->Size * 0.5) * FVector2D(Pixels);
+		EXPECT_NEAR(Screen.X, Middle.X, 0.5) << "the object's centre is in the middle of the 3D view";
+		EXPECT_NEAR(Screen.Y, Middle.Y, 0.5);
+	}
 }

@@ -3,6 +3,7 @@
 
 #include "Actors/BaseLightActor.h"
 #include "Actors/FloorGLTFActor.h"
+#include "Actors/Interfaces/SaveInterface.h"
 #include "Actors/StairDynamic.h"
 #include "Actors/WallDynamic.h"
 #include "Actors/WallPlaceableActor.h"
@@ -330,4 +331,68 @@ TEST_F(FPopupsTest, GroupPopupKeepsTheSelectionAsAGroupTurnsItAndDeletesItWithTh
 	EXPECT_FALSE(WeakFirst.IsValid());
 	EXPECT_FALSE(WeakSecond.IsValid());
 	EXPECT_FALSE(Popup->IsInViewport());
+}
+
+TEST_F(FPopupsTest, TheDeleteKeyDeletesTheSelectedModelAsOneUndoStepInBothViews)
+{
+	FTestModel Crate;
+	Crate.Parts = {{"Body", {-50, -50, 0}, {50, 50, 80}, 0}};
+	StoreModel(TEXT("crate-5"), Crate);
+	struct FCase
+	{
+		const char* Name;
+		bool b3D;
+		/** Selected by a click on it in the view, else as the catalog selects a model it places. */
+		bool bByClick;
+	};
+	const FCase Cases[] = {
+		{"plan view, placed", false, false},
+		{"3D view, placed", true, false},
+		{"3D view, clicked", true, true},
+	};
+	AHVPlayerController* PC = Controller();
+	for (const FCase& Case : Cases)
+	{
+		SCOPED_TRACE(Case.Name);
+		if (Case.b3D)
+		{
+			PC->SwitchTo3DMode();
+		}
+		else
+		{
+			PC->SwitchTo2DMode();
+		}
+		TickFrame();
+		// Straight ahead of the 3D camera as the 3D view opens: 30 degrees down from 150 above the floor.
+		AFloorGLTFActor* Model = SpawnModel(TEXT("crate-5"), FVector(190.5, 0.0, 0.0));
+		ASSERT_NE(Model, nullptr);
+		PC->RegisterActorCreated(Model->GetInstanceUniqueId(), TScriptInterface<ISaveInterface>(Model));
+		Quiet();
+		if (Case.bByClick)
+		{
+			FVector2D Screen;
+			ASSERT_TRUE(PC->ProjectWorldLocationToScreen(FVector(190.5, 0.0, 40.0), Screen));
+			ClickAt(Screen);
+			Quiet();
+		}
+		else
+		{
+			PC->HandleObjectSelection(TScriptInterface<IInteractable>(Model));
+			TickFrame();
+		}
+		UGUISelection_GLTF* Popup = Cast<UGUISelection_GLTF>(CurrentPopup());
+		ASSERT_NE(Popup, nullptr) << "the model's pop-up is open";
+		ASSERT_EQ(Popup->TargetGLTFActor, Model);
+		EXPECT_TRUE(Popup->IsInViewport());
+		const int32 Steps = Undo()->GetNumUndoSteps();
+
+		const TWeakObjectPtr<AFloorGLTFActor> Weak = Model;
+		PressKey(EKeys::Delete);
+		Quiet();
+		EXPECT_FALSE(Weak.IsValid()) << "the key deletes as the pop-up's delete button does";
+		EXPECT_FALSE(Popup->IsInViewport());
+		EXPECT_EQ(CurrentPopup(), nullptr);
+		EXPECT_EQ(Undo()->GetNumUndoSteps(), Steps + 1);
+		EXPECT_FALSE(PC->OnDeleteButtonPressed.IsBound()) << "the closed pop-up no longer hears the key";
+	}
 }

@@ -98,7 +98,8 @@ void AHVPlayerController::LeftMouseButtonStarted()
 		return;
 	}
 	bLeftPressInScene = true;
-	UnderMouseActor = TScriptInterface<IInteractable>();
+	// A press on the gizmo works on the selection and keeps it, so the selection stays the object F frames.
+	UnderMouseActor = bIsGizmoInteracting ? GetSelectionManagerCurrent() : TScriptInterface<IInteractable>();
 	bPressSkippedSelection = bIsGizmoInteracting || bIsDrawingToolActive || bSkipClickSelection;
 	if (!bPressSkippedSelection)
 	{

@@ -413,6 +413,9 @@ void AHVSpectatorPawn::OnPawnModeChanged(EPawnMode NewMode)
 {
 	if (NewMode == EPawnMode::Spectator)
 	{
+		// Possession hands the controller the actor's rotation, which has no pitch: the view's own rotation goes
+		// back to it, or framing and smooth moves would start from a level camera instead of what is shown.
+		ApplyRotation();
 		CheckCameraTransformChanged();
 		return;
 	}

@@ -532,8 +532,8 @@ TEST_F(HVUtilsTest, DownloadStoresAndDecodesOnlyImagesThatArrivedWell)
 	std::thread Thread([&]()
 					   { Server.listen_after_bind(); });
 	ASSERT_TRUE(PumpGameThreadUntil([&]()
-						  { return Server.is_running(); },
-						  10.0));
+									{ return Server.is_running(); },
+									10.0));
 
 	const FString Dir = TempDir(TEXT("Downloads"));
 	const FString Root = FString::Printf(TEXT("http://127.0.0.1:%d"), Port);
@@ -559,7 +559,7 @@ TEST_F(HVUtilsTest, DownloadStoresAndDecodesOnlyImagesThatArrivedWell)
 			Result = Texture; });
 		EXPECT_FALSE(bCalled) << FString(Case.Path) << ": the reply comes later, on the game thread";
 		ASSERT_TRUE(PumpGameThreadUntil([&]()
-							  { return bCalled; }))
+										{ return bCalled; }))
 			<< FString(Case.Path);
 		EXPECT_EQ(Result != nullptr, Case.bImage) << FString(Case.Path);
 		EXPECT_EQ(IFileManager::Get().FileExists(*SavePath), Case.bImage) << FString(Case.Path);
@@ -583,7 +583,7 @@ TEST_F(HVUtilsTest, DownloadStoresAndDecodesOnlyImagesThatArrivedWell)
 			bCalled = true;
 			Result = Texture; });
 		ASSERT_TRUE(PumpGameThreadUntil([&]()
-							  { return bCalled; }));
+										{ return bCalled; }));
 		EXPECT_NE(Result, nullptr);
 		EXPECT_FALSE(IFileManager::Get().FileExists(*Escaping));
 	}
@@ -599,7 +599,7 @@ TEST_F(HVUtilsTest, DownloadStoresAndDecodesOnlyImagesThatArrivedWell)
 		bCalled = true;
 		Result = Texture; });
 	ASSERT_TRUE(PumpGameThreadUntil([&]()
-						  { return bCalled; }));
+									{ return bCalled; }));
 	EXPECT_EQ(Result, nullptr);
 	EXPECT_FALSE(IFileManager::Get().FileExists(*SavePath));
 }
@@ -770,4 +770,112 @@ TEST_F(HVUtilsTest, SelectionOutlineSkipsComponentsThatAskToBeLeftOut)
 	HVUtils::ApplySelectionOutline(Actor, false);
 	EXPECT_FALSE(Actor->Body->bRenderCustomDepth);
 	HVUtils::ApplySelectionOutline(nullptr, true);
+}
+
+// Placement under the pointer
+
+TEST_F(HVUtilsTest, PlacementRaysTakeTheNearestBlockingHitPastTheIgnoredActors)
+{
+	UWorld* World = this->World();
+	ASSERT_NE(World, nullptr);
+	// Along +X from the start: a box that blocks everything (x 100..120), then a light surface (x 300..320).
+	const FVector Start(0, 0, 5000);
+	const auto SpawnBox = [World, &Start](double X, const TCHAR* Profile)
+	{
+		AUtilsOutlinedActor* Box = World->SpawnActor<AUtilsOutlinedActor>();
+		Box->SetActorLocation(Start + FVector(X, 0, 0));
+		Box->Box->SetBoxExtent(FVector(10, 50, 50));
+		Box->Box->SetCollisionProfileName(FName(Profile));
+		return Box;
+	};
+	const AActor* Near = SpawnBox(110, TEXT("BlockAll"));
+	const AActor* Far = SpawnBox(310, TEXT("Wall"));
+
+	struct FCase
+	{
+		const char* Name;
+		HVUtils::FPlacementTrace Trace;
+		const AActor* Expected;
+		double HitX;
+	};
+	const FCase Cases[] = {
+		{"the nearest blocking box", {.Length = 1000.0}, Near, 100.0},
+		{"the object being placed is passed through", {.Length = 1000.0, .IgnoredActors = {Near}}, Far, 300.0},
+		{"a missing actor among the ignored is harmless", {.Length = 1000.0, .IgnoredActors = {nullptr, Near}}, Far, 300.0},
+		{"everything ignored", {.Length = 1000.0, .IgnoredActors = {Near, Far}}, nullptr, 0.0},
+		{"the reach ends short of the first box", {.Length = 99.0}, nullptr, 0.0},
+		{"the direction is scaled by the reach", {.Length = 101.0}, Near, 100.0},
+		{"an object type passes through other types", {.Length = 1000.0, .Channel = ECC_GameTraceChannel5, .bByObjectType = true}, Far, 300.0},
+		{"an object type out of reach", {.Length = 299.0, .Channel = ECC_GameTraceChannel5, .bByObjectType = true}, nullptr, 0.0},
+	};
+	for (const FCase& Case : Cases)
+	{
+		FHitResult Hit;
+		const bool bHit = HVUtils::TracePlacementRay(World, Start, FVector(1, 0, 0), Case.Trace, Hit);
+		EXPECT_EQ(bHit, Case.Expected != nullptr) << Case.Name;
+		if (bHit && Case.Expected)
+		{
+			EXPECT_EQ(Hit.GetActor(), Case.Expected) << Case.Name;
+			EXPECT_TRUE(Hit.bBlockingHit) << Case.Name;
+			EXPECT_NEAR(Hit.Location.X, Start.X + Case.HitX, 1e-3) << Case.Name;
+		}
+	}
+	FHitResult Hit;
+	EXPECT_FALSE(HVUtils::TracePlacementRay(nullptr, Start, FVector(1, 0, 0), {.Length = 1000.0}, Hit)) << "no world";
+}
+
+TEST_F(HVUtilsTest, PointerRaysComeFromTheGivenScreenPositionElseFromTheMouse)
+{
+	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
+	AHVPlayerController* Controller = HVUtils::GetHVPlayerController();
+	ASSERT_NE(Controller, nullptr);
+	UGameViewportClient* Viewport = Controller->GetLocalPlayer() ? Controller->GetLocalPlayer()->ViewportClient : nullptr;
+	ASSERT_NE(Viewport, nullptr);
+	Controller->SwitchTo3DMode();
+	Harness->Tick(1.0f / 60.0f);
+	FVector MouseOrigin, MouseDirection, ScreenOrigin, ScreenDirection;
+	ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(200.0f, 150.0f, MouseOrigin, MouseDirection));
+	ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(900.0f, 500.0f, ScreenOrigin, ScreenDirection));
+	ASSERT_FALSE(MouseDirection.Equals(ScreenDirection, 1e-3)) << "the two points must see different rays";
+
+	struct FCase
+	{
+		const char* Name;
+		bool bController;
+		TOptional<FVector2D> Mouse;
+		TOptional<FVector2D> ScreenPosition;
+		const FVector* ExpectedDirection;
+	};
+	const FCase Cases[] = {
+		{"the mouse", true, FVector2D(200.0, 150.0), {}, &MouseDirection},
+		{"a given position wins over the mouse", true, FVector2D(200.0, 150.0), FVector2D(900.0, 500.0), &ScreenDirection},
+		{"a given position without a mouse", true, {}, FVector2D(900.0, 500.0), &ScreenDirection},
+		{"the mouse off the view", true, {}, {}, nullptr},
+		{"no controller", false, FVector2D(200.0, 150.0), FVector2D(900.0, 500.0), nullptr},
+	};
+	for (const FCase& Case : Cases)
+	{
+		if (Case.Mouse.IsSet())
+		{
+			Viewport->SetMousePosition(*Case.Mouse);
+		}
+		else
+		{
+			Viewport->ClearMousePosition();
+		}
+		int32 Calls = 0;
+		FVector Direction = FVector::ZeroVector;
+		const auto Record = [&Calls, &Direction](const FVector&, const FVector& InDirection)
+		{
+			++Calls;
+			Direction = InDirection;
+		};
+		const bool bRay = HVUtils::WithPointerRay(Case.bController ? Controller : nullptr, Case.ScreenPosition, Record);
+		EXPECT_EQ(bRay, Case.ExpectedDirection != nullptr) << Case.Name;
+		EXPECT_EQ(Calls, Case.ExpectedDirection ? 1 : 0) << Case.Name;
+		if (Case.ExpectedDirection)
+		{
+			EXPECT_TRUE(Direction.Equals(*Case.ExpectedDirection, 1e-6)) << Case.Name << ": " << Direction.ToString();
+		}
+	}
 }

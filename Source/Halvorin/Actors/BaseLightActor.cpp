@@ -280,15 +280,8 @@ void ABaseLightActor::UpdateVisualizationState(bool bIsNowSelected)
 
 void ABaseLightActor::PerformPlacementTrace(FVector Start, FVector Direction)
 {
-	UWorld* World = GetWorld();
-	if (!World)
-	{
-		return;
-	}
 	FHitResult Hit;
-	FCollisionQueryParams Params;
-	Params.AddIgnoredActor(this);
-	if (!World->LineTraceSingleByObjectType(Hit, Start, Start + Direction * PlacementTraceLength, FCollisionObjectQueryParams(ECC_GameTraceChannel5), Params) || !Hit.bBlockingHit)
+	if (!HVUtils::TracePlacementRay(GetWorld(), Start, Direction, {.Length = PlacementTraceLength, .Channel = ECC_GameTraceChannel5, .bByObjectType = true, .IgnoredActors = {this}}, Hit))
 	{
 		return;
 	}
@@ -308,22 +301,14 @@ void ABaseLightActor::PerformPlacementTrace(FVector Start, FVector Direction)
 
 void ABaseLightActor::UpdateObjectPosition()
 {
-	FVector Origin;
-	FVector Direction;
-	if (HVPlayerController && HVPlayerController->DeprojectMousePositionToWorld(Origin, Direction))
-	{
-		PerformPlacementTrace(Origin, Direction);
-	}
+	HVUtils::WithPointerRay(HVPlayerController, {}, [this](const FVector& Origin, const FVector& Direction)
+							{ PerformPlacementTrace(Origin, Direction); });
 }
 
 void ABaseLightActor::UpdatePlacementPosition(FVector2D ScreenPosition)
 {
-	FVector Origin;
-	FVector Direction;
-	if (AHVPlayerController* Controller = FindHVPlayerController(); Controller && Controller->DeprojectScreenPositionToWorld(float(ScreenPosition.X), float(ScreenPosition.Y), Origin, Direction))
-	{
-		PerformPlacementTrace(Origin, Direction);
-	}
+	HVUtils::WithPointerRay(FindHVPlayerController(), ScreenPosition, [this](const FVector& Origin, const FVector& Direction)
+							{ PerformPlacementTrace(Origin, Direction); });
 }
 
 void ABaseLightActor::StartDrag()

@@ -10,6 +10,7 @@
 #include "Engine/World.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "TimerManager.h"
+#include "Utils/HVUtils.h"
 
 namespace
 {
@@ -193,35 +194,20 @@ AActor* AFloorGLTFActor::DuplicateActor()
 
 void AFloorGLTFActor::UpdateObjectPosition()
 {
-	FVector Origin;
-	FVector Direction;
-	if (HVPlayerController && HVPlayerController->DeprojectMousePositionToWorld(Origin, Direction))
-	{
-		PlaceAlongTrace(Origin, Direction);
-	}
+	HVUtils::WithPointerRay(HVPlayerController, {}, [this](const FVector& Origin, const FVector& Direction)
+							{ PlaceAlongTrace(Origin, Direction); });
 }
 
 void AFloorGLTFActor::UpdatePlacementPosition(FVector2D ScreenPosition)
 {
-	FVector Origin;
-	FVector Direction;
-	if (HVPlayerController && HVPlayerController->DeprojectScreenPositionToWorld(float(ScreenPosition.X), float(ScreenPosition.Y), Origin, Direction))
-	{
-		PlaceAlongTrace(Origin, Direction);
-	}
+	HVUtils::WithPointerRay(HVPlayerController, ScreenPosition, [this](const FVector& Origin, const FVector& Direction)
+							{ PlaceAlongTrace(Origin, Direction); });
 }
 
 void AFloorGLTFActor::PlaceAlongTrace(const FVector& Origin, const FVector& Direction)
 {
-	UWorld* World = GetWorld();
-	if (!World)
-	{
-		return;
-	}
 	FHitResult Hit;
-	FCollisionQueryParams Params;
-	Params.AddIgnoredActor(this);
-	if (!World->LineTraceSingleByChannel(Hit, Origin, Origin + Direction * PlacementTraceLength, TraceChannel, Params) || !Hit.bBlockingHit)
+	if (!HVUtils::TracePlacementRay(GetWorld(), Origin, Direction, {.Length = PlacementTraceLength, .Channel = TraceChannel, .IgnoredActors = {this}}, Hit))
 	{
 		return;
 	}

@@ -140,27 +140,18 @@ void ALightTargetActor::EndDrag()
 
 void ALightTargetActor::UpdateObjectPosition()
 {
-	UWorld* World = GetWorld();
-	FVector Origin;
-	FVector Direction;
-	if (!World || !HVPlayerController || !HVPlayerController->DeprojectMousePositionToWorld(Origin, Direction))
+	const auto RestOnSurface = [this](const FVector& Origin, const FVector& Direction)
 	{
-		return;
-	}
-	FHitResult Hit;
-	FCollisionQueryParams Params;
-	Params.AddIgnoredActor(this);
-	if (ParentLightActor)
-	{
-		Params.AddIgnoredActor(ParentLightActor);
-	}
-	if (!World->LineTraceSingleByChannel(Hit, Origin, Origin + Direction * ABaseLightActor::PlacementTraceLength, ECC_Visibility, Params) || !Hit.bBlockingHit)
-	{
-		return;
-	}
-	// The cube rests on the surface instead of sinking into it.
-	const double Extent = TargetVisualMesh ? TargetVisualMesh->Bounds.BoxExtent.GetMax() : HalfSize;
-	SetObjectLocation(Hit.Location + Hit.ImpactNormal * (Extent + 0.5));
+		FHitResult Hit;
+		if (!HVUtils::TracePlacementRay(GetWorld(), Origin, Direction, {.Length = ABaseLightActor::PlacementTraceLength, .Channel = ECC_Visibility, .IgnoredActors = {this, ParentLightActor}}, Hit))
+		{
+			return;
+		}
+		// The cube rests on the surface instead of sinking into it.
+		const double Extent = TargetVisualMesh ? TargetVisualMesh->Bounds.BoxExtent.GetMax() : HalfSize;
+		SetObjectLocation(Hit.Location + Hit.ImpactNormal * (Extent + 0.5));
+	};
+	HVUtils::WithPointerRay(HVPlayerController, {}, RestOnSurface);
 }
 
 FBox ALightTargetActor::GetObjectBounds() const

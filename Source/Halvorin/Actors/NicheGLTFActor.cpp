@@ -9,6 +9,7 @@
 #include "Engine/World.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "TimerManager.h"
+#include "Utils/HVUtils.h"
 
 namespace
 {
@@ -64,35 +65,20 @@ ETransformCapability ANicheGLTFActor::GetTransformCapabilities() const
 
 void ANicheGLTFActor::UpdateObjectPosition()
 {
-	FVector Origin;
-	FVector Direction;
-	if (HVPlayerController && HVPlayerController->DeprojectMousePositionToWorld(Origin, Direction))
-	{
-		PlaceAlongTrace(Origin, Direction);
-	}
+	HVUtils::WithPointerRay(HVPlayerController, {}, [this](const FVector& Origin, const FVector& Direction)
+							{ PlaceAlongTrace(Origin, Direction); });
 }
 
 void ANicheGLTFActor::UpdatePlacementPosition(FVector2D ScreenPosition)
 {
-	FVector Origin;
-	FVector Direction;
-	if (HVPlayerController && HVPlayerController->DeprojectScreenPositionToWorld(float(ScreenPosition.X), float(ScreenPosition.Y), Origin, Direction))
-	{
-		PlaceAlongTrace(Origin, Direction);
-	}
+	HVUtils::WithPointerRay(HVPlayerController, ScreenPosition, [this](const FVector& Origin, const FVector& Direction)
+							{ PlaceAlongTrace(Origin, Direction); });
 }
 
 void ANicheGLTFActor::PlaceAlongTrace(const FVector& Start, const FVector& Direction)
 {
-	UWorld* World = GetWorld();
-	if (!World)
-	{
-		return;
-	}
 	FHitResult Hit;
-	FCollisionQueryParams Params;
-	Params.AddIgnoredActor(this);
-	if (!World->LineTraceSingleByChannel(Hit, Start, Start + Direction * PlacementTraceLength, ECC_Visibility, Params))
+	if (!HVUtils::TracePlacementRay(GetWorld(), Start, Direction, {.Length = PlacementTraceLength, .Channel = ECC_Visibility, .IgnoredActors = {this}}, Hit))
 	{
 		return;
 	}

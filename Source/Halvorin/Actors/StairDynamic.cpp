@@ -182,35 +182,20 @@ void AStairDynamic::EndDrag()
 
 void AStairDynamic::UpdateObjectPosition()
 {
-	FVector Origin;
-	FVector Direction;
-	if (HVPlayerController && HVPlayerController->DeprojectMousePositionToWorld(Origin, Direction))
-	{
-		PlaceAlongTrace(Origin, Direction);
-	}
+	HVUtils::WithPointerRay(HVPlayerController, {}, [this](const FVector& Origin, const FVector& Direction)
+							{ PlaceAlongTrace(Origin, Direction); });
 }
 
 void AStairDynamic::UpdatePlacementPosition(FVector2D ScreenPosition)
 {
-	FVector Origin;
-	FVector Direction;
-	if (HVPlayerController && HVPlayerController->DeprojectScreenPositionToWorld(float(ScreenPosition.X), float(ScreenPosition.Y), Origin, Direction))
-	{
-		PlaceAlongTrace(Origin, Direction);
-	}
+	HVUtils::WithPointerRay(HVPlayerController, ScreenPosition, [this](const FVector& Origin, const FVector& Direction)
+							{ PlaceAlongTrace(Origin, Direction); });
 }
 
 void AStairDynamic::PlaceAlongTrace(const FVector& Origin, const FVector& Direction)
 {
-	UWorld* World = GetWorld();
-	if (!World)
-	{
-		return;
-	}
 	FHitResult Hit;
-	FCollisionQueryParams Params;
-	Params.AddIgnoredActor(this);
-	if (!World->LineTraceSingleByChannel(Hit, Origin, Origin + Direction * PlacementTraceLength, ECC_Visibility, Params) || !Hit.bBlockingHit)
+	if (!HVUtils::TracePlacementRay(GetWorld(), Origin, Direction, {.Length = PlacementTraceLength, .Channel = ECC_Visibility, .IgnoredActors = {this}}, Hit))
 	{
 		return;
 	}

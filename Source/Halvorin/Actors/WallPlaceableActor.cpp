@@ -11,6 +11,7 @@
 #include "GUI/Drawings/Wall/GUIWallBase.h"
 #include "GeometryScript/MeshQueryFunctions.h"
 #include "TimerManager.h"
+#include "Utils/HVUtils.h"
 
 namespace
 {
@@ -255,36 +256,21 @@ void AWallPlaceableActor::StartDrag()
 
 void AWallPlaceableActor::UpdateObjectPosition()
 {
-	FVector Origin;
-	FVector Direction;
-	if (HVPlayerController && HVPlayerController->DeprojectMousePositionToWorld(Origin, Direction))
-	{
-		PlaceAlongTrace(Origin, Direction);
-	}
+	HVUtils::WithPointerRay(HVPlayerController, {}, [this](const FVector& Origin, const FVector& Direction)
+							{ PlaceAlongTrace(Origin, Direction); });
 }
 
 void AWallPlaceableActor::UpdatePlacementPosition(FVector2D ScreenPosition)
 {
-	FVector Origin;
-	FVector Direction;
-	if (HVPlayerController && HVPlayerController->DeprojectScreenPositionToWorld(float(ScreenPosition.X), float(ScreenPosition.Y), Origin, Direction))
-	{
-		PlaceAlongTrace(Origin, Direction);
-	}
+	HVUtils::WithPointerRay(HVPlayerController, ScreenPosition, [this](const FVector& Origin, const FVector& Direction)
+							{ PlaceAlongTrace(Origin, Direction); });
 }
 
 void AWallPlaceableActor::PlaceAlongTrace(const FVector& Start, const FVector& Direction)
 {
 	RecordUndoSnapshot();
-	UWorld* World = GetWorld();
-	if (!World)
-	{
-		return;
-	}
 	FHitResult Hit;
-	FCollisionQueryParams Params;
-	Params.AddIgnoredActor(this);
-	if (!World->LineTraceSingleByChannel(Hit, Start, Start + Direction * PlacementTraceLength, TraceChannel, Params))
+	if (!HVUtils::TracePlacementRay(GetWorld(), Start, Direction, {.Length = PlacementTraceLength, .Channel = TraceChannel, .IgnoredActors = {this}}, Hit))
 	{
 		return;
 	}

@@ -12,6 +12,7 @@
 #include "Engine/Texture2D.h"
 #include "Engine/World.h"
 #include "GameFramework/Actor.h"
+#include "GameFramework/PlayerController.h"
 #include "GeometryScript/MeshMaterialFunctions.h"
 #include "GeometryScript/MeshSpatialFunctions.h"
 #include "HAL/FileManager.h"
@@ -510,6 +511,38 @@ int32 GetMaterialIndexFromHit(const FHitResult& Hit)
 			}
 		});
 	return Result;
+}
+
+bool WithPointerRay(const APlayerController* Controller, const TOptional<FVector2D>& ScreenPosition, FOnPointerRay OnRay)
+{
+	FVector Origin;
+	FVector Direction;
+	if (!Controller)
+	{
+		return false;
+	}
+	const bool bDeprojected = ScreenPosition.IsSet() ? Controller->DeprojectScreenPositionToWorld(float(ScreenPosition->X), float(ScreenPosition->Y), Origin, Direction)
+													 : Controller->DeprojectMousePositionToWorld(Origin, Direction);
+	if (!bDeprojected)
+	{
+		return false;
+	}
+	OnRay(Origin, Direction);
+	return true;
+}
+
+bool TracePlacementRay(const UWorld* World, const FVector& Origin, const FVector& Direction, const FPlacementTrace& Trace, FHitResult& OutHit)
+{
+	if (!World)
+	{
+		return false;
+	}
+	FCollisionQueryParams Params;
+	Params.AddIgnoredActors(Trace.IgnoredActors);
+	const FVector End = Origin + Direction * Trace.Length;
+	const bool bHit = Trace.bByObjectType ? World->LineTraceSingleByObjectType(OutHit, Origin, End, FCollisionObjectQueryParams(Trace.Channel), Params)
+										  : World->LineTraceSingleByChannel(OutHit, Origin, End, Trace.Channel, Params);
+	return bHit && OutHit.bBlockingHit;
 }
 
 void ApplySelectionOutline(AActor* Actor, bool bEnable)

@@ -2,12 +2,16 @@
 
 #include "CoreMinimal.h"
 #include "Core/HVLengthUnit.h"
+#include "Engine/EngineTypes.h"
+#include "Misc/Optional.h"
 #include "Templates/Function.h"
 
 class AActor;
 class AHVPlayerController;
+class APlayerController;
 class UObject;
 class UTexture2D;
+class UWorld;
 struct FHitResult;
 
 DECLARE_LOG_CATEGORY_EXTERN(LogHalvorinUtils, Log, All);
@@ -102,6 +106,27 @@ int32 GetMaterialIndexFromHit(const FHitResult& Hit);
  */
 bool IsArchedWallActor(const AActor* Actor);
 void SetArchedWallTest(TFunction<bool(const AActor*)> Test);
+
+using FOnPointerRay = TFunctionRef<void(const FVector& Origin, const FVector& Direction)>;
+/**
+ * Calls OnRay with the world ray under the mouse pointer, or through ScreenPosition (viewport pixels) when one
+ * is given; without a controller, or when the point does not deproject, it is not called and the result is false.
+ */
+bool WithPointerRay(const APlayerController* Controller, const TOptional<FVector2D>& ScreenPosition, FOnPointerRay OnRay);
+
+/** What a ray that places an object looks for in the scene. */
+struct FPlacementTrace
+{
+	double Length = 0.0;
+	ECollisionChannel Channel = ECC_Visibility;
+	/** Channel names the object type to hit instead of the trace channel that must block. */
+	bool bByObjectType = false;
+	/** The object being placed and its preview parts, which the ray passes through. */
+	TArray<const AActor*> IgnoredActors;
+};
+
+/** The nearest blocking hit along Direction from Origin within the trace's length; false without a world or a hit. */
+bool TracePlacementRay(const UWorld* World, const FVector& Origin, const FVector& Direction, const FPlacementTrace& Trace, FHitResult& OutHit);
 
 /** Custom-depth outline on every mesh component of the actor that is not tagged "IgnoreSelectionOutline". */
 void ApplySelectionOutline(AActor* Actor, bool bEnable);

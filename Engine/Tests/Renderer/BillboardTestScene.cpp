@@ -1,13 +1,11 @@
 #include "BillboardTestScene.h"
 
 #include "Components/MaterialBillboardComponent.h"
-#include "Components/StaticMeshComponent.h"
 #include "Engine/DirectionalLight.h"
-#include "Engine/StaticMesh.h"
 #include "Engine/Texture2D.h"
 #include "Engine/World.h"
-#include "GameFramework/Actor.h"
 #include "Materials/Material.h"
+#include "RendererTestScene.h"
 
 #include <gtest/gtest.h>
 
@@ -28,38 +26,11 @@ UTexture2D* MakeDisc()
 	}
 	return UTexture2D::CreateTransient(Size, Size, PF_B8G8R8A8, NAME_None, Bytes);
 }
-
-UStaticMesh* MakeBox(const FVector3f& Half, UMaterialInterface* Material)
-{
-	FStaticMeshBuildData Data;
-	const FVector3f Axes[3] = {FVector3f(1, 0, 0), FVector3f(0, 1, 0), FVector3f(0, 0, 1)};
-	for (int32 Axis = 0; Axis < 3; ++Axis)
-	{
-		for (float Sign : {-1.0f, 1.0f})
-		{
-			const FVector3f Normal = Axes[Axis] * Sign;
-			const int32 UAxis = (Axis + 1) % 3, VAxis = (Axis + 2) % 3;
-			const FVector3f U = Axes[UAxis] * Half[UAxis];
-			const FVector3f V = Axes[VAxis] * Half[VAxis] * Sign;
-			const FVector3f Face = Normal * Half[Axis];
-			const uint32 First = uint32(Data.Positions.Num());
-			Data.Positions.Append({Face - U - V, Face + U - V, Face + U + V, Face - U + V});
-			Data.Normals.Append({Normal, Normal, Normal, Normal});
-			Data.Indices.Append({First, First + 1, First + 2, First, First + 2, First + 3});
-		}
-	}
-	UStaticMesh* Mesh = NewObject<UStaticMesh>();
-	Mesh->AddMaterial(Material);
-	return Mesh->BuildFromData(Data) ? Mesh : nullptr;
-}
 } // namespace
 
 UMaterialBillboardComponent* SpawnBillboard(UWorld* World, const FVector& Location, UMaterialInterface* Material, float Size, bool bSizeIsInScreenSpace)
 {
-	AActor* Actor = World->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
-	UMaterialBillboardComponent* Billboard = NewObject<UMaterialBillboardComponent>(Actor);
-	Actor->SetRootComponent(Billboard);
-	Billboard->RegisterComponent();
+	UMaterialBillboardComponent* Billboard = SpawnRootComponent<UMaterialBillboardComponent>(World);
 	Billboard->SetWorldLocation(Location);
 	Billboard->AddElement(Material, nullptr, bSizeIsInScreenSpace, Size, Size, nullptr);
 	return Billboard;
@@ -78,20 +49,13 @@ UMaterialInterface* MakeIconMaterial(const FLinearColor& Tint)
 void SpawnBillboardScene(UWorld* World)
 {
 	World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator(-30, 20, 0));
-	UMaterial* Red = NewObject<UMaterial>();
-	Red->DeclareVectorParameter(TEXT("baseColorFactor"), FLinearColor(0.6f, 0.03f, 0.03f, 1.0f));
-	AActor* Actor = World->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
-	UStaticMeshComponent* Box = NewObject<UStaticMeshComponent>(Actor);
-	Actor->SetRootComponent(Box);
-	Box->RegisterComponent();
-	Box->SetStaticMesh(MakeBox(FVector3f(40, 60, 60), Red));
-	Box->SetWorldLocation(FVector(100, 0, 80));
+	UMaterial* Red = MakeColorMaterial(FLinearColor(0.6f, 0.03f, 0.03f, 1.0f));
+	SpawnStaticMesh(World, MakeBoxMesh(FVector3f(40, 60, 60), Red), FVector(100, 0, 80));
 
 	SpawnBillboard(World, FVector(0, -50, 100), MakeIconMaterial(FLinearColor(1.0f, 0.85f, 0.1f, 1.0f)), 60.0f);
 	// Masked, with the texture and colour read as a mesh's are.
-	UMaterial* Cyan = NewObject<UMaterial>();
+	UMaterial* Cyan = MakeColorMaterial(FLinearColor(0.1f, 0.8f, 0.9f, 1.0f));
 	Cyan->BlendMode = BLEND_Masked;
-	Cyan->DeclareVectorParameter(TEXT("baseColorFactor"), FLinearColor(0.1f, 0.8f, 0.9f, 1.0f));
 	Cyan->DeclareTextureParameter(TEXT("baseColorTexture"), MakeDisc());
 	SpawnBillboard(World, FVector(250, 80, 60), Cyan, 120.0f);
 	SpawnBillboard(World, FVector(0, 150, 150), MakeIconMaterial(FLinearColor(1.0f, 0.85f, 0.1f, 1.0f)), 0.25f, true);

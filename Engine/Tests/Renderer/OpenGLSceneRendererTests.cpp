@@ -22,6 +22,7 @@
 #include "OpenGLContext.h"
 #include "OpenGLSceneRenderer.h"
 #include "ReferenceImage.h"
+#include "RendererTestScene.h"
 #include "RendererTestTypes.h"
 #include "TextureResource.h"
 #include "ViewportFrameRenderer.h"
@@ -30,45 +31,15 @@
 
 namespace
 {
-FEngineTestOptions EmptyWorld()
-{
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(ENGINE_EMPTY_PROJECT_DIR);
-	Options.Map = TEXT("Empty");
-	return Options;
-}
-
-/** A box of the given half size with normals and UVs, one material. */
+/** The boxes carry UVs: the textured materials read them. */
 UStaticMesh* MakeBox(const FVector3f& Half, UMaterialInterface* Material)
 {
-	FStaticMeshBuildData Data;
-	Data.UVs.SetNum(1);
-	const FVector3f Axes[3] = {FVector3f(1, 0, 0), FVector3f(0, 1, 0), FVector3f(0, 0, 1)};
-	for (int32 Axis = 0; Axis < 3; ++Axis)
-	{
-		for (float Sign : {-1.0f, 1.0f})
-		{
-			const FVector3f Normal = Axes[Axis] * Sign;
-			const int32 UAxis = (Axis + 1) % 3, VAxis = (Axis + 2) % 3;
-			const FVector3f U = Axes[UAxis] * Half[UAxis];
-			const FVector3f V = Axes[VAxis] * Half[VAxis] * Sign;
-			const FVector3f Face = Normal * Half[Axis];
-			const uint32 First = uint32(Data.Positions.Num());
-			Data.Positions.Append({Face - U - V, Face + U - V, Face + U + V, Face - U + V});
-			Data.Normals.Append({Normal, Normal, Normal, Normal});
-			Data.UVs[0].Append({FVector2f(0, 1), FVector2f(1, 1), FVector2f(1, 0), FVector2f(0, 0)});
-			Data.Indices.Append({First, First + 1, First + 2, First, First + 2, First + 3});
-		}
-	}
-	UStaticMesh* Mesh = NewObject<UStaticMesh>();
-	Mesh->AddMaterial(Material);
-	return Mesh->BuildFromData(Data) ? Mesh : nullptr;
+	return MakeBoxMesh(Half, Material, true);
 }
 
 UMaterial* Colored(const FLinearColor& Color, float Roughness = 0.6f)
 {
-	UMaterial* Material = NewObject<UMaterial>();
-	Material->DeclareVectorParameter(TEXT("baseColorFactor"), Color);
+	UMaterial* Material = MakeColorMaterial(Color);
 	Material->DeclareScalarParameter(TEXT("roughnessFactor"), Roughness);
 	Material->DeclareScalarParameter(TEXT("metallicFactor"), 0.0f);
 	return Material;
@@ -129,13 +100,7 @@ protected:
 
 	UStaticMeshComponent* Mesh(UStaticMesh* StaticMesh, const FVector& Location, const FRotator& Rotation = FRotator::ZeroRotator)
 	{
-		AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
-		UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>(Actor);
-		Actor->SetRootComponent(Component);
-		Component->RegisterComponent();
-		Component->SetStaticMesh(StaticMesh);
-		Component->SetWorldLocationAndRotation(Location, Rotation);
-		return Component;
+		return SpawnStaticMesh(Harness.GetWorld(), StaticMesh, Location, Rotation);
 	}
 
 	UStaticMeshComponent* Floor(UMaterialInterface* Material) { return Mesh(MakeBox(FVector3f(500, 500, 5), Material), FVector(0, 0, -5)); }
@@ -435,10 +400,7 @@ TEST_F(OpenGLSceneRendererTest, ShadowMapsAreKeptUntilSomethingMoves)
 
 TEST_F(OpenGLSceneRendererTest, MalformedGeometryDrawsOnlyItsValidTriangles)
 {
-	AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector(300, 0, 0), FRotator::ZeroRotator);
-	URendererTestGeometryComponent* Component = NewObject<URendererTestGeometryComponent>(Actor);
-	Actor->SetRootComponent(Component);
-	Component->RegisterComponent();
+	URendererTestGeometryComponent* Component = SpawnRootComponent<URendererTestGeometryComponent>(Harness.GetWorld(), FVector(300, 0, 0));
 	Component->SetWorldLocation(FVector(300, 0, 0));
 	FPrimitiveRenderGeometry& Geometry = Component->Geometry;
 	Geometry.Positions = {FVector3f(0, -100, -100), FVector3f(0, 100, -100), FVector3f(0, 100, 100)};
@@ -463,10 +425,7 @@ TEST_F(OpenGLSceneRendererTest, MalformedGeometryDrawsOnlyItsValidTriangles)
 
 TEST_F(OpenGLSceneRendererTest, GeometryWithARevisionIsKeptUntilItsRenderStateIsMarkedDirty)
 {
-	AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
-	URendererTestGeometryComponent* Component = NewObject<URendererTestGeometryComponent>(Actor);
-	Actor->SetRootComponent(Component);
-	Component->RegisterComponent();
+	URendererTestGeometryComponent* Component = SpawnRootComponent<URendererTestGeometryComponent>(Harness.GetWorld());
 	const auto Square = [Component](float Distance)
 	{
 		FPrimitiveRenderGeometry& Geometry = Component->Geometry;

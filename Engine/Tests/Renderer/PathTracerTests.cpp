@@ -17,6 +17,7 @@
 #include "EngineTestHarness.h"
 #include "Materials/Material.h"
 #include "ReferenceImage.h"
+#include "RendererTestScene.h"
 #include "RendererTestTypes.h"
 #include "TextureResource.h"
 
@@ -26,14 +27,6 @@ namespace
 {
 constexpr int32 Width = 64;
 constexpr int32 Height = 36;
-
-FEngineTestOptions EmptyProject()
-{
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(ENGINE_EMPTY_PROJECT_DIR);
-	Options.Map = TEXT("Empty");
-	return Options;
-}
 
 /** An axis-aligned box of the given half size around the component's origin, outward normals per face. */
 FPrimitiveRenderGeometry BoxGeometry(const FVector3f& Half, UMaterialInterface* Material)
@@ -85,8 +78,7 @@ protected:
 
 	UMaterial* Material(const FLinearColor& Color, const FLinearColor& Emissive = FLinearColor::Black)
 	{
-		UMaterial* Result = NewObject<UMaterial>();
-		Result->DeclareVectorParameter(TEXT("baseColorFactor"), Color);
+		UMaterial* Result = MakeColorMaterial(Color);
 		if (!Emissive.IsAlmostBlack())
 		{
 			Result->DeclareVectorParameter(TEXT("emissiveFactor"), Emissive);
@@ -95,13 +87,7 @@ protected:
 	}
 
 	/** A square facing the camera (which looks along +X from the origin). */
-	ARendererTestSquareActor* Square(const FVector& Location, float Side, UMaterialInterface* InMaterial)
-	{
-		ARendererTestSquareActor* Actor = Harness.GetWorld()->SpawnActor<ARendererTestSquareActor>(Location, FRotator::ZeroRotator);
-		Actor->Square->Side = Side;
-		Actor->Square->Material = InMaterial;
-		return Actor;
-	}
+	ARendererTestSquareActor* Square(const FVector& Location, float Side, UMaterialInterface* InMaterial) { return SpawnTestSquare(Harness.GetWorld(), Location, Side, InMaterial); }
 
 	AActor* Box(const FVector& Location, const FVector3f& Half, UMaterialInterface* InMaterial)
 	{
@@ -161,7 +147,7 @@ protected:
 		return Sum * (1.0f / float((X1 - X0 + 1) * (Y1 - Y0 + 1)));
 	}
 
-	FEngineTestHarness Harness{EmptyProject()};
+	FEngineTestHarness Harness{EmptyWorld()};
 	FMinimalViewInfo View;
 	FPathTracerSettings Settings;
 	FPathTracer Tracer;

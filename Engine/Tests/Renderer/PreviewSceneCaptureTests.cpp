@@ -5,6 +5,7 @@
 #include "Engine/TextureRenderTarget2D.h"
 #include "EngineTestHarness.h"
 #include "PreviewScene.h"
+#include "RendererTestScene.h"
 #include "RendererTestTypes.h"
 #include "TextureResource.h"
 #include "UObject/StrongObjectPtr.h"
@@ -26,10 +27,7 @@ UTextureRenderTarget2D* MakeTarget(int32 Size, EPixelFormat Format)
 
 TEST(PreviewSceneCapture, ColourAndSceneDepthOfAPreviewWorldOnEitherRenderer)
 {
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(ENGINE_EMPTY_PROJECT_DIR);
-	Options.Map = TEXT("Empty");
-	FEngineTestHarness Harness(Options);
+	FEngineTestHarness Harness(EmptyWorld());
 	ASSERT_TRUE(Harness.IsReady());
 	FViewportFrameRenderer::RegisterEngineHooks();
 	for (bool bSoftware : {false, true})

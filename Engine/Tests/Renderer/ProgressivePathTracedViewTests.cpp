@@ -5,7 +5,6 @@
 #include "Components/StaticMeshComponent.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/PointLight.h"
-#include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "HAL/IConsoleManager.h"
 #include "Misc/Paths.h"
@@ -14,6 +13,7 @@
 #include "Materials/Material.h"
 #include "Materials/MaterialInstanceDynamic.h"
 #include "OpenGLContext.h"
+#include "RendererTestScene.h"
 #include "HAL/FileManager.h"
 #include "ViewportFrameRenderer.h"
 
@@ -25,14 +25,6 @@
 namespace
 {
 const FIntPoint ViewSize(48, 27);
-
-FEngineTestOptions EmptyWorld()
-{
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(ENGINE_EMPTY_PROJECT_DIR);
-	Options.Map = TEXT("Empty");
-	return Options;
-}
 
 /** Root-mean-square difference of two images of the same size, in 8-bit steps. */
 double Difference(const TArray<FColor>& A, const TArray<FColor>& B)
@@ -83,34 +75,7 @@ protected:
 
 	UStaticMeshComponent* Box(const FVector3f& Half, const FVector& Location, const FLinearColor& Color)
 	{
-		FStaticMeshBuildData Data;
-		const FVector3f Axes[3] = {FVector3f(1, 0, 0), FVector3f(0, 1, 0), FVector3f(0, 0, 1)};
-		for (int32 Axis = 0; Axis < 3; ++Axis)
-		{
-			for (float Sign : {-1.0f, 1.0f})
-			{
-				const FVector3f Normal = Axes[Axis] * Sign;
-				const FVector3f U = Axes[(Axis + 1) % 3] * Half[(Axis + 1) % 3];
-				const FVector3f V = Axes[(Axis + 2) % 3] * Half[(Axis + 2) % 3] * Sign;
-				const FVector3f Face = Normal * Half[Axis];
-				const uint32 First = uint32(Data.Positions.Num());
-				Data.Positions.Append({Face - U - V, Face + U - V, Face + U + V, Face - U + V});
-				Data.Normals.Append({Normal, Normal, Normal, Normal});
-				Data.Indices.Append({First, First + 1, First + 2, First, First + 2, First + 3});
-			}
-		}
-		UMaterial* Material = NewObject<UMaterial>();
-		Material->DeclareVectorParameter(TEXT("baseColorFactor"), Color);
-		UStaticMesh* Mesh = NewObject<UStaticMesh>();
-		Mesh->AddMaterial(Material);
-		Mesh->BuildFromData(Data);
-		AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
-		UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>(Actor);
-		Actor->SetRootComponent(Component);
-		Component->RegisterComponent();
-		Component->SetStaticMesh(Mesh);
-		Component->SetWorldLocation(Location);
-		return Component;
+		return SpawnStaticMesh(Harness.GetWorld(), MakeBoxMesh(Half, MakeColorMaterial(Color)), Location);
 	}
 
 	void SetPathTracing(bool bEnabled) { GEngine->GameViewport->EngineShowFlags.PathTracing = bEnabled; }

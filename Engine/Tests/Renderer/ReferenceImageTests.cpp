@@ -2,14 +2,13 @@
 // box. A mismatch writes the actual picture and a difference picture and names them. To make or renew a reference
 // after an intended change, run the suite with HALVORIN_UPDATE_REFERENCE_IMAGES=1 and review the images.
 
-#include "Components/StaticMeshComponent.h"
 #include "Engine/DirectionalLight.h"
-#include "Engine/StaticMesh.h"
 #include "Engine/World.h"
 #include "EngineTestHarness.h"
 #include "Framework/Application/SlateApplication.h"
 #include "Materials/Material.h"
 #include "ReferenceImage.h"
+#include "RendererTestScene.h"
 #include "SlateCairoRenderer.h"
 #include "SoftwareSceneRenderer.h"
 #include "Widgets/Input/SButton.h"
@@ -23,37 +22,6 @@
 
 namespace
 {
-FEngineTestOptions EmptyWorld()
-{
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(ENGINE_EMPTY_PROJECT_DIR);
-	Options.Map = TEXT("Empty");
-	return Options;
-}
-
-UStaticMesh* MakeBox(double Half, UMaterialInterface* Material)
-{
-	FStaticMeshBuildData Data;
-	const FVector3f Axes[3] = {FVector3f(1, 0, 0), FVector3f(0, 1, 0), FVector3f(0, 0, 1)};
-	for (int32 Axis = 0; Axis < 3; ++Axis)
-	{
-		for (float Sign : {-1.0f, 1.0f})
-		{
-			const FVector3f Normal = Axes[Axis] * Sign;
-			const FVector3f U = Axes[(Axis + 1) % 3] * float(Half);
-			const FVector3f V = Axes[(Axis + 2) % 3] * float(Half) * Sign;
-			const FVector3f Face = Normal * float(Half);
-			const uint32 First = uint32(Data.Positions.Num());
-			Data.Positions.Append({Face - U - V, Face + U - V, Face + U + V, Face - U + V});
-			Data.Normals.Append({Normal, Normal, Normal, Normal});
-			Data.Indices.Append({First, First + 1, First + 2, First, First + 2, First + 3});
-		}
-	}
-	UStaticMesh* Mesh = NewObject<UStaticMesh>();
-	Mesh->AddMaterial(Material);
-	return Mesh->BuildFromData(Data) ? Mesh : nullptr;
-}
-
 TArray<FColor> PaintWindow(const TSharedRef<SWidget>& Content, FIntPoint Size)
 {
 	FSlateApplication& Slate = FSlateApplication::Create();
@@ -75,15 +43,9 @@ TEST(ReferenceImage, LitBoxFromAKnownCamera)
 {
 	FEngineTestHarness Harness(EmptyWorld());
 	ASSERT_TRUE(Harness.IsReady());
-	UMaterial* Material = NewObject<UMaterial>();
-	Material->DeclareVectorParameter(TEXT("baseColorFactor"), FLinearColor(0.8f, 0.5f, 0.2f, 1.0f));
+	UMaterial* Material = MakeColorMaterial(FLinearColor(0.8f, 0.5f, 0.2f, 1.0f));
 	Harness.GetWorld()->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator(-45, 60, 0));
-	AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
-	UStaticMeshComponent* Box = NewObject<UStaticMeshComponent>(Actor);
-	Actor->SetRootComponent(Box);
-	Box->RegisterComponent();
-	Box->SetStaticMesh(MakeBox(100, Material));
-	Box->SetWorldLocationAndRotation(FVector(500, 0, 0), FRotator(0, 30, 0));
+	SpawnStaticMesh(Harness.GetWorld(), MakeBoxMesh(FVector3f(100.0f), Material), FVector(500, 0, 0), FRotator(0, 30, 0));
 	FSoftwareRenderView View;
 	View.Size = FIntPoint(96, 64);
 	View.View.Location = FVector(0, 0, 150);

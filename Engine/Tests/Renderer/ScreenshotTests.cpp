@@ -1,10 +1,8 @@
 #include "Camera/CameraActor.h"
 #include "Components/SceneCaptureComponent2D.h"
-#include "Components/StaticMeshComponent.h"
 #include "Engine/DirectionalLight.h"
 #include "Engine/GameViewportClient.h"
 #include "Engine/SceneCapture2D.h"
-#include "Engine/StaticMesh.h"
 #include "Engine/TextureRenderTarget2D.h"
 #include "Engine/World.h"
 #include "EngineTestHarness.h"
@@ -16,6 +14,7 @@
 #include "Misc/Paths.h"
 #include "UnrealClient.h"
 #include "ReferenceImage.h"
+#include "RendererTestScene.h"
 #include "TextureResource.h"
 #include "ViewportFrameRenderer.h"
 
@@ -23,47 +22,11 @@
 
 namespace
 {
-FEngineTestOptions EmptyWorld()
-{
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(ENGINE_EMPTY_PROJECT_DIR);
-	Options.Map = TEXT("Empty");
-	return Options;
-}
-
 /** A floor and a lit box in front of the player's camera, for pictures through the whole frame path. */
 void BuildLitBox(UWorld* World)
 {
 	const auto Box = [World](const FVector3f& Half, const FVector& Location, const FLinearColor& Color)
-	{
-		FStaticMeshBuildData Data;
-		const FVector3f Axes[3] = {FVector3f(1, 0, 0), FVector3f(0, 1, 0), FVector3f(0, 0, 1)};
-		for (int32 Axis = 0; Axis < 3; ++Axis)
-		{
-			for (float Sign : {-1.0f, 1.0f})
-			{
-				const FVector3f Normal = Axes[Axis] * Sign;
-				const FVector3f U = Axes[(Axis + 1) % 3] * Half[(Axis + 1) % 3];
-				const FVector3f V = Axes[(Axis + 2) % 3] * Half[(Axis + 2) % 3] * Sign;
-				const FVector3f Face = Normal * Half[Axis];
-				const uint32 First = uint32(Data.Positions.Num());
-				Data.Positions.Append({Face - U - V, Face + U - V, Face + U + V, Face - U + V});
-				Data.Normals.Append({Normal, Normal, Normal, Normal});
-				Data.Indices.Append({First, First + 1, First + 2, First, First + 2, First + 3});
-			}
-		}
-		UMaterial* Material = NewObject<UMaterial>();
-		Material->DeclareVectorParameter(TEXT("baseColorFactor"), Color);
-		UStaticMesh* Mesh = NewObject<UStaticMesh>();
-		Mesh->AddMaterial(Material);
-		Mesh->BuildFromData(Data);
-		AActor* Actor = World->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
-		UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>(Actor);
-		Actor->SetRootComponent(Component);
-		Component->RegisterComponent();
-		Component->SetStaticMesh(Mesh);
-		Component->SetWorldLocation(Location);
-	};
+	{ SpawnStaticMesh(World, MakeBoxMesh(Half, MakeColorMaterial(Color)), Location); };
 	Box(FVector3f(400, 400, 5), FVector(0, 0, -5), FLinearColor(0.6f, 0.6f, 0.65f, 1.0f));
 	Box(FVector3f(50, 50, 50), FVector(0, 0, 50), FLinearColor(0.2f, 0.4f, 0.8f, 1.0f));
 	World->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator(-40, 120, 0));

@@ -6,6 +6,7 @@
 #include "Engine/LocalPlayer.h"
 #include "EngineTestHarness.h"
 #include "Materials/Material.h"
+#include "RendererTestScene.h"
 #include "RendererTestTypes.h"
 #include "SoftwareSceneRenderer.h"
 #include "PreviewScene.h"
@@ -45,24 +46,14 @@ ARendererTestSquareActor::ARendererTestSquareActor()
 
 namespace
 {
-FEngineTestOptions FixtureProject()
-{
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(ENGINE_EMPTY_PROJECT_DIR);
-	Options.Map = TEXT("Empty");
-	return Options;
-}
-
 class SoftwareSceneRendererTest : public ::testing::Test
 {
 protected:
 	void SetUp() override
 	{
 		ASSERT_TRUE(Harness.IsReady());
-		Red = NewObject<UMaterial>();
-		Red->DeclareVectorParameter(TEXT("baseColorFactor"), FLinearColor(1, 0, 0, 1));
-		Green = NewObject<UMaterial>();
-		Green->DeclareVectorParameter(TEXT("baseColorFactor"), FLinearColor(0, 1, 0, 1));
+		Red = MakeColorMaterial(FLinearColor(1, 0, 0, 1));
+		Green = MakeColorMaterial(FLinearColor(0, 1, 0, 1));
 		// The sun shines along +X, straight onto squares that face -X.
 		ADirectionalLight* Sun = Harness.GetWorld()->SpawnActor<ADirectionalLight>(FVector::ZeroVector, FRotator::ZeroRotator);
 		ASSERT_NE(Sun, nullptr);
@@ -89,13 +80,7 @@ protected:
 		return Capture;
 	}
 
-	ARendererTestSquareActor* Square(const FVector& Location, float Side, UMaterialInterface* Material)
-	{
-		ARendererTestSquareActor* Actor = Harness.GetWorld()->SpawnActor<ARendererTestSquareActor>(Location, FRotator::ZeroRotator);
-		Actor->Square->Side = Side;
-		Actor->Square->Material = Material;
-		return Actor;
-	}
+	ARendererTestSquareActor* Square(const FVector& Location, float Side, UMaterialInterface* Material) { return SpawnTestSquare(Harness.GetWorld(), Location, Side, Material); }
 
 	// A 200 cm green square facing -X, as static mesh data.
 	UStaticMesh* GreenSquareMesh() const
@@ -112,7 +97,7 @@ protected:
 	const FLinearColor& ColorAt(int32 X, int32 Y) const { return Output.Color[Y * Output.Size.X + X]; }
 	float DepthAt(int32 X, int32 Y) const { return Output.Depth[Y * Output.Size.X + X]; }
 
-	FEngineTestHarness Harness{FixtureProject()};
+	FEngineTestHarness Harness{EmptyWorld()};
 	UMaterial* Red = nullptr;
 	UMaterial* Green = nullptr;
 	FSoftwareRenderView View;
@@ -191,10 +176,7 @@ TEST_F(SoftwareSceneRendererTest, SpritesShowOnlyWhenNotHiddenInGameAtTheirTexel
 	{
 		Bytes.Append({0, 255, 0, uint8(Texel % 64 < 32 ? 255 : 0)});
 	}
-	AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector::ZeroVector, FRotator::ZeroRotator);
-	UBillboardComponent* Sprite = NewObject<UBillboardComponent>(Actor);
-	Actor->SetRootComponent(Sprite);
-	Sprite->RegisterComponent();
+	UBillboardComponent* Sprite = SpawnRootComponent<UBillboardComponent>(Harness.GetWorld());
 	Sprite->SetWorldLocation(FVector(250, 0, 0));
 	Sprite->SetSprite(UTexture2D::CreateTransient(64, 64, PF_B8G8R8A8, NAME_None, Bytes));
 	const auto CountGreen = [this]()
@@ -269,10 +251,7 @@ TEST_F(SoftwareSceneRendererTest, StaticMeshComponentsDrawTheirMeshWithTheSlotMa
 {
 	UStaticMesh* Mesh = GreenSquareMesh();
 	ASSERT_NE(Mesh, nullptr);
-	AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector(400, 0, 0), FRotator::ZeroRotator);
-	UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>(Actor);
-	Actor->SetRootComponent(Component);
-	Component->RegisterComponent();
+	UStaticMeshComponent* Component = SpawnRootComponent<UStaticMeshComponent>(Harness.GetWorld(), FVector(400, 0, 0));
 	Component->SetStaticMesh(Mesh);
 	Component->SetWorldLocation(FVector(400, 0, 0));
 	ASSERT_TRUE(FSoftwareSceneRenderer::Render(Harness.GetWorld(), View, Output));
@@ -295,10 +274,7 @@ TEST_F(SoftwareSceneRendererTest, TextureRotationIsInRadians)
 	Data.Normals.Init(FVector3f(-1, 0, 0), 4);
 	Data.UVs = {{FVector2f(0, 0), FVector2f(1, 0), FVector2f(1, 1), FVector2f(0, 1)}};
 	Data.Indices = {0, 1, 2, 0, 2, 3};
-	AActor* Actor = Harness.GetWorld()->SpawnActor<AActor>(FVector(400, 0, 0), FRotator::ZeroRotator);
-	UStaticMeshComponent* Component = NewObject<UStaticMeshComponent>(Actor);
-	Actor->SetRootComponent(Component);
-	Component->RegisterComponent();
+	UStaticMeshComponent* Component = SpawnRootComponent<UStaticMeshComponent>(Harness.GetWorld(), FVector(400, 0, 0));
 	Component->SetWorldLocation(FVector(400, 0, 0));
 	const FIntPoint Quarters[] = {FIntPoint(28, 20), FIntPoint(36, 20), FIntPoint(36, 28), FIntPoint(28, 28)};
 	auto Render = [&](float Rotation)

@@ -315,7 +315,7 @@ std::string ShaderPrefix(uint32 Features)
 {
 	const auto Switch = [Features](const char* Name, uint32 Bit)
 	{ return std::string("#define ") + Name + ((Features & Bit) ? " 1\n" : " 0\n"); };
-	return std::string("#version 330 core\n") + Switch("MASKED", Lit_Masked) + Switch("BASE_COLOR_MAP", Lit_BaseColorMap) + Switch("NORMAL_MAP", Lit_NormalMap) +
+	return std::string(OpenGLShaderSources::VersionLine) + Switch("MASKED", Lit_Masked) + Switch("BASE_COLOR_MAP", Lit_BaseColorMap) + Switch("NORMAL_MAP", Lit_NormalMap) +
 		   Switch("EMISSIVE_MAP", Lit_EmissiveMap) + Switch("METALLIC_ROUGHNESS_MAP", Lit_MetallicRoughnessMap) + Switch("SKY_CUBE", Lit_SkyCube) + Switch("SUN_SHADOW", Lit_SunShadow) +
 		   "#define LOCAL_SHADOWS " + std::to_string((Features >> Lit_LocalShadowsShift) & 15) + "\n#define SUN_COUNT " + std::to_string((Features >> Lit_SunCountShift) & 7) + "\n";
 }
@@ -348,20 +348,21 @@ const FGLProgram* FOpenGLSceneRenderer::FImpl::GetLitProgram(uint32 Features)
 	using namespace OpenGLShaderSources;
 	const uint32 TextureMaps = Lit_BaseColorMap | Lit_NormalMap | Lit_EmissiveMap | Lit_MetallicRoughnessMap;
 	const std::string GBufferDefines = std::string("#define VERTEX_POSITION ") + ((Features & Lit_NormalMap) ? "1" : "0") + "\n#define VERTEX_UV " + ((Features & TextureMaps) ? "1" : "0") + "\n#define VERTEX_COLOR " + ((Features & Lit_VertexColor) ? "1" : "0") + "\n";
-	const std::string GBufferVertexPrefix = "#version 330 core\n" + GBufferDefines;
 	bool bLinked = false;
 	if (Features & Lit_DeferredLight)
 	{
 		const std::string LightPrefix = Prefix + "#define LIGHTS_AS_TEXELS 1\n";
-		bLinked = LinkProgram(*Program, {FullscreenVertex}, {LightPrefix.c_str(), LightingCommon, ScreenCommon, DeferredLightFragment}, Error);
+		bLinked = LinkProgram(*Program, {VersionLine, FullscreenVertex}, {LightPrefix.c_str(), MathCommon, SkyCommon, LightingCommon, ScreenCommon, DeferredLightFragment}, Error);
 	}
 	else if (Features & Lit_GBuffer)
 	{
-		bLinked = LinkProgram(*Program, {GBufferVertexPrefix.c_str(), SceneVertex}, {Prefix.c_str(), GBufferDefines.c_str(), MaterialCommon, LightingCommon, SurfaceCommon, GBufferFragment}, Error);
+		bLinked = LinkProgram(*Program, {VersionLine, GBufferDefines.c_str(), SceneVertex},
+							  {Prefix.c_str(), GBufferDefines.c_str(), MaterialCommon, MathCommon, SkyCommon, LightingCommon, SurfaceCommon, SceneFragmentInputs, GBufferFragment}, Error);
 	}
 	else
 	{
-		bLinked = LinkProgram(*Program, {SceneVertexPrefix, SceneVertex}, {Prefix.c_str(), MaterialCommon, LightingCommon, SurfaceCommon, LitFragment}, Error);
+		bLinked = LinkProgram(*Program, {VersionLine, AllVertexValues, SceneVertex},
+							  {Prefix.c_str(), AllVertexValues, MaterialCommon, MathCommon, SkyCommon, LightingCommon, SurfaceCommon, SceneFragmentInputs, LitFragment}, Error);
 	}
 	if (!bLinked)
 	{
@@ -392,23 +393,26 @@ bool FOpenGLSceneRenderer::FImpl::BuildPrograms(FString& OutError)
 		TArray<const char*> Vertex;
 		TArray<const char*> Fragment;
 	};
+	// The scene's passes see every vertex value; the fullscreen passes draw a triangle without a vertex buffer.
+	const TArray<const char*> SceneVertexSource = {VersionLine, AllVertexValues, SceneVertex};
+	const TArray<const char*> Fullscreen = {VersionLine, FullscreenVertex};
 	const FProgramSource Sources[] = {
-		{&DepthOnly, "depth", {SceneVertexPrefix, SceneVertex}, {Version, MaterialCommon, DepthOnlyFragment}},
-		{&DepthOnlyMasked, "masked depth", {SceneVertexPrefix, SceneVertex}, {MaskedVersion, MaterialCommon, DepthOnlyFragment}},
-		{&Unlit, "unlit", {SceneVertexPrefix, SceneVertex}, {Version, MaterialCommon, UnlitFragment}},
-		{&Mask, "mask", {SceneVertexPrefix, SceneVertex}, {MaskFragment}},
-		{&Distance, "distance", {SceneVertexPrefix, SceneVertex}, {Version, MaterialCommon, DistanceFragment}},
-		{&DistanceMasked, "masked distance", {SceneVertexPrefix, SceneVertex}, {MaskedVersion, MaterialCommon, DistanceFragment}},
-		{&Background, "background", {FullscreenVertex}, {Version, BackgroundFragment}},
-		{&Prefilter, "prefilter", {FullscreenVertex}, {Version, CubeFaceCommon, PrefilterFragment}},
-		{&Lut, "grading table", {FullscreenVertex}, {Version, GradingCommon, LutFragment}},
-		{&Post[0], "post", {FullscreenVertex}, {Version, "#define POST_PROCESS 0\n#define OUTLINE 0\n", PostFragment}},
-		{&Post[1], "post", {FullscreenVertex}, {Version, "#define POST_PROCESS 1\n#define OUTLINE 0\n", PostFragment}},
-		{&Post[2], "post", {FullscreenVertex}, {Version, "#define POST_PROCESS 0\n#define OUTLINE 1\n", PostFragment}},
-		{&Post[3], "post", {FullscreenVertex}, {Version, "#define POST_PROCESS 1\n#define OUTLINE 1\n", PostFragment}},
-		{&Overlay, "overlay", {FullscreenVertex}, {Version, OverlayFragment}},
-		{&TileLights, "tile lights", {FullscreenVertex}, {Version, LightingCommon, ScreenCommon, TileLightsFragment}},
-		{&Billboard, "billboard", {BillboardVertex}, {BillboardFragment}},
+		{&DepthOnly, "depth", SceneVertexSource, {Version, AllVertexValues, MaterialCommon, SceneFragmentInputs, DepthOnlyFragment}},
+		{&DepthOnlyMasked, "masked depth", SceneVertexSource, {MaskedVersion, AllVertexValues, MaterialCommon, SceneFragmentInputs, DepthOnlyFragment}},
+		{&Unlit, "unlit", SceneVertexSource, {Version, AllVertexValues, MaterialCommon, SceneFragmentInputs, UnlitFragment}},
+		{&Mask, "mask", SceneVertexSource, {VersionLine, MaskFragment}},
+		{&Distance, "distance", SceneVertexSource, {Version, AllVertexValues, MaterialCommon, SceneFragmentInputs, DistanceFragment}},
+		{&DistanceMasked, "masked distance", SceneVertexSource, {MaskedVersion, AllVertexValues, MaterialCommon, SceneFragmentInputs, DistanceFragment}},
+		{&Background, "background", Fullscreen, {Version, SkyCommon, BackgroundFragment}},
+		{&Prefilter, "prefilter", Fullscreen, {Version, MathCommon, CubeFaceCommon, PrefilterFragment}},
+		{&Lut, "grading table", Fullscreen, {Version, ColorCommon, GradingCommon, LutFragment}},
+		{&Post[0], "post", Fullscreen, {Version, "#define POST_PROCESS 0\n#define OUTLINE 0\n", ColorCommon, PostFragment}},
+		{&Post[1], "post", Fullscreen, {Version, "#define POST_PROCESS 1\n#define OUTLINE 0\n", ColorCommon, PostFragment}},
+		{&Post[2], "post", Fullscreen, {Version, "#define POST_PROCESS 0\n#define OUTLINE 1\n", ColorCommon, PostFragment}},
+		{&Post[3], "post", Fullscreen, {Version, "#define POST_PROCESS 1\n#define OUTLINE 1\n", ColorCommon, PostFragment}},
+		{&Overlay, "overlay", Fullscreen, {Version, OverlayFragment}},
+		{&TileLights, "tile lights", Fullscreen, {Version, MathCommon, SkyCommon, LightingCommon, ScreenCommon, TileLightsFragment}},
+		{&Billboard, "billboard", {VersionLine, BillboardVertex}, {VersionLine, BillboardFragment}},
 	};
 	for (const FProgramSource& Source : Sources)
 	{

@@ -6,8 +6,16 @@
 
 namespace OpenGLShaderSources
 {
+// Every stage starts with it; the snippets below come after it and the feature switches.
+inline constexpr const char* VersionLine = "#version 330 core\n";
+
 // What the scene's vertices carry to every pass but the G-buffer's, which leaves out what its material does not read.
-inline constexpr const char* SceneVertexPrefix = "#version 330 core\n#define VERTEX_POSITION 1\n#define VERTEX_UV 1\n#define VERTEX_COLOR 1\n";
+inline constexpr const char* AllVertexValues = "#define VERTEX_POSITION 1\n#define VERTEX_UV 1\n#define VERTEX_COLOR 1\n";
+
+// Constants of the shading and the sky's prefiltering alike.
+inline constexpr const char* MathCommon = R"GLSL(
+const float Pi = 3.14159265;
+)GLSL";
 
 // Every value a triangle carries costs a software rasteriser setup work per triangle and interpolation per pixel.
 inline constexpr const char* SceneVertex = R"GLSL(
@@ -72,22 +80,52 @@ vec4 SampleBaseColor(vec2 InUV, vec4 InVertexColor)
 #endif
 	return Color;
 }
-)GLSL";
 
-inline constexpr const char* DepthOnlyFragment = R"GLSL(
-in vec3 WorldPosition;
-in vec3 WorldNormal;
-in vec2 UV;
-in vec4 VertexColor;
-void main()
+// The base colour, where a masked material's pixels below its cutoff are left out of every pass.
+vec4 CoveredBaseColor(vec2 InUV, vec4 InVertexColor)
 {
+	vec4 Color = SampleBaseColor(InUV, InVertexColor);
 #if MASKED
-	if (SampleBaseColor(UV, VertexColor).a < AlphaCutoff)
+	if (Color.a < AlphaCutoff)
 	{
 		discard;
 	}
 #endif
+	return Color;
 }
+)GLSL";
+
+// What the scene's vertices hand a pass's pixels; one left out of the G-buffer pass's vertices reads as a constant.
+inline constexpr const char* SceneFragmentInputs = R"GLSL(
+#if VERTEX_POSITION
+in vec3 WorldPosition;
+#endif
+in vec3 WorldNormal;
+#if VERTEX_UV
+in vec2 UV;
+#else
+const vec2 UV = vec2(0.0);
+#endif
+#if VERTEX_COLOR
+in vec4 VertexColor;
+#else
+const vec4 VertexColor = vec4(1.0);
+#endif
+)GLSL";
+
+inline constexpr const char* DepthOnlyFragment = R"GLSL(
+void main()
+{
+#if MASKED
+	CoveredBaseColor(UV, VertexColor);
+#endif
+}
+)GLSL";
+
+// The sky cube's brightness and turn, shared by the background and the light it gives.
+inline constexpr const char* SkyCommon = R"GLSL(
+uniform vec3 SkyScale;
+uniform mat3 SkyRotation;
 )GLSL";
 
 // The lights, shadows and shading shared by the forward pass (translucent surfaces) and the deferred light pass.
@@ -116,8 +154,6 @@ uniform vec3 AmbientColor;
 uniform samplerCube SkyIrradiance;
 uniform samplerCube SkySpecular;
 uniform float SkySpecularMips;
-uniform vec3 SkyScale;
-uniform mat3 SkyRotation;
 
 uniform sampler2DArrayShadow SunShadowMap;
 uniform mat4 SunShadowMatrices[4];
@@ -131,7 +167,34 @@ uniform vec4 LocalShadowLights[4];
 // Per slot, the share of a layer its cube uses (lights ask for different sizes) and the half texel clamped to.
 uniform vec4 LocalShadowExtents[4];
 
-const float Pi = 3.14159265;
+vec3 ViewDirection(vec3 P)
+{
+	return bOrthographic != 0 ? -CameraForward : normalize(CameraPosition - P);
+}
+
+// What a metal or a dielectric of the given albedo diffuses, and reflects head-on.
+vec3 DiffuseOf(vec3 Albedo, float Metallic)
+{
+	return Albedo * (1.0 - Metallic);
+}
+
+vec3 ReflectanceOf(vec3 Albedo, float Metallic)
+{
+	return mix(vec3(0.04), Albedo, Metallic);
+}
+
+// Schlick's Fresnel: the reflectance from head-on (F0) towards grazing (F90), by the cosine of the angle seen.
+vec3 Fresnel(vec3 F0, vec3 F90, float Cosine)
+{
+	float C = 1.0 - Cosine;
+	float C2 = C * C;
+	return F0 + (F90 - F0) * (C2 * C2 * C);
+}
+
+int ShadowSlotOf(int Index)
+{
+	return int(LIGHT_AT(Index * 6 + 2).w);
+}
 
 float SunShadow(vec3 P, vec3 N)
 {
@@ -197,9 +260,7 @@ vec3 Specular(vec3 N, vec3 V, vec3 L, vec3 F0, float R)
 	float D = A2 / (Pi * pow(NdotH * NdotH * (A2 - 1.0) + 1.0, 2.0));
 	float K = (R + 1.0) * (R + 1.0) / 8.0;
 	float G = NdotV / (NdotV * (1.0 - K) + K) * NdotL / (NdotL * (1.0 - K) + K);
-	float C = 1.0 - max(dot(H, V), 0.0);
-	float C2 = C * C;
-	vec3 F = F0 + (1.0 - F0) * (C2 * C2 * C);
+	vec3 F = Fresnel(F0, vec3(1.0), max(dot(H, V), 0.0));
 	return D * G * F / max(4.0 * NdotV * NdotL, 1e-4);
 }
 
@@ -259,10 +320,7 @@ vec3 SkyOrAmbient(vec3 N, vec3 V, vec3 F0, float R, vec3 Diffuse)
 {
 #if SKY_CUBE
 	vec3 Reflected = SkyRotation * reflect(-V, N);
-	float NdotV = max(dot(N, V), 0.0);
-	float C = 1.0 - NdotV;
-	float C2 = C * C;
-	vec3 F = F0 + (max(vec3(1.0 - R), F0) - F0) * (C2 * C2 * C);
+	vec3 F = Fresnel(F0, max(vec3(1.0 - R), F0), max(dot(N, V), 0.0));
 	return SkyScale * (Diffuse * texture(SkyIrradiance, SkyRotation * N).rgb + F * textureLod(SkySpecular, Reflected, R * SkySpecularMips).rgb * (1.0 - R * 0.5));
 #else
 	return AmbientColor * Diffuse;
@@ -342,19 +400,10 @@ FSurface ReadSurface(vec4 Base, vec3 P, vec3 InNormal, vec2 InUV, vec3 V)
 	Surface.Emissive = Emissive;
 	return Surface;
 }
-
-vec3 ViewDirection(vec3 P)
-{
-	return bOrthographic != 0 ? -CameraForward : normalize(CameraPosition - P);
-}
 )GLSL";
 
 // Translucent surfaces, shaded as they are drawn by the lights the CPU found reaching the draw.
 inline constexpr const char* LitFragment = R"GLSL(
-in vec3 WorldPosition;
-in vec3 WorldNormal;
-in vec2 UV;
-in vec4 VertexColor;
 layout(location = 0) out vec4 OutColor;
 
 // The lights that reach this draw, as indices into the frame's lights.
@@ -364,20 +413,14 @@ uniform ivec4 DrawLightCounts;
 
 void main()
 {
-	vec4 Base = SampleBaseColor(UV, VertexColor);
-#if MASKED
-	if (Base.a < AlphaCutoff)
-	{
-		discard;
-	}
-#endif
+	vec4 Base = CoveredBaseColor(UV, VertexColor);
 	vec3 V = ViewDirection(WorldPosition);
 	FSurface Surface = ReadSurface(Base, WorldPosition, WorldNormal, UV, V);
 	vec3 N = Surface.N;
 	vec3 GeometryNormal = Surface.GeometryNormal;
 	float R = Surface.Roughness;
-	vec3 Diffuse = Surface.Albedo * (1.0 - Surface.Metallic);
-	vec3 F0 = mix(vec3(0.04), Surface.Albedo, Surface.Metallic);
+	vec3 Diffuse = DiffuseOf(Surface.Albedo, Surface.Metallic);
+	vec3 F0 = ReflectanceOf(Surface.Albedo, Surface.Metallic);
 
 	// Each shadow map is read once per pixel, before the lights that use them.
 	float Shadows[5] = float[5](1.0, 1.0, 1.0, 1.0, 1.0);
@@ -407,7 +450,7 @@ void main()
 	for (int Slot = First; Slot < First + DrawLightCounts.y + DrawLightCounts.z + DrawLightCounts.w; ++Slot)
 	{
 		int Index = DrawLights[Slot];
-		int ShadowSlot = int(LightData[Index * 6 + 2].w);
+		int ShadowSlot = ShadowSlotOf(Index);
 		Color += ShadeLocal(Index, WorldPosition, N, GeometryNormal, V, F0, R, Diffuse, ShadowSlot >= 0 ? Shadows[ShadowSlot] : 1.0);
 	}
 	Color += SkyOrAmbient(N, V, F0, R, Diffuse) + Surface.Emissive;
@@ -418,20 +461,6 @@ void main()
 
 // Opaque surfaces leave what their lighting needs; the light pass shades each pixel once, however small the triangles.
 inline constexpr const char* GBufferFragment = R"GLSL(
-#if VERTEX_POSITION
-in vec3 WorldPosition;
-#endif
-in vec3 WorldNormal;
-#if VERTEX_UV
-in vec2 UV;
-#else
-const vec2 UV = vec2(0.0);
-#endif
-#if VERTEX_COLOR
-in vec4 VertexColor;
-#else
-const vec4 VertexColor = vec4(1.0);
-#endif
 layout(location = 0) out vec4 OutEmissive;
 layout(location = 1) out vec4 OutAlbedo;
 layout(location = 2) out vec4 OutNormals;
@@ -446,13 +475,7 @@ vec2 EncodeNormal(vec3 N)
 
 void main()
 {
-	vec4 Base = SampleBaseColor(UV, VertexColor);
-#if MASKED
-	if (Base.a < AlphaCutoff)
-	{
-		discard;
-	}
-#endif
+	vec4 Base = CoveredBaseColor(UV, VertexColor);
 #if VERTEX_POSITION
 	FSurface Surface = ReadSurface(Base, WorldPosition, WorldNormal, UV, ViewDirection(WorldPosition));
 #else
@@ -591,7 +614,7 @@ void main()
 	vec4 Normals = texelFetch(GBufferNormals, Pixel, 0);
 	vec3 N = DecodeNormal(Normals.xy);
 	vec3 GeometryNormal = DecodeNormal(Normals.zw);
-	vec3 V = bOrthographic != 0 ? -CameraForward : normalize(CameraPosition - P);
+	vec3 V = ViewDirection(P);
 	// Surfaces are lit from whichever side the camera sees; without a normal map the G-buffer left that to here.
 	if (dot(GeometryNormal, V) < 0.0)
 	{
@@ -600,8 +623,8 @@ void main()
 	}
 	float R = EmissiveRoughness.a;
 	float M = AlbedoMetallic.a;
-	vec3 Diffuse = AlbedoMetallic.rgb * (1.0 - M);
-	vec3 F0 = mix(vec3(0.04), AlbedoMetallic.rgb, M);
+	vec3 Diffuse = DiffuseOf(AlbedoMetallic.rgb, M);
+	vec3 F0 = ReflectanceOf(AlbedoMetallic.rgb, M);
 
 	float SunShadowed = 1.0;
 #if SUN_SHADOW
@@ -634,7 +657,7 @@ void main()
 	{
 		int Index = LowestBit(Shadowed);
 		Shadowed &= Shadowed - 1u;
-		float Shadow = LocalShadow(int(LIGHT_AT(Index * 6 + 2).w), P, GeometryNormal);
+		float Shadow = LocalShadow(ShadowSlotOf(Index), P, GeometryNormal);
 		Color += ShadeLocal(Index, P, N, GeometryNormal, V, F0, R, Diffuse, Shadow);
 	}
 	Color += SkyOrAmbient(N, V, F0, R, Diffuse) + EmissiveRoughness.rgb;
@@ -643,10 +666,6 @@ void main()
 )GLSL";
 
 inline constexpr const char* UnlitFragment = R"GLSL(
-in vec3 WorldPosition;
-in vec3 WorldNormal;
-in vec2 UV;
-in vec4 VertexColor;
 layout(location = 0) out vec4 OutColor;
 void main()
 {
@@ -656,7 +675,6 @@ void main()
 
 // A camera-facing quad drawn as a strip of four corners from its centre and its two half axes, without a vertex buffer.
 inline constexpr const char* BillboardVertex = R"GLSL(
-#version 330 core
 uniform mat4 ViewProjection;
 uniform vec3 Center;
 uniform vec3 HalfRight;
@@ -675,7 +693,6 @@ void main()
 
 // Unlit: the tint times the texture; opaque and masked quads are written whole, the others blended by their alpha.
 inline constexpr const char* BillboardFragment = R"GLSL(
-#version 330 core
 in vec2 UV;
 uniform vec4 Tint;
 uniform int bTextured;
@@ -699,7 +716,6 @@ void main()
 )GLSL";
 
 inline constexpr const char* MaskFragment = R"GLSL(
-#version 330 core
 out float OutMask;
 void main()
 {
@@ -709,25 +725,17 @@ void main()
 
 // The distance to the light, over its radius, as the depth of a local light's shadow cube.
 inline constexpr const char* DistanceFragment = R"GLSL(
-in vec3 WorldPosition;
-in vec3 WorldNormal;
-in vec2 UV;
-in vec4 VertexColor;
 uniform vec4 ShadowLight;
 void main()
 {
 #if MASKED
-	if (SampleBaseColor(UV, VertexColor).a < AlphaCutoff)
-	{
-		discard;
-	}
+	CoveredBaseColor(UV, VertexColor);
 #endif
 	gl_FragDepth = clamp(length(WorldPosition - ShadowLight.xyz) / ShadowLight.w, 0.0, 1.0);
 }
 )GLSL";
 
 inline constexpr const char* FullscreenVertex = R"GLSL(
-#version 330 core
 out vec2 ScreenUV;
 // The depth the triangle lies at, for passes that test against the scene's depth (0 for the others).
 uniform float FullscreenDepth;
@@ -758,8 +766,6 @@ in vec2 ScreenUV;
 layout(location = 0) out vec4 OutColor;
 uniform mat4 InverseViewProjection;
 uniform samplerCube SkyCube;
-uniform vec3 SkyScale;
-uniform mat3 SkyRotation;
 void main()
 {
 	vec4 Near = InverseViewProjection * vec4(ScreenUV * 2.0 - 1.0, 1.0, 1.0);
@@ -777,7 +783,6 @@ uniform samplerCube Source;
 uniform int Face;
 uniform float Roughness;
 uniform float SourceSize;
-const float Pi = 3.14159265;
 float RadicalInverse(uint Bits)
 {
 	Bits = (Bits << 16u) | (Bits >> 16u);
@@ -832,7 +837,20 @@ void main()
 }
 )GLSL";
 
-// The colour grading and tone curve of a view's settings, baked into a 3D table over 18 stops of scene light.
+// How colours leave the renderer: sRGB encoded, or through the grading table, a 3D table over 18 stops of scene light.
+inline constexpr const char* ColorCommon = R"GLSL(
+vec3 EncodeSRGB(vec3 C)
+{
+	C = clamp(C, 0.0, 1.0);
+	return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, vec3(greaterThan(C, vec3(0.0031308))));
+}
+
+const float LutSize = 32.0;
+const float LutMinStop = -12.0;
+const float LutStops = 18.0;
+)GLSL";
+
+// The colour grading and tone curve of a view's settings, baked into the grading table.
 inline constexpr const char* GradingCommon = R"GLSL(
 uniform float ToneCurveAmount;
 uniform vec4 Film; // slope, toe, shoulder, black clip
@@ -905,15 +923,6 @@ vec3 ToneCurve(vec3 C)
 	vec3 Curve = mix(ToeColor, ShoulderColor, T);
 	return mix(C, max(Curve, vec3(0.0)), ToneCurveAmount);
 }
-
-vec3 EncodeSRGB(vec3 C)
-{
-	C = clamp(C, 0.0, 1.0);
-	return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, vec3(greaterThan(C, vec3(0.0031308))));
-}
-
-const float LutMinStop = -12.0;
-const float LutStops = 18.0;
 )GLSL";
 
 inline constexpr const char* LutFragment = R"GLSL(
@@ -923,7 +932,7 @@ uniform float Slice;
 void main()
 {
 	// The table's texel centres stand for its grid points, ends included.
-	vec3 Coordinate = vec3((gl_FragCoord.xy - 0.5) / 31.0, Slice);
+	vec3 Coordinate = vec3((gl_FragCoord.xy - 0.5) / (LutSize - 1.0), Slice);
 	vec3 C = exp2(LutMinStop + Coordinate * LutStops);
 	C = ToneCurve(Grade(C));
 	OutColor = vec4(EncodeSRGB(C), 1.0);
@@ -941,12 +950,6 @@ uniform sampler3D Grading;
 uniform vec4 OutlineColor;
 uniform vec3 ExposureTint;
 uniform float VignetteIntensity;
-const float LutSize = 32.0;
-vec3 EncodeSRGB(vec3 C)
-{
-	C = clamp(C, 0.0, 1.0);
-	return mix(C * 12.92, 1.055 * pow(C, vec3(1.0 / 2.4)) - 0.055, vec3(greaterThan(C, vec3(0.0031308))));
-}
 void main()
 {
 	ivec2 Pixel = ivec2(gl_FragCoord.xy);
@@ -956,7 +959,7 @@ void main()
 	vec2 Centred = (ScreenUV - 0.5) * vec2(Size.x / Size.y, 1.0);
 	float Radius = clamp(length(Centred) / length(vec2(Size.x / Size.y, 1.0) * 0.5), 0.0, 1.0);
 	C *= ExposureTint * (1.0 - VignetteIntensity * 0.6 * (Radius * Radius * Radius));
-	vec3 Coordinate = clamp((log2(max(C, vec3(1e-6))) + 12.0) / 18.0, 0.0, 1.0);
+	vec3 Coordinate = clamp((log2(max(C, vec3(1e-6))) - LutMinStop) / LutStops, 0.0, 1.0);
 	C = texture(Grading, Coordinate * ((LutSize - 1.0) / LutSize) + 0.5 / LutSize).rgb;
 #else
 	C = EncodeSRGB(C);

@@ -2,7 +2,6 @@
 
 #include "Engine/World.h"
 #include "GUI/Base/GUIPropertySpinBox.h"
-#include "GUI/Panels/Properties/PropertyPanelRows.h"
 #include "ViewModels/BeamViewModel.h"
 #include "ViewModels/HVViewModelSubsystem.h"
 
@@ -27,19 +26,20 @@ void UGUI_PP_Beam::SetObject(const TScriptInterface<IInteractable>& Object)
 	if (ViewModel)
 	{
 		ViewModel->RemoveFieldListeners(this);
-		for (uint8 FieldId = LengthField; FieldId <= AngleField; ++FieldId)
-		{
-			ViewModel->GetFieldChangedDelegate(FieldId).AddWeakLambda(this, [this, FieldId]()
-																	  { ShowField(FieldId); });
-		}
-		ViewModel->GetFieldChangedDelegate(UBeamViewModel::RefreshEvent).AddWeakLambda(this, [this]()
-																					   {
-			for (uint8 FieldId = LengthField; FieldId <= AngleField; ++FieldId)
-			{
-				ShowField(FieldId);
-			} });
+		PropertyPanelRows::BindRowListeners(this, ViewModel, GetRows(), UBeamViewModel::RefreshEvent);
 	}
 	SetupSpinBoxes();
+}
+
+TArray<PropertyPanelRows::FRow> UGUI_PP_Beam::GetRows() const
+{
+	return {
+		{LengthBlock, LengthField, PropertyPanelRows::ERowKind::GrowingLength, 1.0f, MaxBeamLength},
+		{WidthBlock, WidthField, PropertyPanelRows::ERowKind::Length, 1.0f, 1000.0f},
+		{HeightBlock, HeightField, PropertyPanelRows::ERowKind::Length, 1.0f, 1000.0f},
+		{ElevationBlock, ElevationField, PropertyPanelRows::ERowKind::Length, 0.0f, 1000.0f},
+		{AngleSlider, AngleField, PropertyPanelRows::ERowKind::Angle, 0.0f, 360.0f},
+	};
 }
 
 void UGUI_PP_Beam::SetupSpinBoxes()
@@ -48,12 +48,7 @@ void UGUI_PP_Beam::SetupSpinBoxes()
 	{
 		return;
 	}
-	const float Length = ViewModel->GetFloatValue(LengthField);
-	PropertyPanelRows::SetupLength(LengthBlock, 1.0f, FMath::Max(MaxBeamLength, Length), Length);
-	PropertyPanelRows::SetupLength(WidthBlock, 1.0f, 1000.0f, ViewModel->GetFloatValue(WidthField));
-	PropertyPanelRows::SetupLength(HeightBlock, 1.0f, 1000.0f, ViewModel->GetFloatValue(HeightField));
-	PropertyPanelRows::SetupLength(ElevationBlock, 0.0f, 1000.0f, ViewModel->GetFloatValue(ElevationField));
-	PropertyPanelRows::SetupAngle(AngleSlider, 0.0f, 360.0f, ViewModel->GetFloatValue(AngleField));
+	PropertyPanelRows::SetupRows(GetRows(), ViewModel);
 	Super::SetupSpinBoxes();
 }
 
@@ -84,92 +79,30 @@ void UGUI_PP_Beam::BindDelegates()
 void UGUI_PP_Beam::NativeDestruct()
 {
 	Super::NativeDestruct();
-	if (LengthBlock)
-	{
-		LengthBlock->OnValueChanged.RemoveDynamic(this, &UGUI_PP_Beam::OnBeamLengthChanged);
-	}
-	if (WidthBlock)
-	{
-		WidthBlock->OnValueChanged.RemoveDynamic(this, &UGUI_PP_Beam::OnBeamWidthChanged);
-	}
-	if (HeightBlock)
-	{
-		HeightBlock->OnValueChanged.RemoveDynamic(this, &UGUI_PP_Beam::OnBeamHeightChanged);
-	}
-	if (ElevationBlock)
-	{
-		ElevationBlock->OnValueChanged.RemoveDynamic(this, &UGUI_PP_Beam::OnBeamElevationChanged);
-	}
-	if (AngleSlider)
-	{
-		AngleSlider->OnValueChanged.RemoveDynamic(this, &UGUI_PP_Beam::OnBeamAngleChanged);
-	}
+	PropertyPanelRows::UnbindRows(this, GetRows());
 }
 
 void UGUI_PP_Beam::OnBeamLengthChanged(float Value)
 {
-	EditLength(LengthField, Value);
+	PropertyPanelRows::EditLengthField(ViewModel, LengthField, Value);
 }
 
 void UGUI_PP_Beam::OnBeamWidthChanged(float Value)
 {
-	EditLength(WidthField, Value);
+	PropertyPanelRows::EditLengthField(ViewModel, WidthField, Value);
 }
 
 void UGUI_PP_Beam::OnBeamHeightChanged(float Value)
 {
-	EditLength(HeightField, Value);
+	PropertyPanelRows::EditLengthField(ViewModel, HeightField, Value);
 }
 
 void UGUI_PP_Beam::OnBeamElevationChanged(float Value)
 {
-	EditLength(ElevationField, Value);
+	PropertyPanelRows::EditLengthField(ViewModel, ElevationField, Value);
 }
 
 void UGUI_PP_Beam::OnBeamAngleChanged(float Value)
 {
-	if (ViewModel)
-	{
-		ViewModel->SetFloatValue(AngleField, Value);
-	}
-}
-
-void UGUI_PP_Beam::EditLength(uint8 FieldId, float Value)
-{
-	if (ViewModel)
-	{
-		ViewModel->SetFloatValue(FieldId, PropertyPanelRows::EditedLengthToCm(Value, ViewModel->GetFloatValue(FieldId)));
-	}
-}
-
-void UGUI_PP_Beam::ShowField(uint8 FieldId)
-{
-	if (!ViewModel)
-	{
-		return;
-	}
-	const float Value = ViewModel->GetFloatValue(FieldId);
-	switch (FieldId)
-	{
-	case LengthField:
-		PropertyPanelRows::ShowLengthAtLeast(LengthBlock, MaxBeamLength, Value);
-		break;
-	case WidthField:
-		PropertyPanelRows::ShowLength(WidthBlock, Value);
-		break;
-	case HeightField:
-		PropertyPanelRows::ShowLength(HeightBlock, Value);
-		break;
-	case ElevationField:
-		PropertyPanelRows::ShowLength(ElevationBlock, Value);
-		break;
-	case AngleField:
-		if (AngleSlider)
-		{
-			AngleSlider->SetValue(Value);
-		}
-		break;
-	default:
-		break;
-	}
+	PropertyPanelRows::EditField(ViewModel, AngleField, Value);
 }

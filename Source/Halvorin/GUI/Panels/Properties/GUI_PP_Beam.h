@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "GUI/Panels/Properties/GUI_PP_Base.h"
+#include "GUI/Panels/Properties/PropertyPanelRows.h"
 #include "GUI_PP_Beam.generated.h"
 
 class UBeamViewModel;
@@ -54,6 +55,6 @@ public:
 protected:
 	void NativeDestruct() override;
 
-	void ShowField(uint8 FieldId);
-	void EditLength(uint8 FieldId, float Value);
+	/** Each spin box and the field it shows, in the order of the fields. */
+	TArray<PropertyPanelRows::FRow> GetRows() const;
 };

@@ -2,7 +2,6 @@
 
 #include "Engine/World.h"
 #include "GUI/Base/GUIPropertySpinBox.h"
-#include "GUI/Panels/Properties/PropertyPanelRows.h"
 #include "ViewModels/HVViewModelSubsystem.h"
 #include "ViewModels/WallViewModel.h"
 
@@ -26,19 +25,19 @@ void UGUI_PP_Wall::SetObject(const TScriptInterface<IInteractable>& Object)
 	if (ViewModel)
 	{
 		ViewModel->RemoveFieldListeners(this);
-		for (uint8 FieldId = LengthField; FieldId <= AngleField; ++FieldId)
-		{
-			ViewModel->GetFieldChangedDelegate(FieldId).AddWeakLambda(this, [this, FieldId]()
-																	  { ShowField(FieldId); });
-		}
-		ViewModel->GetFieldChangedDelegate(UWallViewModel::RefreshEvent).AddWeakLambda(this, [this]()
-																					   {
-			for (uint8 FieldId = LengthField; FieldId <= AngleField; ++FieldId)
-			{
-				ShowField(FieldId);
-			} });
+		PropertyPanelRows::BindRowListeners(this, ViewModel, GetRows(), UWallViewModel::RefreshEvent);
 	}
 	SetupSpinBoxes();
+}
+
+TArray<PropertyPanelRows::FRow> UGUI_PP_Wall::GetRows() const
+{
+	return {
+		{LengthBlock, LengthField, PropertyPanelRows::ERowKind::GrowingLength, 1.0f, MaxWallLength},
+		{ThicknessBlock, ThicknessField, PropertyPanelRows::ERowKind::Length, 1.0f, 100.0f},
+		{HeightBlock, HeightField, PropertyPanelRows::ERowKind::Length, 1.0f, 1000.0f},
+		{AngleSlider, AngleField, PropertyPanelRows::ERowKind::Angle, 0.0f, 360.0f},
+	};
 }
 
 void UGUI_PP_Wall::SetupSpinBoxes()
@@ -47,11 +46,7 @@ void UGUI_PP_Wall::SetupSpinBoxes()
 	{
 		return;
 	}
-	const float Length = ViewModel->GetFloatValue(LengthField);
-	PropertyPanelRows::SetupLength(LengthBlock, 1.0f, FMath::Max(MaxWallLength, Length), Length);
-	PropertyPanelRows::SetupLength(ThicknessBlock, 1.0f, 100.0f, ViewModel->GetFloatValue(ThicknessField));
-	PropertyPanelRows::SetupLength(HeightBlock, 1.0f, 1000.0f, ViewModel->GetFloatValue(HeightField));
-	PropertyPanelRows::SetupAngle(AngleSlider, 0.0f, 360.0f, ViewModel->GetFloatValue(AngleField));
+	PropertyPanelRows::SetupRows(GetRows(), ViewModel);
 	Super::SetupSpinBoxes();
 }
 
@@ -78,80 +73,25 @@ void UGUI_PP_Wall::BindDelegates()
 void UGUI_PP_Wall::NativeDestruct()
 {
 	Super::NativeDestruct();
-	if (LengthBlock)
-	{
-		LengthBlock->OnValueChanged.RemoveDynamic(this, &UGUI_PP_Wall::OnWallLengthChanged);
-	}
-	if (ThicknessBlock)
-	{
-		ThicknessBlock->OnValueChanged.RemoveDynamic(this, &UGUI_PP_Wall::OnWallThicknessChanged);
-	}
-	if (HeightBlock)
-	{
-		HeightBlock->OnValueChanged.RemoveDynamic(this, &UGUI_PP_Wall::OnWallHeightChanged);
-	}
-	if (AngleSlider)
-	{
-		AngleSlider->OnValueChanged.RemoveDynamic(this, &UGUI_PP_Wall::OnWallAngleChanged);
-	}
+	PropertyPanelRows::UnbindRows(this, GetRows());
 }
 
 void UGUI_PP_Wall::OnWallLengthChanged(float Value)
 {
-	EditLength(LengthField, Value);
+	PropertyPanelRows::EditLengthField(ViewModel, LengthField, Value);
 }
 
 void UGUI_PP_Wall::OnWallThicknessChanged(float Value)
 {
-	EditLength(ThicknessField, Value);
+	PropertyPanelRows::EditLengthField(ViewModel, ThicknessField, Value);
 }
 
 void UGUI_PP_Wall::OnWallHeightChanged(float Value)
 {
-	EditLength(HeightField, Value);
+	PropertyPanelRows::EditLengthField(ViewModel, HeightField, Value);
 }
 
 void UGUI_PP_Wall::OnWallAngleChanged(float Value)
 {
-	if (ViewModel)
-	{
-		ViewModel->SetFloatValue(AngleField, Value);
-	}
-}
-
-void UGUI_PP_Wall::EditLength(uint8 FieldId, float Value)
-{
-	if (ViewModel)
-	{
-		ViewModel->SetFloatValue(FieldId, PropertyPanelRows::EditedLengthToCm(Value, ViewModel->GetFloatValue(FieldId)));
-	}
-}
-
-void UGUI_PP_Wall::ShowField(uint8 FieldId)
-{
-	if (!ViewModel)
-	{
-		return;
-	}
-	const float Value = ViewModel->GetFloatValue(FieldId);
-	switch (FieldId)
-	{
-	case LengthField:
-		PropertyPanelRows::ShowLengthAtLeast(LengthBlock, MaxWallLength, Value);
-		break;
-	case ThicknessField:
-		PropertyPanelRows::ShowLength(ThicknessBlock, Value);
-		break;
-	case HeightField:
-		PropertyPanelRows::ShowLength(HeightBlock, Value);
-		break;
-	case AngleField:
-		if (AngleSlider)
-		{
-			AngleSlider->SetValue(Value);
-		}
-		break;
-	default:
-		break;
-	}
+	PropertyPanelRows::EditField(ViewModel, AngleField, Value);
 }

@@ -2,6 +2,7 @@
 
 #include "CoreMinimal.h"
 #include "GUI/Panels/Properties/GUI_PP_Base.h"
+#include "GUI/Panels/Properties/PropertyPanelRows.h"
 #include "GUI_PP_Wall.generated.h"
 
 class UGUIPropertySpinBox;
@@ -49,8 +50,6 @@ public:
 protected:
 	void NativeDestruct() override;
 
-	/** Shows one field of the view model in its control. */
-	void ShowField(uint8 FieldId);
-	/** A length edit of a field, in centimetres. */
-	void EditLength(uint8 FieldId, float Value);
+	/** Each spin box and the field it shows, in the order of the fields. */
+	TArray<PropertyPanelRows::FRow> GetRows() const;
 };

@@ -3,6 +3,7 @@
 #include "Components/TileView.h"
 #include "Dom/JsonObject.h"
 #include "Engine/World.h"
+#include "Interfaces/IHttpRequest.h"
 #include "TimerManager.h"
 
 namespace CatalogPaging
@@ -80,6 +81,16 @@ int32 PageForScroll(float Offset, int32 NumItems, float NextPageItems, int32 Fir
 		return LastLoadedPage + 1;
 	}
 	return 0;
+}
+
+void CancelRequest(FHttpRequestPtr& Request)
+{
+	if (Request.IsValid())
+	{
+		Request->OnProcessRequestComplete().Unbind();
+		Request->CancelRequest();
+		Request.Reset();
+	}
 }
 
 void ResetView(UTileView* View, int32& CurrentPage, int32& FirstLoadedPage, int32& LastLoadedPage, int32& LastPage, bool& bLoadingPreviousPage, bool& bLoadingNextPage)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "HttpFwd.h"
 
 class FJsonObject;
 class UObject;
@@ -35,6 +36,9 @@ void UpdateCurrentPage(const UTileView* View, int32 PageSize, float TailItems, i
  * already on its way asks for no second one.
  */
 int32 PageForScroll(float Offset, int32 NumItems, float NextPageItems, int32 FirstLoadedPage, int32 LastLoadedPage, int32 LastPage, bool& bLoadingPreviousPage, bool& bLoadingNextPage);
+
+/** Cancels a page request on its way, its reply unheard, and forgets it. */
+void CancelRequest(FHttpRequestPtr& Request);
 
 /** Empties the view and scrolls it to the top: no page is loaded or on its way, and the next one asked for is page 1. */
 void ResetView(UTileView* View, int32& CurrentPage, int32& FirstLoadedPage, int32& LastLoadedPage, int32& LastPage, bool& bLoadingPreviousPage, bool& bLoadingNextPage);

@@ -223,12 +223,7 @@ FString UGUIModelBrowser_Item::MakePageUrl(int32 PageNumber) const
 
 void UGUIModelBrowser_Item::CancelPendingPage()
 {
-	if (PendingPageRequest.IsValid())
-	{
-		PendingPageRequest->OnProcessRequestComplete().Unbind();
-		PendingPageRequest->CancelRequest();
-		PendingPageRequest.Reset();
-	}
+	CatalogPaging::CancelRequest(PendingPageRequest);
 }
 
 void UGUIModelBrowser_Item::LoadPage(int32 PageNumber)

@@ -92,12 +92,7 @@ bool UGUIModelBrowser_Replace::OnReplaceObject(const FString& InInstanceUniqueID
 
 void UGUIModelBrowser_Replace::CancelPendingPage()
 {
-	if (PendingPageRequest.IsValid())
-	{
-		PendingPageRequest->OnProcessRequestComplete().Unbind();
-		PendingPageRequest->CancelRequest();
-		PendingPageRequest.Reset();
-	}
+	CatalogPaging::CancelRequest(PendingPageRequest);
 }
 
 void UGUIModelBrowser_Replace::LoadPage(int32 PageNumber)

@@ -3,6 +3,7 @@
 #include "Blueprint/ViewportLayers.h"
 #include "Framework/Application/SlateApplication.h"
 #include "InputCoreTypes.h"
+#include "SDLKeys.h"
 #include "SlateCairoRenderer.h"
 #include "Widgets/SWindow.h"
 
@@ -12,55 +13,26 @@ DEFINE_LOG_CATEGORY_STATIC(LogHalvorinSecondaryWindow, Log, All);
 
 namespace
 {
-FKey MouseButtonOf(uint8 Button)
+/** The buttons a secondary window takes: the left, right and middle one. */
+FKey PointerButtonOf(uint8 Button)
 {
-	switch (Button)
-	{
-	case SDL_BUTTON_LEFT:
-		return EKeys::LeftMouseButton;
-	case SDL_BUTTON_RIGHT:
-		return EKeys::RightMouseButton;
-	case SDL_BUTTON_MIDDLE:
-		return EKeys::MiddleMouseButton;
-	default:
-		return FKey();
-	}
+	const FKey Key = SDLKeys::MouseButtonOf(Button);
+	return Key == EKeys::LeftMouseButton || Key == EKeys::RightMouseButton || Key == EKeys::MiddleMouseButton ? Key : FKey();
 }
 
-FKey KeyOf(SDL_Keycode Code)
+/** The keys a secondary window takes as keys: the ones that edit and confirm. */
+FKey EditingKeyOf(SDL_Keycode Code)
 {
-	switch (Code)
+	static const FKey EditingKeys[] = {EKeys::Escape, EKeys::Enter, EKeys::BackSpace, EKeys::Delete, EKeys::Tab, EKeys::Left, EKeys::Right, EKeys::Home, EKeys::End, EKeys::LeftShift, EKeys::RightShift, EKeys::LeftControl, EKeys::RightControl};
+	const FKey Key = SDLKeys::KeyOf(Code);
+	for (const FKey& Editing : EditingKeys)
 	{
-	case SDLK_ESCAPE:
-		return EKeys::Escape;
-	case SDLK_RETURN:
-	case SDLK_KP_ENTER:
-		return EKeys::Enter;
-	case SDLK_BACKSPACE:
-		return EKeys::BackSpace;
-	case SDLK_DELETE:
-		return EKeys::Delete;
-	case SDLK_TAB:
-		return EKeys::Tab;
-	case SDLK_LEFT:
-		return EKeys::Left;
-	case SDLK_RIGHT:
-		return EKeys::Right;
-	case SDLK_HOME:
-		return EKeys::Home;
-	case SDLK_END:
-		return EKeys::End;
-	case SDLK_LSHIFT:
-		return EKeys::LeftShift;
-	case SDLK_RSHIFT:
-		return EKeys::RightShift;
-	case SDLK_LCTRL:
-		return EKeys::LeftControl;
-	case SDLK_RCTRL:
-		return EKeys::RightControl;
-	default:
-		return FKey();
+		if (Key == Editing)
+		{
+			return Key;
+		}
 	}
+	return FKey();
 }
 
 uint32 WindowIdOf(const SDL_Event& Event)
@@ -310,7 +282,7 @@ bool FSecondaryWindows::HandleEvent(const SDL_Event& Event)
 	case SDL_MOUSEBUTTONDOWN:
 	case SDL_MOUSEBUTTONUP:
 	{
-		const FKey Button = MouseButtonOf(Event.button.button);
+		const FKey Button = PointerButtonOf(Event.button.button);
 		if (!Button.IsValid())
 		{
 			break;
@@ -329,7 +301,7 @@ bool FSecondaryWindows::HandleEvent(const SDL_Event& Event)
 	case SDL_KEYUP:
 	{
 		// Letters and digits arrive as text; the keys that edit and confirm arrive here.
-		const FKey Key = KeyOf(Event.key.keysym.sym);
+		const FKey Key = EditingKeyOf(Event.key.keysym.sym);
 		if (Key.IsValid())
 		{
 			Event.type == SDL_KEYDOWN ? Slate.PressKey(Key, Event.key.repeat != 0) : Slate.ReleaseKey(Key);

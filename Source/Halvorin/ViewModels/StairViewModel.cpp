@@ -4,15 +4,65 @@
 
 namespace
 {
-constexpr double MinGoing = 15.0;
-constexpr double MaxGoing = 80.0;
-constexpr double MinRiser = 5.0;
-constexpr double MaxRiser = 35.0;
+/** A step dimension's bounds, and the size a step of it is most comfortable at. */
+struct FStepLimits
+{
+	double Min;
+	double Max;
+	double Comfortable;
+};
+
+constexpr FStepLimits RiserLimits{5.0, 35.0, 17.0};
+constexpr FStepLimits GoingLimits{15.0, 80.0, 28.0};
 
 /** The comfort rule's cost of n steps of riser R and going G, with the unlimited Wanted value of the limited one. */
 double StepCost(double Riser, double Going, double Wanted, double Limited)
 {
-	return FMath::Abs(2.0 * Riser + Going - 62.0) + 10.0 * FMath::Abs(Wanted - Limited) + FMath::Abs(Going - 28.0) + FMath::Abs(Riser - 17.0);
+	return FMath::Abs(2.0 * Riser + Going - 62.0) + 10.0 * FMath::Abs(Wanted - Limited) + FMath::Abs(Going - GoingLimits.Comfortable) + FMath::Abs(Riser - RiserLimits.Comfortable);
+}
+
+/** A step count fitted to a given total: the step on the given side, and the other side's total and step. */
+struct FStepFit
+{
+	int32 Count;
+	double GivenStep;
+	double OtherTotal;
+	double OtherStep;
+};
+
+/**
+ * The count of the lowest cost for a given total (height when bGivenIsHeight, else length), the other total kept
+ * where its step stays within its limits and moved to the nearest limit where not. The smaller count wins a tie.
+ */
+FStepFit FitSteps(double Given, double Other, const FStepLimits& GivenLimits, const FStepLimits& OtherLimits, bool bGivenIsHeight)
+{
+	const int32 MinCount = FMath::Max(2, FMath::FloorToInt32(Given / GivenLimits.Max));
+	const int32 MaxCount = FMath::Max(2, FMath::CeilToInt32(Given / GivenLimits.Min));
+	int32 Chosen = FMath::Max(2, static_cast<int32>(FMath::FloorToDouble(Given / GivenLimits.Comfortable + 0.5)));
+	double BestCost = 999999.0;
+	for (int32 Count = MinCount; Count <= MaxCount; ++Count)
+	{
+		const double GivenStep = Given / Count;
+		const double OtherStep = FMath::Clamp(Other / Count, OtherLimits.Min, OtherLimits.Max);
+		const double Cost = bGivenIsHeight ? StepCost(GivenStep, OtherStep, Other / Count, OtherStep) : StepCost(OtherStep, GivenStep, Other / Count, OtherStep);
+		if (Cost < BestCost)
+		{
+			BestCost = Cost;
+			Chosen = Count;
+		}
+	}
+	double OtherStep = Other / Chosen;
+	if (OtherStep < OtherLimits.Min)
+	{
+		Other = OtherLimits.Min * Chosen;
+		OtherStep = OtherLimits.Min;
+	}
+	else if (OtherStep > OtherLimits.Max)
+	{
+		Other = OtherLimits.Max * Chosen;
+		OtherStep = OtherLimits.Max;
+	}
+	return {Chosen, Given / Chosen, Other, OtherStep};
 }
 } // namespace
 
@@ -123,42 +173,14 @@ void UStairViewModel::FitStepsToTotalHeight(float TotalHeight)
 	{
 		return;
 	}
-	const double H = TotalHeight;
-	double L = GetFloatValue(1);
-	const int32 MinCount = FMath::Max(2, FMath::FloorToInt32(H / MaxRiser));
-	const int32 MaxCount = FMath::Max(2, FMath::CeilToInt32(H / MinRiser));
-	int32 Chosen = FMath::Max(2, static_cast<int32>(FMath::FloorToDouble(H / 17.0 + 0.5)));
-	double BestCost = 999999.0;
-	for (int32 Count = MinCount; Count <= MaxCount; ++Count)
-	{
-		const double Riser = H / Count;
-		const double Going = FMath::Clamp(L / Count, MinGoing, MaxGoing);
-		const double Cost = StepCost(Riser, Going, L / Count, Going);
-		// Only a strictly lower cost wins, so the smaller count stays on a tie.
-		if (Cost < BestCost)
-		{
-			BestCost = Cost;
-			Chosen = Count;
-		}
-	}
-	double Going = L / Chosen;
-	if (Going < MinGoing)
-	{
-		L = MinGoing * Chosen;
-		Going = MinGoing;
-	}
-	else if (Going > MaxGoing)
-	{
-		L = MaxGoing * Chosen;
-		Going = MaxGoing;
-	}
+	const FStepFit Fit = FitSteps(TotalHeight, GetFloatValue(1), RiserLimits, GoingLimits, true);
 	FStairParameters& Parameters = Stair->StairParameters;
-	Parameters.NumberOfSteps = Chosen;
-	Parameters.StepHeight = static_cast<float>(H / Chosen);
-	Parameters.StepDepth = static_cast<float>(Going);
+	Parameters.NumberOfSteps = Fit.Count;
+	Parameters.StepHeight = static_cast<float>(Fit.GivenStep);
+	Parameters.StepDepth = static_cast<float>(Fit.OtherStep);
 	BroadcastFieldChanged(ParametersEvent);
-	TakeOverFloat(0, static_cast<float>(H), true);
-	TakeOverFloat(1, static_cast<float>(L), true);
+	TakeOverFloat(0, TotalHeight, true);
+	TakeOverFloat(1, static_cast<float>(Fit.OtherTotal), true);
 	RebuildStair();
 }
 
@@ -169,41 +191,14 @@ void UStairViewModel::FitStepsToTotalLength(float TotalLength)
 	{
 		return;
 	}
-	const double L = TotalLength;
-	double H = GetFloatValue(0);
-	const int32 MinCount = FMath::Max(2, FMath::FloorToInt32(L / MaxGoing));
-	const int32 MaxCount = FMath::Max(2, FMath::CeilToInt32(L / MinGoing));
-	int32 Chosen = FMath::Max(2, static_cast<int32>(FMath::FloorToDouble(L / 28.0 + 0.5)));
-	double BestCost = 999999.0;
-	for (int32 Count = MinCount; Count <= MaxCount; ++Count)
-	{
-		const double Going = L / Count;
-		const double Riser = FMath::Clamp(H / Count, MinRiser, MaxRiser);
-		const double Cost = StepCost(Riser, Going, H / Count, Riser);
-		if (Cost < BestCost)
-		{
-			BestCost = Cost;
-			Chosen = Count;
-		}
-	}
-	double Riser = H / Chosen;
-	if (Riser < MinRiser)
-	{
-		H = MinRiser * Chosen;
-		Riser = MinRiser;
-	}
-	else if (Riser > MaxRiser)
-	{
-		H = MaxRiser * Chosen;
-		Riser = MaxRiser;
-	}
+	const FStepFit Fit = FitSteps(TotalLength, GetFloatValue(0), GoingLimits, RiserLimits, false);
 	FStairParameters& Parameters = Stair->StairParameters;
-	Parameters.NumberOfSteps = Chosen;
-	Parameters.StepHeight = static_cast<float>(Riser);
-	Parameters.StepDepth = static_cast<float>(L / Chosen);
+	Parameters.NumberOfSteps = Fit.Count;
+	Parameters.StepHeight = static_cast<float>(Fit.OtherStep);
+	Parameters.StepDepth = static_cast<float>(Fit.GivenStep);
 	BroadcastFieldChanged(ParametersEvent);
-	TakeOverFloat(1, static_cast<float>(L), true);
-	TakeOverFloat(0, static_cast<float>(H), true);
+	TakeOverFloat(1, TotalLength, true);
+	TakeOverFloat(0, static_cast<float>(Fit.OtherTotal), true);
 	RebuildStair();
 }
 

@@ -2,6 +2,9 @@
 
 #include "Components/TileView.h"
 #include "Dom/JsonObject.h"
+#include "Engine/World.h"
+#include "Interfaces/IHttpRequest.h"
+#include "TimerManager.h"
 
 namespace CatalogPaging
 {
@@ -78,5 +81,44 @@ int32 PageForScroll(float Offset, int32 NumItems, float NextPageItems, int32 Fir
 		return LastLoadedPage + 1;
 	}
 	return 0;
+}
+
+void CancelRequest(FHttpRequestPtr& Request)
+{
+	if (Request.IsValid())
+	{
+		Request->OnProcessRequestComplete().Unbind();
+		Request->CancelRequest();
+		Request.Reset();
+	}
+}
+
+void ResetView(UTileView* View, int32& CurrentPage, int32& FirstLoadedPage, int32& LastLoadedPage, int32& LastPage, bool& bLoadingPreviousPage, bool& bLoadingNextPage)
+{
+	CurrentPage = 1;
+	FirstLoadedPage = 1;
+	LastLoadedPage = 0;
+	LastPage = 1;
+	bLoadingPreviousPage = false;
+	bLoadingNextPage = false;
+	if (View)
+	{
+		View->ClearListItems();
+		View->ScrollToTop();
+	}
+}
+
+void RestartSearchPause(UWorld* World, FTimerHandle& Timer, const TDelegate<void()>& OnElapsed, float Seconds, const FText& Text)
+{
+	if (!World)
+	{
+		return;
+	}
+	World->GetTimerManager().ClearTimer(Timer);
+	const int32 Length = Text.ToString().Len();
+	if (Length == 0 || Length >= 2)
+	{
+		World->GetTimerManager().SetTimer(Timer, OnElapsed, Seconds, false);
+	}
 }
 } // namespace CatalogPaging

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "HttpFwd.h"
 
 class FJsonObject;
 class UObject;
 class UTileView;
+class UWorld;
+struct FTimerHandle;
 
 /**
  * The paging the catalog browsers share: result pages arrive as the list scrolls in either direction, and the
@@ -33,4 +36,16 @@ void UpdateCurrentPage(const UTileView* View, int32 PageSize, float TailItems, i
  * already on its way asks for no second one.
  */
 int32 PageForScroll(float Offset, int32 NumItems, float NextPageItems, int32 FirstLoadedPage, int32 LastLoadedPage, int32 LastPage, bool& bLoadingPreviousPage, bool& bLoadingNextPage);
+
+/** Cancels a page request on its way, its reply unheard, and forgets it. */
+void CancelRequest(FHttpRequestPtr& Request);
+
+/** Empties the view and scrolls it to the top: no page is loaded or on its way, and the next one asked for is page 1. */
+void ResetView(UTileView* View, int32& CurrentPage, int32& FirstLoadedPage, int32& LastLoadedPage, int32& LastPage, bool& bLoadingPreviousPage, bool& bLoadingNextPage);
+
+/**
+ * Starts the search box's pause again for Text: OnElapsed runs once the box has rested for Seconds. One letter is
+ * too little to search with; an emptied box searches again without a query.
+ */
+void RestartSearchPause(UWorld* World, FTimerHandle& Timer, const TDelegate<void()>& OnElapsed, float Seconds, const FText& Text);
 } // namespace CatalogPaging

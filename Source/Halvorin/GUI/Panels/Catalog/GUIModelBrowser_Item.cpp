@@ -223,12 +223,7 @@ FString UGUIModelBrowser_Item::MakePageUrl(int32 PageNumber) const
 
 void UGUIModelBrowser_Item::CancelPendingPage()
 {
-	if (PendingPageRequest.IsValid())
-	{
-		PendingPageRequest->OnProcessRequestComplete().Unbind();
-		PendingPageRequest->CancelRequest();
-		PendingPageRequest.Reset();
-	}
+	CatalogPaging::CancelRequest(PendingPageRequest);
 }
 
 void UGUIModelBrowser_Item::LoadPage(int32 PageNumber)
@@ -353,17 +348,7 @@ void UGUIModelBrowser_Item::UpdateCurrentPageFromScroll()
 void UGUIModelBrowser_Item::ClearModelsList()
 {
 	CancelPendingPage();
-	CurrentPage = 1;
-	FirstLoadedPage = 1;
-	LastLoadedPage = 0;
-	LastPage = 1;
-	bLoadingPreviousPage = false;
-	bLoadingNextPage = false;
-	if (ModelsTileView)
-	{
-		ModelsTileView->ClearListItems();
-		ModelsTileView->ScrollToTop();
-	}
+	CatalogPaging::ResetView(ModelsTileView, CurrentPage, FirstLoadedPage, LastLoadedPage, LastPage, bLoadingPreviousPage, bLoadingNextPage);
 	OwnedItems.RemoveAll([](const TObjectPtr<UObject>& Item)
 						 { return Item && Item->IsA<UModelListEntry>(); });
 }
@@ -372,18 +357,7 @@ void UGUIModelBrowser_Item::ClearModelsList()
 
 void UGUIModelBrowser_Item::OnSearchTextChanged(const FText& Text)
 {
-	UWorld* World = GetWorld();
-	if (!World)
-	{
-		return;
-	}
-	World->GetTimerManager().ClearTimer(SearchDebounceTimer);
-	const int32 Length = Text.ToString().Len();
-	// One letter is too little to search with; an emptied box searches again without a query.
-	if (Length == 0 || Length >= 2)
-	{
-		World->GetTimerManager().SetTimer(SearchDebounceTimer, this, &UGUIModelBrowser_Item::OnSearchDebounceElapsed, SearchDebounceSeconds, false);
-	}
+	CatalogPaging::RestartSearchPause(GetWorld(), SearchDebounceTimer, FTimerDelegate::CreateUObject(this, &UGUIModelBrowser_Item::OnSearchDebounceElapsed), SearchDebounceSeconds, Text);
 }
 
 void UGUIModelBrowser_Item::OnSearchDebounceElapsed()
@@ -392,10 +366,7 @@ void UGUIModelBrowser_Item::OnSearchDebounceElapsed()
 	{
 		return;
 	}
-	ClearModelsList();
-	CurrentPage = 1;
-	SearchQuery = SearchBox->GetText().ToString();
-	LoadPage(1);
+	StartSearch(SearchBox->GetText().ToString());
 }
 
 void UGUIModelBrowser_Item::OnSearchTextCommitted(const FText& Text, ETextCommit::Type CommitMethod)
@@ -404,9 +375,14 @@ void UGUIModelBrowser_Item::OnSearchTextCommitted(const FText& Text, ETextCommit
 	{
 		return;
 	}
+	StartSearch(Text.ToString());
+}
+
+void UGUIModelBrowser_Item::StartSearch(const FString& Query)
+{
 	ClearModelsList();
 	CurrentPage = 1;
-	SearchQuery = Text.ToString();
+	SearchQuery = Query;
 	LoadPage(1);
 }
 
@@ -575,26 +551,36 @@ void UGUIModelBrowser_Item::BuildCategoryOptions()
 	{
 		return;
 	}
-	CategoryButtonsPanel->ClearListItems();
-	OwnedItems.RemoveAll([](const TObjectPtr<UObject>& Item)
-						 { return Item && Item->IsA<UGUIBrowserOptionData>(); });
-	TWeakObjectPtr<UGUIModelBrowser_Item> WeakThis(this);
+	ClearOptionPanel();
 	for (const FCategoryData& Category : Categories)
 	{
 		UGUIBrowserOptionData* Option = NewObject<UGUIBrowserOptionData>(this);
 		Option->OptionType = EBrowserOptionType::Category;
 		Option->OptionName = Category.Name;
 		Option->ImageUrl = Category.ImageUrl;
-		Option->OnOptionClicked = [WeakThis](const FString& Id)
-		{
-			if (UGUIModelBrowser_Item* Self = WeakThis.Get())
-			{
-				Self->OnOptionSelected_Dispatch(Id);
-			}
-		};
-		OwnedItems.Add(Option);
-		CategoryButtonsPanel->AddItem(Option);
+		AddOption(Option);
 	}
+}
+
+void UGUIModelBrowser_Item::ClearOptionPanel()
+{
+	CategoryButtonsPanel->ClearListItems();
+	OwnedItems.RemoveAll([](const TObjectPtr<UObject>& Item)
+						 { return Item && Item->IsA<UGUIBrowserOptionData>(); });
+}
+
+void UGUIModelBrowser_Item::AddOption(UGUIBrowserOptionData* Option)
+{
+	TWeakObjectPtr<UGUIModelBrowser_Item> WeakThis(this);
+	Option->OnOptionClicked = [WeakThis](const FString& Id)
+	{
+		if (UGUIModelBrowser_Item* Self = WeakThis.Get())
+		{
+			Self->OnOptionSelected_Dispatch(Id);
+		}
+	};
+	OwnedItems.Add(Option);
+	CategoryButtonsPanel->AddItem(Option);
 }
 
 void UGUIModelBrowser_Item::OnOptionSelected_Dispatch(const FString& SelectedOption)
@@ -646,10 +632,7 @@ void UGUIModelBrowser_Item::ShowBrandOptions()
 	{
 		return;
 	}
-	CategoryButtonsPanel->ClearListItems();
-	OwnedItems.RemoveAll([](const TObjectPtr<UObject>& Item)
-						 { return Item && Item->IsA<UGUIBrowserOptionData>(); });
-	TWeakObjectPtr<UGUIModelBrowser_Item> WeakThis(this);
+	ClearOptionPanel();
 	for (const FBrandData& Brand : Brands)
 	{
 		UGUIBrowserOptionData* Option = NewObject<UGUIBrowserOptionData>(this);
@@ -659,15 +642,7 @@ void UGUIModelBrowser_Item::ShowBrandOptions()
 		Option->ImageUrl = Brand.ImageUrl;
 		Option->Slug = Brand.Slug;
 		Option->UpdatedAt = Brand.UpdatedAt;
-		Option->OnOptionClicked = [WeakThis](const FString& Id)
-		{
-			if (UGUIModelBrowser_Item* Self = WeakThis.Get())
-			{
-				Self->OnOptionSelected_Dispatch(Id);
-			}
-		};
-		OwnedItems.Add(Option);
-		CategoryButtonsPanel->AddItem(Option);
+		AddOption(Option);
 	}
 }
 
@@ -870,10 +845,7 @@ void UGUIModelBrowser_Item::RebuildTreeFromJson(const TArray<TSharedPtr<FJsonVal
 	{
 		return;
 	}
-	CategoryButtonsPanel->ClearListItems();
-	OwnedItems.RemoveAll([](const TObjectPtr<UObject>& Item)
-						 { return Item && Item->IsA<UGUIBrowserOptionData>(); });
-	TWeakObjectPtr<UGUIModelBrowser_Item> WeakThis(this);
+	ClearOptionPanel();
 	for (const TSharedPtr<FJsonValue>& Value : Nodes)
 	{
 		const TSharedPtr<FJsonObject>* NodePtr = nullptr;
@@ -906,15 +878,7 @@ void UGUIModelBrowser_Item::RebuildTreeFromJson(const TArray<TSharedPtr<FJsonVal
 		{
 			CollectionChildren.Add(Id, *Children);
 		}
-		Option->OnOptionClicked = [WeakThis](const FString& OptionId)
-		{
-			if (UGUIModelBrowser_Item* Self = WeakThis.Get())
-			{
-				Self->OnOptionSelected_Dispatch(OptionId);
-			}
-		};
-		OwnedItems.Add(Option);
-		CategoryButtonsPanel->AddItem(Option);
+		AddOption(Option);
 	}
 }
 

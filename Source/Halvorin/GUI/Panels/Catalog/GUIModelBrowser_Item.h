@@ -13,6 +13,7 @@
 
 class UButton;
 class UEditableTextBox;
+class UGUIBrowserOptionData;
 class UModelListEntry;
 class UOptionButton;
 class UPanelWidget;
@@ -140,6 +141,8 @@ public:
 	void BuildCategoryOptions();
 	void LoadBrands();
 	void OnSearchDebounceElapsed();
+	/** Lists the first page of results for Query in place of what the browser shows. */
+	void StartSearch(const FString& Query);
 
 	void RequestBrandCollections(const FString& BrandSlug);
 	void RequestMyCollections();
@@ -174,6 +177,10 @@ protected:
 	void SetContextVisible(bool bVisible);
 	void SelectSourceButton(UOptionButton* Selected);
 	void ShowBrandOptions();
+	/** Empties the option grid, and lets go of the options the browser kept for it. */
+	void ClearOptionPanel();
+	/** Shows Option in the option grid, its clicks dispatched by this browser, which keeps it. */
+	void AddOption(UGUIBrowserOptionData* Option);
 	void ClearSearchBox();
 	void ResetToCategories();
 	int32 ShownFace() const;

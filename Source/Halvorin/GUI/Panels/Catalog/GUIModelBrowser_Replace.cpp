@@ -92,12 +92,7 @@ bool UGUIModelBrowser_Replace::OnReplaceObject(const FString& InInstanceUniqueID
 
 void UGUIModelBrowser_Replace::CancelPendingPage()
 {
-	if (PendingPageRequest.IsValid())
-	{
-		PendingPageRequest->OnProcessRequestComplete().Unbind();
-		PendingPageRequest->CancelRequest();
-		PendingPageRequest.Reset();
-	}
+	CatalogPaging::CancelRequest(PendingPageRequest);
 }
 
 void UGUIModelBrowser_Replace::LoadPage(int32 PageNumber)
@@ -203,33 +198,13 @@ void UGUIModelBrowser_Replace::UpdateCurrentPageFromScroll()
 void UGUIModelBrowser_Replace::ClearCandidates()
 {
 	CancelPendingPage();
-	CurrentPage = 1;
-	FirstLoadedPage = 1;
-	LastLoadedPage = 0;
-	LastPage = 1;
-	bLoadingPreviousPage = false;
-	bLoadingNextPage = false;
-	if (ModelsTileView)
-	{
-		ModelsTileView->ClearListItems();
-		ModelsTileView->ScrollToTop();
-	}
+	CatalogPaging::ResetView(ModelsTileView, CurrentPage, FirstLoadedPage, LastLoadedPage, LastPage, bLoadingPreviousPage, bLoadingNextPage);
 	OwnedEntries.Empty();
 }
 
 void UGUIModelBrowser_Replace::OnSearchTextChanged(const FText& Text)
 {
-	UWorld* World = GetWorld();
-	if (!World)
-	{
-		return;
-	}
-	World->GetTimerManager().ClearTimer(SearchDebounceTimer);
-	const int32 Length = Text.ToString().Len();
-	if (Length == 0 || Length >= 2)
-	{
-		World->GetTimerManager().SetTimer(SearchDebounceTimer, this, &UGUIModelBrowser_Replace::OnSearchDebounceElapsed, SearchDebounceSeconds, false);
-	}
+	CatalogPaging::RestartSearchPause(GetWorld(), SearchDebounceTimer, FTimerDelegate::CreateUObject(this, &UGUIModelBrowser_Replace::OnSearchDebounceElapsed), SearchDebounceSeconds, Text);
 }
 
 void UGUIModelBrowser_Replace::OnSearchDebounceElapsed()
@@ -238,10 +213,7 @@ void UGUIModelBrowser_Replace::OnSearchDebounceElapsed()
 	{
 		return;
 	}
-	ClearCandidates();
-	CurrentPage = 1;
-	CurrentSearchQuery = SearchBox->GetText().ToString();
-	LoadPage(1);
+	StartSearch(SearchBox->GetText().ToString());
 }
 
 void UGUIModelBrowser_Replace::OnSearchTextCommitted(const FText& Text, ETextCommit::Type CommitMethod)
@@ -250,9 +222,14 @@ void UGUIModelBrowser_Replace::OnSearchTextCommitted(const FText& Text, ETextCom
 	{
 		return;
 	}
+	StartSearch(Text.ToString());
+}
+
+void UGUIModelBrowser_Replace::StartSearch(const FString& Query)
+{
 	ClearCandidates();
 	CurrentPage = 1;
-	CurrentSearchQuery = Text.ToString();
+	CurrentSearchQuery = Query;
 	LoadPage(1);
 }
 

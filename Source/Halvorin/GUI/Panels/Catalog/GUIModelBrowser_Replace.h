@@ -103,6 +103,8 @@ public:
 	void HandleListScrolled(float Offset);
 	void UpdateCurrentPageFromScroll();
 	void OnSearchDebounceElapsed();
+	/** Lists the first page of candidates for Query in place of the ones shown. */
+	void StartSearch(const FString& Query);
 
 protected:
 	void NativeOnInitialized() override;

@@ -1,4 +1,5 @@
 #include "FloorPlanTestFixture.h"
+#include "Actors/SaveData/WallSaveData.h"
 
 TEST_F(HalvorinFloorPlan, AnUnderlayStartsAThousandWideAtThirtyPercent)
 {
@@ -356,4 +357,42 @@ TEST_F(HalvorinFloorPlan, OneUndoRemovesAnImportAndRedoBringsItBack)
 	TickFrame();
 	EXPECT_EQ(Canvas()->GetAllWalls().Num(), 2);
 	EXPECT_EQ(Openings().Num(), 1);
+}
+
+TEST_F(HalvorinFloorPlan, ARedoneImportStillCountsAsAPreviousImport)
+{
+	const FString Hint = TEXT("A previous AI plan is still here - press Ctrl+Z to remove it if you didn't want both.");
+	const FString Reply = TEXT("{\"walls\":[{\"x1\":0,\"y1\":0,\"x2\":400,\"y2\":0},{\"x1\":400,\"y1\":0,\"x2\":400,\"y2\":300}],\"windows\":[{\"x1\":150,\"y1\":0,\"x2\":250,\"y2\":0}]}");
+	Controller()->SpawnFromFloorPlanData(Reply, FVector2D::ZeroVector, FVector2D(1000, 1000), false);
+	TickFrame();
+	Controller()->Undo();
+	Harness->AdvanceSeconds(1.0);
+	TickFrame();
+	ASSERT_TRUE(Canvas()->GetAllWalls().IsEmpty());
+	Controller()->Redo();
+	Harness->AdvanceSeconds(1.0);
+	TickFrame();
+
+	// The rebuilt walls and opening carry the tag again, and it goes into their records.
+	EXPECT_EQ(ImportedWalls().Num(), 2);
+	ASSERT_EQ(Openings().Num(), 1);
+	EXPECT_TRUE(Openings()[0]->ActorHasTag(TEXT("AI_FloorPlan")));
+	for (AWallDynamic* Wall : ImportedWalls())
+	{
+		const FInstancedStruct Record = Wall->ToSaveData();
+		ASSERT_NE(Record.GetPtr<FWallSaveData>(), nullptr);
+		EXPECT_TRUE(Record.Get<FWallSaveData>().Tags.Contains(FName(TEXT("AI_FloorPlan"))));
+	}
+	EXPECT_FALSE(Toasts().Contains(Hint));
+	Controller()->SpawnFromFloorPlanData(Reply, FVector2D(0, 600), FVector2D(1000, 1000), false);
+	TickFrame();
+	EXPECT_TRUE(Toasts().Contains(Hint));
+	EXPECT_EQ(ImportedWalls().Num(), 4);
+
+	// A record from a file written before walls kept their tags leaves the wall untagged.
+	AWallDynamic* Wall = ImportedWalls()[0];
+	FInstancedStruct Old = Wall->ToSaveData();
+	Old.GetMutable<FWallSaveData>().Tags.Empty();
+	Wall->ApplySaveData(Old);
+	EXPECT_FALSE(Wall->ActorHasTag(TEXT("AI_FloorPlan")));
 }

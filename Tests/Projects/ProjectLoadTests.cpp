@@ -157,6 +157,29 @@ TEST_F(FProjectLoadTest, AWallAnArchedWallAndARoomAreThreeStepsUpTo90PercentAndT
 	EXPECT_EQ(Projects->LoadingScreenWidget, nullptr);
 }
 
+TEST_F(FProjectLoadTest, AWallComesBackWithTheTagsItWasSavedWith)
+{
+	UHVLevelSaveGame* Save = NewSave();
+	FInstancedStruct Tagged = Wall(TEXT("W1"), FVector2D(0.0, 0.0), FVector2D(400.0, 0.0));
+	Tagged.GetMutable<FWallSaveData>().Tags.Add(TEXT("AI_FloorPlan"));
+	Save->SavedWalls.Add(Tagged);
+	// A record written before walls kept their tags has none.
+	Save->SavedWalls.Add(Wall(TEXT("W2"), FVector2D(400.0, 0.0), FVector2D(400.0, 300.0)));
+	ASSERT_NE(GiveLoadingScreen(), nullptr);
+	Projects->CurrentSaveData = Save;
+	Projects->LoadAssetsIntoCache();
+	Harness->AdvanceSeconds(5.0);
+	ASSERT_FALSE(IsLoading());
+
+	AHVPlayerController* Controller = ProjectsTest::Controller(*Harness);
+	const AWallDynamic* First = Cast<AWallDynamic>(Controller->FindActorById(TEXT("W1")).GetObject());
+	const AWallDynamic* Second = Cast<AWallDynamic>(Controller->FindActorById(TEXT("W2")).GetObject());
+	ASSERT_NE(First, nullptr);
+	ASSERT_NE(Second, nullptr);
+	EXPECT_EQ(First->Tags, TArray<FName>({TEXT("AI_FloorPlan")}));
+	EXPECT_TRUE(Second->Tags.IsEmpty());
+}
+
 TEST_F(FProjectLoadTest, TheMapChangeScreenIsSetUpWithTheLoadingScreenWidget)
 {
 	Projects->ShowMapLoadingScreen();

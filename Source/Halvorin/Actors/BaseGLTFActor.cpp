@@ -197,6 +197,37 @@ FString ABaseGLTFActor::GetMeshDataKey(const UMeshComponent* Component) const
 	return Component->GetName();
 }
 
+void ABaseGLTFActor::RestoreMeshMaterials(const TMap<FString, FMeshMaterialSaveData>& MeshData, bool bShareInstances)
+{
+	TMap<FGuid, TObjectPtr<UMaterialInstanceDynamic>> SharedInstances;
+	TArray<TObjectPtr<UMeshComponent>> Components;
+	MeshToMaterialIndexTextureMap.GetKeys(Components);
+	for (UMeshComponent* Component : Components)
+	{
+		if (!Component)
+		{
+			continue;
+		}
+		const int32* NodeIndex = ComponentToGLTFNodeIndexMap.Find(Component);
+		const FMeshMaterialSaveData* Entry = NodeIndex ? MeshData.Find(FString::Printf(TEXT("%d"), *NodeIndex)) : nullptr;
+		if (!Entry)
+		{
+			Entry = MeshData.Find(Component->GetName());
+		}
+		if (!Entry)
+		{
+			continue;
+		}
+		for (const FMaterialSaveData& Slot : Entry->MaterialData)
+		{
+			if (Slot.MaterialIndex >= 0 && Slot.MaterialIndex < Component->GetNumMaterials())
+			{
+				RestoreMaterialFromSaveData(Component, Slot.MaterialIndex, Slot, Asset, ModelId, NodeIndex ? *NodeIndex : -1, bShareInstances ? &SharedInstances : nullptr);
+			}
+		}
+	}
+}
+
 void ABaseGLTFActor::RegisterWithController()
 {
 	if (HVPlayerController)

@@ -154,6 +154,11 @@ public:
 	TArray<UStaticMeshComponent*> GetModelMeshComponents() const;
 	/** The key of a mesh component in the saved MeshData: its node index in decimal, else its name. */
 	FString GetMeshDataKey(const UMeshComponent* Component) const;
+	/**
+	 * Puts the saved materials back on every mesh slot the record names (found by node index, else by name).
+	 * bShareInstances: slots saved with one material instance share one instance again.
+	 */
+	void RestoreMeshMaterials(const TMap<FString, FMeshMaterialSaveData>& MeshData, bool bShareInstances);
 
 	// IInteractable
 	EGroupType GetGroupType() const override { return EGroupType::None; }

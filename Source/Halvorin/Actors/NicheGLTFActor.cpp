@@ -412,32 +412,5 @@ void ANicheGLTFActor::ApplySaveData(const FInstancedStruct& SaveData)
 		SetActorTransform(Record.ActorTransform);
 	}
 
-	// Slots saved with one material instance share one instance again.
-	TMap<FGuid, TObjectPtr<UMaterialInstanceDynamic>> SharedInstances;
-	TArray<TObjectPtr<UMeshComponent>> Components;
-	MeshToMaterialIndexTextureMap.GetKeys(Components);
-	for (UMeshComponent* Component : Components)
-	{
-		if (!Component)
-		{
-			continue;
-		}
-		const int32* NodeIndex = ComponentToGLTFNodeIndexMap.Find(Component);
-		const FMeshMaterialSaveData* Entry = NodeIndex ? Record.MeshData.Find(FString::Printf(TEXT("%d"), *NodeIndex)) : nullptr;
-		if (!Entry)
-		{
-			Entry = Record.MeshData.Find(Component->GetName());
-		}
-		if (!Entry)
-		{
-			continue;
-		}
-		for (const FMaterialSaveData& Slot : Entry->MaterialData)
-		{
-			if (Slot.MaterialIndex >= 0 && Slot.MaterialIndex < Component->GetNumMaterials())
-			{
-				RestoreMaterialFromSaveData(Component, Slot.MaterialIndex, Slot, Asset, ModelId, NodeIndex ? *NodeIndex : -1, &SharedInstances);
-			}
-		}
-	}
+	RestoreMeshMaterials(Record.MeshData, true);
 }

@@ -553,6 +553,7 @@ FInstancedStruct AWallDynamic::ToSaveData()
 	Record.Thickness = GUIWall->Thickness;
 	Record.WallHeight = GUIWall->WallHeight;
 	Record.AlignmentMode = GUIWall->AlignmentMode;
+	Record.Tags = Tags;
 	Record.MeshData = GetMeshMaterialSaveData();
 	return FInstancedStruct::Make(Record);
 }
@@ -564,6 +565,7 @@ void AWallDynamic::ApplySaveData(const FInstancedStruct& SaveData)
 		return;
 	}
 	const FWallSaveData Record = *SaveData.GetPtr<FWallSaveData>();
+	Tags = Record.Tags;
 	if (GUIWall)
 	{
 		// The thickness goes before the points: a thickness change keeps the drawn line and so moves the centre

@@ -757,30 +757,5 @@ void AWallPlaceableActor::ApplySaveData(const FInstancedStruct& SaveData)
 		GUIPlaceable->SetBackForth(bIsBackForth);
 	}
 
-	TArray<TObjectPtr<UMeshComponent>> Components;
-	MeshToMaterialIndexTextureMap.GetKeys(Components);
-	for (UMeshComponent* Component : Components)
-	{
-		if (!Component)
-		{
-			continue;
-		}
-		const int32* NodeIndex = ComponentToGLTFNodeIndexMap.Find(Component);
-		const FMeshMaterialSaveData* Entry = NodeIndex ? Record.MeshData.Find(FString::Printf(TEXT("%d"), *NodeIndex)) : nullptr;
-		if (!Entry)
-		{
-			Entry = Record.MeshData.Find(Component->GetName());
-		}
-		if (!Entry)
-		{
-			continue;
-		}
-		for (const FMaterialSaveData& Slot : Entry->MaterialData)
-		{
-			if (Slot.MaterialIndex >= 0 && Slot.MaterialIndex < Component->GetNumMaterials())
-			{
-				RestoreMaterialFromSaveData(Component, Slot.MaterialIndex, Slot, Asset, ModelId, NodeIndex ? *NodeIndex : -1, nullptr);
-			}
-		}
-	}
+	RestoreMeshMaterials(Record.MeshData, false);
 }

@@ -444,9 +444,11 @@ void AHVPlayerController::SpawnFromFloorPlanData(const FString& Json, FVector2D 
 	}
 	for (UGUIWallBase* Wall : DrawingField->GetAllWalls())
 	{
-		if (Wall && Wall->WallActor && !ExcludedWalls.Contains(Wall->WallActor))
+		if (Wall && Wall->WallActor && !ExcludedWalls.Contains(Wall->WallActor) && !Wall->WallActor->ActorHasTag(FloorPlanTag))
 		{
-			Wall->WallActor->Tags.AddUnique(FloorPlanTag);
+			// Announced like any change: the wall's creation record was taken untagged, and redo rebuilds from it.
+			Wall->WallActor->RecordUndoSnapshot();
+			Wall->WallActor->Tags.Add(FloorPlanTag);
 		}
 	}
 

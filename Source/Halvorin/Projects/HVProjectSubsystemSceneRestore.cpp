@@ -147,6 +147,7 @@ void UHVProjectSubsystem::SpawnSavedActors()
 			}
 			QueueMaterialTask(Wall, Record->MeshData);
 			Wall->SetInstanceUniqueId(Record->InstanceUniqueId);
+			Wall->Tags = Record->Tags;
 			SpawnedWallActors.Add(Record->InstanceUniqueId, Wall);
 		}
 	};

@@ -28,6 +28,10 @@ struct FWallSaveData : public FActorSaveData
 	UPROPERTY(SaveGame, BlueprintReadWrite, Category = "Save")
 	EWallAlignmentMode AlignmentMode = EWallAlignmentMode::Center;
 
+	/** The wall actor's tags (what built it); none in files written before walls kept them. */
+	UPROPERTY(SaveGame, BlueprintReadWrite, Category = "Save")
+	TArray<FName> Tags;
+
 	/** Material slots per mesh component, keyed by the component's object name. */
 	UPROPERTY(SaveGame, BlueprintReadWrite, Category = "Save")
 	TMap<FString, FMeshMaterialSaveData> MeshData;

@@ -2,7 +2,6 @@
 
 #include "Actors/WallDynamic.h"
 #include "Actors/WallPlaceableActor.h"
-#include "Engine/GameViewportClient.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/Wall/GUIWall.h"
@@ -13,20 +12,11 @@
 
 void FOpeningsTest::SetUp()
 {
-	FSlateApplication::Create();
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-	Options.Map = TEXT("EntryMap");
-	Harness = MakeUnique<FEngineTestHarness>(Options);
-	ASSERT_TRUE(Harness->IsReady());
-	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
-	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
-														{ return 1.0f; });
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	ASSERT_NE(Controller(), nullptr);
-	ASSERT_NE(Canvas(), nullptr);
-	ASSERT_NE(Undo(), nullptr);
+	StartFloorPlanEditor(true);
+	if (HasFatalFailure())
+	{
+		return;
+	}
 
 	FTestModel Door;
 	Door.Parts = {{"Leaf", {-60, -10, 0}, {60, 10, 200}, 0}};
@@ -43,29 +33,7 @@ void FOpeningsTest::SetUp()
 void FOpeningsTest::TearDown()
 {
 	Keep.Empty();
-	Harness.Reset();
-	FSlateApplication::Shutdown();
-}
-
-void FOpeningsTest::TickFrame(float Seconds)
-{
-	Harness->Tick(Seconds);
-	App().Tick();
-}
-
-AHVPlayerController* FOpeningsTest::Controller() const
-{
-	return Cast<AHVPlayerController>(Harness->GetPlayerController());
-}
-
-UGUIDrawingField* FOpeningsTest::Canvas() const
-{
-	return Controller() ? Controller()->DrawingField.Get() : nullptr;
-}
-
-UUndoRedoManager* FOpeningsTest::Undo() const
-{
-	return Controller() ? Controller()->GetUndoRedoManager() : nullptr;
+	StopFloorPlanEditor();
 }
 
 void FOpeningsTest::StoreModel(const FString& Id, const FTestModel& Model)

@@ -2,7 +2,6 @@
 
 #include "Actors/WallPlaceableActor.h"
 #include "Components/CanvasPanel.h"
-#include "Engine/GameViewportClient.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/Wall/GUIArchWall.h"
@@ -14,22 +13,12 @@
 
 void FWallEditingTest::SetUp()
 {
-	FSlateApplication::Create();
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-	Options.Map = TEXT("EntryMap");
-	Harness = MakeUnique<FEngineTestHarness>(Options);
-	ASSERT_TRUE(Harness->IsReady());
-	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
-	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
-														{ return 1.0f; });
 	// The plan is edited and drawn without the main toolbar over it.
-	ToolbarOff = MakeUnique<FScopedToolbarClass>();
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	ASSERT_NE(Controller(), nullptr);
-	ASSERT_NE(Canvas(), nullptr);
-	ASSERT_NE(Undo(), nullptr);
+	StartFloorPlanEditor(false);
+	if (HasFatalFailure())
+	{
+		return;
+	}
 
 	FTestModel Window;
 	Window.Parts = {{"Frame", {-50, -15, 0}, {50, 15, 120}, 0}};
@@ -43,30 +32,7 @@ void FWallEditingTest::SetUp()
 
 void FWallEditingTest::TearDown()
 {
-	ToolbarOff.Reset();
-	Harness.Reset();
-	FSlateApplication::Shutdown();
-}
-
-void FWallEditingTest::TickFrame(float Seconds)
-{
-	Harness->Tick(Seconds);
-	App().Tick();
-}
-
-AHVPlayerController* FWallEditingTest::Controller() const
-{
-	return Cast<AHVPlayerController>(Harness->GetPlayerController());
-}
-
-UGUIDrawingField* FWallEditingTest::Canvas() const
-{
-	return Controller() ? Controller()->DrawingField.Get() : nullptr;
-}
-
-UUndoRedoManager* FWallEditingTest::Undo() const
-{
-	return Controller() ? Controller()->GetUndoRedoManager() : nullptr;
+	StopFloorPlanEditor();
 }
 
 UGUIWall* FWallEditingTest::MakeWall(FVector2D Start, FVector2D End, float Thickness)

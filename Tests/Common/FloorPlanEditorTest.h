@@ -1,15 +1,26 @@
 #pragma once
 
 #include "CoreMinimal.h"
+#include "Actors/WallPlaceableActor.h"
+#include "Blueprint/UserWidget.h"
 #include "Core/HVPlayerController.h"
 #include "Engine/GameViewportClient.h"
 #include "EngineTestHarness.h"
 #include "Framework/Application/SlateApplication.h"
+#include "GUI/Drawings/DrawingTypes.h"
 #include "GUI/Drawings/GUIDrawingField.h"
+#include "GUI/Drawings/GUIPlaceable.h"
+#include "GUI/Drawings/Wall/GUIWallBase.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Optional.h"
+#include "Projects/ModelDownloadLibrary.h"
 #include "ScopedToolbarClass.h"
 #include "Templates/UniquePtr.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 class UUndoRedoManager;
 
@@ -64,6 +75,58 @@ protected:
 	UGUIDrawingField* Canvas() const { return Controller() ? Controller()->DrawingField.Get() : nullptr; }
 	UUndoRedoManager* Undo() const { return Controller() ? Controller()->GetUndoRedoManager() : nullptr; }
 	FSlateApplication& App() const { return FSlateApplication::Get(); }
+
+	/** Writes a model file (glTF binary) where the asset store keeps the model of this id. */
+	void StoreModelFile(const FString& Id, const std::vector<uint8_t>& Bytes)
+	{
+		TArray<uint8> Data;
+		Data.Append(Bytes.data(), int32(Bytes.size()));
+		const FString Path = UModelDownloadLibrary::GetModelFilePath(Id);
+		ASSERT_FALSE(Path.IsEmpty()) << FStringToUTF8(Id);
+		ASSERT_TRUE(FFileHelper::SaveArrayToFile(Data, *Path)) << FStringToUTF8(Path);
+	}
+
+	/**
+	 * A wall widget of the layout class on the canvas, drawn from Start to End and finished as the wall tools finish
+	 * it, aligned when Alignment is given; none (and a failure naming What) when the widget is not made.
+	 */
+	template <class TWall>
+	TWall* AddFinishedWall(UClass* Class, const char* What, FVector2D Start, FVector2D End, float Thickness, TOptional<EWallAlignmentMode> Alignment)
+	{
+		TWall* Wall = Class ? CreateWidget<TWall>(Controller(), Class) : nullptr;
+		if (!Wall)
+		{
+			ADD_FAILURE() << "the " << What << " widget is not made";
+			return nullptr;
+		}
+		Canvas()->AddWidgetToCanvas(Wall);
+		Wall->Init(Canvas());
+		if (Alignment)
+		{
+			Wall->SetAlignmentMode(*Alignment);
+		}
+		Wall->SetWallThickness(Thickness);
+		Wall->StartAtPosition(Start);
+		Wall->SetWallPoints(Start, End);
+		Wall->FinishWall();
+		return Wall;
+	}
+
+	/** A door or window made as from data (no placement mode), on no wall. */
+	AWallPlaceableActor* SpawnOpeningFromData(EPlaceableTypes Type)
+	{
+		return Cast<AWallPlaceableActor>(Controller()->SpawnWallPlaceable(Type, FString(), FTransform::Identity, FString(), true));
+	}
+
+	/** Puts the opening on the wall at a centre distance by its plan widget and registers it for undo. */
+	void PutOnWall(AWallPlaceableActor* Opening, UGUIWallBase* Wall, float Position)
+	{
+		Opening->GUIPlaceable->AttachPreviewToWall(Wall, Position);
+		Opening->GUIPlaceable->FinalizeWallPlacement();
+		Opening->RegisterWithController();
+		TickFrame();
+		Quiet();
+	}
 
 	TUniquePtr<FEngineTestHarness> Harness;
 	TUniquePtr<FScopedToolbarClass> ToolbarOff;

@@ -6,9 +6,7 @@
 #include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/Wall/GUIWall.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
-#include "Misc/FileHelper.h"
 #include "ModelsTestGlb.h"
-#include "Projects/ModelDownloadLibrary.h"
 
 void FOpeningsTest::SetUp()
 {
@@ -38,29 +36,16 @@ void FOpeningsTest::TearDown()
 
 void FOpeningsTest::StoreModel(const FString& Id, const FTestModel& Model)
 {
-	const std::vector<uint8_t> Bytes = BuildTestModelGlb(Model);
-	TArray<uint8> Data;
-	Data.Append(Bytes.data(), int32(Bytes.size()));
-	const FString Path = UModelDownloadLibrary::GetModelFilePath(Id);
-	ASSERT_FALSE(Path.IsEmpty()) << Id;
-	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Data, *Path)) << Path;
+	StoreModelFile(Id, BuildTestModelGlb(Model));
 }
 
 UGUIWall* FOpeningsTest::MakeWall(FVector2D Start, FVector2D End, float Thickness)
 {
-	UClass* WallClass = Controller()->WallWidgetClass.Get();
-	UGUIWall* Wall = WallClass ? CreateWidget<UGUIWall>(Controller(), WallClass) : nullptr;
+	UGUIWall* Wall = AddFinishedWall<UGUIWall>(Controller()->WallWidgetClass.Get(), "wall", Start, End, Thickness, {});
 	if (!Wall)
 	{
-		ADD_FAILURE() << "the wall widget is not made";
 		return nullptr;
 	}
-	Canvas()->AddWidgetToCanvas(Wall);
-	Wall->Init(Canvas());
-	Wall->SetWallThickness(Thickness);
-	Wall->StartAtPosition(Start);
-	Wall->SetWallPoints(Start, End);
-	Wall->FinishWall();
 	TickFrame();
 	Quiet();
 	return Wall;
@@ -68,7 +53,7 @@ UGUIWall* FOpeningsTest::MakeWall(FVector2D Start, FVector2D End, float Thicknes
 
 AWallPlaceableActor* FOpeningsTest::SpawnOpening(EPlaceableTypes Type)
 {
-	AWallPlaceableActor* Opening = Cast<AWallPlaceableActor>(Controller()->SpawnWallPlaceable(Type, FString(), FTransform::Identity, FString(), true));
+	AWallPlaceableActor* Opening = SpawnOpeningFromData(Type);
 	if (!Opening || !Opening->GUIPlaceable)
 	{
 		ADD_FAILURE() << "no opening of kind " << int32(Type);
@@ -84,10 +69,6 @@ AWallPlaceableActor* FOpeningsTest::PlaceOpening(EPlaceableTypes Type, UGUIWall*
 	{
 		return nullptr;
 	}
-	Opening->GUIPlaceable->AttachPreviewToWall(Wall, Position);
-	Opening->GUIPlaceable->FinalizeWallPlacement();
-	Opening->RegisterWithController();
-	TickFrame();
-	Quiet();
+	PutOnWall(Opening, Wall, Position);
 	return Opening;
 }

@@ -7,9 +7,7 @@
 #include "GUI/Drawings/Wall/GUIArchWall.h"
 #include "GUI/Drawings/Wall/GUIWall.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
-#include "Misc/FileHelper.h"
 #include "ModelsTestGlb.h"
-#include "Projects/ModelDownloadLibrary.h"
 
 void FWallEditingTest::SetUp()
 {
@@ -22,11 +20,7 @@ void FWallEditingTest::SetUp()
 
 	FTestModel Window;
 	Window.Parts = {{"Frame", {-50, -15, 0}, {50, 15, 120}, 0}};
-	const std::vector<uint8_t> Bytes = BuildTestModelGlb(Window);
-	TArray<uint8> Data;
-	Data.Append(Bytes.data(), int32(Bytes.size()));
-	const FString Path = UModelDownloadLibrary::GetModelFilePath(TEXT("12"));
-	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Data, *Path)) << FStringToUTF8(Path);
+	StoreModelFile(TEXT("12"), BuildTestModelGlb(Window));
 	TickFrame();
 }
 
@@ -37,20 +31,11 @@ void FWallEditingTest::TearDown()
 
 UGUIWall* FWallEditingTest::MakeWall(FVector2D Start, FVector2D End, float Thickness)
 {
-	UClass* WallClass = Controller()->WallWidgetClass.Get();
-	UGUIWall* Wall = WallClass ? CreateWidget<UGUIWall>(Controller(), WallClass) : nullptr;
+	UGUIWall* Wall = AddFinishedWall<UGUIWall>(Controller()->WallWidgetClass.Get(), "wall", Start, End, Thickness, EWallAlignmentMode::Center);
 	if (!Wall)
 	{
-		ADD_FAILURE() << "the wall widget is not made";
 		return nullptr;
 	}
-	Canvas()->AddWidgetToCanvas(Wall);
-	Wall->Init(Canvas());
-	Wall->SetAlignmentMode(EWallAlignmentMode::Center);
-	Wall->SetWallThickness(Thickness);
-	Wall->StartAtPosition(Start);
-	Wall->SetWallPoints(Start, End);
-	Wall->FinishWall();
 	TickFrame();
 	Quiet();
 	return Wall;
@@ -58,20 +43,11 @@ UGUIWall* FWallEditingTest::MakeWall(FVector2D Start, FVector2D End, float Thick
 
 UGUIArchWall* FWallEditingTest::MakeArch(FVector2D Start, FVector2D End, float CurveHeight, float Thickness)
 {
-	UClass* ArchClass = Controller()->ArchWallWidgetClass.Get();
-	UGUIArchWall* Arch = ArchClass ? CreateWidget<UGUIArchWall>(Controller(), ArchClass) : nullptr;
+	UGUIArchWall* Arch = AddFinishedWall<UGUIArchWall>(Controller()->ArchWallWidgetClass.Get(), "arch", Start, End, Thickness, EWallAlignmentMode::Center);
 	if (!Arch)
 	{
-		ADD_FAILURE() << "the arch widget is not made";
 		return nullptr;
 	}
-	Canvas()->AddWidgetToCanvas(Arch);
-	Arch->Init(Canvas());
-	Arch->SetAlignmentMode(EWallAlignmentMode::Center);
-	Arch->SetWallThickness(Thickness);
-	Arch->StartAtPosition(Start);
-	Arch->SetWallPoints(Start, End);
-	Arch->FinishWall();
 	Arch->SetCurveHeight(CurveHeight);
 	TickFrame();
 	Quiet();
@@ -80,17 +56,13 @@ UGUIArchWall* FWallEditingTest::MakeArch(FVector2D Start, FVector2D End, float C
 
 AWallPlaceableActor* FWallEditingTest::PlaceWindow(UGUIWallBase* Wall, float Position)
 {
-	AWallPlaceableActor* Opening = Cast<AWallPlaceableActor>(Controller()->SpawnWallPlaceable(EPlaceableTypes::Window, FString(), FTransform::Identity, FString(), true));
+	AWallPlaceableActor* Opening = SpawnOpeningFromData(EPlaceableTypes::Window);
 	if (!Opening || !Opening->GUIPlaceable || !Wall)
 	{
 		ADD_FAILURE() << "no window";
 		return nullptr;
 	}
-	Opening->GUIPlaceable->AttachPreviewToWall(Wall, Position);
-	Opening->GUIPlaceable->FinalizeWallPlacement();
-	Opening->RegisterWithController();
-	TickFrame();
-	Quiet();
+	PutOnWall(Opening, Wall, Position);
 	return Opening;
 }
 

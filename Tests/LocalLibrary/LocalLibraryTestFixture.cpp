@@ -15,19 +15,11 @@
 
 void FLocalLibraryTest::StartEngine()
 {
-	FSlateApplication::Create();
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-	Options.FrameSeconds = 0.05f;
-	Harness = MakeUnique<FEngineTestHarness>(Options);
-	ASSERT_TRUE(Harness->IsReady());
-	UClass* Layout = LoadClass<UUserWidget>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
-	ASSERT_NE(Layout, nullptr);
-	ToolbarClass = MakeUnique<FScopedToolbarClass>(Layout);
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	ASSERT_NE(GEngine->GameViewport, nullptr);
-	GEngine->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-	Auth = Harness->GetGameInstanceSubsystem<UHVAuthSubsystem>();
+	OpenEditorWithToolbar();
+	if (HasFatalFailure())
+	{
+		return;
+	}
 	ASSERT_NE(Toolbar(), nullptr);
 	Dialogs = MakeShared<FScriptedFileDialogs>();
 	FDesktopFileDialogs::SetServiceForTesting(Dialogs);
@@ -73,33 +65,6 @@ UGUILocalModelGenerator* FLocalLibraryTest::Generator() const
 {
 	UGUILocalPanel* Local = Panel();
 	return Local && Local->Switcher_Panels ? Cast<UGUILocalModelGenerator>(Local->Switcher_Panels->GetWidgetAtIndex(2)) : nullptr;
-}
-
-void FLocalLibraryTest::TickFrame(float Seconds)
-{
-	Harness->Tick(Seconds);
-	FSlateApplication::Get().Tick();
-}
-
-void FLocalLibraryTest::AdvanceSeconds(double Seconds)
-{
-	for (int32 Frame = 0; Frame < FMath::RoundToInt(Seconds / 0.05); ++Frame)
-	{
-		TickFrame();
-	}
-}
-
-void FLocalLibraryTest::ClickOn(const UWidget* Widget)
-{
-	ASSERT_NE(Widget, nullptr);
-	TickFrame();
-	const FGeometry& Geometry = Widget->GetCachedGeometry();
-	ASSERT_GT(Geometry.GetAbsoluteSize().X, 0.0) << FStringToUTF8(Widget->GetName()) << " is not on screen";
-	const FVector2D Centre = Geometry.GetAbsolutePosition() + Geometry.GetAbsoluteSize() * 0.5;
-	FSlateApplication::Get().MoveMouse(Centre);
-	FSlateApplication::Get().PressMouseButton(EKeys::LeftMouseButton);
-	FSlateApplication::Get().ReleaseMouseButton(EKeys::LeftMouseButton);
-	TickFrame();
 }
 
 bool FLocalLibraryTest::WaitForThumbnails(int32 Limit)

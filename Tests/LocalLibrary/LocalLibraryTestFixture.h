@@ -13,33 +13,23 @@
 #include "HAL/DesktopFileDialogs.h"
 #include "HAL/ScriptedFileDialogs.h"
 #include "Projects/ModelItemData.h"
-#include "ScopedToolbarClass.h"
+#include "ToolbarEditorTest.h"
 #include "UObject/StrongObjectPtr.h"
-#include "WebServiceTestBase.h"
 
 #define EXPECT_FSTR(Actual, Expected) EXPECT_EQ(FStringToUTF8(FString(Actual)), FStringToUTF8(FString(Expected)))
 
-/**
- * The editing map with the toolbar of the project's layout on a Slate application with a 1280 x 720 viewport, the
- * local library's page open, scripted file dialogs, and the service root at the local web service.
- */
-class FLocalLibraryTest : public FWebServiceTestBase
+/** The editing map with the toolbar of the project's layout, the local library's page open and scripted file dialogs. */
+class FLocalLibraryTest : public FToolbarEditorTest
 {
 protected:
 	void StartEngine() override;
 	void StopEngine() override;
 
-	AHVPlayerController* PC() const { return Cast<AHVPlayerController>(Harness->GetPlayerController()); }
-	UGUIDrawingTools* Toolbar() const { return PC() ? PC()->DrawingTools.Get() : nullptr; }
 	UGUILocalPanel* Panel() const;
 	UGUILocalModelBrowser* Models() const;
 	UGUILocalModelBrowser* Materials() const;
 	UGUILocalModelGenerator* Generator() const;
 
-	void TickFrame(float Seconds = 0.05f);
-	void AdvanceSeconds(double Seconds);
-	/** A left click at the middle of the widget as last laid out. */
-	void ClickOn(const UWidget* Widget);
 	/** Frames until the thumbnail renderer is idle; false after Limit frames. */
 	bool WaitForThumbnails(int32 Limit = 600);
 
@@ -71,7 +61,6 @@ protected:
 	TArray<FString> Toasts() const;
 
 	TSharedPtr<FScriptedFileDialogs> Dialogs;
-	TUniquePtr<FScopedToolbarClass> ToolbarClass;
 	TArray<TStrongObjectPtr<UObject>> Keep;
 	FString FilesDir;
 };

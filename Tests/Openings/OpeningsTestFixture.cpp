@@ -2,31 +2,19 @@
 
 #include "Actors/WallDynamic.h"
 #include "Actors/WallPlaceableActor.h"
-#include "Engine/GameViewportClient.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/Wall/GUIWall.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
-#include "Misc/FileHelper.h"
 #include "ModelsTestGlb.h"
-#include "Projects/ModelDownloadLibrary.h"
 
 void FOpeningsTest::SetUp()
 {
-	FSlateApplication::Create();
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-	Options.Map = TEXT("EntryMap");
-	Harness = MakeUnique<FEngineTestHarness>(Options);
-	ASSERT_TRUE(Harness->IsReady());
-	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
-	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
-														{ return 1.0f; });
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	ASSERT_NE(Controller(), nullptr);
-	ASSERT_NE(Canvas(), nullptr);
-	ASSERT_NE(Undo(), nullptr);
+	StartFloorPlanEditor(true);
+	if (HasFatalFailure())
+	{
+		return;
+	}
 
 	FTestModel Door;
 	Door.Parts = {{"Leaf", {-60, -10, 0}, {60, 10, 200}, 0}};
@@ -43,56 +31,21 @@ void FOpeningsTest::SetUp()
 void FOpeningsTest::TearDown()
 {
 	Keep.Empty();
-	Harness.Reset();
-	FSlateApplication::Shutdown();
-}
-
-void FOpeningsTest::TickFrame(float Seconds)
-{
-	Harness->Tick(Seconds);
-	App().Tick();
-}
-
-AHVPlayerController* FOpeningsTest::Controller() const
-{
-	return Cast<AHVPlayerController>(Harness->GetPlayerController());
-}
-
-UGUIDrawingField* FOpeningsTest::Canvas() const
-{
-	return Controller() ? Controller()->DrawingField.Get() : nullptr;
-}
-
-UUndoRedoManager* FOpeningsTest::Undo() const
-{
-	return Controller() ? Controller()->GetUndoRedoManager() : nullptr;
+	StopFloorPlanEditor();
 }
 
 void FOpeningsTest::StoreModel(const FString& Id, const FTestModel& Model)
 {
-	const std::vector<uint8_t> Bytes = BuildTestModelGlb(Model);
-	TArray<uint8> Data;
-	Data.Append(Bytes.data(), int32(Bytes.size()));
-	const FString Path = UModelDownloadLibrary::GetModelFilePath(Id);
-	ASSERT_FALSE(Path.IsEmpty()) << Id;
-	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Data, *Path)) << Path;
+	StoreModelFile(Id, BuildTestModelGlb(Model));
 }
 
 UGUIWall* FOpeningsTest::MakeWall(FVector2D Start, FVector2D End, float Thickness)
 {
-	UClass* WallClass = Controller()->WallWidgetClass.Get();
-	UGUIWall* Wall = WallClass ? CreateWidget<UGUIWall>(Controller(), WallClass) : nullptr;
+	UGUIWall* Wall = AddFinishedWall<UGUIWall>(Controller()->WallWidgetClass.Get(), "wall", Start, End, Thickness, {});
 	if (!Wall)
 	{
-		ADD_FAILURE() << "the wall widget is not made";
 		return nullptr;
 	}
-	Canvas()->AddWidgetToCanvas(Wall);
-	Wall->Init(Canvas());
-	Wall->SetWallThickness(Thickness);
-	Wall->StartAtPosition(Start);
-	Wall->SetWallPoints(Start, End);
-	Wall->FinishWall();
 	TickFrame();
 	Quiet();
 	return Wall;
@@ -100,7 +53,7 @@ UGUIWall* FOpeningsTest::MakeWall(FVector2D Start, FVector2D End, float Thicknes
 
 AWallPlaceableActor* FOpeningsTest::SpawnOpening(EPlaceableTypes Type)
 {
-	AWallPlaceableActor* Opening = Cast<AWallPlaceableActor>(Controller()->SpawnWallPlaceable(Type, FString(), FTransform::Identity, FString(), true));
+	AWallPlaceableActor* Opening = SpawnOpeningFromData(Type);
 	if (!Opening || !Opening->GUIPlaceable)
 	{
 		ADD_FAILURE() << "no opening of kind " << int32(Type);
@@ -116,10 +69,6 @@ AWallPlaceableActor* FOpeningsTest::PlaceOpening(EPlaceableTypes Type, UGUIWall*
 	{
 		return nullptr;
 	}
-	Opening->GUIPlaceable->AttachPreviewToWall(Wall, Position);
-	Opening->GUIPlaceable->FinalizeWallPlacement();
-	Opening->RegisterWithController();
-	TickFrame();
-	Quiet();
+	PutOnWall(Opening, Wall, Position);
 	return Opening;
 }

@@ -1,15 +1,10 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Core/HVPlayerController.h"
-#include "EngineTestHarness.h"
-#include "Framework/Application/SlateApplication.h"
+#include "FloorPlanEditorTest.h"
 #include "GUI/Drawings/DrawingTypes.h"
 #include "InputCoreTypes.h"
-#include "Templates/UniquePtr.h"
 #include "UObject/StrongObjectPtr.h"
-
-#include <gtest/gtest.h>
 
 class AWallDynamic;
 class AWallPlaceableActor;
@@ -20,27 +15,16 @@ class UUndoRedoManager;
 struct FTestModel;
 
 /**
- * The editing map of the project's own content with a Slate application (made first, shut down last), a 1280 x 720
- * viewport and the controller's plan canvas. The asset store of the temporary saved folder holds box models for the
+ * The plan editor with its configured toolbar. The asset store of the temporary saved folder holds box models for the
  * built-in door and window ids: "2" (InDoor) 120 wide, 20 deep, 200 high; "3" (DoubleDoor) 160 x 20 x 210; "12"
  * (Window) 100 wide, 30 deep, 120 high. Walls are made as the wall tools make them; openings as the controller makes
  * them from data, then put on a wall by their plan widget.
  */
-class FOpeningsTest : public ::testing::Test
+class FOpeningsTest : public FFloorPlanEditorTest
 {
 protected:
 	void SetUp() override;
 	void TearDown() override;
-
-	/** One engine frame, then one Slate frame so that geometry is laid out. */
-	void TickFrame(float Seconds = 1.0f / 60.0f);
-	/** Longer than the rebuild and undo quiet periods. */
-	void Quiet() { Harness->AdvanceSeconds(1.0); }
-
-	AHVPlayerController* Controller() const;
-	UGUIDrawingField* Canvas() const;
-	UUndoRedoManager* Undo() const;
-	FSlateApplication& App() const { return FSlateApplication::Get(); }
 
 	void StoreModel(const FString& Id, const FTestModel& Model);
 	/** A finished wall with its actor, 280 high, along the plan's X axis when Start and End say so. */
@@ -50,6 +34,5 @@ protected:
 	/** A door or window put on the wall at a centre distance by its plan widget and registered for undo. */
 	AWallPlaceableActor* PlaceOpening(EPlaceableTypes Type, UGUIWall* Wall, float Position);
 
-	TUniquePtr<FEngineTestHarness> Harness;
 	TArray<TStrongObjectPtr<UObject>> Keep;
 };

@@ -16,6 +16,7 @@
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
 #include "MoviePlayer.h"
+#include "EditingMapServiceTest.h"
 #include "ProjectsTestSupport.h"
 #include "UnrealClient.h"
 #include "WebServiceTestBase.h"
@@ -26,21 +27,17 @@
 namespace ProjectsTest
 {
 /** The editing map on an engine whose service root is the local web service, with the loader's screen updates. */
-class FProjectLoadTest : public FWebServiceTestBase
+class FProjectLoadTest : public FEditingMapServiceTest
 {
 protected:
 	void StartEngine() override
 	{
-		FSlateApplication::Create();
-		FEngineTestOptions Options;
-		Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-		Options.Map = TEXT("L_FloorPlan");
-		Harness = MakeUnique<FEngineTestHarness>(Options);
-		ASSERT_TRUE(Harness->IsReady());
-		Auth = Harness->GetGameInstanceSubsystem<UHVAuthSubsystem>();
-		Projects = Harness->GetGameInstanceSubsystem<UHVProjectSubsystem>();
+		StartEditingMap();
+		if (HasFatalFailure())
+		{
+			return;
+		}
 		Links = Harness->GetGameInstanceSubsystem<UProtocolLinkSubsystem>();
-		ASSERT_NE(Projects, nullptr);
 		ASSERT_NE(Links, nullptr);
 		Projects->OnProjectLoadProgress.AddLambda([this](const FString& Key, float Progress)
 												  { Steps.Add({Key, Progress}); });
@@ -98,8 +95,6 @@ protected:
 													5.0);
 		return bTravelled && RunLoadToEnd();
 	}
-
-	FString UserFolder(const FString& Relative) const { return FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("SaveGames"), FString::FromInt(Auth->UserId), Relative); }
 
 	/** A loading screen as a project load has, without starting one. */
 	UGUILoadingScreen* GiveLoadingScreen()
@@ -202,7 +197,6 @@ protected:
 
 	static FString Warning(const FString& Text) { return FString(TEXT("Warning: ")) + Text; }
 
-	UHVProjectSubsystem* Projects = nullptr;
 	UProtocolLinkSubsystem* Links = nullptr;
 	TArray<TStrongObjectPtr<UObject>> Keep;
 	TArray<TPair<FString, float>> Steps;

@@ -12,8 +12,10 @@
 #include "GUI/Popups/SaveProjectWidget.h"
 #include "HAL/ProcessClock.h"
 #include "Misc/Base64.h"
+#include "Misc/Optional.h"
 #include "ProjectLoadTestBase.h"
 #include "UObject/UObjectIterator.h"
+#include "WidgetClick.h"
 
 using namespace ProjectsTest;
 
@@ -49,15 +51,8 @@ protected:
 	/** A left click at the middle of the widget as last laid out. */
 	void ClickOn(const UWidget* Widget)
 	{
-		ASSERT_NE(Widget, nullptr);
-		TickFrame();
-		const FGeometry& Geometry = Widget->GetCachedGeometry();
-		ASSERT_GT(Geometry.GetAbsoluteSize().X, 0.0) << FStringToUTF8(Widget->GetName()) << " is not on screen";
-		const FVector2D Centre = Geometry.GetAbsolutePosition() + Geometry.GetAbsoluteSize() * 0.5;
-		FSlateApplication::Get().MoveMouse(Centre);
-		FSlateApplication::Get().PressMouseButton(EKeys::LeftMouseButton);
-		FSlateApplication::Get().ReleaseMouseButton(EKeys::LeftMouseButton);
-		TickFrame();
+		HalvorinTest::ClickWidgetCentre(Widget, [this]
+										{ TickFrame(); });
 	}
 
 	static FString StampAgo(FTimespan Ago) { return (FDateTime::UtcNow() - Ago).ToIso8601(); }
@@ -86,6 +81,25 @@ protected:
 			Panel->AddToViewport(100);
 		}
 		return Panel;
+	}
+
+	/**
+	 * Signed in, with Open as the open design (none when not given), the tile of own project OtherId ("Other",
+	 * saved a day ago) when given, unsaved work in the working copy, and the panel on screen.
+	 */
+	USavedProjectPanel* SignInAndOpenPanelOverUnsavedWork(TOptional<FServerProjectData> Open = {}, TOptional<int32> OtherId = {})
+	{
+		SignIn();
+		if (Open)
+		{
+			Projects->SetProjectInfo(*Open, false, false);
+		}
+		if (OtherId)
+		{
+			WriteProject(*OtherId, TEXT("Other"), StampAgo(FTimespan::FromDays(1)), true);
+		}
+		MakeWorkingCopy();
+		return OpenPanel();
 	}
 
 	static TArray<USavedProjectItem*> Tiles(const USavedProjectPanel* Panel)
@@ -283,11 +297,7 @@ TEST_F(FProjectPanelTest, ATileWithoutItsFilesAppearsOnceItsDownloadWroteThem)
 
 TEST_F(FProjectPanelTest, ATileClickWithUnsavedWorkAsksAndCancelKeepsEverything)
 {
-	SignIn();
-	Projects->SetProjectInfo(FServerProjectData{7, TEXT("Open"), TEXT(""), TEXT("")}, false, false);
-	WriteProject(31, TEXT("Other"), StampAgo(FTimespan::FromDays(1)), true);
-	MakeWorkingCopy();
-	USavedProjectPanel* Panel = OpenPanel();
+	USavedProjectPanel* Panel = SignInAndOpenPanelOverUnsavedWork(FServerProjectData{7, TEXT("Open"), TEXT(""), TEXT("")}, 31);
 	ASSERT_NE(Panel, nullptr);
 	ASSERT_EQ(Tiles(Panel).Num(), 1);
 	const TWeakObjectPtr<UWorld> World(Harness->GetWorld());
@@ -387,10 +397,7 @@ TEST_F(FProjectPanelTest, AtTheNextStartOnlyChangesAfterTheLastSaveMakeATileClic
 
 TEST_F(FProjectPanelTest, NewProjectAfterDiscardMakesAnUnsavedKitchenAndAnEmptyNameKeepsTheDialog)
 {
-	SignIn();
-	Projects->SetProjectInfo(FServerProjectData{7, TEXT("Open"), TEXT("old"), TEXT("")}, false, false);
-	MakeWorkingCopy();
-	USavedProjectPanel* Panel = OpenPanel();
+	USavedProjectPanel* Panel = SignInAndOpenPanelOverUnsavedWork(FServerProjectData{7, TEXT("Open"), TEXT("old"), TEXT("")});
 	ASSERT_NE(Panel, nullptr);
 	NewAndAnswer(Panel, EProjectSwitchChoice::Discard);
 	USaveProjectWidget* Dialog = TheSaveDialog();
@@ -533,11 +540,7 @@ TEST_F(FProjectPanelTest, TheSaveDialogsTitleAndThePanelsOrganisationNameStandOu
 
 TEST_F(FProjectPanelTest, ATileOpenedAfterDiscardLeavesNeitherPanelNorQuestionOverTheEditor)
 {
-	SignIn();
-	Projects->SetProjectInfo(FServerProjectData{7, TEXT("Open"), TEXT(""), TEXT("")}, false, false);
-	WriteProject(31, TEXT("Other"), StampAgo(FTimespan::FromDays(1)), true);
-	MakeWorkingCopy();
-	USavedProjectPanel* Panel = OpenPanel();
+	USavedProjectPanel* Panel = SignInAndOpenPanelOverUnsavedWork(FServerProjectData{7, TEXT("Open"), TEXT(""), TEXT("")}, 31);
 	ASSERT_NE(Panel, nullptr);
 	ASSERT_EQ(Tiles(Panel).Num(), 1);
 	const TWeakObjectPtr<UWorld> World(Harness->GetWorld());
@@ -556,9 +559,7 @@ TEST_F(FProjectPanelTest, ATileOpenedAfterDiscardLeavesNeitherPanelNorQuestionOv
 
 TEST_F(FProjectPanelTest, AFailedSaveKeepsTheDesignAndItsWorkingCopyAndASuccessfulOneLeadsToTheNewProject)
 {
-	SignIn();
-	MakeWorkingCopy();
-	USavedProjectPanel* Panel = OpenPanel();
+	USavedProjectPanel* Panel = SignInAndOpenPanelOverUnsavedWork();
 	ASSERT_NE(Panel, nullptr);
 	const TWeakObjectPtr<UWorld> World(Harness->GetWorld());
 	struct FCase
@@ -607,10 +608,7 @@ TEST_F(FProjectPanelTest, AFailedSaveKeepsTheDesignAndItsWorkingCopyAndASuccessf
 
 TEST_F(FProjectPanelTest, SavingAKnownProjectBeforeANewOneWaitsForTheServiceAndAFailureAsksNoName)
 {
-	SignIn();
-	Projects->SetProjectInfo(FServerProjectData{57, TEXT("Hall"), TEXT("big"), TEXT("")}, false, false);
-	MakeWorkingCopy();
-	USavedProjectPanel* Panel = OpenPanel();
+	USavedProjectPanel* Panel = SignInAndOpenPanelOverUnsavedWork(FServerProjectData{57, TEXT("Hall"), TEXT("big"), TEXT("")});
 	ASSERT_NE(Panel, nullptr);
 	Script(TEXT("POST"), TEXT("/api/v1/projects/save"), 500, TEXT("{\"message\": \"boom\"}"));
 	NewAndAnswer(Panel, EProjectSwitchChoice::Save);

@@ -9,6 +9,7 @@
 #include "GUI/Base/OptionButton.h"
 #include "GUI/Panels/GUIDrawingTools.h"
 #include "HAL/PlatformProcess.h"
+#include "EditingMapServiceTest.h"
 #include "ProjectsTestSupport.h"
 #include "UnrealClient.h"
 #include "WebServiceTestBase.h"
@@ -23,24 +24,20 @@ const TCHAR* const LocalMaterialId = TEXT("LOCALMAT_0123456789ABCDEF0123456789AB
  * The editing map with its toolbar on an engine whose service root is the local web service; addresses handed to
  * the browser are recorded instead of opened.
  */
-class FProjectQuotationTest : public FWebServiceTestBase
+class FProjectQuotationTest : public ProjectsTest::FEditingMapServiceTest
 {
 protected:
 	void StartEngine() override
 	{
-		FSlateApplication::Create();
 		FPlatformProcess::SetLauncherForTesting([this](const TArray<FString>& Argv)
 												{
 				Launched.Add(Argv.Num() > 1 ? Argv[1] : FString());
 				return true; });
-		FEngineTestOptions Options;
-		Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-		Options.Map = TEXT("L_FloorPlan");
-		Harness = MakeUnique<FEngineTestHarness>(Options);
-		ASSERT_TRUE(Harness->IsReady());
-		Auth = Harness->GetGameInstanceSubsystem<UHVAuthSubsystem>();
-		Projects = Harness->GetGameInstanceSubsystem<UHVProjectSubsystem>();
-		ASSERT_NE(Projects, nullptr);
+		StartEditingMap();
+		if (HasFatalFailure())
+		{
+			return;
+		}
 		AHVPlayerController* Controller = ProjectsTest::Controller(*Harness);
 		ASSERT_NE(Controller, nullptr);
 		Toolbar = Controller->DrawingTools;
@@ -121,24 +118,7 @@ protected:
 	}
 
 	/** The body of the one quotation request the service received. */
-	TSharedPtr<FJsonObject> SentBody()
-	{
-		const TArray<TSharedPtr<FJsonObject>> Requests = Received(QuotationPath);
-		EXPECT_EQ(Requests.Num(), 1);
-		TSharedPtr<FJsonObject> Body;
-		if (Requests.Num() == 1)
-		{
-			EXPECT_TRUE(HVWeb::ParseJsonObject(Requests[0]->GetStringField(TEXT("body")), Body));
-		}
-		return Body;
-	}
-
-	static TArray<FString> KeysOf(const TSharedPtr<FJsonObject>& Object)
-	{
-		TArray<FString> Keys;
-		Object->Values.GenerateKeyArray(Keys);
-		return Keys;
-	}
+	TSharedPtr<FJsonObject> SentBody() { return OnlyBody(Received(QuotationPath)); }
 
 	/** The "id" of every item under Member, in order. */
 	static TArray<int64> IdsUnder(const TSharedPtr<FJsonObject>& Body, const FString& Member)
@@ -157,7 +137,6 @@ protected:
 
 	static FString ToText(const TSharedPtr<FJsonObject>& Object) { return HVWeb::WriteJsonObject(Object.ToSharedRef()); }
 
-	UHVProjectSubsystem* Projects = nullptr;
 	UGUIDrawingTools* Toolbar = nullptr;
 	TArray<FString> Launched;
 };

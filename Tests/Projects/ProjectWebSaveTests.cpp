@@ -8,6 +8,7 @@
 #include "IImageWrapperModule.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "EditingMapServiceTest.h"
 #include "ProjectsTestSupport.h"
 #include "UnrealClient.h"
 #include "ViewportFrameRenderer.h"
@@ -19,20 +20,16 @@ namespace
  * The editing map with a Slate application on an engine whose service root is the local web service; a design of
  * two walls, two models of catalog item 101 and a door of item 202.
  */
-class FProjectWebSaveTest : public FWebServiceTestBase
+class FProjectWebSaveTest : public ProjectsTest::FEditingMapServiceTest
 {
 protected:
 	void StartEngine() override
 	{
-		FSlateApplication::Create();
-		FEngineTestOptions Options;
-		Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-		Options.Map = TEXT("L_FloorPlan");
-		Harness = MakeUnique<FEngineTestHarness>(Options);
-		ASSERT_TRUE(Harness->IsReady());
-		Auth = Harness->GetGameInstanceSubsystem<UHVAuthSubsystem>();
-		Projects = Harness->GetGameInstanceSubsystem<UHVProjectSubsystem>();
-		ASSERT_NE(Projects, nullptr);
+		StartEditingMap();
+		if (HasFatalFailure())
+		{
+			return;
+		}
 		Projects->OnProjectSaveFinished.AddLambda([this](bool bSucceeded)
 												  { Outcomes.Add(bSucceeded); });
 		FScreenshotRequest::Reset();
@@ -81,22 +78,12 @@ protected:
 	TSharedPtr<FJsonObject> SentBody()
 	{
 		const TArray<TSharedPtr<FJsonObject>> Requests = Received(TEXT("/api/v1/projects/save"));
-		EXPECT_EQ(Requests.Num(), 1);
-		TSharedPtr<FJsonObject> Body;
 		if (Requests.Num() == 1)
 		{
 			EXPECT_FSTR(Header(Requests[0], TEXT("Content-Type")), TEXT("application/json"));
 			EXPECT_TRUE(Header(Requests[0], TEXT("Authorization")).StartsWith(TEXT("Bearer ")));
-			EXPECT_TRUE(HVWeb::ParseJsonObject(Requests[0]->GetStringField(TEXT("body")), Body));
 		}
-		return Body;
-	}
-
-	static TArray<FString> KeysOf(const TSharedPtr<FJsonObject>& Object)
-	{
-		TArray<FString> Keys;
-		Object->Values.GenerateKeyArray(Keys);
-		return Keys;
+		return OnlyBody(Requests);
 	}
 
 	static TArray<uint8> Decoded(const TSharedPtr<FJsonObject>& Body, const FString& Field)
@@ -106,13 +93,10 @@ protected:
 		return Bytes;
 	}
 
-	FString UserFolder(const FString& Relative) const { return FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("SaveGames"), FString::FromInt(Auth->UserId), Relative); }
-
 	static FString TempThumbnailPath() { return FPaths::ConvertRelativePathToFull(FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("Temp"), TEXT("temp_thumbnail.png"))); }
 
 	static FString CaptureWarning() { return FString(TEXT("Warning: ")) + FText::FromStringTable(FName(TEXT("UI_Strings")), TEXT("ST_THUMBNAIL_CAPTURE_FAILED")).ToString(); }
 
-	UHVProjectSubsystem* Projects = nullptr;
 	TArray<TStrongObjectPtr<UObject>> Keep;
 	TArray<bool> Outcomes;
 };

@@ -13,6 +13,7 @@
 #include "Misc/Paths.h"
 #include "Projects/HVProjectSubsystem.h"
 #include "ScopedToolbarClass.h"
+#include "ToolbarEditorTest.h"
 #include "ToolbarTestTypes.h"
 #include "UnrealClient.h"
 #include "UObject/StrongObjectPtr.h"
@@ -26,7 +27,7 @@
  * The editing map with its toolbar from the project's layout, on a Slate application with a 1280 x 720 viewport,
  * the service root at the local web service, and a documents folder of the test's own.
  */
-class FToolbarTest : public FWebServiceTestBase
+class FToolbarTest : public FToolbarEditorTest
 {
 protected:
 	void StartEngine() override
@@ -37,20 +38,11 @@ protected:
 		PreviousHome = OldHome ? OldHome : "";
 		setenv("HOME", FStringToUTF8(HomeDir).c_str(), 1);
 		setenv("XDG_DOCUMENTS_DIR", FStringToUTF8(FPaths::Combine(HomeDir, TEXT("Documents"))).c_str(), 1);
-		FSlateApplication::Create();
-		FEngineTestOptions Options;
-		Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-		Options.FrameSeconds = 0.05f;
-		Harness = MakeUnique<FEngineTestHarness>(Options);
-		ASSERT_TRUE(Harness->IsReady());
-		// The editing map's controller makes its toolbar from the project's layout.
-		UClass* Layout = LoadClass<UUserWidget>(nullptr, ToolbarLayout);
-		ASSERT_NE(Layout, nullptr);
-		ToolbarClass = MakeUnique<FScopedToolbarClass>(Layout);
-		ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-		ASSERT_NE(GEngine->GameViewport, nullptr);
-		GEngine->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-		Auth = Harness->GetGameInstanceSubsystem<UHVAuthSubsystem>();
+		OpenEditorWithToolbar();
+		if (HasFatalFailure())
+		{
+			return;
+		}
 		Projects = Harness->GetGameInstanceSubsystem<UHVProjectSubsystem>();
 		ASSERT_NE(Projects, nullptr);
 		Projects->OnProjectSaveFinished.AddLambda([this](bool bSucceeded)
@@ -78,9 +70,6 @@ protected:
 		IFileManager::Get().DeleteDirectory(*HomeDir, false, true);
 	}
 
-	AHVPlayerController* PC() const { return Cast<AHVPlayerController>(Harness->GetPlayerController()); }
-	UGUIDrawingTools* Toolbar() const { return PC() ? PC()->DrawingTools.Get() : nullptr; }
-
 	/** A toolbar without layout whose hooks into other areas are recorded, set up with the controller. */
 	UToolbarProbe* MakeProbe()
 	{
@@ -88,34 +77,6 @@ protected:
 		Keep.Emplace(Probe);
 		Probe->Initialize(PC());
 		return Probe;
-	}
-
-	void TickFrame(float Seconds = 0.05f)
-	{
-		Harness->Tick(Seconds);
-		FSlateApplication::Get().Tick();
-	}
-
-	void AdvanceSeconds(double Seconds)
-	{
-		for (int32 Frame = 0; Frame < FMath::RoundToInt(Seconds / 0.05); ++Frame)
-		{
-			TickFrame();
-		}
-	}
-
-	/** A left click at the middle of the widget as last laid out. */
-	void ClickOn(const UWidget* Widget)
-	{
-		ASSERT_NE(Widget, nullptr);
-		TickFrame();
-		const FGeometry& Geometry = Widget->GetCachedGeometry();
-		ASSERT_GT(Geometry.GetAbsoluteSize().X, 0.0) << FStringToUTF8(Widget->GetName()) << " is not on screen";
-		const FVector2D Centre = Geometry.GetAbsolutePosition() + Geometry.GetAbsoluteSize() * 0.5;
-		FSlateApplication::Get().MoveMouse(Centre);
-		FSlateApplication::Get().PressMouseButton(EKeys::LeftMouseButton);
-		FSlateApplication::Get().ReleaseMouseButton(EKeys::LeftMouseButton);
-		TickFrame();
 	}
 
 	/** Until the running saves have reported, with their replies handled. */
@@ -136,8 +97,6 @@ protected:
 	}
 
 	FString DocumentsDir() const { return FPaths::Combine(HomeDir, TEXT("Documents")); }
-
-	static constexpr const TCHAR* ToolbarLayout = TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C");
 
 	UHVProjectSubsystem* Projects = nullptr;
 	TArray<bool> Outcomes;

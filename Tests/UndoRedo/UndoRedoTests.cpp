@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 
 namespace
 {
@@ -63,6 +64,18 @@ protected:
 
 	/** Longer than the quiet period, so any pending change has become its step. */
 	void Quiet() { Harness->AdvanceSeconds(1.0); }
+
+	/** An object given each width in turn, each its own step once quiet. */
+	AUndoTestActor* SpawnWithWidthSteps(std::initializer_list<float> Widths)
+	{
+		AUndoTestActor* Actor = Spawn();
+		for (float Width : Widths)
+		{
+			Actor->SetWidth(Width);
+			Quiet();
+		}
+		return Actor;
+	}
 
 	int32 Steps() const { return Manager->GetUndoStack().Num(); }
 	int32 RedoSteps() const { return Manager->GetRedoStack().Num(); }
@@ -246,11 +259,7 @@ TEST_F(UndoRedo, AfterAnUndoOrARegistrationTheNextStepTakesAFreshRecord)
 
 TEST_F(UndoRedo, StepsAskedForAsCommandsStayTheSameCommands)
 {
-	AUndoTestActor* Actor = Spawn();
-	Actor->SetWidth(150.0f);
-	Quiet();
-	Actor->SetWidth(175.0f);
-	Quiet();
+	AUndoTestActor* Actor = SpawnWithWidthSteps({150.0f, 175.0f});
 	const TArray<TObjectPtr<UCommand>> Done = Manager->GetUndoStack();
 	ASSERT_EQ(Done.Num(), 2);
 	const USnapshotCommand* Last = Cast<USnapshotCommand>(Done[1]);
@@ -371,11 +380,7 @@ TEST_F(UndoRedo, UndoWhilePendingUndoesExactlyThePendingChange)
 
 TEST_F(UndoRedo, ANewStepEmptiesTheRedoStack)
 {
-	AUndoTestActor* Actor = Spawn();
-	Actor->SetWidth(150.0f);
-	Quiet();
-	Actor->SetWidth(200.0f);
-	Quiet();
+	AUndoTestActor* Actor = SpawnWithWidthSteps({150.0f, 200.0f});
 	const TArray<TObjectPtr<UCommand>> Done = Manager->GetUndoStack();
 
 	Controller->Undo();
@@ -395,11 +400,7 @@ TEST_F(UndoRedo, ANewStepEmptiesTheRedoStack)
 
 TEST_F(UndoRedo, ChangesRunUnrecordedAreNoStepAndKeepTheUndoneSteps)
 {
-	AUndoTestActor* Actor = Spawn();
-	Actor->SetWidth(150.0f);
-	Quiet();
-	Actor->SetWidth(200.0f);
-	Quiet();
+	AUndoTestActor* Actor = SpawnWithWidthSteps({150.0f, 200.0f});
 	Controller->Undo();
 	ASSERT_EQ(RedoSteps(), 1);
 
@@ -424,11 +425,7 @@ TEST_F(UndoRedo, ChangesRunUnrecordedAreNoStepAndKeepTheUndoneSteps)
 
 TEST_F(UndoRedo, ClearingTheHistoryDropsEveryStepAndTheChangeStillPending)
 {
-	AUndoTestActor* Actor = Spawn();
-	Actor->SetWidth(150.0f);
-	Quiet();
-	Actor->SetWidth(200.0f);
-	Quiet();
+	AUndoTestActor* Actor = SpawnWithWidthSteps({150.0f, 200.0f});
 	Controller->Undo();
 	Actor->SetLabel(TEXT("Opened"));
 	ASSERT_TRUE(Manager->IsSnapshotPending());

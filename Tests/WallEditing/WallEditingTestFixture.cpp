@@ -2,89 +2,40 @@
 
 #include "Actors/WallPlaceableActor.h"
 #include "Components/CanvasPanel.h"
-#include "Engine/GameViewportClient.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/Wall/GUIArchWall.h"
 #include "GUI/Drawings/Wall/GUIWall.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
-#include "Misc/FileHelper.h"
 #include "ModelsTestGlb.h"
-#include "Projects/ModelDownloadLibrary.h"
 
 void FWallEditingTest::SetUp()
 {
-	FSlateApplication::Create();
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-	Options.Map = TEXT("EntryMap");
-	Harness = MakeUnique<FEngineTestHarness>(Options);
-	ASSERT_TRUE(Harness->IsReady());
-	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
-	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
-														{ return 1.0f; });
 	// The plan is edited and drawn without the main toolbar over it.
-	ToolbarOff = MakeUnique<FScopedToolbarClass>();
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	ASSERT_NE(Controller(), nullptr);
-	ASSERT_NE(Canvas(), nullptr);
-	ASSERT_NE(Undo(), nullptr);
+	StartFloorPlanEditor(false);
+	if (HasFatalFailure())
+	{
+		return;
+	}
 
 	FTestModel Window;
 	Window.Parts = {{"Frame", {-50, -15, 0}, {50, 15, 120}, 0}};
-	const std::vector<uint8_t> Bytes = BuildTestModelGlb(Window);
-	TArray<uint8> Data;
-	Data.Append(Bytes.data(), int32(Bytes.size()));
-	const FString Path = UModelDownloadLibrary::GetModelFilePath(TEXT("12"));
-	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Data, *Path)) << FStringToUTF8(Path);
+	StoreModelFile(TEXT("12"), BuildTestModelGlb(Window));
 	TickFrame();
 }
 
 void FWallEditingTest::TearDown()
 {
-	ToolbarOff.Reset();
-	Harness.Reset();
-	FSlateApplication::Shutdown();
-}
-
-void FWallEditingTest::TickFrame(float Seconds)
-{
-	Harness->Tick(Seconds);
-	App().Tick();
-}
-
-AHVPlayerController* FWallEditingTest::Controller() const
-{
-	return Cast<AHVPlayerController>(Harness->GetPlayerController());
-}
-
-UGUIDrawingField* FWallEditingTest::Canvas() const
-{
-	return Controller() ? Controller()->DrawingField.Get() : nullptr;
-}
-
-UUndoRedoManager* FWallEditingTest::Undo() const
-{
-	return Controller() ? Controller()->GetUndoRedoManager() : nullptr;
+	StopFloorPlanEditor();
 }
 
 UGUIWall* FWallEditingTest::MakeWall(FVector2D Start, FVector2D End, float Thickness)
 {
-	UClass* WallClass = Controller()->WallWidgetClass.Get();
-	UGUIWall* Wall = WallClass ? CreateWidget<UGUIWall>(Controller(), WallClass) : nullptr;
+	UGUIWall* Wall = AddFinishedWall<UGUIWall>(Controller()->WallWidgetClass.Get(), "wall", Start, End, Thickness, EWallAlignmentMode::Center);
 	if (!Wall)
 	{
-		ADD_FAILURE() << "the wall widget is not made";
 		return nullptr;
 	}
-	Canvas()->AddWidgetToCanvas(Wall);
-	Wall->Init(Canvas());
-	Wall->SetAlignmentMode(EWallAlignmentMode::Center);
-	Wall->SetWallThickness(Thickness);
-	Wall->StartAtPosition(Start);
-	Wall->SetWallPoints(Start, End);
-	Wall->FinishWall();
 	TickFrame();
 	Quiet();
 	return Wall;
@@ -92,20 +43,11 @@ UGUIWall* FWallEditingTest::MakeWall(FVector2D Start, FVector2D End, float Thick
 
 UGUIArchWall* FWallEditingTest::MakeArch(FVector2D Start, FVector2D End, float CurveHeight, float Thickness)
 {
-	UClass* ArchClass = Controller()->ArchWallWidgetClass.Get();
-	UGUIArchWall* Arch = ArchClass ? CreateWidget<UGUIArchWall>(Controller(), ArchClass) : nullptr;
+	UGUIArchWall* Arch = AddFinishedWall<UGUIArchWall>(Controller()->ArchWallWidgetClass.Get(), "arch", Start, End, Thickness, EWallAlignmentMode::Center);
 	if (!Arch)
 	{
-		ADD_FAILURE() << "the arch widget is not made";
 		return nullptr;
 	}
-	Canvas()->AddWidgetToCanvas(Arch);
-	Arch->Init(Canvas());
-	Arch->SetAlignmentMode(EWallAlignmentMode::Center);
-	Arch->SetWallThickness(Thickness);
-	Arch->StartAtPosition(Start);
-	Arch->SetWallPoints(Start, End);
-	Arch->FinishWall();
 	Arch->SetCurveHeight(CurveHeight);
 	TickFrame();
 	Quiet();
@@ -114,17 +56,13 @@ UGUIArchWall* FWallEditingTest::MakeArch(FVector2D Start, FVector2D End, float C
 
 AWallPlaceableActor* FWallEditingTest::PlaceWindow(UGUIWallBase* Wall, float Position)
 {
-	AWallPlaceableActor* Opening = Cast<AWallPlaceableActor>(Controller()->SpawnWallPlaceable(EPlaceableTypes::Window, FString(), FTransform::Identity, FString(), true));
+	AWallPlaceableActor* Opening = SpawnOpeningFromData(EPlaceableTypes::Window);
 	if (!Opening || !Opening->GUIPlaceable || !Wall)
 	{
 		ADD_FAILURE() << "no window";
 		return nullptr;
 	}
-	Opening->GUIPlaceable->AttachPreviewToWall(Wall, Position);
-	Opening->GUIPlaceable->FinalizeWallPlacement();
-	Opening->RegisterWithController();
-	TickFrame();
-	Quiet();
+	PutOnWall(Opening, Wall, Position);
 	return Opening;
 }
 

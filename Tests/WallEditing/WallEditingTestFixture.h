@@ -1,16 +1,10 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Core/HVPlayerController.h"
-#include "EngineTestHarness.h"
-#include "Framework/Application/SlateApplication.h"
+#include "FloorPlanEditorTest.h"
 #include "GUI/Drawings/DrawingTypes.h"
 #include "InputCoreTypes.h"
-#include "ScopedToolbarClass.h"
-#include "Templates/UniquePtr.h"
 #include "UObject/StrongObjectPtr.h"
-
-#include <gtest/gtest.h>
 
 class AWallPlaceableActor;
 class UGUIArchWall;
@@ -20,25 +14,15 @@ class UGUIWallBase;
 class UUndoRedoManager;
 
 /**
- * The editing map of the project's own content with a Slate application (made first, shut down last), a 1280 x 720
- * viewport at a DPI scale of 1 and the controller's plan canvas. The asset store holds a box model for the window id
+ * The plan editor without the main toolbar. The asset store holds a box model for the window id
  * "12", 100 wide, 30 deep and 120 high. Walls are made as loading makes them (one-step finish, so their ends join),
  * arches from the configured arch layout, and windows are put on a wall by their plan widget.
  */
-class FWallEditingTest : public ::testing::Test
+class FWallEditingTest : public FFloorPlanEditorTest
 {
 protected:
 	void SetUp() override;
 	void TearDown() override;
-
-	void TickFrame(float Seconds = 1.0f / 60.0f);
-	/** Longer than the rebuild and undo quiet periods. */
-	void Quiet() { Harness->AdvanceSeconds(1.0); }
-
-	AHVPlayerController* Controller() const;
-	UGUIDrawingField* Canvas() const;
-	UUndoRedoManager* Undo() const;
-	FSlateApplication& App() const { return FSlateApplication::Get(); }
 
 	/** A finished wall with its actor, its ends joined to what they touch. */
 	UGUIWall* MakeWall(FVector2D Start, FVector2D End, float Thickness = 20.0f);
@@ -54,7 +38,4 @@ protected:
 	void DragFromTo(FVector2D From, FVector2D To);
 	/** The finished wall widgets on the canvas in child order. */
 	TArray<UGUIWallBase*> PlacedWalls() const;
-
-	TUniquePtr<FEngineTestHarness> Harness;
-	TUniquePtr<FScopedToolbarClass> ToolbarOff;
 };

@@ -74,6 +74,34 @@ protected:
 		return Harness->GetWorld();
 	}
 
+	/** The plan map in the 3D view, whose controller deprojects the pointer; null when it cannot be opened. */
+	AHVPlayerController* OpenPlanIn3D()
+	{
+		EXPECT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
+		AHVPlayerController* Controller = HVUtils::GetHVPlayerController();
+		if (!Controller || !Controller->GetLocalPlayer() || !Controller->GetLocalPlayer()->ViewportClient)
+		{
+			return nullptr;
+		}
+		Controller->SwitchTo3DMode();
+		Harness->Tick(1.0f / 60.0f);
+		return Controller;
+	}
+
+	/** Puts the mouse at the point in the controller's view, or takes it off the view. */
+	static void MoveMouse(AHVPlayerController* Controller, const TOptional<FVector2D>& Position)
+	{
+		UGameViewportClient* Viewport = Controller->GetLocalPlayer()->ViewportClient;
+		if (Position.IsSet())
+		{
+			Viewport->SetMousePosition(*Position);
+		}
+		else
+		{
+			Viewport->ClearMousePosition();
+		}
+	}
+
 	/** A folder of its own under the harness's saved folder, which the harness removes. */
 	FString TempDir(const TCHAR* Name) const
 	{
@@ -826,13 +854,8 @@ TEST_F(HVUtilsTest, PlacementRaysTakeTheNearestBlockingHitPastTheIgnoredActors)
 
 TEST_F(HVUtilsTest, PointerRaysComeFromTheGivenScreenPositionElseFromTheMouse)
 {
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	AHVPlayerController* Controller = HVUtils::GetHVPlayerController();
+	AHVPlayerController* Controller = OpenPlanIn3D();
 	ASSERT_NE(Controller, nullptr);
-	UGameViewportClient* Viewport = Controller->GetLocalPlayer() ? Controller->GetLocalPlayer()->ViewportClient : nullptr;
-	ASSERT_NE(Viewport, nullptr);
-	Controller->SwitchTo3DMode();
-	Harness->Tick(1.0f / 60.0f);
 	FVector MouseOrigin, MouseDirection, ScreenOrigin, ScreenDirection;
 	ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(200.0f, 150.0f, MouseOrigin, MouseDirection));
 	ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(900.0f, 500.0f, ScreenOrigin, ScreenDirection));
@@ -855,14 +878,7 @@ TEST_F(HVUtilsTest, PointerRaysComeFromTheGivenScreenPositionElseFromTheMouse)
 	};
 	for (const FCase& Case : Cases)
 	{
-		if (Case.Mouse.IsSet())
-		{
-			Viewport->SetMousePosition(*Case.Mouse);
-		}
-		else
-		{
-			Viewport->ClearMousePosition();
-		}
+		MoveMouse(Controller, Case.Mouse);
 		int32 Calls = 0;
 		FVector Direction = FVector::ZeroVector;
 		const auto Record = [&Calls, &Direction](const FVector&, const FVector& InDirection)
@@ -882,13 +898,8 @@ TEST_F(HVUtilsTest, PointerRaysComeFromTheGivenScreenPositionElseFromTheMouse)
 
 TEST_F(HVUtilsTest, TracesUnderThePointerHitWhatItsRayMeets)
 {
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	AHVPlayerController* Controller = HVUtils::GetHVPlayerController();
+	AHVPlayerController* Controller = OpenPlanIn3D();
 	ASSERT_NE(Controller, nullptr);
-	UGameViewportClient* Viewport = Controller->GetLocalPlayer() ? Controller->GetLocalPlayer()->ViewportClient : nullptr;
-	ASSERT_NE(Viewport, nullptr);
-	Controller->SwitchTo3DMode();
-	Harness->Tick(1.0f / 60.0f);
 	UWorld* World = Controller->GetWorld();
 	FVector Origin, Direction;
 	ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(200.0f, 150.0f, Origin, Direction));
@@ -928,14 +939,7 @@ TEST_F(HVUtilsTest, TracesUnderThePointerHitWhatItsRayMeets)
 	};
 	for (const FCase& Case : Cases)
 	{
-		if (Case.Mouse.IsSet())
-		{
-			Viewport->SetMousePosition(*Case.Mouse);
-		}
-		else
-		{
-			Viewport->ClearMousePosition();
-		}
+		MoveMouse(Controller, Case.Mouse);
 		FHitResult Hit;
 		const bool bHit = HVUtils::TraceUnderPointer(Case.bController ? Controller : nullptr, Case.ScreenPosition, Case.bWorld ? World : nullptr, Case.Trace, Hit);
 		if (Case.Expected)

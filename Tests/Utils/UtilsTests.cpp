@@ -74,6 +74,34 @@ protected:
 		return Harness->GetWorld();
 	}
 
+	/** The plan map in the 3D view, whose controller deprojects the pointer; null when it cannot be opened. */
+	AHVPlayerController* OpenPlanIn3D()
+	{
+		EXPECT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
+		AHVPlayerController* Controller = HVUtils::GetHVPlayerController();
+		if (!Controller || !Controller->GetLocalPlayer() || !Controller->GetLocalPlayer()->ViewportClient)
+		{
+			return nullptr;
+		}
+		Controller->SwitchTo3DMode();
+		Harness->Tick(1.0f / 60.0f);
+		return Controller;
+	}
+
+	/** Puts the mouse at the point in the controller's view, or takes it off the view. */
+	static void MoveMouse(AHVPlayerController* Controller, const TOptional<FVector2D>& Position)
+	{
+		UGameViewportClient* Viewport = Controller->GetLocalPlayer()->ViewportClient;
+		if (Position.IsSet())
+		{
+			Viewport->SetMousePosition(*Position);
+		}
+		else
+		{
+			Viewport->ClearMousePosition();
+		}
+	}
+
 	/** A folder of its own under the harness's saved folder, which the harness removes. */
 	FString TempDir(const TCHAR* Name) const
 	{
@@ -826,13 +854,8 @@ TEST_F(HVUtilsTest, PlacementRaysTakeTheNearestBlockingHitPastTheIgnoredActors)
 
 TEST_F(HVUtilsTest, PointerRaysComeFromTheGivenScreenPositionElseFromTheMouse)
 {
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	AHVPlayerController* Controller = HVUtils::GetHVPlayerController();
+	AHVPlayerController* Controller = OpenPlanIn3D();
 	ASSERT_NE(Controller, nullptr);
-	UGameViewportClient* Viewport = Controller->GetLocalPlayer() ? Controller->GetLocalPlayer()->ViewportClient : nullptr;
-	ASSERT_NE(Viewport, nullptr);
-	Controller->SwitchTo3DMode();
-	Harness->Tick(1.0f / 60.0f);
 	FVector MouseOrigin, MouseDirection, ScreenOrigin, ScreenDirection;
 	ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(200.0f, 150.0f, MouseOrigin, MouseDirection));
 	ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(900.0f, 500.0f, ScreenOrigin, ScreenDirection));
@@ -855,14 +878,7 @@ TEST_F(HVUtilsTest, PointerRaysComeFromTheGivenScreenPositionElseFromTheMouse)
 	};
 	for (const FCase& Case : Cases)
 	{
-		if (Case.Mouse.IsSet())
-		{
-			Viewport->SetMousePosition(*Case.Mouse);
-		}
-		else
-		{
-			Viewport->ClearMousePosition();
-		}
+		MoveMouse(Controller, Case.Mouse);
 		int32 Calls = 0;
 		FVector Direction = FVector::ZeroVector;
 		const auto Record = [&Calls, &Direction](const FVector&, const FVector& InDirection)
@@ -876,6 +892,68 @@ TEST_F(HVUtilsTest, PointerRaysComeFromTheGivenScreenPositionElseFromTheMouse)
 		if (Case.ExpectedDirection)
 		{
 			EXPECT_TRUE(Direction.Equals(*Case.ExpectedDirection, 1e-6)) << Case.Name << ": " << Direction.ToString();
+		}
+	}
+}
+
+TEST_F(HVUtilsTest, TracesUnderThePointerHitWhatItsRayMeets)
+{
+	AHVPlayerController* Controller = OpenPlanIn3D();
+	ASSERT_NE(Controller, nullptr);
+	UWorld* World = Controller->GetWorld();
+	FVector Origin, Direction;
+	ASSERT_TRUE(Controller->DeprojectScreenPositionToWorld(200.0f, 150.0f, Origin, Direction));
+	// A small box 200 along the ray through (200, 150), short of the floor, and a second one just behind it.
+	const auto SpawnBox = [World, &Origin, &Direction](double Distance)
+	{
+		AUtilsOutlinedActor* Box = World->SpawnActor<AUtilsOutlinedActor>();
+		Box->SetActorLocation(Origin + Direction * Distance);
+		Box->Box->SetBoxExtent(FVector(5, 5, 5));
+		Box->Box->SetCollisionProfileName(FName(TEXT("BlockAll")));
+		return Box;
+	};
+	const AActor* Near = SpawnBox(200.0);
+	const AActor* Behind = SpawnBox(250.0);
+
+	struct FCase
+	{
+		const char* Name;
+		bool bController;
+		bool bWorld;
+		TOptional<FVector2D> Mouse;
+		TOptional<FVector2D> ScreenPosition;
+		HVUtils::FPlacementTrace Trace;
+		const AActor* Expected;
+		/** The ray may meet something of the map other than the boxes. */
+		bool bMapMayBeHit;
+	};
+	const FCase Cases[] = {
+		{"the box under the mouse", true, true, FVector2D(200.0, 150.0), {}, {.Length = 1.0e6}, Near, false},
+		{"the given position under the box", true, true, {}, FVector2D(200.0, 150.0), {.Length = 1.0e6}, Near, false},
+		{"a given position beside the box wins over the mouse", true, true, FVector2D(200.0, 150.0), FVector2D(900.0, 500.0), {.Length = 1.0e6}, nullptr, true},
+		{"the ignored box is passed through", true, true, FVector2D(200.0, 150.0), {}, {.Length = 1.0e6, .IgnoredActors = {Near}}, Behind, false},
+		{"out of reach", true, true, FVector2D(200.0, 150.0), {}, {.Length = 150.0}, nullptr, false},
+		{"the mouse off the view", true, true, {}, {}, {.Length = 1.0e6}, nullptr, false},
+		{"no controller", false, true, FVector2D(200.0, 150.0), {}, {.Length = 1.0e6}, nullptr, false},
+		{"no world", true, false, FVector2D(200.0, 150.0), {}, {.Length = 1.0e6}, nullptr, false},
+	};
+	for (const FCase& Case : Cases)
+	{
+		MoveMouse(Controller, Case.Mouse);
+		FHitResult Hit;
+		const bool bHit = HVUtils::TraceUnderPointer(Case.bController ? Controller : nullptr, Case.ScreenPosition, Case.bWorld ? World : nullptr, Case.Trace, Hit);
+		if (Case.Expected)
+		{
+			EXPECT_TRUE(bHit) << Case.Name;
+			EXPECT_EQ(Hit.GetActor(), Case.Expected) << Case.Name;
+		}
+		else if (Case.bMapMayBeHit)
+		{
+			EXPECT_TRUE(!bHit || (Hit.GetActor() != Near && Hit.GetActor() != Behind)) << Case.Name;
+		}
+		else
+		{
+			EXPECT_FALSE(bHit) << Case.Name;
 		}
 	}
 }

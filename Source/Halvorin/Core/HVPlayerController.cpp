@@ -40,6 +40,7 @@
 #include "Projects/ModelDownloadLibrary.h"
 #include "Projects/HVProjectSubsystem.h"
 #include "TimerManager.h"
+#include "Utils/HVUtils.h"
 
 namespace
 {
@@ -1114,14 +1115,7 @@ void AHVPlayerController::ReleaseClosedAssignmentPopup()
 
 bool AHVPlayerController::GetHitUnderCursor(FHitResult& OutHit) const
 {
-	UWorld* World = GetWorld();
-	FVector Origin, Direction;
-	if (!World || !DeprojectMousePositionToWorld(Origin, Direction))
-	{
-		return false;
-	}
-	const FCollisionQueryParams Params(NAME_None, false);
-	return World->LineTraceSingleByChannel(OutHit, Origin, Origin + Direction * 1.0e6, TraceChannel.GetValue(), Params);
+	return HVUtils::TraceUnderPointer(this, {}, GetWorld(), {.Length = 1.0e6, .Channel = TraceChannel.GetValue()}, OutHit);
 }
 
 // --- Other services ---

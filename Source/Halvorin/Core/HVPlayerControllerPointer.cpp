@@ -11,6 +11,7 @@
 #include "Managers/CustomTransformGizmo.h"
 #include "Managers/SelectionManager.h"
 #include "TimerManager.h"
+#include "Utils/HVUtils.h"
 
 namespace
 {
@@ -106,11 +107,8 @@ void AHVPlayerController::LeftMouseButtonStarted()
 		bool bDragPending = false;
 		if (!IsPartEditModeActive())
 		{
-			UWorld* World = GetWorld();
-			FVector Origin, Direction;
 			FHitResult Hit;
-			FCollisionQueryParams Params(NAME_None, true);
-			if (World && DeprojectMousePositionToWorld(Origin, Direction) && World->LineTraceSingleByChannel(Hit, Origin, Origin + Direction * CursorTraceLength, TraceChannel.GetValue(), Params))
+			if (HVUtils::TraceUnderPointer(this, {}, GetWorld(), {.Length = CursorTraceLength, .Channel = TraceChannel.GetValue(), .bTraceComplex = true}, Hit))
 			{
 				AActor* HitActor = Hit.GetActor();
 				if (HitActor && HitActor->Implements<UInteractable>())

@@ -16,6 +16,7 @@
 #include "Actors/WallDynamic.h"
 #include "ProceduralMeshComponent.h"
 #include "Utils/ProceduralShapeGenerator.h"
+#include "Utils/HVUtils.h"
 
 namespace
 {
@@ -273,11 +274,8 @@ void AHVSpectatorPawn::InputZoom(const FInputActionValue& Value)
 	}
 	if (FMath::Abs(Amount) > InputTolerance && PlayerController && MainCamera)
 	{
-		FVector Origin, Direction;
-		if (PlayerController->DeprojectMousePositionToWorld(Origin, Direction))
-		{
-			SetActorLocation(GetActorLocation() + Direction * (Amount * ZoomSpeed));
-		}
+		HVUtils::WithPointerRay(PlayerController, {}, [this, Amount](const FVector&, const FVector& Direction)
+								{ SetActorLocation(GetActorLocation() + Direction * (Amount * ZoomSpeed)); });
 	}
 	CheckCameraTransformChanged();
 }
@@ -285,19 +283,18 @@ void AHVSpectatorPawn::InputZoom(const FInputActionValue& Value)
 void AHVSpectatorPawn::CalculateOrbitPivot()
 {
 	UWorld* World = GetWorld();
-	FVector Origin, Direction;
-	if (!PlayerController || !World || !PlayerController->DeprojectMousePositionToWorld(Origin, Direction))
+	if (!World)
 	{
 		return;
 	}
-	FCollisionQueryParams Params(FName(TEXT("OrbitPivot")), true, this);
-	FHitResult Hit;
-	if (World->LineTraceSingleByChannel(Hit, Origin, Origin + Direction * PivotTraceLength, ECC_Visibility, Params))
-	{
-		OrbitPivot = Hit.ImpactPoint;
-	}
-	else
-	{
+	const bool bRay = HVUtils::WithPointerRay(PlayerController, {}, [this, World](const FVector& Origin, const FVector& Direction)
+											  {
+		FHitResult Hit;
+		if (HVUtils::TracePlacementRay(World, Origin, Direction, {.Length = PivotTraceLength, .Channel = ECC_Visibility, .bTraceComplex = true, .IgnoredActors = {this}}, Hit))
+		{
+			OrbitPivot = Hit.ImpactPoint;
+			return;
+		}
 		double Distance = PivotFallbackDistance;
 		if (FMath::Abs(Direction.Z) > 0.0001)
 		{
@@ -307,7 +304,10 @@ void AHVSpectatorPawn::CalculateOrbitPivot()
 				Distance = GroundDistance;
 			}
 		}
-		OrbitPivot = Origin + Direction * Distance;
+		OrbitPivot = Origin + Direction * Distance; });
+	if (!bRay)
+	{
+		return;
 	}
 	bHasOrbitPivot = true;
 	OrbitPivotVisualizer->SetWorldLocation(OrbitPivot);

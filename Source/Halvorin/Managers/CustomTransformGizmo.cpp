@@ -13,6 +13,7 @@
 #include "Managers/DimensionActor.h"
 #include "Kismet/GameplayStatics.h"
 #include "Materials/MaterialInstanceDynamic.h"
+#include "Utils/HVUtils.h"
 
 namespace
 {
@@ -420,12 +421,10 @@ bool ACustomTransformGizmo::GetCameraView(FVector& OutLocation, FRotator& OutRot
 
 bool ACustomTransformGizmo::IntersectMouseRay(const FPlane& Plane, FVector& OutHit) const
 {
-	FVector Origin, Direction;
-	if (!HVPlayerController || !HVPlayerController->DeprojectMousePositionToWorld(Origin, Direction))
-	{
-		return false;
-	}
-	return FMath::SegmentPlaneIntersection(Origin, Origin + Direction * RayLength, Plane, OutHit);
+	bool bHit = false;
+	HVUtils::WithPointerRay(HVPlayerController, {}, [&](const FVector& Origin, const FVector& Direction)
+							{ bHit = FMath::SegmentPlaneIntersection(Origin, Origin + Direction * RayLength, Plane, OutHit); });
+	return bHit;
 }
 
 void ACustomTransformGizmo::CheckHoveredHandle()
@@ -463,14 +462,14 @@ void ACustomTransformGizmo::CheckHoveredHandle()
 		}
 		UniversalRoot->SetWorldScale3D(FVector(Scale));
 	}
-	FVector Origin, Direction;
+	// Every handle along the ray, overlapping ones included: the placement trace keeps only the nearest block.
 	UWorld* World = GetWorld();
-	if (!World || !HVPlayerController->DeprojectMousePositionToWorld(Origin, Direction))
+	TArray<FHitResult> Hits;
+	if (!World || !HVUtils::WithPointerRay(HVPlayerController, {}, [&](const FVector& Origin, const FVector& Direction)
+										   { World->LineTraceMultiByChannel(Hits, Origin, Origin + Direction * RayLength, GizmoTraceChannel); }))
 	{
 		return;
 	}
-	TArray<FHitResult> Hits;
-	World->LineTraceMultiByChannel(Hits, Origin, Origin + Direction * RayLength, GizmoTraceChannel);
 	if (CurrentMode == EGizmoMode::Dimensions)
 	{
 		ADimensionActor* Dimension = nullptr;

@@ -11,6 +11,7 @@
 #include "Engine/World.h"
 #include "Managers/SelectionManager.h"
 #include "TimerManager.h"
+#include "Utils/HVUtils.h"
 
 namespace
 {
@@ -123,15 +124,8 @@ void UPartEditModeManager::ExitPartEditMode(bool bSelectModel)
 USceneComponent* UPartEditModeManager::TracePartUnderCursor(AActor*& OutHitActor) const
 {
 	OutHitActor = nullptr;
-	UWorld* World = PlayerController ? PlayerController->GetWorld() : nullptr;
-	FVector Origin, Direction;
-	if (!World || !PlayerController->DeprojectMousePositionToWorld(Origin, Direction))
-	{
-		return nullptr;
-	}
 	FHitResult Hit;
-	const FCollisionQueryParams Params(NAME_None, true);
-	if (!World->LineTraceSingleByChannel(Hit, Origin, Origin + Direction * HoverTraceLength, PlayerController->TraceChannel.GetValue(), Params))
+	if (!PlayerController || !HVUtils::TraceUnderPointer(PlayerController, {}, PlayerController->GetWorld(), {.Length = HoverTraceLength, .Channel = PlayerController->TraceChannel.GetValue(), .bTraceComplex = true}, Hit))
 	{
 		return nullptr;
 	}

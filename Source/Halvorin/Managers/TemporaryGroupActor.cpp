@@ -8,6 +8,7 @@
 #include "Engine/World.h"
 #include "Managers/SelectionManager.h"
 #include "TimerManager.h"
+#include "Utils/HVUtils.h"
 
 namespace
 {
@@ -297,22 +298,16 @@ void ATemporaryGroupActor::StartDrag()
 
 void ATemporaryGroupActor::UpdateGroupPosition()
 {
-	UWorld* World = GetWorld();
-	FVector Origin, Direction;
-	if (!HVPlayerController || !World || !HVPlayerController->DeprojectMousePositionToWorld(Origin, Direction))
-	{
-		return;
-	}
-	FCollisionQueryParams Params(NAME_None, false, this);
+	HVUtils::FPlacementTrace Trace{.Length = GroupDragTraceLength, .Channel = ECC_Visibility, .IgnoredActors = {this}};
 	for (const TScriptInterface<IInteractable>& Member : GroupMembers)
 	{
 		if (const AActor* Actor = Cast<AActor>(Member.GetObject()); Actor && IsValid(Actor))
 		{
-			Params.AddIgnoredActor(Actor);
+			Trace.IgnoredActors.Add(Actor);
 		}
 	}
 	FHitResult Hit;
-	if (World->LineTraceSingleByChannel(Hit, Origin, Origin + Direction * GroupDragTraceLength, ECC_Visibility, Params) && Hit.bBlockingHit)
+	if (HVUtils::TraceUnderPointer(HVPlayerController, {}, GetWorld(), Trace, Hit))
 	{
 		const double HalfHeight = BoundingBoxVisual->GetScaledBoxExtent().Z;
 		SetObjectLocation(Hit.Location + FVector(0.0, 0.0, HalfHeight));

@@ -538,11 +538,21 @@ bool TracePlacementRay(const UWorld* World, const FVector& Origin, const FVector
 		return false;
 	}
 	FCollisionQueryParams Params;
+	Params.bTraceComplex = Trace.bTraceComplex;
+	Params.bReturnFaceIndex = Trace.bReturnFaceIndex;
 	Params.AddIgnoredActors(Trace.IgnoredActors);
 	const FVector End = Origin + Direction * Trace.Length;
 	const bool bHit = Trace.bByObjectType ? World->LineTraceSingleByObjectType(OutHit, Origin, End, FCollisionObjectQueryParams(Trace.Channel), Params)
 										  : World->LineTraceSingleByChannel(OutHit, Origin, End, Trace.Channel, Params);
 	return bHit && OutHit.bBlockingHit;
+}
+
+bool TraceUnderPointer(const APlayerController* Controller, const TOptional<FVector2D>& ScreenPosition, const UWorld* World, const FPlacementTrace& Trace, FHitResult& OutHit)
+{
+	bool bHit = false;
+	WithPointerRay(Controller, ScreenPosition, [&](const FVector& Origin, const FVector& Direction)
+				   { bHit = TracePlacementRay(World, Origin, Direction, Trace, OutHit); });
+	return bHit;
 }
 
 void ApplySelectionOutline(AActor* Actor, bool bEnable)

@@ -114,19 +114,26 @@ using FOnPointerRay = TFunctionRef<void(const FVector& Origin, const FVector& Di
  */
 bool WithPointerRay(const APlayerController* Controller, const TOptional<FVector2D>& ScreenPosition, FOnPointerRay OnRay);
 
-/** What a ray that places an object looks for in the scene. */
+/** What a ray that places, picks or hovers an object looks for in the scene. */
 struct FPlacementTrace
 {
 	double Length = 0.0;
 	ECollisionChannel Channel = ECC_Visibility;
 	/** Channel names the object type to hit instead of the trace channel that must block. */
 	bool bByObjectType = false;
+	/** Meshes are met on their triangles rather than their simple shapes. */
+	bool bTraceComplex = false;
+	/** A hit on triangles carries the triangle's index, which a material slot lookup needs; needs bTraceComplex. */
+	bool bReturnFaceIndex = false;
 	/** The object being placed and its preview parts, which the ray passes through. */
 	TArray<const AActor*> IgnoredActors;
 };
 
 /** The nearest blocking hit along Direction from Origin within the trace's length; false without a world or a hit. */
 bool TracePlacementRay(const UWorld* World, const FVector& Origin, const FVector& Direction, const FPlacementTrace& Trace, FHitResult& OutHit);
+
+/** TracePlacementRay along WithPointerRay's ray; false without a ray, a world or a hit. */
+bool TraceUnderPointer(const APlayerController* Controller, const TOptional<FVector2D>& ScreenPosition, const UWorld* World, const FPlacementTrace& Trace, FHitResult& OutHit);
 
 /** Custom-depth outline on every mesh component of the actor that is not tagged "IgnoreSelectionOutline". */
 void ApplySelectionOutline(AActor* Actor, bool bEnable);

@@ -76,17 +76,17 @@ bool FMaterialPickerState::UpdateHoverPreview(FMaterialPickerState& State, UWidg
 	{
 		return false;
 	}
-	FVector Origin;
-	FVector Direction;
-	if (!Controller->DeprojectScreenPositionToWorld(float(ScreenPosition.X), float(ScreenPosition.Y), Origin, Direction))
+	// A point that does not deproject leaves the preview as it is; only a ray that meets no slot clears it.
+	FHitResult Hit;
+	bool bHit = false;
+	const auto Trace = [&](const FVector& Origin, const FVector& Direction)
+	{
+		bHit = HVUtils::TracePlacementRay(World, Origin, Direction, {.Length = HoverTraceLength, .Channel = ECC_GameTraceChannel3, .bTraceComplex = true, .bReturnFaceIndex = true}, Hit);
+	};
+	if (!HVUtils::WithPointerRay(Controller, ScreenPosition, Trace))
 	{
 		return false;
 	}
-	FCollisionQueryParams Params;
-	Params.bTraceComplex = true;
-	Params.bReturnFaceIndex = true;
-	FHitResult Hit;
-	const bool bHit = World->LineTraceSingleByChannel(Hit, Origin, Origin + Direction * HoverTraceLength, ECC_GameTraceChannel3, Params);
 	UMeshComponent* Mesh = bHit ? Cast<UMeshComponent>(Hit.GetComponent()) : nullptr;
 	const int32 SlotIndex = Mesh ? HVUtils::GetMaterialIndexFromHit(Hit) : -1;
 	if (!Mesh || SlotIndex == -1)

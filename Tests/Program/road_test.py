@@ -12,6 +12,7 @@ Exit status 77 (skipped) when no virtual X server can be started."""
 import os
 import shutil
 import sqlite3
+import subprocess
 import sys
 import tempfile
 import time
@@ -266,11 +267,31 @@ class Road:
 		try:
 			if self.app is not None and self.app.process.poll() is None:
 				self.app.grab().save_png(os.path.join(folder, "road-failure.png"))
+				self.print_main_thread(folder)
 			if self.app is not None:
 				shutil.copyfile(self.app.log_path, os.path.join(folder, "road-failure.log"))
-			print(f"the screen and the log are in {folder}/road-failure.png and road-failure.log")
+				# What the program printed besides its log (the desktop and graphics libraries' own messages).
+				if not self.app.output.closed:
+					self.app.output.flush()
+				shutil.copyfile(self.app.output.name, os.path.join(folder, "road-failure.output.txt"))
+			print(f"the screen, the log and the program's output are in {folder}/road-failure.png, road-failure.log and road-failure.output.txt")
 		except (OSError, RoadError):
 			pass
+
+	def print_main_thread(self, folder):
+		"""A program still running when the road gave up may be stuck: where its threads are goes next to the log,
+		and the main thread's place is printed, as a failed CI run keeps only what the test printed."""
+		if not shutil.which("gdb"):
+			return
+		try:
+			stacks = subprocess.run(["gdb", "-p", str(self.app.process.pid), "-batch", "-ex", "thread apply all bt 30"],
+				capture_output=True, text=True, timeout=120).stdout
+		except (OSError, subprocess.TimeoutExpired):
+			return
+		with open(os.path.join(folder, "road-failure.stacks.txt"), "w") as handle:
+			handle.write(stacks)
+		main = stacks[stacks.find("\nThread 1 "):] if "\nThread 1 " in stacks else ""
+		print(main.split("\n\n")[0].strip())
 
 	def cleanup(self):
 		if self.app is not None:

@@ -13,9 +13,10 @@ class UGUIWall;
 class UReplicationManager;
 
 /**
- * The plan editor with its configured toolbar. The asset store holds a box model "box", 100 x 40 x 80 cm, that models are spawned from as
- * every spawner does, and a door model for the built-in InDoor id "2", 120 wide, 20 deep, 200 high. Walls, beams and
- * openings are made as the canvas tools and the controller make them; lights from the content's light classes.
+ * The plan editor with its configured toolbar. The asset store holds a box model "box", 100 x 40 x 80 cm, that models
+ * are spawned from as every spawner does, and a door model for the built-in InDoor id "2", 120 wide, 20 deep, 200
+ * high. Walls, beams and openings are made as the canvas tools and the controller make them; lights from the
+ * content's light classes.
  */
 class FCopiesTest : public FFloorPlanEditorTest
 {

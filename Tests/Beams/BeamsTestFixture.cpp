@@ -1,58 +1,24 @@
 #include "BeamsTestFixture.h"
 
 #include "Actors/BeamDynamic.h"
-#include "Engine/GameViewportClient.h"
 #include "GUI/Drawings/GUIBeam.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
 
 void FBeamsTest::SetUp()
 {
-	FSlateApplication::Create();
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-	Options.Map = TEXT("EntryMap");
-	Harness = MakeUnique<FEngineTestHarness>(Options);
-	ASSERT_TRUE(Harness->IsReady());
-	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
-	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
-														{ return 1.0f; });
 	// Beams are drawn and edited on the plan without the main toolbar over it.
-	ToolbarOff = MakeUnique<FScopedToolbarClass>();
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	ASSERT_NE(Controller(), nullptr);
-	ASSERT_NE(Canvas(), nullptr);
-	ASSERT_NE(Undo(), nullptr);
+	StartFloorPlanEditor(false);
+	if (HasFatalFailure())
+	{
+		return;
+	}
 	TickFrame();
 }
 
 void FBeamsTest::TearDown()
 {
-	ToolbarOff.Reset();
-	Harness.Reset();
-	FSlateApplication::Shutdown();
-}
-
-void FBeamsTest::TickFrame(float Seconds)
-{
-	Harness->Tick(Seconds);
-	FSlateApplication::Get().Tick();
-}
-
-AHVPlayerController* FBeamsTest::Controller() const
-{
-	return Cast<AHVPlayerController>(Harness->GetPlayerController());
-}
-
-UGUIDrawingField* FBeamsTest::Canvas() const
-{
-	return Controller() ? Controller()->DrawingField.Get() : nullptr;
-}
-
-UUndoRedoManager* FBeamsTest::Undo() const
-{
-	return Controller() ? Controller()->GetUndoRedoManager() : nullptr;
+	StopFloorPlanEditor();
 }
 
 UGUIBeam* FBeamsTest::MakeWidget(EBeamType Type, FVector2D Pointer)

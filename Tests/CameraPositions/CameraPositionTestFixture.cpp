@@ -9,7 +9,6 @@
 #include "Components/Image.h"
 #include "Components/SceneCaptureComponent2D.h"
 #include "Core/HVSpectatorPawn.h"
-#include "Engine/GameViewportClient.h"
 #include "GUI/Panels/CameraPositions/GUICameraPosition.h"
 #include "GUI/Panels/CameraPositions/GUICameraPositionPopup.h"
 #include "Materials/MaterialInstanceDynamic.h"
@@ -22,20 +21,12 @@ const TCHAR* const PopupLayout = TEXT("/Game/UI/Panels/CameraPositions/WBP_GUICa
 
 void FCameraPositionTest::SetUp()
 {
-	FSlateApplication::Create();
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-	Options.Map = TEXT("EntryMap");
-	Harness = MakeUnique<FEngineTestHarness>(Options);
-	ASSERT_TRUE(Harness->IsReady());
-	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
-	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
-														{ return 1.0f; });
 	// The tiles stand in a strip of the test's own; the toolbar's strip is tested with the toolbar.
-	ToolbarOff = MakeUnique<FScopedToolbarClass>();
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	ASSERT_NE(Controller(), nullptr);
+	StartFloorPlanEditor(false);
+	if (HasFatalFailure())
+	{
+		return;
+	}
 	Controller()->SwitchTo3DMode();
 	TickFrame();
 	ASSERT_NE(Pawn(), nullptr);
@@ -64,20 +55,7 @@ void FCameraPositionTest::SetUp()
 void FCameraPositionTest::TearDown()
 {
 	Keep.Empty();
-	ToolbarOff.Reset();
-	Harness.Reset();
-	FSlateApplication::Shutdown();
-}
-
-void FCameraPositionTest::TickFrame(float Seconds)
-{
-	Harness->Tick(Seconds);
-	App().Tick();
-}
-
-AHVPlayerController* FCameraPositionTest::Controller() const
-{
-	return Cast<AHVPlayerController>(Harness->GetPlayerController());
+	StopFloorPlanEditor();
 }
 
 AHVSpectatorPawn* FCameraPositionTest::Pawn() const

@@ -1,14 +1,8 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Core/HVPlayerController.h"
-#include "EngineTestHarness.h"
-#include "Framework/Application/SlateApplication.h"
-#include "ScopedToolbarClass.h"
-#include "Templates/UniquePtr.h"
+#include "FloorPlanEditorTest.h"
 #include "UObject/StrongObjectPtr.h"
-
-#include <gtest/gtest.h>
 
 class AHVSpectatorPawn;
 class UCameraPositionTestAmbiance;
@@ -20,20 +14,16 @@ class UTexture;
 class UWidget;
 
 /**
- * The 3D view of the editing map with a Slate application (made first, shut down last), a 1280 x 720 viewport at
- * a DPI scale of 1 and the spectator pawn possessed. A strip of tiles and the pop-up from the content's layouts
- * sit on one canvas in the viewport, as the toolbar holds them; a stand-in ambiance is registered as "Ambiance".
+ * The 3D view of the plan editor without the main toolbar, the spectator pawn possessed. A strip of tiles and the
+ * pop-up from the content's layouts sit on one canvas in the viewport, as the toolbar holds them; a stand-in ambiance
+ * is registered as "Ambiance".
  */
-class FCameraPositionTest : public ::testing::Test
+class FCameraPositionTest : public FFloorPlanEditorTest
 {
 protected:
 	void SetUp() override;
 	void TearDown() override;
 
-	/** One engine frame, then one Slate frame so that geometry is laid out. */
-	void TickFrame(float Seconds = 1.0f / 60.0f);
-	FSlateApplication& App() const { return FSlateApplication::Get(); }
-	AHVPlayerController* Controller() const;
 	AHVSpectatorPawn* Pawn() const;
 	UCineCameraComponent* Camera() const;
 
@@ -56,8 +46,6 @@ protected:
 	/** Captures of the tile's capture component; -1 without one. */
 	static int32 CapturesOf(const UGUICameraPosition* Tile);
 
-	TUniquePtr<FEngineTestHarness> Harness;
-	TUniquePtr<FScopedToolbarClass> ToolbarOff;
 	TArray<TStrongObjectPtr<UObject>> Keep;
 	UCameraPositionTestStrip* Strip = nullptr;
 	UGUICameraPositionPopup* Popup = nullptr;

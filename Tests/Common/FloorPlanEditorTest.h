@@ -11,6 +11,7 @@
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/Wall/GUIWallBase.h"
+#include "GUI/Panels/GUIDrawingTools.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Optional.h"
 #include "Projects/ModelDownloadLibrary.h"
@@ -32,27 +33,10 @@ class FFloorPlanEditorTest : public ::testing::Test
 {
 protected:
 	/** Opens the editing map, without the configured toolbar when not bWithToolbar; a fatal failure when it cannot. */
-	void StartFloorPlanEditor(bool bWithToolbar)
-	{
-		FSlateApplication::Create();
-		FEngineTestOptions Options;
-		Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-		Options.Map = TEXT("EntryMap");
-		Harness = MakeUnique<FEngineTestHarness>(Options);
-		ASSERT_TRUE(Harness->IsReady());
-		ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
-		Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-		Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
-															{ return 1.0f; });
-		if (!bWithToolbar)
-		{
-			ToolbarOff = MakeUnique<FScopedToolbarClass>();
-		}
-		ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-		ASSERT_NE(Controller(), nullptr);
-		ASSERT_NE(Canvas(), nullptr);
-		ASSERT_NE(Undo(), nullptr);
-	}
+	void StartFloorPlanEditor(bool bWithToolbar) { StartFloorPlanEditorWith(bWithToolbar, nullptr); }
+
+	/** Opens the editing map with the toolbar of the layout at this class path in place of the configured one. */
+	void StartFloorPlanEditorWithToolbar(const TCHAR* ToolbarLayout) { StartFloorPlanEditorWith(true, ToolbarLayout); }
 
 	void StopFloorPlanEditor()
 	{
@@ -130,4 +114,33 @@ protected:
 
 	TUniquePtr<FEngineTestHarness> Harness;
 	TUniquePtr<FScopedToolbarClass> ToolbarOff;
+
+private:
+	void StartFloorPlanEditorWith(bool bWithToolbar, const TCHAR* ToolbarLayout)
+	{
+		FSlateApplication::Create();
+		FEngineTestOptions Options;
+		Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
+		Options.Map = TEXT("EntryMap");
+		Harness = MakeUnique<FEngineTestHarness>(Options);
+		ASSERT_TRUE(Harness->IsReady());
+		ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
+		Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
+		Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
+															{ return 1.0f; });
+		if (ToolbarLayout)
+		{
+			UClass* Layout = LoadClass<UGUIDrawingTools>(nullptr, ToolbarLayout);
+			ASSERT_NE(Layout, nullptr) << FStringToUTF8(ToolbarLayout);
+			ToolbarOff = MakeUnique<FScopedToolbarClass>(Layout);
+		}
+		else if (!bWithToolbar)
+		{
+			ToolbarOff = MakeUnique<FScopedToolbarClass>();
+		}
+		ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
+		ASSERT_NE(Controller(), nullptr);
+		ASSERT_NE(Canvas(), nullptr);
+		ASSERT_NE(Undo(), nullptr);
+	}
 };

@@ -4,68 +4,39 @@
 #include "Actors/BeamDynamic.h"
 #include "Actors/FloorGLTFActor.h"
 #include "Actors/WallPlaceableActor.h"
-#include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "GUI/Drawings/GUIBeam.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/GUIPlaceable.h"
 #include "GUI/Drawings/Wall/GUIWall.h"
 #include "Managers/ReplicationManager.h"
-#include "Managers/UndoRedo/UndoRedoManager.h"
-#include "Misc/FileHelper.h"
 #include "ModelsTestGlb.h"
 #include "Projects/ModelDownloadLibrary.h"
 
 void FCopiesTest::SetUp()
 {
-	FSlateApplication::Create();
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-	Options.Map = TEXT("EntryMap");
-	Harness = MakeUnique<FEngineTestHarness>(Options);
-	ASSERT_TRUE(Harness->IsReady());
-	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
-														{ return 1.0f; });
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	ASSERT_NE(Controller(), nullptr);
-	ASSERT_NE(Undo(), nullptr);
+	StartFloorPlanEditor(true);
+	if (HasFatalFailure())
+	{
+		return;
+	}
 	ASSERT_NE(Copies(), nullptr);
 	FTestModel Box;
 	Box.Parts = {{"Box", {-50, -20, 0}, {50, 20, 80}, 0}};
-	const std::vector<uint8_t> Bytes = BuildTestModelGlb(Box);
-	TArray<uint8> Data;
-	Data.Append(Bytes.data(), int32(Bytes.size()));
-	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Data, *UModelDownloadLibrary::GetModelFilePath(TEXT("box"))));
+	StoreModelFile(TEXT("box"), BuildTestModelGlb(Box));
 	FTestModel Door;
 	Door.Parts = {{"Leaf", {-60, -10, 0}, {60, 10, 200}, 0}};
-	const std::vector<uint8_t> DoorBytes = BuildTestModelGlb(Door);
-	TArray<uint8> DoorData;
-	DoorData.Append(DoorBytes.data(), int32(DoorBytes.size()));
-	ASSERT_TRUE(FFileHelper::SaveArrayToFile(DoorData, *UModelDownloadLibrary::GetModelFilePath(TEXT("2"))));
+	StoreModelFile(TEXT("2"), BuildTestModelGlb(Door));
+	if (HasFatalFailure())
+	{
+		return;
+	}
 	TickFrame();
-}
-
-void FCopiesTest::TickFrame(float Seconds)
-{
-	Harness->Tick(Seconds);
-	FSlateApplication::Get().Tick();
 }
 
 void FCopiesTest::TearDown()
 {
-	Harness.Reset();
-	FSlateApplication::Shutdown();
-}
-
-AHVPlayerController* FCopiesTest::Controller() const
-{
-	return Cast<AHVPlayerController>(Harness->GetPlayerController());
-}
-
-UUndoRedoManager* FCopiesTest::Undo() const
-{
-	return Controller() ? Controller()->GetUndoRedoManager() : nullptr;
+	StopFloorPlanEditor();
 }
 
 UReplicationManager* FCopiesTest::Copies() const
@@ -107,26 +78,13 @@ TArray<AFloorGLTFActor*> FCopiesTest::Models() const
 	return Result;
 }
 
-UGUIDrawingField* FCopiesTest::Canvas() const
-{
-	return Controller() ? Controller()->DrawingField.Get() : nullptr;
-}
-
 UGUIWall* FCopiesTest::MakeWall(FVector2D Start, FVector2D End, float Thickness)
 {
-	UClass* WallClass = Controller()->WallWidgetClass.Get();
-	UGUIWall* Wall = WallClass && Canvas() ? CreateWidget<UGUIWall>(Controller(), WallClass) : nullptr;
+	UGUIWall* Wall = AddFinishedWall<UGUIWall>(Controller()->WallWidgetClass.Get(), "wall", Start, End, Thickness, NullOpt);
 	if (!Wall)
 	{
-		ADD_FAILURE() << "the wall widget is not made";
 		return nullptr;
 	}
-	Canvas()->AddWidgetToCanvas(Wall);
-	Wall->Init(Canvas());
-	Wall->SetWallThickness(Thickness);
-	Wall->StartAtPosition(Start);
-	Wall->SetWallPoints(Start, End);
-	Wall->FinishWall();
 	TickFrame();
 	Quiet();
 	return Wall;
@@ -134,17 +92,13 @@ UGUIWall* FCopiesTest::MakeWall(FVector2D Start, FVector2D End, float Thickness)
 
 AWallPlaceableActor* FCopiesTest::PlaceOpening(EPlaceableTypes Type, UGUIWall* Wall, float Position)
 {
-	AWallPlaceableActor* Opening = Cast<AWallPlaceableActor>(Controller()->SpawnWallPlaceable(Type, FString(), FTransform::Identity, FString(), true));
+	AWallPlaceableActor* Opening = SpawnOpeningFromData(Type);
 	if (!Opening || !Opening->GUIPlaceable || !Wall)
 	{
 		ADD_FAILURE() << "no opening of kind " << int32(Type);
 		return nullptr;
 	}
-	Opening->GUIPlaceable->AttachPreviewToWall(Wall, Position);
-	Opening->GUIPlaceable->FinalizeWallPlacement();
-	Opening->RegisterWithController();
-	TickFrame();
-	Quiet();
+	PutOnWall(Opening, Wall, Position);
 	return Opening;
 }
 

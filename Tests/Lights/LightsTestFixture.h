@@ -1,32 +1,21 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Core/HVPlayerController.h"
-#include "EngineTestHarness.h"
-#include "Framework/Application/SlateApplication.h"
-#include "Templates/UniquePtr.h"
-
-#include <gtest/gtest.h>
+#include "FloorPlanEditorTest.h"
 
 class ABaseLightActor;
 class ALightsTestSurface;
-class UUndoRedoManager;
 
 /**
- * The editing map of the project's own content, with its ground grid, collision profiles, controller and undo
- * manager. Lights are spawned from the content's light classes.
+ * The plan editor with its configured toolbar, its ground grid, collision profiles, controller and undo manager.
+ * Lights are spawned from the content's light classes.
  */
-class FLightsTest : public ::testing::Test
+class FLightsTest : public FFloorPlanEditorTest
 {
 protected:
 	void SetUp() override;
 	void TearDown() override;
 
-	/** Longer than the undo quiet period. */
-	void Quiet() { Harness->AdvanceSeconds(1.0); }
-
-	AHVPlayerController* Controller() const;
-	UUndoRedoManager* Undo() const;
 	/** The content's light class "Point", "Spot" or "Rect". */
 	static UClass* LightClass(const TCHAR* Kind);
 	template <class T>
@@ -36,6 +25,4 @@ protected:
 	}
 	ABaseLightActor* SpawnLightOf(UClass* Class, const FVector& Location);
 	ALightsTestSurface* SpawnSurface(const FVector& Center, const FVector& HalfExtent, FName Profile);
-
-	TUniquePtr<FEngineTestHarness> Harness;
 };

@@ -2,60 +2,30 @@
 
 #include "Actors/FloorGLTFActor.h"
 #include "Components/StaticMeshComponent.h"
-#include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
-#include "Managers/UndoRedo/UndoRedoManager.h"
-#include "Misc/FileHelper.h"
 #include "ModelsTestTypes.h"
 #include "Projects/ModelDownloadLibrary.h"
 
 void FModelsTest::SetUp()
 {
-	FSlateApplication::Create();
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-	Options.Map = TEXT("EntryMap");
-	Harness = MakeUnique<FEngineTestHarness>(Options);
-	ASSERT_TRUE(Harness->IsReady());
-	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
-	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
-														{ return 1.0f; });
 	// The pointer tests click where the main toolbar's panels would cover the view.
-	ToolbarOff = MakeUnique<FScopedToolbarClass>();
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	ASSERT_NE(Controller(), nullptr);
-	ASSERT_NE(Undo(), nullptr);
-	Harness->Tick(1.0f / 60.0f);
-	FSlateApplication::Get().Tick();
+	StartFloorPlanEditor(false);
+	if (HasFatalFailure())
+	{
+		return;
+	}
+	TickFrame();
 }
 
 void FModelsTest::TearDown()
 {
-	ToolbarOff.Reset();
 	Keep.Empty();
-	Harness.Reset();
-	FSlateApplication::Shutdown();
-}
-
-AHVPlayerController* FModelsTest::Controller() const
-{
-	return Cast<AHVPlayerController>(Harness->GetPlayerController());
-}
-
-UUndoRedoManager* FModelsTest::Undo() const
-{
-	return Controller() ? Controller()->GetUndoRedoManager() : nullptr;
+	StopFloorPlanEditor();
 }
 
 void FModelsTest::StoreModel(const FString& Id, const FTestModel& Model)
 {
-	const std::vector<uint8_t> Bytes = BuildTestModelGlb(Model);
-	TArray<uint8> Data;
-	Data.Append(Bytes.data(), int32(Bytes.size()));
-	const FString Path = UModelDownloadLibrary::GetModelFilePath(Id);
-	ASSERT_FALSE(Path.IsEmpty()) << Id;
-	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Data, *Path)) << Path;
+	StoreModelFile(Id, BuildTestModelGlb(Model));
 }
 
 AActor* FModelsTest::SpawnModelOfClass(UClass* Class, const FString& Id, const TArray<FName>& Tags, const FTransform& Transform, bool bLoadAsync)

@@ -1,42 +1,26 @@
 #pragma once
 
 #include "CoreMinimal.h"
-#include "Core/HVPlayerController.h"
-#include "EngineTestHarness.h"
-#include "Framework/Application/SlateApplication.h"
+#include "FloorPlanEditorTest.h"
 #include "ModelsTestGlb.h"
-#include "ScopedToolbarClass.h"
-#include "Templates/UniquePtr.h"
 #include "UObject/StrongObjectPtr.h"
-
-#include <gtest/gtest.h>
 
 class AFloorGLTFActor;
 class AModelsTestFloorModel;
 class AModelsTestSurface;
 class UMeshComponent;
 class UStaticMeshComponent;
-class UUndoRedoManager;
 
 /**
- * The editing map of the project's own content (its collision profiles, controller, selection and undo
- * managers), with a Slate application made first and shut down last. Models are written into the asset store of
- * the harness's temporary saved folder and spawned as every spawner does: asset, mesh options, id and tags
- * before BeginPlay.
+ * The plan editor without the main toolbar (its collision profiles, controller, selection and undo managers). Models
+ * are written into the asset store of the harness's temporary saved folder and spawned as every spawner does: asset,
+ * mesh options, id and tags before BeginPlay.
  */
-class FModelsTest : public ::testing::Test
+class FModelsTest : public FFloorPlanEditorTest
 {
 protected:
 	void SetUp() override;
 	void TearDown() override;
-
-	TUniquePtr<FScopedToolbarClass> ToolbarOff;
-
-	/** Longer than the settle and undo quiet periods. */
-	void Quiet() { Harness->AdvanceSeconds(1.0); }
-
-	AHVPlayerController* Controller() const;
-	UUndoRedoManager* Undo() const;
 
 	/** Writes the model as "model.glb" of the store item Id. */
 	void StoreModel(const FString& Id, const FTestModel& Model);
@@ -56,6 +40,5 @@ protected:
 	/** Three boxes: "Seat" and "Legs" share material 0, "Cushion" has material 1; together 100 x 40 x 80 cm. */
 	static FTestModel MakeChair();
 
-	TUniquePtr<FEngineTestHarness> Harness;
 	TArray<TStrongObjectPtr<UObject>> Keep;
 };

@@ -4,7 +4,6 @@
 #include "Actors/FloorGLTFActor.h"
 #include "Blueprint/UserWidget.h"
 #include "Components/Widget.h"
-#include "Engine/GameViewportClient.h"
 #include "Engine/World.h"
 #include "GUI/Panels/GUIDrawingTools.h"
 #include "GUI/Panels/GUIRightPanel.h"
@@ -16,31 +15,14 @@
 
 void FPanelsTest::SetUp()
 {
-	FSlateApplication::Create();
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-	Options.Map = TEXT("EntryMap");
-	Harness = MakeUnique<FEngineTestHarness>(Options);
-	ASSERT_TRUE(Harness->IsReady());
-	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
-	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
-														{ return 1.0f; });
 	// These tests give the controller the toolbar layout, whatever the configuration names.
-	UClass* Layout = LoadClass<UGUIDrawingTools>(nullptr, TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
-	ASSERT_NE(Layout, nullptr);
-	ToolbarLayout = MakeUnique<FScopedToolbarClass>(Layout);
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	ASSERT_NE(Controller(), nullptr);
-	ASSERT_NE(Canvas(), nullptr);
+	StartFloorPlanEditorWithToolbar(TEXT("/Game/UI/Panels/WBP_GUIDrawingTools.WBP_GUIDrawingTools_C"));
+	if (HasFatalFailure())
+	{
+		return;
+	}
 	ASSERT_NE(RightPanel(), nullptr) << "the toolbar layout holds the right panel";
 	Frames();
-}
-
-void FPanelsTest::TearDown()
-{
-	ToolbarLayout.Reset();
-	FOpeningsTest::TearDown();
 }
 
 UGUIRightPanel* FPanelsTest::RightPanel() const

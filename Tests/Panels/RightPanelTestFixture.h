@@ -2,7 +2,6 @@
 
 #include "CoreMinimal.h"
 #include "OpeningsTestFixture.h"
-#include "ScopedToolbarClass.h"
 #include "Templates/SubclassOf.h"
 
 class AFloorGLTFActor;
@@ -15,15 +14,14 @@ class UWidget;
 struct FNodeMaterialOptions;
 
 /**
- * The editing map of the project's own content with a Slate application, a 1280 x 720 viewport and the toolbar
- * layout that holds the right-hand panel. Models are written into the asset store with their catalog records and
- * spawned as every spawner does (asset and id before BeginPlay).
+ * The plan editor with the toolbar layout that holds the right-hand panel (and none of the openings suite's models).
+ * Models are written into the asset store with their catalog records and spawned as every spawner does (asset and id
+ * before BeginPlay).
  */
 class FPanelsTest : public FOpeningsTest
 {
 protected:
 	void SetUp() override;
-	void TearDown() override;
 
 	UGUIRightPanel* RightPanel() const;
 	UGUI_MeshHierarchy* Hierarchy() const;
@@ -39,6 +37,4 @@ protected:
 	void MoveTo(FVector2D Position);
 	void Click(FVector2D Position);
 	void ClickWidget(const UWidget* Widget) { Click(PointOf(Widget)); }
-
-	TUniquePtr<FScopedToolbarClass> ToolbarLayout;
 };

@@ -10,7 +10,6 @@
 #include "Blueprint/WidgetBlueprintLibrary.h"
 #include "Components/EditableTextBox.h"
 #include "Core/HVGameUserSettings.h"
-#include "Engine/GameViewportClient.h"
 #include "GUI/Drawings/GUIBeam.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/GUIPlaceable.h"
@@ -18,26 +17,17 @@
 #include "GUI/Popups/Selections/GUISelectionWidget.h"
 #include "Internationalization/Internationalization.h"
 #include "Managers/UndoRedo/UndoRedoManager.h"
-#include "Misc/FileHelper.h"
 #include "Projects/ModelDownloadLibrary.h"
 #include "Utils/HVColorPickerUtils.h"
 #include "Widgets/Input/SEditableTextBox.h"
 
 void FPopupsTest::SetUp()
 {
-	FSlateApplication::Create();
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-	Options.Map = TEXT("EntryMap");
-	Harness = MakeUnique<FEngineTestHarness>(Options);
-	ASSERT_TRUE(Harness->IsReady());
-	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
-	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
-														{ return 1.0f; });
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	ASSERT_NE(Controller(), nullptr);
-	ASSERT_NE(Canvas(), nullptr);
+	StartFloorPlanEditor(true);
+	if (HasFatalFailure())
+	{
+		return;
+	}
 	ASSERT_TRUE(FInternationalization::Get().SetCurrentCulture(TEXT("en")));
 	FSlateApplication::Get().SetDoubleClickDetection(false);
 	SetLengthUnit(EHVLengthUnit::Centimeters);
@@ -49,24 +39,7 @@ void FPopupsTest::TearDown()
 	HVColorPickerUtils::DestroyColorPicker();
 	Keep.Empty();
 	SetLengthUnit(EHVLengthUnit::Centimeters);
-	Harness.Reset();
-	FSlateApplication::Shutdown();
-}
-
-void FPopupsTest::TickFrame(float Seconds)
-{
-	Harness->Tick(Seconds);
-	FSlateApplication::Get().Tick();
-}
-
-AHVPlayerController* FPopupsTest::Controller() const
-{
-	return Cast<AHVPlayerController>(Harness->GetPlayerController());
-}
-
-UGUIDrawingField* FPopupsTest::Canvas() const
-{
-	return Controller() ? Controller()->DrawingField.Get() : nullptr;
+	StopFloorPlanEditor();
 }
 
 void FPopupsTest::SetLengthUnit(EHVLengthUnit Unit)
@@ -94,20 +67,11 @@ ABeamDynamic* FPopupsTest::MakeBeam(EBeamType Type, FVector2D Center)
 
 AWallDynamic* FPopupsTest::MakeWall(FVector2D Start, FVector2D End, float Thickness)
 {
-	UClass* WallClass = Controller()->WallWidgetClass.Get();
-	UGUIWall* Wall = WallClass ? CreateWidget<UGUIWall>(Controller(), WallClass) : nullptr;
+	UGUIWall* Wall = AddFinishedWall<UGUIWall>(Controller()->WallWidgetClass.Get(), "wall", Start, End, Thickness, EWallAlignmentMode::Center);
 	if (!Wall)
 	{
-		ADD_FAILURE() << "the wall widget is not made";
 		return nullptr;
 	}
-	Canvas()->AddWidgetToCanvas(Wall);
-	Wall->Init(Canvas());
-	Wall->SetAlignmentMode(EWallAlignmentMode::Center);
-	Wall->SetWallThickness(Thickness);
-	Wall->StartAtPosition(Start);
-	Wall->SetWallPoints(Start, End);
-	Wall->FinishWall();
 	TickFrame();
 	Quiet();
 	if (!Wall->WallActor)
@@ -185,19 +149,9 @@ FString FPopupsTest::ShownText(const UEditableTextBox* Box)
 	return Box ? Box->GetText().ToString() : FString();
 }
 
-UUndoRedoManager* FPopupsTest::Undo() const
-{
-	return Controller() ? Controller()->GetUndoRedoManager() : nullptr;
-}
-
 void FPopupsTest::StoreModel(const FString& Id, const FTestModel& Model)
 {
-	const std::vector<uint8_t> Bytes = BuildTestModelGlb(Model);
-	TArray<uint8> Data;
-	Data.Append(Bytes.data(), int32(Bytes.size()));
-	const FString Path = UModelDownloadLibrary::GetModelFilePath(Id);
-	ASSERT_FALSE(Path.IsEmpty()) << TCHAR_TO_UTF8(*Id);
-	ASSERT_TRUE(FFileHelper::SaveArrayToFile(Data, *Path)) << TCHAR_TO_UTF8(*Path);
+	StoreModelFile(Id, BuildTestModelGlb(Model));
 }
 
 AFloorGLTFActor* FPopupsTest::SpawnModel(const FString& Id, const FVector& Location)
@@ -236,16 +190,12 @@ ABaseLightActor* FPopupsTest::SpawnLight(const TCHAR* Kind, const FVector& Locat
 
 AWallPlaceableActor* FPopupsTest::PlaceOpening(EPlaceableTypes Type, AWallDynamic* Wall, float Position)
 {
-	AWallPlaceableActor* Opening = Cast<AWallPlaceableActor>(Controller()->SpawnWallPlaceable(Type, FString(), FTransform::Identity, FString(), true));
+	AWallPlaceableActor* Opening = SpawnOpeningFromData(Type);
 	if (!Opening || !Opening->GUIPlaceable || !Wall || !Wall->GUIWall)
 	{
 		ADD_FAILURE() << "no opening of kind " << int32(Type);
 		return nullptr;
 	}
-	Opening->GUIPlaceable->AttachPreviewToWall(Wall->GUIWall, Position);
-	Opening->GUIPlaceable->FinalizeWallPlacement();
-	Opening->RegisterWithController();
-	TickFrame();
-	Quiet();
+	PutOnWall(Opening, Wall->GUIWall, Position);
 	return Opening;
 }

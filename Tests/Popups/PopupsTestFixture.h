@@ -3,53 +3,39 @@
 #include "CoreMinimal.h"
 #include "Actors/BeamType.h"
 #include "Core/HVLengthUnit.h"
-#include "Core/HVPlayerController.h"
+#include "FloorPlanEditorTest.h"
 #include "GUI/Drawings/DrawingTypes.h"
-#include "ModelsTestGlb.h"
-#include "EngineTestHarness.h"
-#include "Framework/Application/SlateApplication.h"
 #include "InputCoreTypes.h"
-#include "Templates/UniquePtr.h"
+#include "ModelsTestGlb.h"
 #include "UObject/StrongObjectPtr.h"
-
-#include <gtest/gtest.h>
 
 class ABaseLightActor;
 class ABeamDynamic;
 class AFloorGLTFActor;
 class AWallPlaceableActor;
-class UUndoRedoManager;
 class AWallDynamic;
 class UEditableTextBox;
-class UGUIDrawingField;
 class UGUISelectionWidget;
 class UWidget;
 
 /**
- * The editing map of the project's own content with a Slate application, a 1280 x 720 viewport and the
- * controller's plan canvas. Objects are selected through the controller, which shows the pop-up of the configured
- * class; the user clicks, types and presses keys through the Slate driver, keys as the window hands them over
- * (a key the focused widget takes does not reach the controller).
+ * The plan editor with its configured toolbar, in English, with double-click detection off and centimetres shown.
+ * Objects are selected through the controller, which shows the pop-up of the configured class; the user clicks, types
+ * and presses keys through the Slate driver, keys as the window hands them over (a key the focused widget takes does
+ * not reach the controller).
  */
-class FPopupsTest : public ::testing::Test
+class FPopupsTest : public FFloorPlanEditorTest
 {
 protected:
 	void SetUp() override;
 	void TearDown() override;
 
-	void TickFrame(float Seconds = 1.0f / 60.0f);
-	/** Longer than the rebuild and undo quiet periods. */
-	void Quiet() { Harness->AdvanceSeconds(1.0); }
-
-	AHVPlayerController* Controller() const;
-	UGUIDrawingField* Canvas() const;
 	void SetLengthUnit(EHVLengthUnit Unit);
 
 	ABeamDynamic* MakeBeam(EBeamType Type, FVector2D Center = FVector2D::ZeroVector);
 	/** A finished straight wall with its actor. */
 	AWallDynamic* MakeWall(FVector2D Start, FVector2D End, float Thickness = 20.0f);
 
-	UUndoRedoManager* Undo() const;
 	/** Writes the model as "model.glb" of the store item Id. */
 	void StoreModel(const FString& Id, const FTestModel& Model);
 	/** The stored item Id placed on the floor at Location. */
@@ -78,6 +64,5 @@ protected:
 	void TypeInto(UEditableTextBox* Box, const FString& Text);
 	static FString ShownText(const UEditableTextBox* Box);
 
-	TUniquePtr<FEngineTestHarness> Harness;
 	TArray<TStrongObjectPtr<UObject>> Keep;
 };

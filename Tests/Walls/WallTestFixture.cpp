@@ -2,7 +2,6 @@
 
 #include "Actors/WallDynamic.h"
 #include "Components/CanvasPanel.h"
-#include "Engine/GameViewportClient.h"
 #include "GUI/Base/GUITool.h"
 #include "GUI/Drawings/GUIDrawingField.h"
 #include "GUI/Drawings/Wall/GUIWall.h"
@@ -10,52 +9,19 @@
 
 void FWallTest::SetUp()
 {
-	FSlateApplication::Create();
-	FEngineTestOptions Options;
-	Options.ProjectDir = TEXT(HALVORIN_PROJECT_DIR);
-	Options.Map = TEXT("EntryMap");
-	Harness = MakeUnique<FEngineTestHarness>(Options);
-	ASSERT_TRUE(Harness->IsReady());
-	ASSERT_NE(Harness->GetEngine()->GameViewport, nullptr);
-	Harness->GetEngine()->GameViewport->SetViewportSize(FIntPoint(1280, 720));
-	Harness->GetEngine()->GameViewport->SetDPIScaleRule([](FIntPoint)
-														{ return 1.0f; });
 	// Walls are drawn, typed and pictured on the plan without the main toolbar over it.
-	ToolbarOff = MakeUnique<FScopedToolbarClass>();
-	ASSERT_TRUE(Harness->OpenMap(TEXT("L_FloorPlan")));
-	ASSERT_NE(Controller(), nullptr);
-	ASSERT_NE(Canvas(), nullptr);
-	ASSERT_NE(Undo(), nullptr);
+	StartFloorPlanEditor(false);
+	if (HasFatalFailure())
+	{
+		return;
+	}
 	TickFrame();
 }
 
 void FWallTest::TearDown()
 {
-	ToolbarOff.Reset();
 	Keep.Empty();
-	Harness.Reset();
-	FSlateApplication::Shutdown();
-}
-
-void FWallTest::TickFrame(float Seconds)
-{
-	Harness->Tick(Seconds);
-	App().Tick();
-}
-
-AHVPlayerController* FWallTest::Controller() const
-{
-	return Cast<AHVPlayerController>(Harness->GetPlayerController());
-}
-
-UGUIDrawingField* FWallTest::Canvas() const
-{
-	return Controller() ? Controller()->DrawingField.Get() : nullptr;
-}
-
-UUndoRedoManager* FWallTest::Undo() const
-{
-	return Controller() ? Controller()->GetUndoRedoManager() : nullptr;
+	StopFloorPlanEditor();
 }
 
 UGUIWall* FWallTest::MakeWallWidget(FVector2D Start, FVector2D End, float Thickness, EWallAlignmentMode Alignment)

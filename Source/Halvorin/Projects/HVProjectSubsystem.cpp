@@ -94,14 +94,23 @@ FString UHVProjectSubsystem::GetUserFolder() const
 	return FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("SaveGames"), FString::FromInt(Auth->UserId));
 }
 
-FString UHVProjectSubsystem::GetProjectSaveFolder(int32 ProjectId, bool bPurchased) const
+FString UHVProjectSubsystem::GetProjectFolderPath(int32 ProjectId, bool bPurchased) const
 {
 	const FString UserFolder = GetUserFolder();
 	if (UserFolder.IsEmpty() || ProjectId <= 0)
 	{
 		return FString();
 	}
-	const FString Folder = bPurchased ? FPaths::Combine(UserFolder, PurchasedFolderName, FString::FromInt(ProjectId)) : FPaths::Combine(UserFolder, FString::FromInt(ProjectId));
+	return bPurchased ? FPaths::Combine(UserFolder, PurchasedFolderName, FString::FromInt(ProjectId)) : FPaths::Combine(UserFolder, FString::FromInt(ProjectId));
+}
+
+FString UHVProjectSubsystem::GetProjectSaveFolder(int32 ProjectId, bool bPurchased) const
+{
+	const FString Folder = GetProjectFolderPath(ProjectId, bPurchased);
+	if (Folder.IsEmpty())
+	{
+		return Folder;
+	}
 	if (!IFileManager::Get().DirectoryExists(*Folder))
 	{
 		IFileManager::Get().MakeDirectory(*Folder, true);

@@ -222,6 +222,8 @@ public:
 
 	/** Saved/SaveGames/(user)/(id), or .../Purchased/(id); created when missing. Empty for an id of 0 or less. */
 	FString GetProjectSaveFolder(int32 ProjectId, bool bPurchased) const;
+	/** The same folder's path, not created here. */
+	FString GetProjectFolderPath(int32 ProjectId, bool bPurchased) const;
 	/** Saved/SaveGames/(user), created when missing. */
 	FString GetUserSavedProjects() const;
 	/** Saved/SaveGames/(user)/dirty, not created here. */

@@ -165,14 +165,12 @@ void UHVProjectSubsystem::SaveProjectLocally()
 
 bool UHVProjectSubsystem::HoldsUnsavedChanges(const TArray<uint8>& WorkingCopyBytes) const
 {
-	const FString UserFolder = GetUserFolder();
-	if (UserFolder.IsEmpty() || CurrentLevelId <= 0 || WorkingCopyBytes.IsEmpty())
+	// Not through GetProjectSaveFolder, which would make a folder for a project that has none here.
+	const FString Folder = GetProjectFolderPath(CurrentLevelId, bIsPurchasedProject);
+	if (Folder.IsEmpty() || WorkingCopyBytes.IsEmpty())
 	{
 		return true;
 	}
-	// Not through GetProjectSaveFolder, which would make a folder for a project that has none here.
-	const FString Id = FString::FromInt(CurrentLevelId);
-	const FString Folder = bIsPurchasedProject ? FPaths::Combine(UserFolder, PurchasedFolderName, Id) : FPaths::Combine(UserFolder, Id);
 	const FString LastSavePath = FPaths::Combine(Folder, SaveFileName);
 	TArray<uint8> LastSave;
 	if (!FPaths::FileExists(LastSavePath) || !FFileHelper::LoadFileToArray(LastSave, *LastSavePath))
